@@ -145,7 +145,7 @@ void BM_PointRectangleCtrl(benchmark::State& state) {
     for (auto _ : state)
         SelectMultiplePoints(kWholeView);
     AsyncKeyState::Instance().Clear();
-    state.counters["points"] = Doc().NumOfSelPts;
+    state.counters["points"] = Doc().NumOfSelPts();
 }
 BENCHMARK(BM_PointRectangleCtrl)->Unit(benchmark::kMillisecond);
 
@@ -157,7 +157,7 @@ void BM_PolygonRectangleCtrl(benchmark::State& state) {
     for (auto _ : state)
         SelectMultiplePols(kWholeView);
     AsyncKeyState::Instance().Clear();
-    state.counters["polygons"] = Doc().NumOfSelPols;
+    state.counters["polygons"] = Doc().NumOfSelPols();
 }
 BENCHMARK(BM_PolygonRectangleCtrl)->Unit(benchmark::kMillisecond);
 
@@ -182,10 +182,10 @@ void BM_WeldSelectedPoints(benchmark::State& state) {
         double xyz[3];
     };
     std::vector<Original> originals;
-    Doc().NumOfSelPts = 0;
+    Doc().NumOfSelPts() = 0;
     for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
         for (int32_t q = QOR_polygon_get_first_point(p); q != 0; q = QOR_point_get_next_point(q)) {
-            Doc().SelPtsArray.Append(Doc().NumOfSelPts, q);
+            Doc().SelPtsArray().Append(Doc().NumOfSelPts(), q);
             // The quads' shared corners, a little apart, become distinct positions of one cell.
             Original o{q, {}};
             QOR_point_get_xyz(q, o.xyz);
@@ -202,9 +202,9 @@ void BM_WeldSelectedPoints(benchmark::State& state) {
             QOR_point_set_xyz(o.point, o.xyz);
         state.ResumeTiming();
     }
-    state.counters["points"] = Doc().NumOfSelPts;
+    state.counters["points"] = Doc().NumOfSelPts();
     state.counters["merged"] = merged ? 1 : 0;
-    state.SetItemsProcessed(state.iterations() * Doc().NumOfSelPts);
+    state.SetItemsProcessed(state.iterations() * Doc().NumOfSelPts());
     SetMsgBoxResponder(nullptr);
     SetSelectionHost(nullptr);
 }

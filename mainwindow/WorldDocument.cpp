@@ -323,7 +323,7 @@ void UnloadWorld(Form1& form) {
         return;
     try {
         form.SetWorldLoaded(false);
-        Doc().NumOfSelTrackPts = 0;
+        Doc().SetSelectedTrackPoints({});
         // Released records may delete what they hold from the engine for good.
         if (UndoRedoStack())
             UndoRedoStack()->Reset();
@@ -339,9 +339,7 @@ void UnloadWorld(Form1& form) {
             textures->StopPreview();
         GetStatusLine().SetPanelText(1, QString());
         GetStatusLine().SetPanelText(2, QString());
-        Doc().NumOfSelPts = 0;
-        Doc().NumOfSelPolsRelatedPts = 0;
-        Doc().NumOfSelPols = 0;
+        Doc().ClearSelectedParts(Document::PartNotice::Quiet);
         if (Doc().SelObjects)
             Doc().SelObjects->Reset();
         SetAddWorldEnabled(form, false);

@@ -46,7 +46,7 @@ QPushButton* Button(QWidget* parent, const char* name) {
 // The selected polygons get the colour in the "Polygon" sub-mode while there are any.
 bool ColoursSelectedPolygons() {
     WorkspacePanel* panel = CurrentWorkspacePanel();
-    return panel && panel->cmbObjEditGeom->currentText() == gStr[10] && Doc().NumOfSelPols != 0;
+    return panel && panel->cmbObjEditGeom->currentText() == gStr[10] && Doc().NumOfSelPols() != 0;
 }
 
 } // namespace
@@ -100,7 +100,7 @@ void GrpClrColor_FollowEngine() {
         return;
     // The button shows the colour of the polygon it would colour first, as the selection shows it.
     const int32_t polygon =
-        ColoursSelectedPolygons() ? Doc().SelPolsArray[1] : QOR_group_get_first_polygon(Doc().SelectedEntity);
+        ColoursSelectedPolygons() ? Doc().SelPolsArray()[1] : QOR_group_get_first_polygon(Doc().SelectedEntity);
     if (polygon == 0)
         return;
     int32_t r = 0, g = 0, b = 0;

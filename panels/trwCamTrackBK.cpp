@@ -11,6 +11,7 @@
 #include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
+#include "scene/SelectionCentres.h"
 #include "scene/TrackHelpers.h"
 #include "selection/SelectionDispatcher.h"
 #include "undo/ActionRenameEntity.h"
@@ -138,8 +139,8 @@ void trwCamTrackBK::NodeClick(QTreeWidgetItem* node) {
         Doc().SelectedEntityType = EntityTrack;
         Doc().SelectedEntity = handle;
         // Another track's points are not selected.
-        Doc().NumOfSelTrackPts = 0;
-        GetTrackCenter(handle, Doc().TrackCenter);
+        Doc().SetSelectedTrackPoints({});
+        UpdateTrackCenter();
         UpdateCameras();
     } else {
         return;

@@ -10,6 +10,7 @@
 #include "scene/WeldedPoints.h"
 
 #include <unordered_map>
+#include <utility>
 #include <unordered_set>
 
 namespace {
@@ -60,13 +61,14 @@ void ComputeSelObjsAvgCenter() {
             add();
         }
         for (int k = 0; k < 3; ++k)
-            Doc().SelObjsAvgCenter[k] = sum[k] / placed;
+            Doc().selObjsAvgCenter_[k] = sum[k] / placed;
     });
 }
 
 void ComputeSelPtsAvgCenter() {
     TraceFailuresOf(kForm, "ComputeSelPtsAvgCenter", [] {
-        AverageOfPlaces(Doc().NumOfSelPts, Doc().SelPtsArray, QOR_point_get_xyz, Doc().SelPtsAvgCenter);
+        Document& d = Doc();
+        AverageOfPlaces(d.numOfSelPts_, d.selPtsArray_, QOR_point_get_xyz, d.selPtsAvgCenter_);
     });
 }
 
@@ -77,8 +79,9 @@ void ComputeSelGroupPartsCentres() {
 
 void UpdateSelPolsRelatedPtsArray() {
     TraceFailuresOf(kForm, "UpdateSelPolsRelatedPtsArray", [] {
-        Doc().NumOfSelPolsRelatedPts = 0;
-        if (Doc().NumOfSelPols == 0)
+        Document& d = Doc();
+        d.numOfSelPolsRelatedPts_ = 0;
+        if (d.numOfSelPols_ == 0)
             return;
         // Which welded entry holds each point, from one pass over the table.
         std::unordered_map<int32_t, int32_t> entryOf;
@@ -88,13 +91,13 @@ void UpdateSelPolsRelatedPtsArray() {
                 entryOf.emplace(entry.Point(j), k);
         }
         std::unordered_set<int32_t> listed;
-        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i) {
-            const int32_t p = Doc().SelPolsArray[static_cast<std::size_t>(i)];
+        for (int32_t i = 1; i <= d.numOfSelPols_; ++i) {
+            const int32_t p = std::as_const(d.selPolsArray_)[static_cast<std::size_t>(i)];
             for (int32_t q = QOR_polygon_get_first_point(p); q != 0; q = QOR_point_get_next_point(q)) {
                 const auto found = entryOf.find(q);
                 // A point without an entry contributes nothing.
                 if (found != entryOf.end() && listed.insert(found->second).second)
-                    Doc().SelPolsRelatedPtsArray.Append(Doc().NumOfSelPolsRelatedPts, found->second);
+                    d.selPolsRelatedPtsArray_.Append(d.numOfSelPolsRelatedPts_, found->second);
             }
         }
     });
@@ -102,30 +105,47 @@ void UpdateSelPolsRelatedPtsArray() {
 
 void ComputeSelPolsAvgCenter() {
     TraceFailuresOf(kForm, "ComputeSelPolsAvgCenter", [] {
-        AverageOfPlaces(Doc().NumOfSelPols, Doc().SelPolsArray, QOR_polygon_get_center,
-                        Doc().SelPolsAvgCenter);
+        Document& d = Doc();
+        AverageOfPlaces(d.numOfSelPols_, std::as_const(d.selPolsArray_), QOR_polygon_get_center, d.selPolsAvgCenter_);
     });
 }
 
 void ComputeSelTrackPtsAvgCenter() {
     TraceFailuresOf(kForm, "ComputeSelTrackPtsAvgCenter", [] {
-        if (Doc().SelectedEntityType != EntityTrack || Doc().NumOfSelTrackPts == 0)
+        Document& d = Doc();
+        if (d.SelectedEntityType != EntityTrack || d.numOfSelTrackPts_ == 0)
             return;
         Vector3D sum{};
-        for (int32_t k = 1; k <= Doc().NumOfSelTrackPts; ++k) {
+        for (int32_t k = 1; k <= d.numOfSelTrackPts_; ++k) {
             Vector3D p{};
-            QOR_track_get_point(Doc().SelectedEntity, Doc().SelTrackPtsArray.at(static_cast<std::size_t>(k)),
-                                p.data());
+            QOR_track_get_point(d.SelectedEntity, d.selTrackPtsArray_.at(static_cast<std::size_t>(k)), p.data());
             AddToVector(sum, p);
         }
-        ScaleVector(sum, 1.0 / Doc().NumOfSelTrackPts);
-        Doc().SelTrackPtsAvgCenter = sum;
+        ScaleVector(sum, 1.0 / d.numOfSelTrackPts_);
+        d.selTrackPtsAvgCenter_ = sum;
     });
 }
 
 void UpdateTrackCenter() {
     TraceFailuresOf(kForm, "UpdateTrackCenter", [] {
         if (Doc().SelectedEntityType == EntityTrack)
-            GetTrackCenter(Doc().SelectedEntity, Doc().TrackCenter);
+            GetTrackCenter(Doc().SelectedEntity, Doc().trackCenter_);
+    });
+}
+
+void UpdateSelPtsPolArray() {
+    TraceFailuresOf(kForm, "UpdateSelPtsPolArray", [] {
+        Document& d = Doc();
+        d.numOfSelPtsPols_ = 0;
+        if (d.numOfSelPts_ == 0 || d.SelectedEntityType != EntityGroup)
+            return;
+        const std::unordered_set<int32_t> selected = d.selPtsArray_.EntrySet(d.numOfSelPts_);
+        const int32_t g = d.SelectedEntity;
+        for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
+            for (int32_t q = QOR_polygon_get_first_point(p); q != 0; q = QOR_point_get_next_point(q))
+                if (selected.contains(q)) {
+                    d.selPtsPolArray_.Append(d.numOfSelPtsPols_, p);
+                    break;
+                }
     });
 }

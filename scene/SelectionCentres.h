@@ -14,6 +14,9 @@ void ComputeSelPtsAvgCenter();
 // selected polygon, each once, in the order the polygons' points first meet them. Empty while no
 // polygon is selected, so a move never carries points of polygons no longer selected.
 void UpdateSelPolsRelatedPtsArray();
+// SelPtsPolArray: every polygon of the selected group that uses a selected point, once, in the
+// group's order; empty while no group is selected.
+void UpdateSelPtsPolArray();
 // SelPolsAvgCenter: the mean of the selected polygons' centres, each polygon weighing the same;
 // unchanged while none is selected.
 void ComputeSelPolsAvgCenter();

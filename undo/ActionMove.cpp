@@ -40,7 +40,7 @@ void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
         MoveMembers(members_, offset);
         if (Doc().SelObjects)
             Doc().SelObjects->InitializeBndBoxes();
-        Doc().SelObjsAvgCenter = loc;
+        Doc().PlaceSelObjsAvgCenter(loc);
         break;
     }
     default:

@@ -36,10 +36,7 @@ void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
     // Selected through the document, so the trees, panels and menus follow the new group; the
     // replaced group, out of the world, is no previous selection.
     Doc().SetSelection(EntityGroup, replacing, nullptr, [] { Doc().PrevSelectedEntityType = EntityNone; });
-    Doc().NumOfSelPtsPols = 0;
-    Doc().NumOfSelPts = 0;
-    Doc().NumOfSelPols = 0;
+    // The new group's selection notices went as it was selected.
+    Doc().ClearSelectedParts(Document::PartNotice::Quiet);
     BuildGroupWeldedPoints(replacing);
-    // The welded positions of the selected polygons, which the moves of the selection take.
-    UpdateSelPolsRelatedPtsArray();
 }

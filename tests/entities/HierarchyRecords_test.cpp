@@ -22,7 +22,7 @@ namespace {
 class HierarchyRecordsTest : public EntityTest {
 protected:
     void TearDown() override {
-        Doc().NumOfSelPols = Doc().NumOfSelPts = Doc().NumOfSelPtsPols = 0;
+        Doc().NumOfSelPols() = Doc().NumOfSelPts() = Doc().NumOfSelPtsPols() = 0;
         EntityTest::TearDown();
     }
 };
@@ -34,9 +34,9 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     const int32_t replacing = NewGroup("R2", a);
     NewSquare(replacing, 0);
     Refill();
-    Doc().NumOfSelPols = 3;
-    Doc().NumOfSelPts = 2;
-    Doc().NumOfSelPtsPols = 1;
+    Doc().NumOfSelPols() = 3;
+    Doc().NumOfSelPts() = 2;
+    Doc().NumOfSelPtsPols() = 1;
     auto entry = NewUndoEntry(ActionCode::ReplaceGrp);
     entry->Record<ActionReplaceGrp>()->SetGrpThatWasReplaced(replaced, a);
     entry->Record<ActionReplaceGrp>()->SetGrpReplacedWith(replacing);
@@ -49,16 +49,16 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     EXPECT_TRUE(Out(replacing));
     EXPECT_EQ(1, Doc().SelectedEntityType);
     EXPECT_EQ(replaced, Doc().SelectedEntity);
-    EXPECT_EQ(3, Doc().NumOfSelPols);
-    EXPECT_EQ(2, Doc().NumOfSelPts);
-    EXPECT_EQ(1, Doc().NumOfSelPtsPols);
+    EXPECT_EQ(3, Doc().NumOfSelPols());
+    EXPECT_EQ(2, Doc().NumOfSelPts());
+    EXPECT_EQ(1, Doc().NumOfSelPtsPols());
     EXPECT_EQ("A[R]", Dump(Groups()));
 
     Redo();
     EXPECT_TRUE(In(replacing, a));
     EXPECT_TRUE(Out(replaced));
     EXPECT_EQ(replacing, Doc().SelectedEntity);
-    EXPECT_EQ(0, Doc().NumOfSelPols + Doc().NumOfSelPts + Doc().NumOfSelPtsPols);
+    EXPECT_EQ(0, Doc().NumOfSelPols() + Doc().NumOfSelPts() + Doc().NumOfSelPtsPols());
     EXPECT_EQ("A[R2]", Dump(Groups()));
     UndoRedoStack()->Reset();
     EXPECT_EQ(0, QOR_group_is_disable(replacing)) << "the record deletes nothing";
@@ -103,18 +103,18 @@ TEST_F(HierarchyRecordsTest, ReplacingKeepsTheSelectedPolygonsWeldedPositionsInS
     Refill();
     SelectGroup(replaced);
     BuildGroupWeldedPoints(replaced);
-    Doc().SelPolsArray[1] = chosen;
-    Doc().NumOfSelPols = 1;
+    Doc().SelPolsArray()[1] = chosen;
+    Doc().NumOfSelPols() = 1;
     UpdateSelPolsRelatedPtsArray();
-    ASSERT_EQ(4, Doc().NumOfSelPolsRelatedPts);
+    ASSERT_EQ(4, Doc().NumOfSelPolsRelatedPts());
     CommitGroupReplacement(replaced, Doc().RootGroup, replacing);
-    EXPECT_EQ(0, Doc().NumOfSelPols);
-    EXPECT_EQ(0, Doc().NumOfSelPolsRelatedPts);
+    EXPECT_EQ(0, Doc().NumOfSelPols());
+    EXPECT_EQ(0, Doc().NumOfSelPolsRelatedPts());
     Undo();
-    EXPECT_EQ(1, Doc().NumOfSelPols);
-    EXPECT_EQ(4, Doc().NumOfSelPolsRelatedPts);
+    EXPECT_EQ(1, Doc().NumOfSelPols());
+    EXPECT_EQ(4, Doc().NumOfSelPolsRelatedPts());
     Redo();
-    EXPECT_EQ(0, Doc().NumOfSelPolsRelatedPts);
+    EXPECT_EQ(0, Doc().NumOfSelPolsRelatedPts());
     ReleaseWeldedPts();
 }
 
@@ -124,8 +124,8 @@ TEST_F(HierarchyRecordsTest, DetachMovesThePolygonsBetweenTheSameTwoGroups) {
     const int32_t moved = NewSquare(old, 5);
     Refill();
     SelectGroup(old);
-    Doc().SelPolsArray[1] = moved;
-    Doc().NumOfSelPols = 1;
+    Doc().SelPolsArray()[1] = moved;
+    Doc().NumOfSelPols() = 1;
     auto entry = NewUndoEntry(ActionCode::DetachPols);
     entry->Record<ActionDetachPols>()->SetDetachedPolsToCurrSel();
     entry->Record<ActionDetachPols>()->SetOldGrp(old);

@@ -76,8 +76,8 @@ protected:
         Doc().SelectedEntity = 0;
         Doc().PrevSelectedEntityType = 0;
         Doc().PrevSelectedEntity = 0;
-        Doc().NumOfSelTrackPts = 0;
-        Doc().SelTrackPtsArray.assign(1, 0);
+        Doc().NumOfSelTrackPts() = 0;
+        Doc().SelTrackPtsArray().assign(1, 0);
         ToolMode = 0;
         formCreateTrack::CustomMode = false;
         Doc().WorldSize = 100;
@@ -110,7 +110,7 @@ protected:
         formCreateTrack::CustomMode = false;
         Doc().SelectedEntityType = 0;
         Doc().SelectedEntity = 0;
-        Doc().NumOfSelTrackPts = 0;
+        Doc().NumOfSelTrackPts() = 0;
         QOR_engine_close();
     }
 
@@ -141,8 +141,8 @@ protected:
     }
 
     static std::vector<int32_t> SelectedIndexes() {
-        return {Doc().SelTrackPtsArray.begin() + 1,
-                Doc().SelTrackPtsArray.begin() + 1 + Doc().NumOfSelTrackPts};
+        return {Doc().SelTrackPtsArray().begin() + 1,
+                Doc().SelTrackPtsArray().begin() + 1 + Doc().NumOfSelTrackPts()};
     }
 
     OverlayRecorder recorder;

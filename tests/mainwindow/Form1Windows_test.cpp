@@ -258,7 +258,7 @@ protected:
         frmTextureMapping::Instance().Unload();
         Doc().SelectedEntityType = 0;
         Doc().SelectedEntity = 0;
-        Doc().NumOfSelPols = 0;
+        Doc().NumOfSelPols() = 0;
         WorldDocumentTest::TearDown();
         SetAppLCID(409);
         QDir(LanguageComponent::Folder()).removeRecursively();
@@ -301,9 +301,9 @@ protected:
             Doc().SelectedEntityType = EntityGroup;
             Doc().SelectedEntity = group;
         });
-        Doc().NumOfSelPols = 0;
+        Doc().NumOfSelPols() = 0;
         for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
-            Doc().SelPolsArray.Append(Doc().NumOfSelPols, p);
+            Doc().SelPolsArray().Append(Doc().NumOfSelPols(), p);
     }
     void Select(int32_t kind, int32_t handle) const {
         ChangeSelection([&] {

@@ -21,8 +21,8 @@ protected:
         Doc().SelectedEntity = world->cube;
     }
     void TearDown() override {
-        Doc().NumOfSelPols = 0;
-        Doc().NumOfSelPolsRelatedPts = 0;
+        Doc().NumOfSelPols() = 0;
+        Doc().NumOfSelPolsRelatedPts() = 0;
         ReleaseWeldedPts();
         ViewportWorldFixture::TearDown();
     }
@@ -39,10 +39,10 @@ protected:
     }
     // Selects the polygons and prepares the welded sets and centre, as picking them does.
     void Select(const std::vector<int32_t>& pols) const {
-        Doc().SelPolsArray.EnsureSlots(pols.size() + 1);
+        Doc().SelPolsArray().EnsureSlots(pols.size() + 1);
         for (size_t i = 0; i < pols.size(); ++i)
-            Doc().SelPolsArray[i + 1] = pols[i];
-        Doc().NumOfSelPols = static_cast<int32_t>(pols.size());
+            Doc().SelPolsArray()[i + 1] = pols[i];
+        Doc().NumOfSelPols() = static_cast<int32_t>(pols.size());
         BuildGroupWeldedPoints(world->cube);
         UpdateSelPolsRelatedPtsArray();
         ComputeSelPolsAvgCenter();

@@ -95,11 +95,11 @@ TEST(DocumentTest, ANewDocumentHoldsNothingOfAWorld) {
     EXPECT_EQ(0, doc.SelectedEntityType);
     EXPECT_EQ(0, doc.SelectedEntity);
     EXPECT_EQ(0, doc.RootGroup);
-    EXPECT_EQ(0, doc.NumOfSelPols);
+    EXPECT_EQ(0, doc.NumOfSelPols());
     EXPECT_EQ(0, doc.AddedWorldGrp);
     EXPECT_TRUE(doc.CurrentWorldFile.isEmpty());
     EXPECT_EQ(nullptr, doc.SelObjects);
-    EXPECT_EQ(MaxSelPols, doc.SelPolsArray.Limit());
+    EXPECT_EQ(MaxSelPols, doc.SelPolsArray().Limit());
 }
 
 // A current document over a world of groups A (with A1 below it), B and C below a root group,
@@ -529,21 +529,21 @@ TEST_F(DocumentOperationsTest, PolygonsMovedOutOfTheSelectedGroupLeaveThePolygon
     doc.SelectedEntityType = EntityGroup;
     doc.SelectedEntity = a;
     for (const int32_t p : polygons)
-        doc.SelPolsArray.Append(doc.NumOfSelPols, p);
+        doc.SelPolsArray().Append(doc.NumOfSelPols(), p);
     int deselections = 0;
     held.push_back(GetSceneHub().SelectedPolygonsChanged.Connect([&] { ++deselections; }));
 
     const int32_t below[] = {polygons[0]};
     doc.MovePolygons(a1, below);
-    EXPECT_EQ(3, doc.NumOfSelPols);
+    EXPECT_EQ(3, doc.NumOfSelPols());
     EXPECT_EQ(0, deselections);
 
     const int32_t away[] = {polygons[2], polygons[1]};
     doc.MovePolygons(b, away);
-    ASSERT_EQ(1, doc.NumOfSelPols);
-    EXPECT_EQ(polygons[0], doc.SelPolsArray[1]);
+    ASSERT_EQ(1, doc.NumOfSelPols());
+    EXPECT_EQ(polygons[0], doc.SelPolsArray()[1]);
     EXPECT_EQ(1, deselections);
-    EXPECT_NEAR(0.5, doc.SelPolsAvgCenter[0], 1e-9) << "the centre of the polygon still selected";
+    EXPECT_NEAR(0.5, doc.SelPolsAvgCenter()[0], 1e-9) << "the centre of the polygon still selected";
     for (const int32_t p : polygons)
         QOR_polygon_delete(p);
 }

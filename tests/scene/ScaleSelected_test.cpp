@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override {
         Doc().SelectedEntityType = Doc().SelectedEntity = 0;
-        Doc().NumOfSelPts = Doc().NumOfSelPolsRelatedPts = Doc().NumOfSelTrackPts = 0;
+        Doc().NumOfSelPts() = Doc().NumOfSelPolsRelatedPts() = Doc().NumOfSelTrackPts() = 0;
         Doc().SelObjects.reset();
         Doc().CameraMarkers.reset();
         Doc().LightMarkers.reset();
@@ -77,10 +77,10 @@ protected:
 TEST_F(ScaleSelectedTest, PointModeScalesTheSelectedPointsAboutTheirAverageEvenWithAGroupSelected) {
     const int32_t a = PointsAt({-1, -1, 1})[0];
     const int32_t b = PointsAt({1, 1, 1})[0];
-    Doc().SelPtsArray[1] = a;
-    Doc().SelPtsArray[2] = b;
-    Doc().NumOfSelPts = 2;
-    Doc().SelPtsAvgCenter = {0, 0, 1};
+    Doc().SelPtsArray()[1] = a;
+    Doc().SelPtsArray()[2] = b;
+    Doc().NumOfSelPts() = 2;
+    Doc().SelPtsAvgCenter() = {0, 0, 1};
     Doc().SelectedEntityType = EntityGroup;
     Doc().SelectedEntity = world.cube;
     const auto before = AllPoints(world.cube);
@@ -98,9 +98,9 @@ TEST_F(ScaleSelectedTest, PointModeScalesTheSelectedPointsAboutTheirAverageEvenW
 
 TEST_F(ScaleSelectedTest, ASinglePointOnItsOwnAverageStays) {
     const int32_t a = PointsAt({1, 1, 1})[0];
-    Doc().SelPtsArray[1] = a;
-    Doc().NumOfSelPts = 1;
-    Doc().SelPtsAvgCenter = {1, 1, 1};
+    Doc().SelPtsArray()[1] = a;
+    Doc().NumOfSelPts() = 1;
+    Doc().SelPtsAvgCenter() = {1, 1, 1};
     ScaleSelected({3, 3, 3}, pointMode);
     EXPECT_EQ((Vector3D{1, 1, 1}), Xyz(a));
 }
@@ -109,9 +109,9 @@ TEST_F(ScaleSelectedTest, PolygonModeMovesEveryPointOfAWeldedPositionTogether) {
     BuildGroupWeldedPoints(world.cube);
     int32_t n = 0;
     for (int32_t pt = QOR_polygon_get_first_point(world.faces[0]); pt != 0; pt = QOR_point_get_next_point(pt))
-        Doc().SelPolsRelatedPtsArray[++n] = FindWeldedPointsEntry(pt);
-    Doc().NumOfSelPolsRelatedPts = n;
-    Doc().SelPolsAvgCenter = {0, 0, 1};
+        Doc().SelPolsRelatedPtsArray()[++n] = FindWeldedPointsEntry(pt);
+    Doc().NumOfSelPolsRelatedPts() = n;
+    Doc().SelPolsAvgCenter() = {0, 0, 1};
 
     ScaleSelected({2, 2, 1}, polygonMode);
 
@@ -155,7 +155,7 @@ TEST_F(ScaleSelectedTest, AMultipleSelectionScalesAsOneBodyAboutItsCentre) {
     Doc().SelObjects->AddLightHandles(light);
     Doc().SelObjects->AddTrackHandles(track);
     Doc().SelectedEntityType = EntityMultiple;
-    Doc().SelObjsAvgCenter = {5, 0, 0};
+    Doc().SelObjsAvgCenter() = {5, 0, 0};
 
     ScaleSelected({2, 2, 2}, noMode);
 
@@ -195,13 +195,13 @@ TEST_F(ScaleSelectedTest, ATrackScalesWholeOrByItsSelectedPoints) {
     const int32_t track = QOR_track_create("track", 0, pts, 2);
     Doc().SelectedEntityType = EntityTrack;
     Doc().SelectedEntity = track;
-    Doc().NumOfSelTrackPts = 0;
+    Doc().NumOfSelTrackPts() = 0;
     ScaleSelected({3, 3, 3}, trackPointMode);
     Vector3D p{};
     QOR_track_get_point(track, 1, p.data());
     EXPECT_EQ((Vector3D{2, 0, 0}), p) << "no points selected: nothing moves";
 
-    Doc().TrackCenter = {1, 0, 0};
+    Doc().TrackCenter() = {1, 0, 0};
     ScaleSelected({3, 3, 3}, noMode);
     QOR_track_get_point(track, 1, p.data());
     ExpectNear({4, 0, 0}, p);

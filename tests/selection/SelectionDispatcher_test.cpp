@@ -20,17 +20,17 @@ protected:
 };
 
 TEST_F(SelectionDispatcherTest, AnUnchangedGroupKeepsPanelsTreesAndSubObjectsButRefreshesMenuAndStatus) {
-    Doc().NumOfSelPts = 3;
-    Doc().NumOfSelPols = 2;
+    Doc().NumOfSelPts() = 3;
+    Doc().NumOfSelPols() = 2;
     Select(1, a, 1, a);
     EXPECT_EQ((Calls{"group menu and status bar"}), host.calls);
-    EXPECT_EQ(3, Doc().NumOfSelPts);
-    EXPECT_EQ(2, Doc().NumOfSelPols);
+    EXPECT_EQ(3, Doc().NumOfSelPts());
+    EXPECT_EQ(2, Doc().NumOfSelPols());
 }
 
 TEST_F(SelectionDispatcherTest, AnotherGroupEmptiesSubObjectsMovesTheHighlightAndHoldsOnlyTheNewGroup) {
-    Doc().NumOfSelPts = 3;
-    Doc().NumOfSelPols = 2;
+    Doc().NumOfSelPts() = 3;
+    Doc().NumOfSelPols() = 2;
     Doc().SelObjects->AddGrpHandles(a);
     Doc().SelObjects->AddGrpHandles(b);
     Select(1, a, 1, b);
@@ -39,8 +39,8 @@ TEST_F(SelectionDispatcherTest, AnotherGroupEmptiesSubObjectsMovesTheHighlightAn
     EXPECT_EQ((Calls{"dehighlight Group" + ka, "highlight Group" + kb, "leave 1>1", "enter 1", "plug-ins",
                      "group menu and status bar"}),
               host.calls);
-    EXPECT_EQ(0, Doc().NumOfSelPts);
-    EXPECT_EQ(0, Doc().NumOfSelPols);
+    EXPECT_EQ(0, Doc().NumOfSelPts());
+    EXPECT_EQ(0, Doc().NumOfSelPols());
     ASSERT_EQ(1, Doc().SelObjects->TotalEntities());
     EXPECT_EQ(b, Doc().SelObjects->GetGrp(1));
 }
@@ -101,10 +101,10 @@ TEST_F(SelectionDispatcherTest, BackgroundEmptiesTheSetAndMultipleRecomputesTheC
 
     Doc().SelObjects->AddCamHandles(cam);
     Doc().SelObjects->AddLightHandles(light);
-    Doc().SelObjsAvgCenter = {9, 9, 9};
+    Doc().SelObjsAvgCenter() = {9, 9, 9};
     Select(5, 77, 6, 0);
-    EXPECT_DOUBLE_EQ(0, Doc().SelObjsAvgCenter[0]);
-    EXPECT_DOUBLE_EQ(0, Doc().SelObjsAvgCenter[1]);
+    EXPECT_DOUBLE_EQ(0, Doc().SelObjsAvgCenter()[0]);
+    EXPECT_DOUBLE_EQ(0, Doc().SelObjsAvgCenter()[1]);
 }
 
 TEST_F(SelectionDispatcherTest, ChangeSelectionRepaintsAndRecordsOnlyARealChange) {

@@ -217,10 +217,10 @@ protected:
         TransformGizmoSensitivity = 50;
         SignificantDecimals = 2;
         Select(EntityGroup, world->cube);
-        Doc().NumOfSelPts = Doc().NumOfSelPols = Doc().NumOfSelPolsRelatedPts = Doc().NumOfSelTrackPts = 0;
-        Doc().SelTrackPtsArray.clear();
-        Doc().SelObjsAvgCenter = Doc().SelPtsAvgCenter = Doc().SelPolsAvgCenter = Doc().SelTrackPtsAvgCenter =
-            Doc().TrackCenter = {};
+        Doc().NumOfSelPts() = Doc().NumOfSelPols() = Doc().NumOfSelPolsRelatedPts() = Doc().NumOfSelTrackPts() = 0;
+        Doc().SelTrackPtsArray().clear();
+        Doc().SelObjsAvgCenter() = Doc().SelPtsAvgCenter() = Doc().SelPolsAvgCenter() = Doc().SelTrackPtsAvgCenter() =
+            Doc().TrackCenter() = {};
     }
     void TearDown() override {
         AsyncKeyState::Instance().Clear();
@@ -254,9 +254,9 @@ protected:
     void SelectPointsOf(int32_t polygon) {
         host.mode = PointMode();
         const std::vector<int32_t> pts = PolygonPoints(polygon);
-        Doc().NumOfSelPts = static_cast<int32_t>(pts.size());
+        Doc().NumOfSelPts() = static_cast<int32_t>(pts.size());
         for (size_t i = 0; i < pts.size(); ++i)
-            Doc().SelPtsArray[i + 1] = pts[i];
+            Doc().SelPtsArray()[i + 1] = pts[i];
         ComputeSelPtsAvgCenter();
     }
 
@@ -265,17 +265,17 @@ protected:
     void SelectPolygons(std::initializer_list<int32_t> polygons) {
         host.mode = PolygonMode();
         BuildGroupWeldedPoints(world->cube);
-        Doc().NumOfSelPols = 0;
-        Doc().NumOfSelPolsRelatedPts = 0;
+        Doc().NumOfSelPols() = 0;
+        Doc().NumOfSelPolsRelatedPts() = 0;
         for (int32_t pol : polygons) {
-            Doc().SelPolsArray[static_cast<size_t>(++Doc().NumOfSelPols)] = pol;
+            Doc().SelPolsArray()[static_cast<size_t>(++Doc().NumOfSelPols())] = pol;
             for (int32_t p : PolygonPoints(pol)) {
                 const int32_t entry = FindWeldedPointsEntry(p);
                 bool listed = false;
-                for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts; ++i)
-                    listed = listed || Doc().SelPolsRelatedPtsArray[static_cast<size_t>(i)] == entry;
+                for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts(); ++i)
+                    listed = listed || Doc().SelPolsRelatedPtsArray()[static_cast<size_t>(i)] == entry;
                 if (!listed)
-                    Doc().SelPolsRelatedPtsArray[static_cast<size_t>(++Doc().NumOfSelPolsRelatedPts)] = entry;
+                    Doc().SelPolsRelatedPtsArray()[static_cast<size_t>(++Doc().NumOfSelPolsRelatedPts())] = entry;
             }
         }
         ComputeSelPolsAvgCenter();

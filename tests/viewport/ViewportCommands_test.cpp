@@ -150,7 +150,7 @@ TEST_F(ViewportCommandsTest, ZoomExtentsOfASetWithoutABoxAimsAtItFromTheWorldsSi
     const int32_t track = QOR_track_create("path", 0, points, 3);
     Doc().SelObjects->Reset();
     Doc().SelObjects->AddTrackHandles(track);
-    Doc().SelObjsAvgCenter = {2, 2, 0};
+    Doc().SelObjsAvgCenter() = {2, 2, 0};
     Doc().SelectedEntityType = 6;
     Doc().SelectedEntity = 0;
     ZoomExtentAll();
@@ -160,7 +160,7 @@ TEST_F(ViewportCommandsTest, ZoomExtentsOfASetWithoutABoxAimsAtItFromTheWorldsSi
         // a box a hundred million million million times the world's size.
         EXPECT_EQ(Doc().WorldSize, Distance(i)) << i;
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(Doc().SelObjsAvgCenter[k], Cam(i).LookAtPoint()[k]) << i;
+            EXPECT_EQ(Doc().SelObjsAvgCenter()[k], Cam(i).LookAtPoint()[k]) << i;
     }
 }
 
@@ -174,7 +174,7 @@ TEST_F(ViewportCommandsTest, AViewAimedFromTheWorldsSizeHasItsEyeAtThatDistance)
     const double points[9] = {0, 0, 0, 4, 0, 0, 4, 4, 0};
     Doc().SelObjects->Reset();
     Doc().SelObjects->AddTrackHandles(QOR_track_create("path", 0, points, 3));
-    Doc().SelObjsAvgCenter = {2, 2, 0};
+    Doc().SelObjsAvgCenter() = {2, 2, 0};
     Doc().SelectedEntityType = 6;
     Doc().SelectedEntity = 0;
     ZoomExtentAll();
