@@ -22,7 +22,7 @@ namespace {
 class HierarchyRecordsTest : public EntityTest {
 protected:
     void TearDown() override {
-        Doc().NumOfSelPols() = Doc().NumOfSelPts() = Doc().NumOfSelPtsPols() = 0;
+        Doc().ClearSelectedParts(Document::PartNotice::Quiet);
         EntityTest::TearDown();
     }
 };
@@ -30,13 +30,14 @@ protected:
 TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     const int32_t a = NewGroup("A", Doc().RootGroup);
     const int32_t replaced = NewGroup("R", a);
-    NewSquare(replaced, 0);
+    const int32_t square = NewSquare(replaced, 0);
     const int32_t replacing = NewGroup("R2", a);
     NewSquare(replacing, 0);
     Refill();
-    Doc().NumOfSelPols() = 3;
-    Doc().NumOfSelPts() = 2;
-    Doc().NumOfSelPtsPols() = 1;
+    SelectGroup(replaced);
+    const int32_t corner = QOR_polygon_get_first_point(square);
+    Doc().SetSelectedPolygons(std::vector<int32_t>{square});
+    Doc().SetSelectedPoints(std::vector<int32_t>{corner, QOR_point_get_next_point(corner)});
     auto entry = NewUndoEntry(ActionCode::ReplaceGrp);
     entry->Record<ActionReplaceGrp>()->SetGrpThatWasReplaced(replaced, a);
     entry->Record<ActionReplaceGrp>()->SetGrpReplacedWith(replacing);
@@ -49,7 +50,8 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     EXPECT_TRUE(Out(replacing));
     EXPECT_EQ(1, Doc().SelectedEntityType);
     EXPECT_EQ(replaced, Doc().SelectedEntity);
-    EXPECT_EQ(3, Doc().NumOfSelPols());
+    EXPECT_EQ(1, Doc().NumOfSelPols());
+    EXPECT_EQ(square, Doc().SelPolsArray()[1]);
     EXPECT_EQ(2, Doc().NumOfSelPts());
     EXPECT_EQ(1, Doc().NumOfSelPtsPols());
     EXPECT_EQ("A[R]", Dump(Groups()));
@@ -103,8 +105,7 @@ TEST_F(HierarchyRecordsTest, ReplacingKeepsTheSelectedPolygonsWeldedPositionsInS
     Refill();
     SelectGroup(replaced);
     BuildGroupWeldedPoints(replaced);
-    Doc().SelPolsArray()[1] = chosen;
-    Doc().NumOfSelPols() = 1;
+    Doc().SetSelectedPolygons(std::vector<int32_t>{chosen});
     UpdateSelPolsRelatedPtsArray();
     ASSERT_EQ(4, Doc().NumOfSelPolsRelatedPts());
     CommitGroupReplacement(replaced, Doc().RootGroup, replacing);
@@ -124,8 +125,7 @@ TEST_F(HierarchyRecordsTest, DetachMovesThePolygonsBetweenTheSameTwoGroups) {
     const int32_t moved = NewSquare(old, 5);
     Refill();
     SelectGroup(old);
-    Doc().SelPolsArray()[1] = moved;
-    Doc().NumOfSelPols() = 1;
+    Doc().SetSelectedPolygons(std::vector<int32_t>{moved});
     auto entry = NewUndoEntry(ActionCode::DetachPols);
     entry->Record<ActionDetachPols>()->SetDetachedPolsToCurrSel();
     entry->Record<ActionDetachPols>()->SetOldGrp(old);

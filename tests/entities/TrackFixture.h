@@ -76,8 +76,7 @@ protected:
         Doc().SelectedEntity = 0;
         Doc().PrevSelectedEntityType = 0;
         Doc().PrevSelectedEntity = 0;
-        Doc().NumOfSelTrackPts() = 0;
-        Doc().SelTrackPtsArray().assign(1, 0);
+        Doc().SetSelectedTrackPoints({});
         ToolMode = 0;
         formCreateTrack::CustomMode = false;
         Doc().WorldSize = 100;
@@ -110,7 +109,7 @@ protected:
         formCreateTrack::CustomMode = false;
         Doc().SelectedEntityType = 0;
         Doc().SelectedEntity = 0;
-        Doc().NumOfSelTrackPts() = 0;
+        Doc().SetSelectedTrackPoints({});
         QOR_engine_close();
     }
 

@@ -77,8 +77,7 @@ TEST_F(TrackOverlaysTest, SelectedPointsAreRedOnlyInPointModeOnTheTrackTab) {
             return p[2] > 0 ? 2 : 0;
         });
         SelectTrack({0, 0, 0, 4, 0, 0, 4, 4, 1}, false);
-        Doc().SelTrackPtsArray() = {0, 1, 2};
-        Doc().NumOfSelTrackPts() = 2;
+        Doc().SetSelectedTrackPoints(std::vector<int32_t>{1, 2});
         UseTrackMode(c.pointMode, c.tab);
         DrawTrack(0);
         DrawSelectedTrackPts(0);
@@ -101,7 +100,7 @@ TEST_F(TrackOverlaysTest, CentreIsTheMidpointOfTheExtentAndKeptWithoutATrack) {
         {{}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
-        Doc().TrackCenter() = {9, 9, 9};
+        Doc().SetTrackCenter({9, 9, 9});
         SelectTrack(c.xyz, true);
         UpdateTrackCenter();
         EXPECT_EQ(c.centre, Doc().TrackCenter());

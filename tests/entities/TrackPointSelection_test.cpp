@@ -73,8 +73,7 @@ TEST_F(TrackPointSelectionTest, ModifiersReplaceAddAndRemoveKeepingTheOrderOfAdd
 }
 
 TEST_F(TrackPointSelectionTest, ShiftCannotRemoveAPointThatDoesNotProject) {
-    Doc().SelTrackPtsArray() = {0, 4, 1};
-    Doc().NumOfSelTrackPts() = 2;
+    Doc().SetSelectedTrackPoints(std::vector<int32_t>{4, 1});
     Select(Over(0, 4), false, true);
     EXPECT_EQ((std::vector<int32_t>{4}), SelectedIndexes());
 }

@@ -120,10 +120,7 @@ protected:
                             {{x0, y0 + 2, 0}, {0, 1}, up}});
     }
     static void Select(const std::vector<int32_t>& pols) {
-        Doc().SelPolsArray().EnsureSlots(pols.size() + 1);
-        for (size_t i = 0; i < pols.size(); ++i)
-            Doc().SelPolsArray()[i + 1] = pols[i];
-        Doc().NumOfSelPols() = static_cast<int32_t>(pols.size());
+        Doc().SetSelectedPolygons(pols);
     }
     static std::vector<int32_t> Selection() {
         std::vector<int32_t> s;

@@ -51,7 +51,7 @@ protected:
     void TearDown() override {
         formSurfaceSimplification::SetResponder(nullptr);
         SetColorDialogResponder(nullptr);
-        Doc().NumOfSelPols() = Doc().NumOfSelPts() = Doc().NumOfSelPtsPols() = 0;
+        Doc().ClearSelectedParts(Document::PartNotice::Quiet);
         EntityTest::TearDown();
     }
     static WorkspacePanel& Panel() { return *CurrentWorkspacePanel(); }
@@ -62,10 +62,7 @@ protected:
         return c;
     }
     static void SelectPols(const std::vector<int32_t>& pols) {
-        Doc().SelPolsArray().EnsureSlots(pols.size() + 1);
-        for (size_t i = 0; i < pols.size(); ++i)
-            Doc().SelPolsArray()[i + 1] = pols[i];
-        Doc().NumOfSelPols() = static_cast<int32_t>(pols.size());
+        Doc().SetSelectedPolygons(pols);
     }
     // The Edit Geometry sub-mode by its text ("Point" or "Polygon").
     static void SubMode(const QString& text) {
@@ -121,9 +118,11 @@ TEST_F(GroupPanelTest, TriangulateAndReduceReplaceTopLevelAndNestedGroupsUndoabl
         const int32_t old = c.nested ? s.box : s.solo;
         const int32_t father = c.nested ? s.car : Doc().RootGroup;
         SelectGroup(old);
-        Doc().NumOfSelPols() = 2;
-        Doc().NumOfSelPts() = 3;
-        Doc().NumOfSelPtsPols() = 1;
+        const std::vector<int32_t> squares = GroupPolygons(old);
+        Doc().SetSelectedPolygons(squares);
+        const int32_t corner = QOR_polygon_get_first_point(squares[0]);
+        const int32_t next = QOR_point_get_next_point(corner);
+        Doc().SetSelectedPoints(std::vector<int32_t>{corner, next, QOR_point_get_next_point(next)});
 
         QPushButton* button =
             std::string(c.command) == "Triangulate" ? Panel().cmdTriangulate : Panel().cmdReducePols;
@@ -557,7 +556,7 @@ TEST_F(GroupPanelTest, AfterAColourItsUndoAndRedoThePanelShowsWhatSelectingAgain
             EXPECT_EQ(reselected(), shown);
             EXPECT_EQ(step % 2 == 0 ? colour : ColorValue(1, 2, 3), shown.groupColour);
         }
-        Doc().NumOfSelPols() = 0;
+        Doc().SetSelectedPolygons({});
     }
 }
 

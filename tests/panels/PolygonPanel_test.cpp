@@ -60,10 +60,7 @@ protected:
     }
     WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
     void SelectPols(std::vector<int32_t> list) {
-        Doc().SelPolsArray().EnsureSlots(list.size() + 1);
-        for (size_t i = 0; i < list.size(); ++i)
-            Doc().SelPolsArray()[i + 1] = list[i];
-        Doc().NumOfSelPols() = static_cast<int32_t>(list.size());
+        Doc().SetSelectedPolygons(list);
         UpdateEditGeomTabBasedOnPolsSelected();
     }
     const ActionUndoRedo* Entries() const { return UndoRedoStack()->Retrive().get(); }

@@ -528,8 +528,7 @@ TEST_F(DocumentOperationsTest, PolygonsMovedOutOfTheSelectedGroupLeaveThePolygon
     }
     doc.SelectedEntityType = EntityGroup;
     doc.SelectedEntity = a;
-    for (const int32_t p : polygons)
-        doc.SelPolsArray().Append(doc.NumOfSelPols(), p);
+    doc.SetSelectedPolygons(polygons);
     int deselections = 0;
     held.push_back(GetSceneHub().SelectedPolygonsChanged.Connect([&] { ++deselections; }));
 

@@ -310,8 +310,7 @@ TEST_F(SelectAllInvertTest, SelectAllPointsTakesTheGroupsOrderAndRecordsEveryTim
 
 TEST_F(SelectAllInvertTest, InvertTwiceGivesTheFirstPointsInTheGroupsOrderEachRecordedOnce) {
     EditQuads(gStr[6]);
-    Doc().SelPtsArray().Append(Doc().NumOfSelPts(), points[5]);
-    Doc().SelPtsArray().Append(Doc().NumOfSelPts(), points[1]);
+    Doc().SetSelectedPoints(std::vector<int32_t>{points[5], points[1]});
     mnuSelectInvert_Click();
     EXPECT_EQ(Listed(Doc().SelPtsArray(), Doc().NumOfSelPts()),
               (std::vector{points[0], points[2], points[3], points[4], points[6], points[7]}));

@@ -17,11 +17,15 @@ protected:
         host.calls.clear();
         ThingsToDoOnSelectedEntityChange();
     }
+    // Three points and two polygons selected (handles standing for them).
+    static void SelectPartsOfA() {
+        Doc().SetSelectedPoints(std::vector<int32_t>{801, 802, 803});
+        Doc().SetSelectedPolygons(std::vector<int32_t>{901, 902});
+    }
 };
 
 TEST_F(SelectionDispatcherTest, AnUnchangedGroupKeepsPanelsTreesAndSubObjectsButRefreshesMenuAndStatus) {
-    Doc().NumOfSelPts() = 3;
-    Doc().NumOfSelPols() = 2;
+    SelectPartsOfA();
     Select(1, a, 1, a);
     EXPECT_EQ((Calls{"group menu and status bar"}), host.calls);
     EXPECT_EQ(3, Doc().NumOfSelPts());
@@ -29,8 +33,7 @@ TEST_F(SelectionDispatcherTest, AnUnchangedGroupKeepsPanelsTreesAndSubObjectsBut
 }
 
 TEST_F(SelectionDispatcherTest, AnotherGroupEmptiesSubObjectsMovesTheHighlightAndHoldsOnlyTheNewGroup) {
-    Doc().NumOfSelPts() = 3;
-    Doc().NumOfSelPols() = 2;
+    SelectPartsOfA();
     Doc().SelObjects->AddGrpHandles(a);
     Doc().SelObjects->AddGrpHandles(b);
     Select(1, a, 1, b);
@@ -101,7 +104,7 @@ TEST_F(SelectionDispatcherTest, BackgroundEmptiesTheSetAndMultipleRecomputesTheC
 
     Doc().SelObjects->AddCamHandles(cam);
     Doc().SelObjects->AddLightHandles(light);
-    Doc().SelObjsAvgCenter() = {9, 9, 9};
+    Doc().PlaceSelObjsAvgCenter({9, 9, 9});
     Select(5, 77, 6, 0);
     EXPECT_DOUBLE_EQ(0, Doc().SelObjsAvgCenter()[0]);
     EXPECT_DOUBLE_EQ(0, Doc().SelObjsAvgCenter()[1]);

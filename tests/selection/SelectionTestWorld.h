@@ -144,8 +144,8 @@ protected:
         Doc().SelectedEntity = 0;
         Doc().PrevSelectedEntityType = 0;
         Doc().PrevSelectedEntity = 0;
-        Doc().NumOfSelPts() = 0;
-        Doc().NumOfSelPols() = 0;
+        Doc().SetSelectedPoints({});
+        Doc().SetSelectedPolygons({});
     }
     void TearDown() override {
         AsyncKeyState::Instance().Clear();

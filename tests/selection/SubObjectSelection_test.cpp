@@ -229,7 +229,7 @@ TEST_F(SubObjectSelectionTest, PointDeleteTakesOutExactlyThePolygonsUsingThePoin
     SelectMultiplePoints({95, 95, 105, 105});
     AsyncKeyState::Instance().Clear();
     ASSERT_EQ(2, Doc().NumOfSelPts());
-    Doc().NumOfSelPols() = 1;
+    Doc().SetSelectedPolygons(std::vector<int32_t>{far});
     cmdEditPtDelete_Click();
     EXPECT_EQ(ActionCode::DeleteGrpPols, Newest()->ActionType);
     EXPECT_EQ(0, QOR_polygon_get_group(left));
@@ -260,8 +260,8 @@ TEST_F(SubObjectSelectionTest, PointDeleteTellsThePolygonCounts) {
 TEST_F(SubObjectSelectionTest, PointDeleteUsesThePointsSelectedNowNotAStaleList) {
     SelectMultiplePoints({95, 95, 105, 105});
     ASSERT_EQ(1, Doc().NumOfSelPtsPols());
-    // As an undo of the selection leaves it: other points, the old list of polygons.
-    Doc().SelPtsArray()[1] = PointsOf(right)[3];
+    // Other points selected: the polygons of the points go with them.
+    Doc().SetSelectedPoints(std::vector<int32_t>{PointsOf(right)[3]});
     cmdEditPtDelete_Click();
     EXPECT_EQ(group, QOR_polygon_get_group(left));
     EXPECT_EQ(0, QOR_polygon_get_group(right));

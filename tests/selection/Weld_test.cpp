@@ -43,7 +43,9 @@ protected:
     // A selected point at (x, y, z).
     int32_t Selected(double x, double y = 0, double z = 0) {
         const int32_t q = Point(x, y, z);
-        Doc().SelPtsArray().Append(Doc().NumOfSelPts(), q);
+        std::vector<int32_t> points = Doc().SelPtsArray().Entries(Doc().NumOfSelPts());
+        points.push_back(q);
+        Doc().SetSelectedPoints(points);
         return q;
     }
     // An unselected point at (x, y, z), first of its triangle.

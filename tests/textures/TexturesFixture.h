@@ -28,7 +28,7 @@ protected:
         SetMsgBoxResponder(nullptr);
         Doc().SelectedEntityType = 0;
         Doc().SelectedEntity = 0;
-        Doc().NumOfSelPols() = 0;
+        Doc().SetSelectedPolygons({});
         WorldDocumentTest::TearDown();
     }
 
@@ -85,9 +85,7 @@ protected:
     static void SelectGroup(int32_t group, std::vector<int32_t> polygons = {}) {
         Doc().SelectedEntityType = EntityGroup;
         Doc().SelectedEntity = group;
-        Doc().NumOfSelPols() = 0;
-        for (const int32_t p : polygons)
-            Doc().SelPolsArray().Append(Doc().NumOfSelPols(), p);
+        Doc().SetSelectedPolygons(polygons);
     }
 
     // The newest undoable entry, null when none.

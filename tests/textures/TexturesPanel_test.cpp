@@ -350,7 +350,7 @@ TEST_F(TexturesTest, AWrongSelectionIsToldAndChangesNothing) {
         messages.clear();
         Doc().SelectedEntityType = c.kind;
         Doc().SelectedEntity = c.entity;
-        Doc().NumOfSelPols() = 0;
+        Doc().SetSelectedPolygons({});
         Panel().cmdTextureApplyToSel_Click(c.index);
         ASSERT_EQ(1u, messages.size());
         EXPECT_EQ(gStr[c.message].toStdString(), messages[0]);

@@ -83,31 +83,31 @@ TEST_F(GizmoTest, PivotFollowsTheEditModeAndTheSelection) {
         {"light", [&] { Select(EntityLight, light); }, true, {-2, 0, 1}},
         {"multiple",
          [&] {
-             Select(EntityMultiple, 0), Doc().SelObjsAvgCenter() = {1, 0, 1};
+             Select(EntityMultiple, 0), Doc().PlaceSelObjsAvgCenter({1, 0, 1});
          },
          true,
          {1, 0, 1}},
         {"points", [&] { SelectPointsOf(world->faces[0]); }, true, {0, 0, 1}},
-        {"no points", [&] { host.mode = PointMode(), Doc().NumOfSelPts() = 0; }, false, {}},
+        {"no points", [&] { host.mode = PointMode(), Doc().SetSelectedPoints({}); }, false, {}},
         {"polygons", [&] { SelectPolygons({world->faces[2]}); }, true, {1, 0, 0}},
-        {"no polygons", [&] { host.mode = PolygonMode(), Doc().NumOfSelPols() = 0; }, false, {}},
+        {"no polygons", [&] { host.mode = PolygonMode(), Doc().SetSelectedPolygons({}); }, false, {}},
         {"texture", [&] { host.mode = TextureMode(); }, false, {}},
         {"whole track, any tab",
          [&] {
              Select(EntityTrack, track), host.mode = {0, {}, {}, QStringLiteral("Track")},
-                                         Doc().TrackCenter() = {2, 1, 0};
+                                         Doc().SetTrackCenter({2, 1, 0});
          },
          true,
          {2, 1, 0}},
         {"track points",
          [&] {
-             Select(EntityTrack, track), host.mode = TrackPointMode(), Doc().NumOfSelTrackPts() = 1;
-             Doc().SelTrackPtsAvgCenter() = {4, 0, 0};
+             Select(EntityTrack, track), host.mode = TrackPointMode();
+             Doc().SetSelectedTrackPoints(std::vector<int32_t>{1});
          },
          true,
          {4, 0, 0}},
         {"track without points",
-         [&] { Select(EntityTrack, track), host.mode = TrackPointMode(), Doc().NumOfSelTrackPts() = 0; },
+         [&] { Select(EntityTrack, track), host.mode = TrackPointMode(), Doc().SetSelectedTrackPoints({}); },
          false,
          {}},
         {"background", [&] { Select(EntityBackground, 5); }, false, {}},
@@ -458,7 +458,7 @@ TEST_F(GizmoTest, AMultipleSelectionMovesItsGroupsCamerasAndLightsButNotItsTrack
     Doc().SelObjects->AddLightHandles(light);
     Doc().SelObjects->AddTrackHandles(track);
     Select(EntityMultiple, 0);
-    Doc().SelObjsAvgCenter() = {0, 0, 0};
+    Doc().PlaceSelObjsAvgCenter({0, 0, 0});
     const Vector3D trackPoint = TrackPointOf(track, 1);
     DragHandle(0, 10, 0, 2);
     const double step = gizmo.AxisLength() / 5;
@@ -491,7 +491,7 @@ TEST_F(GizmoTest, ACameraTurnedAloneKeepsItsPlaceInASetItOrbitsTheCentre) {
     Doc().SelObjects->AddCamHandles(cam);
     Doc().SelObjects->AddGrpHandles(world->cube);
     Select(EntityMultiple, 0);
-    Doc().SelObjsAvgCenter() = {0, 0, 0};
+    Doc().PlaceSelObjsAvgCenter({0, 0, 0});
     const double ref[3] = {0.25, 0, 0};
     QOR_group_set_rotate_reference_point(world->cube, ref);
     amount = 3;
@@ -507,7 +507,7 @@ TEST_F(GizmoTest, AWholeTrackMovesAndItsCentreFollows) {
     const int32_t track = MakeTrack();
     Select(EntityTrack, track);
     host.mode = WholeTrackMode();
-    GetTrackCenter(track, Doc().TrackCenter());
+    Doc().SetTrackCenter(TrackCenterOf(track));
     DragHandle(0, 10, 0, 2);
     const double step = gizmo.AxisLength() / 5;
     ExpectNearVector({4 + step, 0, 0}, TrackPointOf(track, 1));
@@ -578,13 +578,13 @@ TEST_F(GizmoTest, EachModeAndToolPushesItsRecordAClickWithoutADragIncluded) {
         {"track points move",
          [&] {
              Select(EntityTrack, track), host.mode = TrackPointMode();
-             Doc().SelTrackPtsArray() = {0, 1, 2}, Doc().NumOfSelTrackPts() = 2, ComputeSelTrackPtsAvgCenter();
+             Doc().SetSelectedTrackPoints(std::vector<int32_t>{1, 2});
          },
          1, 39},
         {"track points rotate",
          [&] {
-             Select(EntityTrack, track), host.mode = TrackPointMode(), Doc().SelTrackPtsArray() = {0, 1},
-                                         Doc().NumOfSelTrackPts() = 1;
+             Select(EntityTrack, track), host.mode = TrackPointMode();
+             Doc().SetSelectedTrackPoints(std::vector<int32_t>{1});
          },
          2, 40},
         {"track scale", [&] { Select(EntityTrack, track), host.mode = WholeTrackMode(); }, 3, 4},
@@ -668,7 +668,7 @@ TEST_F(GizmoTest, AWholeTrackRotationKeepsThePivotItTurnedAbout) {
     const int32_t track = MakeTrack();
     Select(EntityTrack, track);
     host.mode = WholeTrackMode();
-    GetTrackCenter(track, Doc().TrackCenter());
+    Doc().SetTrackCenter(TrackCenterOf(track));
     const Vector3D pivot = Doc().TrackCenter();
     ToolMode = 2;
     DragHandle(2, 0, -30, 2);

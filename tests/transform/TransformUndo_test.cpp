@@ -57,10 +57,7 @@ protected:
     void SelectTrackPoints(std::vector<int32_t> indexes) {
         Select(EntityTrack, track);
         host.mode = TrackPointMode();
-        indexes.insert(indexes.begin(), 0);
-        Doc().SelTrackPtsArray() = indexes;
-        Doc().NumOfSelTrackPts() = static_cast<int32_t>(indexes.size()) - 1;
-        ComputeSelTrackPtsAvgCenter();
+        Doc().SetSelectedTrackPoints(indexes);
     }
 
     void SelectSet() {
@@ -98,19 +95,19 @@ TEST_F(TransformUndoTest, EveryGizmoDragIsUndoneAndRedoneExactly) {
         {"whole track move", 2, 1,
          [this] {
              Select(EntityTrack, track), host.mode = WholeTrackMode();
-             GetTrackCenter(track, Doc().TrackCenter());
+             Doc().SetTrackCenter(TrackCenterOf(track));
          },
          0},
         {"whole track rotate", 3, 2,
          [this] {
              Select(EntityTrack, track), host.mode = WholeTrackMode();
-             GetTrackCenter(track, Doc().TrackCenter());
+             Doc().SetTrackCenter(TrackCenterOf(track));
          },
          2},
         {"whole track scale", 4, 3,
          [this] {
              Select(EntityTrack, track), host.mode = WholeTrackMode();
-             GetTrackCenter(track, Doc().TrackCenter());
+             Doc().SetTrackCenter(TrackCenterOf(track));
          },
          0},
         {"set move, its track stays", 2, 1, [this] { SelectSet(); }, 0},
@@ -248,7 +245,7 @@ TEST_F(TransformUndoTest, ATrackPointRotationTurnsItsOwnPointsWhateverIsSelected
 TEST_F(TransformUndoTest, AWholeTrackScalingIsTakenBackAboutItsOwnCentreAfterOtherTrackEdits) {
     Select(EntityTrack, track);
     host.mode = WholeTrackMode();
-    GetTrackCenter(track, Doc().TrackCenter());
+    Doc().SetTrackCenter(TrackCenterOf(track));
     ToolMode = 3;
     const std::vector<Vector3D> before = TrackPoints(track);
     DragHandle(0, 7, 0, 3);
@@ -266,7 +263,7 @@ TEST_F(TransformUndoTest, AWholeTrackScalingIsTakenBackAboutItsOwnCentreAfterOth
     ASSERT_EQ(ActionCode::MoveTrkPts, move->ActionType);
     const std::vector<Vector3D> moved = TrackPoints(track);
     host.mode = WholeTrackMode();
-    GetTrackCenter(track, Doc().TrackCenter());
+    Doc().SetTrackCenter(TrackCenterOf(track));
 
     move->Undo();
     ExpectSameTrack(scaled, TrackPoints(track));
@@ -294,8 +291,7 @@ TEST_F(TransformUndoTest, AGroupTurnedWithASetReshapedAndScaledIsUndoneExactly) 
         entries.push_back(Newest());
         // The group's own axes are turned now, and one corner pulled out makes it uneven.
         SelectPointsOf(world->faces[0]);
-        Doc().NumOfSelPts() = 1;
-        ComputeSelPtsAvgCenter();
+        Doc().SetSelectedPoints(std::vector<int32_t>{Doc().SelPtsArray()[1]});
         ToolMode = 1;
         DragHandle(0, 7, 0, 8);
         entries.push_back(Newest());

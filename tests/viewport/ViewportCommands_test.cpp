@@ -150,7 +150,7 @@ TEST_F(ViewportCommandsTest, ZoomExtentsOfASetWithoutABoxAimsAtItFromTheWorldsSi
     const int32_t track = QOR_track_create("path", 0, points, 3);
     Doc().SelObjects->Reset();
     Doc().SelObjects->AddTrackHandles(track);
-    Doc().SelObjsAvgCenter() = {2, 2, 0};
+    Doc().PlaceSelObjsAvgCenter({2, 2, 0});
     Doc().SelectedEntityType = 6;
     Doc().SelectedEntity = 0;
     ZoomExtentAll();
@@ -174,7 +174,7 @@ TEST_F(ViewportCommandsTest, AViewAimedFromTheWorldsSizeHasItsEyeAtThatDistance)
     const double points[9] = {0, 0, 0, 4, 0, 0, 4, 4, 0};
     Doc().SelObjects->Reset();
     Doc().SelObjects->AddTrackHandles(QOR_track_create("path", 0, points, 3));
-    Doc().SelObjsAvgCenter() = {2, 2, 0};
+    Doc().PlaceSelObjsAvgCenter({2, 2, 0});
     Doc().SelectedEntityType = 6;
     Doc().SelectedEntity = 0;
     ZoomExtentAll();
