@@ -364,8 +364,8 @@ bool Document::DeselectPolygons(const std::unordered_set<int32_t>& gone) {
     if (gone.empty())
         return false;
     numOfSelPols_ = selPolsArray_.RemoveEntries(numOfSelPols_, gone);
-    UpdateSelPolsRelatedPtsArray();
-    ComputeSelPolsAvgCenter();
+    UpdateSelPolsRelatedPtsArrayOf(*this);
+    ComputeSelPolsAvgCenterOf(*this);
     return true;
 }
 
@@ -384,8 +384,8 @@ int32_t WriteEntries(SelectionArray& list, std::span<const int32_t> entries) {
 void Document::SetSelectedPolygons(std::span<const int32_t> polygons, PartNotice notice,
                                    const std::function<void()>& prepare) {
     numOfSelPols_ = WriteEntries(selPolsArray_, polygons);
-    UpdateSelPolsRelatedPtsArray();
-    ComputeSelPolsAvgCenter();
+    UpdateSelPolsRelatedPtsArrayOf(*this);
+    ComputeSelPolsAvgCenterOf(*this);
     if (prepare)
         prepare();
     if (notice == PartNotice::Tell)
@@ -394,8 +394,8 @@ void Document::SetSelectedPolygons(std::span<const int32_t> polygons, PartNotice
 
 void Document::SetSelectedPoints(std::span<const int32_t> points) {
     numOfSelPts_ = WriteEntries(selPtsArray_, points);
-    UpdateSelPtsPolArray();
-    ComputeSelPtsAvgCenter();
+    UpdateSelPtsPolArrayOf(*this);
+    ComputeSelPtsAvgCenterOf(*this);
 }
 
 void Document::SetSelectedTrackPoints(std::span<const int32_t> indexes) {
@@ -403,7 +403,7 @@ void Document::SetSelectedTrackPoints(std::span<const int32_t> indexes) {
     selTrackPtsArray_.assign(1, 0);
     selTrackPtsArray_.insert(selTrackPtsArray_.end(), indexes.begin(), indexes.end());
     numOfSelTrackPts_ = static_cast<int32_t>(indexes.size());
-    ComputeSelTrackPtsAvgCenter();
+    ComputeSelTrackPtsAvgCenterOf(*this);
 }
 
 void Document::ClearSelectedParts(PartNotice notice) {

@@ -247,13 +247,13 @@ private:
 
     // What follows from the selection lists is worked out by the operations above and, when the
     // world under an unchanged selection moved or was welded again, by these.
-    friend void ComputeSelObjsAvgCenter();
-    friend void ComputeSelPtsAvgCenter();
-    friend void UpdateSelPolsRelatedPtsArray();
-    friend void ComputeSelPolsAvgCenter();
-    friend void ComputeSelTrackPtsAvgCenter();
-    friend void UpdateTrackCenter();
-    friend void UpdateSelPtsPolArray();
+    friend void ComputeSelObjsAvgCenterOf(Document& d);
+    friend void ComputeSelPtsAvgCenterOf(Document& d);
+    friend void UpdateSelPolsRelatedPtsArrayOf(Document& d);
+    friend void ComputeSelPolsAvgCenterOf(Document& d);
+    friend void ComputeSelTrackPtsAvgCenterOf(Document& d);
+    friend void UpdateTrackCenterOf(Document& d);
+    friend void UpdateSelPtsPolArrayOf(Document& d);
     // Drops polygons from the polygon selection, working out what follows; true when one went.
     bool DeselectPolygons(const std::unordered_set<int32_t>& gone);
 
@@ -269,7 +269,7 @@ private:
     Vector3D selPtsAvgCenter_{};
     Vector3D selObjsAvgCenter_{};
     Vector3D trackCenter_{};
-    std::vector<int32_t> selTrackPtsArray_;
+    std::vector<int32_t> selTrackPtsArray_ = std::vector<int32_t>(1, 0);
     int32_t numOfSelTrackPts_ = 0;
     Vector3D selTrackPtsAvgCenter_{};
 

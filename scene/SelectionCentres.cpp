@@ -10,8 +10,8 @@
 #include "scene/WeldedPoints.h"
 
 #include <unordered_map>
-#include <utility>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 const QString kForm = QStringLiteral("Form1");
@@ -35,10 +35,14 @@ void AverageOfPlaces(int32_t count, const List& list, ReadPlace readPlace, Vecto
 } // namespace
 
 void ComputeSelObjsAvgCenter() {
-    TraceFailuresOf(kForm, "ComputeSelObjsAvgCenter", [] {
-        if (!Doc().SelObjects)
+    ComputeSelObjsAvgCenterOf(Doc());
+}
+
+void ComputeSelObjsAvgCenterOf(Document& d) {
+    TraceFailuresOf(kForm, "ComputeSelObjsAvgCenter", [&] {
+        if (!d.SelObjects)
             return;
-        const MultipleSelection& set = *Doc().SelObjects;
+        const MultipleSelection& set = *d.SelObjects;
         const int32_t placed = set.NumOfGrps() + set.NumOfCams() + set.NumOfLights();
         if (placed == 0)
             return;
@@ -61,13 +65,16 @@ void ComputeSelObjsAvgCenter() {
             add();
         }
         for (int k = 0; k < 3; ++k)
-            Doc().selObjsAvgCenter_[k] = sum[k] / placed;
+            d.selObjsAvgCenter_[k] = sum[k] / placed;
     });
 }
 
 void ComputeSelPtsAvgCenter() {
-    TraceFailuresOf(kForm, "ComputeSelPtsAvgCenter", [] {
-        Document& d = Doc();
+    ComputeSelPtsAvgCenterOf(Doc());
+}
+
+void ComputeSelPtsAvgCenterOf(Document& d) {
+    TraceFailuresOf(kForm, "ComputeSelPtsAvgCenter", [&] {
         AverageOfPlaces(d.numOfSelPts_, d.selPtsArray_, QOR_point_get_xyz, d.selPtsAvgCenter_);
     });
 }
@@ -78,8 +85,11 @@ void ComputeSelGroupPartsCentres() {
 }
 
 void UpdateSelPolsRelatedPtsArray() {
-    TraceFailuresOf(kForm, "UpdateSelPolsRelatedPtsArray", [] {
-        Document& d = Doc();
+    UpdateSelPolsRelatedPtsArrayOf(Doc());
+}
+
+void UpdateSelPolsRelatedPtsArrayOf(Document& d) {
+    TraceFailuresOf(kForm, "UpdateSelPolsRelatedPtsArray", [&] {
         d.numOfSelPolsRelatedPts_ = 0;
         if (d.numOfSelPols_ == 0)
             return;
@@ -104,15 +114,21 @@ void UpdateSelPolsRelatedPtsArray() {
 }
 
 void ComputeSelPolsAvgCenter() {
-    TraceFailuresOf(kForm, "ComputeSelPolsAvgCenter", [] {
-        Document& d = Doc();
+    ComputeSelPolsAvgCenterOf(Doc());
+}
+
+void ComputeSelPolsAvgCenterOf(Document& d) {
+    TraceFailuresOf(kForm, "ComputeSelPolsAvgCenter", [&] {
         AverageOfPlaces(d.numOfSelPols_, std::as_const(d.selPolsArray_), QOR_polygon_get_center, d.selPolsAvgCenter_);
     });
 }
 
 void ComputeSelTrackPtsAvgCenter() {
-    TraceFailuresOf(kForm, "ComputeSelTrackPtsAvgCenter", [] {
-        Document& d = Doc();
+    ComputeSelTrackPtsAvgCenterOf(Doc());
+}
+
+void ComputeSelTrackPtsAvgCenterOf(Document& d) {
+    TraceFailuresOf(kForm, "ComputeSelTrackPtsAvgCenter", [&] {
         if (d.SelectedEntityType != EntityTrack || d.numOfSelTrackPts_ == 0)
             return;
         Vector3D sum{};
@@ -127,15 +143,22 @@ void ComputeSelTrackPtsAvgCenter() {
 }
 
 void UpdateTrackCenter() {
-    TraceFailuresOf(kForm, "UpdateTrackCenter", [] {
-        if (Doc().SelectedEntityType == EntityTrack)
-            GetTrackCenter(Doc().SelectedEntity, Doc().trackCenter_);
+    UpdateTrackCenterOf(Doc());
+}
+
+void UpdateTrackCenterOf(Document& d) {
+    TraceFailuresOf(kForm, "UpdateTrackCenter", [&] {
+        if (d.SelectedEntityType == EntityTrack)
+            GetTrackCenter(d.SelectedEntity, d.trackCenter_);
     });
 }
 
 void UpdateSelPtsPolArray() {
-    TraceFailuresOf(kForm, "UpdateSelPtsPolArray", [] {
-        Document& d = Doc();
+    UpdateSelPtsPolArrayOf(Doc());
+}
+
+void UpdateSelPtsPolArrayOf(Document& d) {
+    TraceFailuresOf(kForm, "UpdateSelPtsPolArray", [&] {
         d.numOfSelPtsPols_ = 0;
         if (d.numOfSelPts_ == 0 || d.SelectedEntityType != EntityGroup)
             return;

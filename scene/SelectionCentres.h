@@ -1,5 +1,7 @@
 #pragma once
 
+class Document;
+
 // The centres kept beside the selection, and the welded sets of the selected polygons: state of
 // the world document, worked out from it and the engine alone, so that the commands and the undo
 // records that take them back call the same.
@@ -29,3 +31,12 @@ void ComputeSelTrackPtsAvgCenter();
 // TrackCenter: the midpoint of the selected track's per-axis extent (the origin for a track
 // without points); nothing while no track is selected. Nothing else is changed or redrawn.
 void UpdateTrackCenter();
+
+// The same, for document d; the document's own operations work them out so.
+void ComputeSelObjsAvgCenterOf(Document& d);
+void ComputeSelPtsAvgCenterOf(Document& d);
+void UpdateSelPolsRelatedPtsArrayOf(Document& d);
+void ComputeSelPolsAvgCenterOf(Document& d);
+void ComputeSelTrackPtsAvgCenterOf(Document& d);
+void UpdateTrackCenterOf(Document& d);
+void UpdateSelPtsPolArrayOf(Document& d);
