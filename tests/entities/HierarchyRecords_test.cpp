@@ -19,6 +19,14 @@
 
 namespace {
 
+// The points of polygon, in its order.
+std::vector<int32_t> PointsOf(int32_t polygon) {
+    std::vector<int32_t> points;
+    for (int32_t q = QOR_polygon_get_first_point(polygon); q != 0; q = QOR_point_get_next_point(q))
+        points.push_back(q);
+    return points;
+}
+
 class HierarchyRecordsTest : public EntityTest {
 protected:
     void TearDown() override {
@@ -32,7 +40,7 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     const int32_t replaced = NewGroup("R", a);
     const int32_t square = NewSquare(replaced, 0);
     const int32_t replacing = NewGroup("R2", a);
-    NewSquare(replacing, 0);
+    const int32_t replacingSquare = NewSquare(replacing, 0);
     Refill();
     SelectGroup(replaced);
     const int32_t corner = QOR_polygon_get_first_point(square);
@@ -62,6 +70,19 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     EXPECT_EQ(replacing, Doc().SelectedEntity);
     EXPECT_EQ(0, Doc().NumOfSelPols() + Doc().NumOfSelPts() + Doc().NumOfSelPtsPols());
     EXPECT_EQ("A[R2]", Dump(Groups()));
+
+    // The new group's polygon selected and let go again, as a selection undone leaves it: Undo
+    // gives the replaced group the polygons and points it had, not what the lists hold now.
+    Doc().SetSelectedPolygons(std::vector<int32_t>{replacingSquare});
+    Doc().SetSelectedPoints(PointsOf(replacingSquare));
+    Doc().ClearSelectedParts();
+    Undo();
+    ASSERT_EQ(1, Doc().NumOfSelPols());
+    EXPECT_EQ(square, Doc().SelPolsArray()[1]);
+    ASSERT_EQ(2, Doc().NumOfSelPts());
+    EXPECT_EQ(corner, Doc().SelPtsArray()[1]);
+    EXPECT_EQ(4, Doc().NumOfSelPolsRelatedPts()) << "the welded corners of the square";
+    Redo();
     UndoRedoStack()->Reset();
     EXPECT_EQ(0, QOR_group_is_disable(replacing)) << "the record deletes nothing";
 }

@@ -63,7 +63,9 @@ protected:
             points.push_back(q);
         return points;
     }
-    static std::vector<int32_t> Entries(const SelectionArray& list, int32_t count) { return list.Entries(count); }
+    static std::vector<int32_t> Entries(const SelectionArray& list, int32_t count) {
+        return list.Entries(count);
+    }
 
     // What must follow from the lists, worked out from the engine afresh.
     void ExpectAgreement() const {
@@ -80,8 +82,10 @@ protected:
                         if (WeldedPts(k).Point(j) == q)
                             welded.insert(k);
         }
-        const std::vector<int32_t> related = Entries(doc.SelPolsRelatedPtsArray(), doc.NumOfSelPolsRelatedPts());
-        EXPECT_EQ(welded, std::set<int32_t>(related.begin(), related.end())) << "welded points of the polygons";
+        const std::vector<int32_t> related =
+            Entries(doc.SelPolsRelatedPtsArray(), doc.NumOfSelPolsRelatedPts());
+        EXPECT_EQ(welded, std::set<int32_t>(related.begin(), related.end()))
+            << "welded points of the polygons";
         EXPECT_EQ(welded.size(), related.size()) << "each welded position once";
         for (int k = 0; k < 3 && !pols.empty(); ++k)
             EXPECT_NEAR(sum[k] / static_cast<double>(pols.size()), doc.SelPolsAvgCenter()[k], 1e-12);
@@ -132,14 +136,19 @@ TEST_F(PartSelectionTest, EachChangeLeavesWhatFollowsInAgreementAndTellsOnceOrNo
     const std::vector<int32_t> corners = PointsOf(right);
     const Case cases[] = {
         {"one polygon", [&] { doc.SetSelectedPolygons(std::vector<int32_t>{left}); }, 1},
-        {"polygons in another order", [&] { doc.SetSelectedPolygons(std::vector<int32_t>{right, left}); }, 1},
+        {"polygons in another order",
+         [&] {
+             doc.SetSelectedPolygons(std::vector<int32_t>{right, left});
+         },
+         1},
         {"no polygon", [&] { doc.SetSelectedPolygons({}); }, 1},
         {"polygons, quietly", [&] { doc.SetSelectedPolygons(std::vector<int32_t>{right}, Quiet::value); }, 0},
         {"one point of the shared edge",
-         [&] { doc.SetSelectedPoints(std::vector<int32_t>{PointsOf(left)[1]}); },
-         0},
+         [&] { doc.SetSelectedPoints(std::vector<int32_t>{PointsOf(left)[1]}); }, 0},
         {"points of both squares",
-         [&] { doc.SetSelectedPoints(std::vector<int32_t>{corners[3], PointsOf(left)[0]}); },
+         [&] {
+             doc.SetSelectedPoints(std::vector<int32_t>{corners[3], PointsOf(left)[0]});
+         },
          0},
         {"no point", [&] { doc.SetSelectedPoints({}); }, 0},
         {"parts cleared", [&] { doc.ClearSelectedParts(); }, 1},

@@ -285,6 +285,23 @@ TEST_F(SelectionRecordTest, SubSelectionsComeBackWithTheirCentresWithoutAHost) {
     EXPECT_EQ((Vector3D{29, 0, 0}), Doc().SelPtsAvgCenter());
 }
 
+// The polygons that use the points come back with them, so the point Delete after an Undo
+// deletes the polygons of the points selected then.
+TEST_F(SelectionRecordTest, PointSelectionComesBackWithThePolygonsOfThePoints) {
+    const int32_t group = SquareGroupAt(0, "square");
+    Select(EntityGroup, group);
+    const int32_t square = QOR_group_get_first_polygon(group);
+    Doc().SetSelectedPoints(std::vector<int32_t>{QOR_polygon_get_first_point(square)});
+    auto entry = BeginPtsSelectionChange();
+    Doc().SetSelectedPoints({});
+    EndSelectionChange(entry);
+    Entry()->Undo();
+    ASSERT_EQ(1, Doc().NumOfSelPtsPols());
+    EXPECT_EQ(square, Doc().SelPtsPolArray()[1]);
+    Entry()->Redo();
+    EXPECT_EQ(0, Doc().NumOfSelPtsPols());
+}
+
 TEST_F(SelectionRecordTest, TrackPointsFiveToTwoGrowBackToFive) {
     Doc().SetSelectedTrackPoints(std::vector<int32_t>{1, 2, 3, 4, 5});
     auto entry = BeginTrkPtsSelectionChange();
