@@ -248,8 +248,9 @@ void CutSelectedPols() {
             throw;
         }
         // The pieces are the selection; the views are told before the polygon panel.
-        Doc().SetSelectedPolygons(std::span<const int32_t>(s.added).subspan(1, static_cast<size_t>(s.numAdded)),
-                                  Document::PartNotice::Tell, [] { GetSceneHub().ViewsNeedRedraw.Emit(kAllViews); });
+        Doc().SetSelectedPolygons(
+            std::span<const int32_t>(s.added).subspan(1, static_cast<size_t>(s.numAdded)),
+            Document::PartNotice::Tell, [] { GetSceneHub().ViewsNeedRedraw.Emit(kAllViews); });
     });
 }
 

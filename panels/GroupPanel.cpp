@@ -99,8 +99,8 @@ void GrpClrColor_FollowEngine() {
     if (!CurrentWorkspacePanel() || Doc().SelectedEntityType != EntityGroup)
         return;
     // The button shows the colour of the polygon it would colour first, as the selection shows it.
-    const int32_t polygon =
-        ColoursSelectedPolygons() ? Doc().SelPolsArray()[1] : QOR_group_get_first_polygon(Doc().SelectedEntity);
+    const int32_t polygon = ColoursSelectedPolygons() ? Doc().SelPolsArray()[1]
+                                                      : QOR_group_get_first_polygon(Doc().SelectedEntity);
     if (polygon == 0)
         return;
     int32_t r = 0, g = 0, b = 0;

@@ -48,8 +48,9 @@ void ScaleSelected(const Vector3D& factors, const WorkspaceEditMode& mode) {
             ScaleMembers(*Doc().SelObjects, Doc().SelObjsAvgCenter(), factors);
     } else if (Doc().SelectedEntityType == EntityTrack) {
         if (mode.WorkspaceTab == kTabCamTrackBkg && mode.cmbTrackPoint == gStr[kStrPoint])
-            ScaleTrackPoints(Doc().SelectedEntity, factors, std::span<const int32_t>(Doc().SelTrackPtsArray()),
-                             Doc().NumOfSelTrackPts(), Doc().SelTrackPtsAvgCenter());
+            ScaleTrackPoints(Doc().SelectedEntity, factors,
+                             std::span<const int32_t>(Doc().SelTrackPtsArray()), Doc().NumOfSelTrackPts(),
+                             Doc().SelTrackPtsAvgCenter());
         else
             ScaleTrack(Doc().SelectedEntity, factors);
     }

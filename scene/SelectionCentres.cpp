@@ -119,7 +119,8 @@ void ComputeSelPolsAvgCenter() {
 
 void ComputeSelPolsAvgCenterOf(Document& d) {
     TraceFailuresOf(kForm, "ComputeSelPolsAvgCenter", [&] {
-        AverageOfPlaces(d.numOfSelPols_, std::as_const(d.selPolsArray_), QOR_polygon_get_center, d.selPolsAvgCenter_);
+        AverageOfPlaces(d.numOfSelPols_, std::as_const(d.selPolsArray_), QOR_polygon_get_center,
+                        d.selPolsAvgCenter_);
     });
 }
 
@@ -134,7 +135,8 @@ void ComputeSelTrackPtsAvgCenterOf(Document& d) {
         Vector3D sum{};
         for (int32_t k = 1; k <= d.numOfSelTrackPts_; ++k) {
             Vector3D p{};
-            QOR_track_get_point(d.SelectedEntity, d.selTrackPtsArray_.at(static_cast<std::size_t>(k)), p.data());
+            QOR_track_get_point(d.SelectedEntity, d.selTrackPtsArray_.at(static_cast<std::size_t>(k)),
+                                p.data());
             AddToVector(sum, p);
         }
         ScaleVector(sum, 1.0 / d.numOfSelTrackPts_);

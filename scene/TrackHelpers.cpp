@@ -93,7 +93,8 @@ void ScaleTrackAbout(int32_t track, const Vector3D& factors, const Vector3D& piv
 }
 
 void RotateTrackPoints(int32_t track, int32_t axis, double angle) {
-    RotateTrackPointsAbout(track, axis, angle, Doc().SelTrackPtsArray(), Doc().NumOfSelTrackPts(), Doc().SelTrackPtsAvgCenter());
+    RotateTrackPointsAbout(track, axis, angle, Doc().SelTrackPtsArray(), Doc().NumOfSelTrackPts(),
+                           Doc().SelTrackPtsAvgCenter());
 }
 
 void RotateTrackPointsAbout(int32_t track, int32_t axis, double angle, std::span<const int32_t> indexes,

@@ -42,9 +42,8 @@ template <class Found> void ScanPoints(const SelectionCorners& r, bool ignoreBac
 // The points of the rectangle, in the group's order.
 std::vector<int32_t> FreshSelection(const SelectionCorners& r, bool ignoreBackFaced) {
     std::vector<int32_t> points;
-    TraceFailuresOf(kForm, "FreshSelection", [&] {
-        ScanPoints(r, ignoreBackFaced, [&](int32_t q) { points.push_back(q); });
-    });
+    TraceFailuresOf(kForm, "FreshSelection",
+                    [&] { ScanPoints(r, ignoreBackFaced, [&](int32_t q) { points.push_back(q); }); });
     return points;
 }
 

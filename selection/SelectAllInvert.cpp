@@ -151,7 +151,8 @@ void mnuSelectAll_Click() {
             auto entry = BeginPolsSelectionChange();
             // The entry is pushed before the polygon panel follows.
             Doc().SetSelectedPolygons(All([](auto&& f) { ForEachPolygonOfSelectedGroup(f); }),
-                                      Document::PartNotice::Tell, [&] { EndSelectionChange(std::move(entry)); });
+                                      Document::PartNotice::Tell,
+                                      [&] { EndSelectionChange(std::move(entry)); });
             break;
         }
         case Mode::Objects:
@@ -170,15 +171,15 @@ void mnuSelectInvert_Click() {
         switch (CurrentMode()) {
         case Mode::Points: {
             auto entry = BeginPtsSelectionChange();
-            Doc().SetSelectedPoints(
-                Inverted(Doc().SelPtsArray(), Doc().NumOfSelPts(), [](auto&& f) { ForEachPointOfSelectedGroup(f); }));
+            Doc().SetSelectedPoints(Inverted(Doc().SelPtsArray(), Doc().NumOfSelPts(),
+                                             [](auto&& f) { ForEachPointOfSelectedGroup(f); }));
             EndSelectionChange(std::move(entry));
             break;
         }
         case Mode::Polygons: {
             auto entry = BeginPolsSelectionChange();
-            Doc().SetSelectedPolygons(
-                Inverted(Doc().SelPolsArray(), Doc().NumOfSelPols(), [](auto&& f) { ForEachPolygonOfSelectedGroup(f); }));
+            Doc().SetSelectedPolygons(Inverted(Doc().SelPolsArray(), Doc().NumOfSelPols(),
+                                               [](auto&& f) { ForEachPolygonOfSelectedGroup(f); }));
             EndSelectionChange(std::move(entry));
             break;
         }

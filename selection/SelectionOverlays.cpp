@@ -42,7 +42,8 @@ void DrawSelectedPts(int16_t) {
         const QBrush keptBrush = dc->SelectBrush(Qt::NoBrush);
         for (int32_t i = 1; i <= Doc().NumOfSelPts(); ++i) {
             ScreenPoint s{};
-            if (EngineProjection::PointTo2D(Position(Doc().SelPtsArray()[static_cast<std::size_t>(i)]), s) == 0)
+            if (EngineProjection::PointTo2D(Position(Doc().SelPtsArray()[static_cast<std::size_t>(i)]), s) ==
+                0)
                 dc->Rectangle(s[0] - kHalf, s[1] - kHalf, s[0] + kHalf, s[1] + kHalf);
         }
         dc->SelectBrush(keptBrush);

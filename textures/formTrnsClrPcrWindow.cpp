@@ -221,8 +221,8 @@ bool formTrnsClrPcrWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void formTrnsClrPcrWindow::SetTransColor() {
     TraceFailuresOf(kObject, "SetTransColor", [this] {
-        if (Doc().SelectedEntityType != EntityGroup || GetWorkspaceEditMode().cmbObjEditGeom != gStr[kStrPolygon] ||
-            Doc().NumOfSelPols() < 1)
+        if (Doc().SelectedEntityType != EntityGroup ||
+            GetWorkspaceEditMode().cmbObjEditGeom != gStr[kStrPolygon] || Doc().NumOfSelPols() < 1)
             return;
         const int32_t polygon = Doc().SelPolsArray()[1];
         const int32_t former = QOR_bitmap_get_transparent_index(QOR_polygon_get_bitmap_handle(polygon));

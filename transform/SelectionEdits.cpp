@@ -78,8 +78,9 @@ void TurnSelection(int32_t axis, double angle, const WorkspaceEditMode& mode) {
     case EditTarget::Polygons:
         if (axis >= 0 && axis <= 2)
             for (int32_t k = 1; k <= Doc().NumOfSelPolsRelatedPts(); ++k)
-                ReshapeWeldedSet(SelPolsWeldedSet(k),
-                                 [&](Vector3D& p) { TurnAboutAxis(p, Doc().SelPolsAvgCenter(), axis, angle); });
+                ReshapeWeldedSet(SelPolsWeldedSet(k), [&](Vector3D& p) {
+                    TurnAboutAxis(p, Doc().SelPolsAvgCenter(), axis, angle);
+                });
         break;
     case EditTarget::TrackPoints:
         RotateTrackPoints(Doc().SelectedEntity, axis, angle);

@@ -173,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Edits, PolygonCountsTest,
                                                       [](T& t) {
                                                           T::SelectGroup(t.world->cube);
                                                           Doc().SetSelectedPoints(std::vector<int32_t>{
-                                                              QOR_polygon_get_first_point(t.world->faces[2])});
+                                                              QOR_polygon_get_first_point(
+                                                                  t.world->faces[2])});
                                                           cmdEditPtDelete_Click();
                                                       }},
                                            CountsCase{"Extrude",

@@ -119,9 +119,7 @@ protected:
                             {{x0 + 2, y0 + 2, 0}, {1, 1}, up},
                             {{x0, y0 + 2, 0}, {0, 1}, up}});
     }
-    static void Select(const std::vector<int32_t>& pols) {
-        Doc().SetSelectedPolygons(pols);
-    }
+    static void Select(const std::vector<int32_t>& pols) { Doc().SetSelectedPolygons(pols); }
     static std::vector<int32_t> Selection() {
         std::vector<int32_t> s;
         for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i)

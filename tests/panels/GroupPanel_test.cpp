@@ -61,9 +61,7 @@ protected:
         QOR_polygon_get_color(polygon, &c[0], &c[1], &c[2]);
         return c;
     }
-    static void SelectPols(const std::vector<int32_t>& pols) {
-        Doc().SetSelectedPolygons(pols);
-    }
+    static void SelectPols(const std::vector<int32_t>& pols) { Doc().SetSelectedPolygons(pols); }
     // The Edit Geometry sub-mode by its text ("Point" or "Polygon").
     static void SubMode(const QString& text) {
         QComboBox& combo = *Panel().cmbObjEditGeom;

@@ -907,7 +907,8 @@ void TransparentColour(S& s) {
          p = QOR_group_get_next_polygon(Doc().SelectedEntity, p))
         if (QOR_polygon_get_bitmap_handle(p) != 0)
             polygons.push_back(p);
-    for (int attempt = 0; attempt < 4 && !polygons.empty() && Doc().NumOfSelPols() != 1 && !s.Failed(); ++attempt) {
+    for (int attempt = 0; attempt < 4 && !polygons.empty() && Doc().NumOfSelPols() != 1 && !s.Failed();
+         ++attempt) {
         const int view = s.Draw(4);
         double centre[3] = {};
         QOR_polygon_get_center(s.Pick(polygons), centre);
@@ -1044,7 +1045,8 @@ void Cut(S& s) {
     QAction* button = bar->actions().first();
     const int view = s.Draw(4);
     double centre[3] = {};
-    QOR_polygon_get_center(Doc().SelPolsArray()[static_cast<size_t>(1 + s.Draw(Doc().NumOfSelPols()))], centre);
+    QOR_polygon_get_center(Doc().SelPolsArray()[static_cast<size_t>(1 + s.Draw(Doc().NumOfSelPols()))],
+                           centre);
     QOR_camera_set_current(ViewportCameras[static_cast<size_t>(view)]->lngSceneCamera,
                            s.View(view).WindowHandle());
     ScreenPoint at{};

@@ -1,8 +1,8 @@
 #include "engine/Qor.h"
 #include "math/AppError.h"
-#include "scene/TrackHelpers.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/TrackHelpers.h"
 
 #include <gtest/gtest.h>
 #include <vector>

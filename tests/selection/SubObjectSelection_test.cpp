@@ -129,7 +129,8 @@ TEST_F(SubObjectSelectionTest, FreshPointsFollowTheGroupsOrderAddsAppendAndRemov
     AsyncKeyState::Instance().Press(vkShift);
     SelectMultiplePoints({118, 75, 122, 105});
     const std::vector<int32_t> l = PointsOf(left), r = PointsOf(right);
-    EXPECT_EQ((std::vector<int32_t>{l[0], l[1], r[2], r[3]}), Listed(Doc().SelPtsArray(), Doc().NumOfSelPts()));
+    EXPECT_EQ((std::vector<int32_t>{l[0], l[1], r[2], r[3]}),
+              Listed(Doc().SelPtsArray(), Doc().NumOfSelPts()));
     // Ctrl adds them back at the end, in the group's order.
     AsyncKeyState::Instance().Clear();
     AsyncKeyState::Instance().Press(vkControl);

@@ -444,7 +444,8 @@ TEST_F(TransformUndoTest, AWeldIsUndoneEveryPointBackToItsOwnPlaceAlsoThoseItDid
     ExpectSamePoints(after, AllPoints());
     // A count beyond the list is refused.
     ActionWeldSelPts bad;
-    EXPECT_THROW(bad.SetSelPtsAndOldLocs(std::span<const int32_t>(Doc().SelPtsArray()).first(3), 3), AppError);
+    EXPECT_THROW(bad.SetSelPtsAndOldLocs(std::span<const int32_t>(Doc().SelPtsArray()).first(3), 3),
+                 AppError);
 }
 
 } // namespace
