@@ -43,10 +43,7 @@ std::vector<int32_t> BuildGrid(int side) {
             QOR_engine_add_polygon(pol);
             pols.push_back(pol);
         }
-    Doc().SelPolsArray.EnsureSlots(pols.size());
-    for (size_t i = 1; i < pols.size(); ++i)
-        Doc().SelPolsArray[i] = pols[i];
-    Doc().NumOfSelPols = static_cast<int32_t>(pols.size() - 1);
+    Doc().SetSelectedPolygons(std::span<const int32_t>(pols).subspan(1));
     return pols;
 }
 
@@ -64,7 +61,7 @@ void BM_ExtrudeSelPols(benchmark::State& state) {
         benchmark::DoNotOptimize(NumExtrudedSidePols());
     }
     state.SetItemsProcessed(state.iterations() * side * side);
-    Doc().NumOfSelPols = 0;
+    Doc().SetSelectedPolygons({});
     ReleaseWeldedPts();
     QOR_engine_close();
 }
@@ -75,7 +72,7 @@ void BM_SmoothLightSelPols(benchmark::State& state) {
     for (auto _ : state)
         SmoothLightSelPols(pols, static_cast<int32_t>(pols.size() - 1), 45);
     state.SetItemsProcessed(state.iterations() * side * side);
-    Doc().NumOfSelPols = 0;
+    Doc().SetSelectedPolygons({});
     QOR_engine_close();
 }
 

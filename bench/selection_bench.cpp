@@ -149,7 +149,7 @@ void BM_PointRectangleCtrl(benchmark::State& state) {
     for (auto _ : state)
         SelectMultiplePoints(kWholeView);
     AsyncKeyState::Instance().Clear();
-    state.counters["points"] = Doc().NumOfSelPts;
+    state.counters["points"] = Doc().NumOfSelPts();
 }
 BENCHMARK(BM_PointRectangleCtrl)->Unit(benchmark::kMillisecond);
 
@@ -161,7 +161,7 @@ void BM_PolygonRectangleCtrl(benchmark::State& state) {
     for (auto _ : state)
         SelectMultiplePols(kWholeView);
     AsyncKeyState::Instance().Clear();
-    state.counters["polygons"] = Doc().NumOfSelPols;
+    state.counters["polygons"] = Doc().NumOfSelPols();
 }
 BENCHMARK(BM_PolygonRectangleCtrl)->Unit(benchmark::kMillisecond);
 
@@ -186,10 +186,10 @@ void BM_WeldSelectedPoints(benchmark::State& state) {
         double xyz[3];
     };
     std::vector<Original> originals;
-    Doc().NumOfSelPts = 0;
+    std::vector<int32_t> selected;
     for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
         for (int32_t q = QOR_polygon_get_first_point(p); q != 0; q = QOR_point_get_next_point(q)) {
-            Doc().SelPtsArray.Append(Doc().NumOfSelPts, q);
+            selected.push_back(q);
             // The quads' shared corners, a little apart, become distinct positions of one cell.
             Original o{q, {}};
             QOR_point_get_xyz(q, o.xyz);
@@ -197,6 +197,7 @@ void BM_WeldSelectedPoints(benchmark::State& state) {
             QOR_point_set_xyz(q, o.xyz);
             originals.push_back(o);
         }
+    Doc().SetSelectedPoints(selected);
     bool merged = false;
     for (auto _ : state) {
         double threshold = 30.0 / side / 2;
@@ -206,9 +207,9 @@ void BM_WeldSelectedPoints(benchmark::State& state) {
             QOR_point_set_xyz(o.point, o.xyz);
         state.ResumeTiming();
     }
-    state.counters["points"] = Doc().NumOfSelPts;
+    state.counters["points"] = Doc().NumOfSelPts();
     state.counters["merged"] = merged ? 1 : 0;
-    state.SetItemsProcessed(state.iterations() * Doc().NumOfSelPts);
+    state.SetItemsProcessed(state.iterations() * Doc().NumOfSelPts());
     SetMsgBoxResponder(nullptr);
     SetSelectionHost(nullptr);
 }

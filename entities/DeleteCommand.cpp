@@ -102,9 +102,8 @@ void mnuGroupMenuDelete_Click() {
     ReportFailuresOf(kForm, "mnuGroupMenuDelete_Click", [] {
         if (Doc().SelectedEntityType() != EntityGroup)
             return;
-        Doc().NumOfSelPtsPols = 0;
-        Doc().NumOfSelPts = 0;
-        Doc().NumOfSelPols = 0;
+        // The group's selection goes with it; the selection of nothing follows.
+        Doc().ClearSelectedParts(Document::PartNotice::Quiet);
         const int32_t group = Doc().SelectedEntity();
         DeleteGroup(group);
         SelectNothingForgettingPrevious(group);

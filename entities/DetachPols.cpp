@@ -17,7 +17,7 @@
 void DetachSelPols() {
     if (Doc().SelectedEntityType() != EntityGroup)
         return;
-    if (Doc().NumOfSelPols == 0) {
+    if (Doc().NumOfSelPols() == 0) {
         MsgBox(gStr[39], vbInformation | vbOKOnly);
         return;
     }
@@ -34,7 +34,7 @@ void DetachSelPols() {
     const int32_t made[] = {group};
     ActionDetachPols& record = *entry->Record<ActionDetachPols>();
     try {
-        QOR_group_set_rotate_reference_point(group, Doc().SelPolsAvgCenter.data());
+        QOR_group_set_rotate_reference_point(group, Doc().SelPolsAvgCenter().data());
         Doc().AddGroups(made, Doc().RootGroup);
         Doc().MovePolygons(group, record.Polygons());
     } catch (...) {

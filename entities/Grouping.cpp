@@ -64,7 +64,7 @@ int32_t GroupSelectedUnderNewGrp(QString& name) {
         return 0;
     name = GetNewGrpNameFrmGivenStr(name);
     const int32_t group = QOR_group_create(name.toLocal8Bit().constData());
-    QOR_group_set_rotate_reference_point(group, Doc().SelObjsAvgCenter.data());
+    QOR_group_set_rotate_reference_point(group, Doc().SelObjsAvgCenter().data());
     const int32_t made[] = {group};
     Doc().AddGroups(made, Doc().RootGroup);
     GroupSelectedUnderGrp(group);

@@ -87,9 +87,9 @@ void DrawSelectedTrackPts(int16_t) {
         const int32_t n = QOR_track_get_number_of_points(track);
         const QPen kept = dc->SelectPen(TrackOverlayPen(TrackPen::Red));
         for (int32_t k = 1;
-             k <= Doc().NumOfSelTrackPts && static_cast<std::size_t>(k) < Doc().SelTrackPtsArray.size();
+             k <= Doc().NumOfSelTrackPts() && static_cast<std::size_t>(k) < Doc().SelTrackPtsArray().size();
              ++k) {
-            const int32_t index = Doc().SelTrackPtsArray[static_cast<std::size_t>(k)];
+            const int32_t index = Doc().SelTrackPtsArray()[static_cast<std::size_t>(k)];
             if (index < 0 || index >= n)
                 continue;
             int32_t code = 0;

@@ -121,14 +121,14 @@ void InsertTrackPt() {
                               TrackInsert().InsertTrkPtLoc.end());
         }
         QOR_track_set_points_buffer(track, buffer.data(), n + 1);
-        Doc().NumOfSelTrackPts = 0;
+        Doc().SetSelectedTrackPoints({});
         MarkWorldChanged();
     });
 }
 
 void cmdTrkPtDelete_Click() {
     ReportFailuresOf(kForm, "cmdTrkPtDelete_Click", [] {
-        if (Doc().NumOfSelTrackPts == 0)
+        if (Doc().NumOfSelTrackPts() == 0)
             return;
         if (!ConfirmNotUndoable())
             return;
@@ -138,17 +138,17 @@ void cmdTrkPtDelete_Click() {
         // Marked before the first point goes, so a failure part-way still leaves the world
         // marked as changed.
         MarkWorldChanged();
-        for (int32_t k = 1; k <= Doc().NumOfSelTrackPts; ++k)
+        for (int32_t k = 1; k <= Doc().NumOfSelTrackPts(); ++k)
             DeleteTrackPt(Doc().SelectedEntity(), indexes[static_cast<std::size_t>(k)]);
-        Doc().NumOfSelTrackPts = 0;
+        Doc().SetSelectedTrackPoints({});
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 
 std::vector<int32_t> GetTrkPtSelIndxesInDescendingOrder() {
-    const auto count = static_cast<std::size_t>(Doc().NumOfSelTrackPts);
+    const auto count = static_cast<std::size_t>(Doc().NumOfSelTrackPts());
     std::vector<int32_t> indexes(count + 1, 0);
-    std::copy_n(Doc().SelTrackPtsArray.begin() + 1, count, indexes.begin() + 1);
+    std::copy_n(Doc().SelTrackPtsArray().begin() + 1, count, indexes.begin() + 1);
     std::sort(indexes.begin() + 1, indexes.end(), std::greater<>());
     return indexes;
 }

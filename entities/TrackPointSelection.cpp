@@ -11,6 +11,8 @@
 #include "undo/ActionUndoRedo.h"
 #include "undo/SelectionUndo.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
@@ -35,8 +37,11 @@ void ScanTrackPoints(int32_t left, int32_t top, int32_t right, int32_t bottom, F
     }
 }
 
-void ResizeToCount() {
-    Doc().SelTrackPtsArray.resize(static_cast<std::size_t>(Doc().NumOfSelTrackPts) + 1);
+// The selected indexes, entries 1 to the count.
+std::vector<int32_t> SelectedIndexes() {
+    const std::vector<int32_t>& list = Doc().SelTrackPtsArray();
+    const auto count = static_cast<std::ptrdiff_t>(Doc().NumOfSelTrackPts());
+    return {list.begin() + 1, list.begin() + 1 + count};
 }
 
 } // namespace
@@ -54,7 +59,6 @@ void SelectMultipleTrackPts(const SelectionCorners& corners) {
             RemoveFromTrackPtSelection(r.UpperX, r.UpperY, r.LowerX, r.LowerY);
         else
             FreshTrackPtSelection(r.UpperX, r.UpperY, r.LowerX, r.LowerY);
-        ComputeSelTrackPtsAvgCenter();
         // The caller repaints every viewport, which draws the new selection.
         EndSelectionChange(std::move(entry));
     });
@@ -62,51 +66,51 @@ void SelectMultipleTrackPts(const SelectionCorners& corners) {
 
 void FreshTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     TraceFailuresOf(kForm, "FreshTrackPtSelection", [&] {
-        Doc().NumOfSelTrackPts = 0;
+        Doc().SetSelectedTrackPoints({});
         AddToTrackPtSelection(left, top, right, bottom);
     });
 }
 
 void AddToTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     TraceFailuresOf(kForm, "AddToTrackPtSelection", [&] {
-        ScanTrackPoints(left, top, right, bottom, [](int32_t i) {
-            if (PtAlreadyPartOfSelTrackPtsArray(i))
-                return;
-            ++Doc().NumOfSelTrackPts;
-            ResizeToCount();
-            Doc().SelTrackPtsArray[static_cast<std::size_t>(Doc().NumOfSelTrackPts)] = i;
+        std::vector<int32_t> indexes = SelectedIndexes();
+        ScanTrackPoints(left, top, right, bottom, [&](int32_t i) {
+            if (std::find(indexes.begin(), indexes.end(), i) == indexes.end())
+                indexes.push_back(i);
         });
+        Doc().SetSelectedTrackPoints(indexes);
     });
 }
 
 void RemoveFromTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    TraceFailuresOf(kForm, "RemoveFromTrackPtSelection",
-                    [&] { ScanTrackPoints(left, top, right, bottom, RemoveFromSelTrackPtsArray); });
+    TraceFailuresOf(kForm, "RemoveFromTrackPtSelection", [&] {
+        std::vector<int32_t> indexes = SelectedIndexes();
+        ScanTrackPoints(left, top, right, bottom, [&](int32_t i) {
+            if (const auto found = std::find(indexes.begin(), indexes.end(), i); found != indexes.end())
+                indexes.erase(found);
+        });
+        Doc().SetSelectedTrackPoints(indexes);
+    });
 }
 
 bool PtAlreadyPartOfSelTrackPtsArray(int32_t index) {
-    for (int32_t k = 1; k <= Doc().NumOfSelTrackPts; ++k)
-        if (Doc().SelTrackPtsArray[static_cast<std::size_t>(k)] == index)
+    for (int32_t k = 1; k <= Doc().NumOfSelTrackPts(); ++k)
+        if (Doc().SelTrackPtsArray()[static_cast<std::size_t>(k)] == index)
             return true;
     return false;
 }
 
 void RemoveFromSelTrackPtsArray(int32_t index) {
-    for (int32_t k = 1; k <= Doc().NumOfSelTrackPts; ++k) {
-        if (Doc().SelTrackPtsArray[static_cast<std::size_t>(k)] != index)
-            continue;
-        --Doc().NumOfSelTrackPts;
-        for (int32_t m = k; m <= Doc().NumOfSelTrackPts; ++m)
-            Doc().SelTrackPtsArray[static_cast<std::size_t>(m)] =
-                Doc().SelTrackPtsArray[static_cast<std::size_t>(m) + 1];
-        ResizeToCount();
-        return;
+    std::vector<int32_t> indexes = SelectedIndexes();
+    if (const auto found = std::find(indexes.begin(), indexes.end(), index); found != indexes.end()) {
+        indexes.erase(found);
+        Doc().SetSelectedTrackPoints(indexes);
     }
 }
 
 void FollowSelectedTrack() {
     const int32_t track = SelectedTrack();
     if (track != gTrackOfSelPts)
-        Doc().NumOfSelTrackPts = 0;
+        Doc().SetSelectedTrackPoints({});
     gTrackOfSelPts = track;
 }

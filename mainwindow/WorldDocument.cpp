@@ -329,7 +329,7 @@ void UnloadWorld(Form1& form) {
         return;
     try {
         form.SetWorldLoaded(false);
-        Doc().NumOfSelTrackPts = 0;
+        Doc().SetSelectedTrackPoints({});
         // Released records may delete what they hold from the engine for good.
         if (UndoRedoStack())
             UndoRedoStack()->Reset();
@@ -349,9 +349,7 @@ void UnloadWorld(Form1& form) {
             textures->StopPreview();
         GetStatusLine().SetPanelText(1, QString());
         GetStatusLine().SetPanelText(2, QString());
-        Doc().NumOfSelPts = 0;
-        Doc().NumOfSelPolsRelatedPts = 0;
-        Doc().NumOfSelPols = 0;
+        Doc().ClearSelectedParts(Document::PartNotice::Quiet);
         SetAddWorldEnabled(form, false);
         if (Doc().CameraMarkers)
             Doc().CameraMarkers->RemoveAll();

@@ -148,7 +148,7 @@ std::vector<int32_t> PolygonsToCut(int32_t count) {
     CutState& s = State();
     std::vector<int32_t> cut;
     for (int32_t i = 1; i <= count; ++i) {
-        const int32_t polygon = Doc().SelPolsArray[static_cast<size_t>(i)];
+        const int32_t polygon = Doc().SelPolsArray()[static_cast<size_t>(i)];
         if (IntersectPolWithCutLine(polygon) == 2 && PiecesHaveArea(s))
             cut.push_back(polygon);
     }
@@ -192,11 +192,8 @@ void CutPolEnd(float& x, float& y) {
             host.RepaintFocusedViewport();
             return;
         }
-        UpdateSelPolsRelatedPtsArray();
-        ComputeSelPolsAvgCenter();
         host.RepaintFocusedViewport();
         host.SetFocusedViewportCursor(QStringLiteral("Pointer"));
-        GetSceneHub().SelectedPolygonsChanged.Emit();
         auto entry = NewUndoEntry(ActionCode::CutPols);
         entry->Record<ActionCutPol>()->SetDeletedPolsArray(s.deleted, s.numDeleted);
         entry->Record<ActionCutPol>()->SetDeletedPolsPlaces(s.places);
@@ -208,7 +205,7 @@ void CutPolEnd(float& x, float& y) {
 void CutSelectedPols() {
     TraceFailuresOf(kModule, "CutSelectedPols", [&] {
         CutState& s = State();
-        const int32_t count = Doc().NumOfSelPols;
+        const int32_t count = Doc().NumOfSelPols();
         const std::vector<int32_t> toCut = PolygonsToCut(count);
         const int64_t pieces = 2 * static_cast<int64_t>(toCut.size());
         if (pieces > MaxSelPols) {
@@ -218,9 +215,6 @@ void CutSelectedPols() {
         }
         s.deleted.assign(toCut.size() + 1, 0);
         s.added.assign(static_cast<size_t>(pieces) + 1, 0);
-        std::vector<int32_t> selected(static_cast<size_t>(count) + 1, 0);
-        for (int32_t i = 1; i <= count; ++i)
-            selected[static_cast<size_t>(i)] = Doc().SelPolsArray[static_cast<size_t>(i)];
         bool fakeDeleted = false;
         bool listed = false;
         try {
@@ -242,25 +236,21 @@ void CutSelectedPols() {
             FakeDeletePols(Doc(), s.deleted, s.numDeleted);
             for (int32_t j = 1; j <= s.numDeleted; ++j)
                 RemovePolFromWeldedPoints(s.deleted[static_cast<size_t>(j)]);
-            Doc().SelPolsArray.EnsureSlots(static_cast<size_t>(s.numAdded) + 1);
-            for (int32_t j = 1; j <= s.numAdded; ++j) {
+            for (int32_t j = 1; j <= s.numAdded; ++j)
                 AddPolToWeldedPoints(s.added[static_cast<size_t>(j)]);
-                Doc().SelPolsArray[static_cast<size_t>(j)] = s.added[static_cast<size_t>(j)];
-            }
-            Doc().NumOfSelPols = s.numAdded;
         } catch (...) {
-            // Back to the polygons and the selection the cut found; the failure goes on.
+            // Back to the polygons the cut found, still the selection; the failure goes on.
             if (fakeDeleted)
                 UnDeletePolsInPlace(Doc(), s.deleted, s.numDeleted, s.places);
             DropPieces(s, listed);
-            for (int32_t i = 1; i <= count; ++i)
-                Doc().SelPolsArray[static_cast<size_t>(i)] = selected[static_cast<size_t>(i)];
-            Doc().NumOfSelPols = count;
             if (fakeDeleted)
                 BuildGroupWeldedPoints(Doc().SelectedEntity());
             throw;
         }
-        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
+        // The pieces are the selection; the views are told before the polygon panel.
+        Doc().SetSelectedPolygons(
+            std::span<const int32_t>(s.added).subspan(1, static_cast<size_t>(s.numAdded)),
+            Document::PartNotice::Tell, [] { GetSceneHub().ViewsNeedRedraw.Emit(kAllViews); });
     });
 }
 

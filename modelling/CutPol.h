@@ -16,9 +16,9 @@ void CutPolDrawLine(float& x, float& y);
 void CutPolEnd(float& x, float& y);
 
 // Cuts every selected polygon that the line from the press to the release crosses twice and
-// makes the pieces the selection. A cut whose pieces could not all be selected is refused with
-// a message before anything changes; a failure part-way deletes the pieces made so far and
-// leaves the polygons and the selection as they were.
+// makes the pieces the selection (SelectedPolygonsChanged). A cut whose pieces could not all be
+// selected is refused with a message before anything changes; a failure part-way deletes the
+// pieces made so far and leaves the polygons and the selection as they were.
 void CutSelectedPols();
 
 // The crossings of the line with the polygon's edges as projected through the focused

@@ -108,7 +108,7 @@ private:
 };
 
 int32_t SelPol(int32_t i) {
-    return Doc().SelPolsArray[static_cast<size_t>(i)];
+    return Doc().SelPolsArray()[static_cast<size_t>(i)];
 }
 
 // The side polygons go straight into the edited group, unlisted in the group tree (a document
@@ -119,7 +119,7 @@ void ShowPolygonCounts() {
 
 // Moves every point of the selected polygons by offset, point by point.
 void MoveSelPolPoints(const Vector3D& offset) {
-    for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
+    for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i)
         for (int32_t pt = QOR_polygon_get_first_point(SelPol(i)); pt != 0;
              pt = QOR_point_get_next_point(pt)) {
             Vector3D p = Xyz(pt);
@@ -146,8 +146,8 @@ void BuildSidePolygon(const OutlineEdge& edge, int32_t bitmap, const std::array<
     PlaneEquation plane{};
     PlaneFromPoints(a, b, c, plane);
     Vector3D normal{plane[0], plane[1], plane[2]};
-    const Vector3D outward{a[0] - Doc().SelPolsAvgCenter[0], a[1] - Doc().SelPolsAvgCenter[1],
-                           a[2] - Doc().SelPolsAvgCenter[2]};
+    const Vector3D outward{a[0] - Doc().SelPolsAvgCenter()[0], a[1] - Doc().SelPolsAvgCenter()[1],
+                           a[2] - Doc().SelPolsAvgCenter()[2]};
     if (angleBetVectors(normal, outward) > 90)
         for (double& v : normal)
             v = -v;
@@ -197,10 +197,10 @@ std::vector<OutlineEdge> CollectOutlineEdges(std::span<const int32_t> polygons, 
 }
 
 bool ExtrudeSelPols() {
-    if (Doc().NumOfSelPols == 0)
+    if (Doc().NumOfSelPols() == 0)
         return false;
     gAppliedOffset = {0, 0, 0};
-    const std::vector<OutlineEdge> outline = CollectOutlineEdges(Doc().SelPolsArray, Doc().NumOfSelPols);
+    const std::vector<OutlineEdge> outline = CollectOutlineEdges(Doc().SelPolsArray(), Doc().NumOfSelPols());
     const int32_t bitmap = QOR_polygon_get_bitmap_handle(SelPol(1));
     std::array<int32_t, 3> colour{};
     QOR_polygon_get_color(SelPol(1), &colour[0], &colour[1], &colour[2]);
@@ -232,13 +232,13 @@ bool ExtrudeSelPols() {
         lifted = true;
         MoveSelPolPoints(gSeedOffset);
         ShowPolygonCounts();
-        std::vector<int32_t> selected(Doc().SelPolsArray.size());
-        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
+        std::vector<int32_t> selected(Doc().SelPolsArray().size());
+        for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i)
             selected[static_cast<size_t>(i)] = SelPol(i);
         RemovePolsFromWeldedPoints(
-            std::span<const int32_t>(selected).subspan(1, static_cast<size_t>(Doc().NumOfSelPols)));
+            std::span<const int32_t>(selected).subspan(1, static_cast<size_t>(Doc().NumOfSelPols())));
         AddPolsToWeldedPoints(
-            std::span<const int32_t>(selected).subspan(1, static_cast<size_t>(Doc().NumOfSelPols)));
+            std::span<const int32_t>(selected).subspan(1, static_cast<size_t>(Doc().NumOfSelPols())));
         AddPolsToWeldedPoints(std::span<const int32_t>(built).subspan(1));
     } catch (...) {
         if (lifted) {
@@ -259,14 +259,14 @@ bool ExtrudeSelPols() {
 }
 
 void MoveExtrudedPts(double distance) {
-    if (Doc().NumOfSelPols == 0 ||
+    if (Doc().NumOfSelPols() == 0 ||
         std::abs(gExtrudeNormal[0]) + std::abs(gExtrudeNormal[1]) + std::abs(gExtrudeNormal[2]) == 0)
         return;
     Vector3D step{};
     for (size_t k = 0; k < 3; ++k)
         step[k] = gExtrudeNormal[k] * distance - gAppliedOffset[k];
-    for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts; ++i) {
-        WeldedPoints& entry = WeldedPts(Doc().SelPolsRelatedPtsArray[static_cast<size_t>(i)]);
+    for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts(); ++i) {
+        WeldedPoints& entry = WeldedPts(Doc().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
         Vector3D p = Xyz(entry.Point(1));
         for (size_t k = 0; k < 3; ++k)
             p[k] += step[k];
@@ -279,16 +279,16 @@ void MoveExtrudedPts(double distance) {
 }
 
 void BevelSelPols(double factor) {
-    if (Doc().NumOfSelPols == 0)
+    if (Doc().NumOfSelPols() == 0)
         return;
     if (!(gBevelFactor >= kMinBevelFactor))
         gBevelFactor = 1.0;
     factor = std::max(factor, kMinBevelFactor);
     const double ratio = factor / gBevelFactor;
     ComputeSelPolsAvgCenter();
-    const Vector3D c = Doc().SelPolsAvgCenter;
-    for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts; ++i) {
-        WeldedPoints& entry = WeldedPts(Doc().SelPolsRelatedPtsArray[static_cast<size_t>(i)]);
+    const Vector3D c = Doc().SelPolsAvgCenter();
+    for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts(); ++i) {
+        WeldedPoints& entry = WeldedPts(Doc().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
         Vector3D p = Xyz(entry.Point(1));
         for (size_t k = 0; k < 3; ++k)
             p[k] = c[k] + (p[k] - c[k]) * ratio;
@@ -314,8 +314,8 @@ void ResetBevelFactor() {
 
 std::vector<int32_t> BevelledPoints() {
     std::vector<int32_t> points;
-    for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts; ++i) {
-        WeldedPoints& entry = WeldedPts(Doc().SelPolsRelatedPtsArray[static_cast<size_t>(i)]);
+    for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts(); ++i) {
+        WeldedPoints& entry = WeldedPts(Doc().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
         for (int32_t j = 1; j <= entry.NumOfPts(); ++j)
             points.push_back(entry.Point(j));
     }

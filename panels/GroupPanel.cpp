@@ -46,7 +46,7 @@ QPushButton* Button(QWidget* parent, const char* name) {
 // The selected polygons get the colour in the "Polygon" sub-mode while there are any.
 bool ColoursSelectedPolygons() {
     WorkspacePanel* panel = CurrentWorkspacePanel();
-    return panel && panel->cmbObjEditGeom->currentText() == gStr[10] && Doc().NumOfSelPols != 0;
+    return panel && panel->cmbObjEditGeom->currentText() == gStr[10] && Doc().NumOfSelPols() != 0;
 }
 
 } // namespace
@@ -99,7 +99,7 @@ void GrpClrColor_FollowEngine() {
     if (!CurrentWorkspacePanel() || Doc().SelectedEntityType() != EntityGroup)
         return;
     // The button shows the colour of the polygon it would colour first, as the selection shows it.
-    const int32_t polygon = ColoursSelectedPolygons() ? Doc().SelPolsArray[1]
+    const int32_t polygon = ColoursSelectedPolygons() ? Doc().SelPolsArray()[1]
                                                       : QOR_group_get_first_polygon(Doc().SelectedEntity());
     if (polygon == 0)
         return;

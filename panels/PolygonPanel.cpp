@@ -102,20 +102,20 @@ template <class Fn> void Handle(const char* procedure, Fn&& body) {
 }
 
 int32_t SelPol(int32_t i) {
-    return Doc().SelPolsArray[static_cast<size_t>(i)];
+    return Doc().SelPolsArray()[static_cast<size_t>(i)];
 }
 
 // Entries 1 to NumOfSelPols of SelPolsArray.
 std::span<const int32_t> SelectedPolygons() {
-    const std::span<const int32_t> entries = Doc().SelPolsArray;
-    return entries.subspan(1, static_cast<size_t>(Doc().NumOfSelPols));
+    const std::span<const int32_t> entries = Doc().SelPolsArray();
+    return entries.subspan(1, static_cast<size_t>(Doc().NumOfSelPols()));
 }
 
 // The message that the polygon selection does not suit the transparent colour; empty when it does.
 QString TransparencyObstacle() {
-    if (Doc().NumOfSelPols == 0)
+    if (Doc().NumOfSelPols() == 0)
         return gStr[53];
-    if (Doc().NumOfSelPols > 1)
+    if (Doc().NumOfSelPols() > 1)
         return gStr[56];
     if (QOR_polygon_get_animation(SelPol(1)) != 0)
         return gStr[55];
@@ -187,7 +187,7 @@ void cmbPolFilter_InitialSetup() {
 
 void cmbPolFilter_SetAccordingToSelPol() {
     WithPanel("cmbPolFilter_SetAccordingToSelPol", [](WorkspacePanel& panel) {
-        if (Doc().NumOfSelPols == 0)
+        if (Doc().NumOfSelPols() == 0)
             return;
         const QString name = PolFilterName(QOR_polygon_get_translucent(SelPol(1)));
         if (!name.isEmpty())
@@ -217,7 +217,7 @@ void spnLightDimu_SetValue(double value) {
 
 void PolygonProperties_FollowEngine() {
     WithPanel("PolygonProperties_FollowEngine", [](WorkspacePanel& panel) {
-        if (Doc().NumOfSelPols == 0) {
+        if (Doc().NumOfSelPols() == 0) {
             chkPolRotated_SetGuarded(false);
             spnLightDimu_SetValue(0);
             Guarded(*panel.cmbPolFilter, kDisableChange,
@@ -233,16 +233,16 @@ void PolygonProperties_FollowEngine() {
 
 void UpdateEditGeomTabBasedOnPolsSelected() {
     WithPanel("UpdateEditGeomTabBasedOnPolsSelected", [](WorkspacePanel& panel) {
-        if (Doc().NumOfSelPols == 0) {
+        if (Doc().NumOfSelPols() == 0) {
             panel.txtSelPolName->setEnabled(false);
             panel.txtSelPolName->setText(gStr[30]);
             SetButtonFace(*panel.cmdPoltextureTransparentClr);
             panel.cmdPoltextureTransparentClr->setProperty(kTransColour, -1);
             return;
         }
-        if (Doc().NumOfSelPols > 1) {
+        if (Doc().NumOfSelPols() > 1) {
             panel.txtSelPolName->setEnabled(false);
-            panel.txtSelPolName->setText(QString::number(Doc().NumOfSelPols) + QLatin1Char(' ') + gStr[71]);
+            panel.txtSelPolName->setText(QString::number(Doc().NumOfSelPols()) + QLatin1Char(' ') + gStr[71]);
             return;
         }
         const int32_t p = SelPol(1);
@@ -290,7 +290,7 @@ void ResetPolygonPanel() {
 
 void txtSelPolName_Change() {
     Handle("txtSelPolName_Change", [](WorkspacePanel& panel) {
-        if (Doc().NumOfSelPols != 1)
+        if (Doc().NumOfSelPols() != 1)
             return;
         QFont font = panel.txtSelPolName->font();
         font.setItalic(true);
@@ -300,7 +300,7 @@ void txtSelPolName_Change() {
 
 void txtSelPolName_LostFocus() {
     Handle("txtSelPolName_LostFocus", [](WorkspacePanel& panel) {
-        if (Doc().NumOfSelPols != 1)
+        if (Doc().NumOfSelPols() != 1)
             return;
         const QSignalBlocker block(panel.txtSelPolName);
         panel.txtSelPolName->setText(GetEntityName(SelPol(1)));
@@ -309,7 +309,7 @@ void txtSelPolName_LostFocus() {
 
 void txtSelPolName_FollowRename(int32_t handle) {
     Handle("txtSelPolName_FollowRename", [handle](WorkspacePanel& panel) {
-        if (Doc().NumOfSelPols != 1 || SelPol(1) != handle)
+        if (Doc().NumOfSelPols() != 1 || SelPol(1) != handle)
             return;
         const QSignalBlocker block(panel.txtSelPolName);
         panel.txtSelPolName->setText(GetEntityName(handle));
@@ -321,7 +321,7 @@ void txtSelPolName_FollowRename(int32_t handle) {
 
 void txtSelPolName_KeyPress(int32_t keyAscii) {
     Handle("txtSelPolName_KeyPress", [&](WorkspacePanel& panel) {
-        if (Doc().NumOfSelPols != 1 || (keyAscii != 13 && keyAscii != 27))
+        if (Doc().NumOfSelPols() != 1 || (keyAscii != 13 && keyAscii != 27))
             return;
         const int32_t p = SelPol(1);
         if (keyAscii == 13) {
@@ -340,12 +340,12 @@ void txtSelPolName_KeyPress(int32_t keyAscii) {
 
 void cmdFlipPol_Click() {
     Handle("cmdFlipPol_Click", [](WorkspacePanel&) {
-        if (Doc().NumOfSelPols == 0)
+        if (Doc().NumOfSelPols() == 0)
             return;
         auto entry = NewUndoEntry(ActionCode::FlipPols);
-        entry->Record<ActionPolsFlip>()->SetPolsFlipped(Doc().SelPolsArray, Doc().NumOfSelPols);
+        entry->Record<ActionPolsFlip>()->SetPolsFlipped(Doc().SelPolsArray(), Doc().NumOfSelPols());
         PushUndoEntry(std::move(entry));
-        FlipPolygons(Doc().SelPolsArray, Doc().NumOfSelPols);
+        FlipPolygons(Doc().SelPolsArray(), Doc().NumOfSelPols());
         UpdateCameras();
     });
 }
@@ -360,7 +360,7 @@ void chkPolRotated_Click() {
         entry->Record<ActionChngPolRotatedProp>()->SetSelToCurrSel();
         PushUndoEntry(std::move(entry));
         // Without polygons the box keeps the tick it was given.
-        if (Doc().NumOfSelPols > 0) {
+        if (Doc().NumOfSelPols() > 0) {
             const double rotated[] = {checked ? 1.0 : 0.0};
             Doc().SetPolygonProperty(Document::PolygonProperty::Rotated, SelectedPolygons(), rotated);
         }
@@ -385,7 +385,7 @@ namespace {
 
 void ApplyLightDimu(const char* procedure) {
     Handle(procedure, [](WorkspacePanel& panel) {
-        if (Tag(*panel.spnLightDimu) == kDisableChange || Doc().NumOfSelPols == 0)
+        if (Tag(*panel.spnLightDimu) == kDisableChange || Doc().NumOfSelPols() == 0)
             return;
         auto entry = NewUndoEntry(ActionCode::ChngPolLightDimu);
         entry->Record<ActionChngPolLightDimu>()->SetSelToCurrSel();
@@ -406,7 +406,7 @@ void ApplyLightDimu(const char* procedure) {
 
 void cmbPolFilter_Change() {
     Handle("cmbPolFilter_Change", [](WorkspacePanel& panel) {
-        if (Tag(*panel.cmbPolFilter) == kDisableChange || Doc().NumOfSelPols == 0)
+        if (Tag(*panel.cmbPolFilter) == kDisableChange || Doc().NumOfSelPols() == 0)
             return;
         const int32_t code = PolFilterCode(panel.cmbPolFilter->currentText());
         auto entry = NewUndoEntry(ActionCode::ChngPolTranslucency);
@@ -484,7 +484,7 @@ void chkEditPolTrans_SetGuarded(int32_t colour) {
 
 void chkEditPolTrans_FollowEngine() {
     WithPanel("chkEditPolTrans_FollowEngine", [](WorkspacePanel& panel) {
-        if (Doc().NumOfSelPols != 1)
+        if (Doc().NumOfSelPols() != 1)
             return;
         const int32_t colour = TransparentColour(SelPol(1));
         // The box's tick alone is the user's (it offers the colour button): it stays while the
@@ -558,7 +558,7 @@ void RestExtBvl(WorkspacePanel& panel, int16_t index) {
 }
 
 bool SayWhenNoPolygon() {
-    if (Doc().NumOfSelPols != 0)
+    if (Doc().NumOfSelPols() != 0)
         return false;
     MsgBox(gStr[39], vbInformation | vbOKOnly);
     return true;
@@ -585,11 +585,11 @@ void EndExtBvl(WorkspacePanel& panel, int16_t index) {
     if (index == 0) {
         if (gesture.built) {
             auto entry = NewUndoEntry(ActionCode::Extrude);
-            entry->Record<ActionExtrude>()->SetMovedPolsArray(Doc().SelPolsArray, Doc().NumOfSelPols);
+            entry->Record<ActionExtrude>()->SetMovedPolsArray(Doc().SelPolsArray(), Doc().NumOfSelPols());
             entry->Record<ActionExtrude>()->SetAddedPolsArray(ExtrudedSidePols(), NumExtrudedSidePols(),
                                                               Doc().SelectedEntity());
             entry->Record<ActionExtrude>()->SetInitialLoc(gesture.initialLoc);
-            entry->Record<ActionExtrude>()->SetFinalLoc(Doc().SelPolsAvgCenter);
+            entry->Record<ActionExtrude>()->SetFinalLoc(Doc().SelPolsAvgCenter());
             PushUndoEntry(std::move(entry));
         }
         RestExtBvl(panel, 0);
@@ -626,7 +626,7 @@ bool BeginExtBvl(WorkspacePanel& panel, int16_t index) {
     if (index == 0) {
         panel.spnExtBvl[0]->setSingleStep(ExtrudeStep(*panel.spnExtBvl[0]));
         ComputeSelPolsAvgCenter();
-        gGesture.initialLoc = Doc().SelPolsAvgCenter;
+        gGesture.initialLoc = Doc().SelPolsAvgCenter();
         if (!ExtrudeSelPols())
             return false;
         gGesture.built = true;
@@ -705,7 +705,7 @@ void cmdSmoothLight_Click() {
     Handle("cmdSmoothLight_Click", [](WorkspacePanel& panel) {
         if (SayWhenNoPolygon())
             return;
-        SmoothLightSelPols(Doc().SelPolsArray, Doc().NumOfSelPols, panel.lblSmoothAng->text().toDouble());
+        SmoothLightSelPols(Doc().SelPolsArray(), Doc().NumOfSelPols(), panel.lblSmoothAng->text().toDouble());
         // No undo entry, but the world differs from its file.
         MarkWorldChanged();
         UpdateCameras();
@@ -716,7 +716,7 @@ void cmdSmoothClearAll_Click() {
     Handle("cmdSmoothClearAll_Click", [](WorkspacePanel&) {
         if (SayWhenNoPolygon())
             return;
-        ClearSmoothLightSelPols(Doc().SelPolsArray, Doc().NumOfSelPols);
+        ClearSmoothLightSelPols(Doc().SelPolsArray(), Doc().NumOfSelPols());
         MarkWorldChanged();
         UpdateCameras();
     });

@@ -10,6 +10,7 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
 #include "selection/SelectionDispatcher.h"
@@ -139,8 +140,8 @@ void trwCamTrackBK::NodeClick(QTreeWidgetItem* node) {
         kind = EntityTrack;
         entered = [handle] {
             // Another track's points are not selected.
-            Doc().NumOfSelTrackPts = 0;
-            GetTrackCenter(handle, Doc().TrackCenter);
+            Doc().SetSelectedTrackPoints({});
+            UpdateTrackCenter();
             UpdateCameras();
         };
     } else {

@@ -460,18 +460,13 @@ void Document::MovePolygons(std::span<const int32_t> polygons, std::span<const P
 
     // The polygon selection holds polygons of the selected group only.
     bool deselected = false;
-    if (selectedEntityType_ == EntityGroup && NumOfSelPols > 0) {
-        const std::unordered_set<int32_t> selected = SelPolsArray.EntrySet(NumOfSelPols);
+    if (selectedEntityType_ == EntityGroup && numOfSelPols_ > 0) {
+        const std::unordered_set<int32_t> selected = selPolsArray_.EntrySet(numOfSelPols_);
         std::unordered_set<int32_t> gone;
         for (const int32_t polygon : polygons)
             if (selected.contains(polygon) && QOR_polygon_is_in_group(polygon, selectedEntity_) != 1)
                 gone.insert(polygon);
-        if (!gone.empty()) {
-            NumOfSelPols = SelPolsArray.RemoveEntries(NumOfSelPols, gone);
-            UpdateSelPolsRelatedPtsArray(*this);
-            ComputeSelPolsAvgCenter(*this);
-            deselected = true;
-        }
+        deselected = DeselectPolygons(gone);
     }
     GetSceneHub().EntitiesMoved.Emit(EntityPolygon, polygons);
     if (deselected)
@@ -481,6 +476,69 @@ void Document::MovePolygons(std::span<const int32_t> polygons, std::span<const P
 void Document::MovePolygons(int32_t group, std::span<const int32_t> polygons) {
     const PolygonPlace last{group, 0};
     MovePolygons(polygons, std::span<const PolygonPlace>(&last, 1));
+}
+
+bool Document::DeselectPolygons(const std::unordered_set<int32_t>& gone) {
+    if (gone.empty())
+        return false;
+    numOfSelPols_ = selPolsArray_.RemoveEntries(numOfSelPols_, gone);
+    UpdateSelPolsRelatedPtsArrayOf(*this);
+    ComputeSelPolsAvgCenterOf(*this);
+    return true;
+}
+
+namespace {
+// Writes entries as entries 1 to n of list: error 9, with nothing changed, when they pass its
+// limit. Returns n.
+int32_t WriteEntries(SelectionArray& list, std::span<const int32_t> entries) {
+    list.EnsureSlots(entries.size() + 1);
+    int32_t count = 0;
+    for (const int32_t entry : entries)
+        list.Append(count, entry);
+    return count;
+}
+} // namespace
+
+void Document::SetSelectedPolygons(std::span<const int32_t> polygons, PartNotice notice,
+                                   const std::function<void()>& prepare) {
+    numOfSelPols_ = WriteEntries(selPolsArray_, polygons);
+    UpdateSelPolsRelatedPtsArrayOf(*this);
+    ComputeSelPolsAvgCenterOf(*this);
+    if (prepare)
+        prepare();
+    if (notice == PartNotice::Tell)
+        GetSceneHub().SelectedPolygonsChanged.Emit();
+}
+
+void Document::SetSelectedPoints(std::span<const int32_t> points) {
+    numOfSelPts_ = WriteEntries(selPtsArray_, points);
+    UpdateSelPtsPolArrayOf(*this);
+    ComputeSelPtsAvgCenterOf(*this);
+}
+
+void Document::SetSelectedTrackPoints(std::span<const int32_t> indexes) {
+    // The list holds exactly its selection.
+    selTrackPtsArray_.assign(1, 0);
+    selTrackPtsArray_.insert(selTrackPtsArray_.end(), indexes.begin(), indexes.end());
+    numOfSelTrackPts_ = static_cast<int32_t>(indexes.size());
+    ComputeSelTrackPtsAvgCenterOf(*this);
+}
+
+void Document::ClearSelectedParts(PartNotice notice) {
+    numOfSelPts_ = 0;
+    numOfSelPtsPols_ = 0;
+    numOfSelPols_ = 0;
+    numOfSelPolsRelatedPts_ = 0;
+    if (notice == PartNotice::Tell)
+        GetSceneHub().SelectedPolygonsChanged.Emit();
+}
+
+void Document::PlaceSelObjsAvgCenter(const Vector3D& centre) {
+    selObjsAvgCenter_ = centre;
+}
+
+void Document::SetTrackCenter(const Vector3D& centre) {
+    trackCenter_ = centre;
 }
 
 void Document::ListEntities(int32_t kind, std::span<const int32_t> handles) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 class BoundingBox;
@@ -50,31 +51,58 @@ public:
     // The box of the selected group.
     std::unique_ptr<BoundingBox> SelBoundingBox;
 
-    // The selected polygons of the selected group (entries 1 to NumOfSelPols), and the centre of
-    // the multiple selection.
-    SelectionArray SelPolsArray{"selected polygons", MaxSelPols};
-    int32_t NumOfSelPols = 0;
-    Vector3D SelObjsAvgCenter{};
-    // The selected points of the selected group (entries 1 to NumOfSelPts) and their average, with
-    // the polygons of the group that use them (entries 1 to NumOfSelPtsPols); the indexes into
-    // WeldedPts of the welded positions of the selected polygons (entries 1 to
-    // NumOfSelPolsRelatedPts) and the average of those polygons' centres.
-    SelectionArray SelPtsArray{"selected points", MaxSelPts};
-    int32_t NumOfSelPts = 0;
-    Vector3D SelPtsAvgCenter{};
-    SelectionArray SelPtsPolArray{"polygons of the selected points", MaxSelPtsPols};
-    int32_t NumOfSelPtsPols = 0;
-    SelectionArray SelPolsRelatedPtsArray{"welded points of the selected polygons", MaxSelPolsRelatedPts};
-    int32_t NumOfSelPolsRelatedPts = 0;
-    Vector3D SelPolsAvgCenter{};
+    // The part selection: the selected polygons and points of the selected group and the selected
+    // points of the selected track, with what follows from them. The lists are used from entry 1
+    // to their count. It changes only through the operations below, which work out what follows.
+    //
+    // The selected polygons, the indexes into WeldedPts of their welded positions (each once, in
+    // the order the polygons' points meet them) and the mean of their centres.
+    const SelectionArray& SelPolsArray() const { return selPolsArray_; }
+    int32_t NumOfSelPols() const { return numOfSelPols_; }
+    const SelectionArray& SelPolsRelatedPtsArray() const { return selPolsRelatedPtsArray_; }
+    int32_t NumOfSelPolsRelatedPts() const { return numOfSelPolsRelatedPts_; }
+    const Vector3D& SelPolsAvgCenter() const { return selPolsAvgCenter_; }
+    // The selected points, the polygons of the selected group that use them (each once, in the
+    // group's order) and the points' mean position.
+    const SelectionArray& SelPtsArray() const { return selPtsArray_; }
+    int32_t NumOfSelPts() const { return numOfSelPts_; }
+    const SelectionArray& SelPtsPolArray() const { return selPtsPolArray_; }
+    int32_t NumOfSelPtsPols() const { return numOfSelPtsPols_; }
+    const Vector3D& SelPtsAvgCenter() const { return selPtsAvgCenter_; }
+    // The centre of the multiple selection.
+    const Vector3D& SelObjsAvgCenter() const { return selObjsAvgCenter_; }
+    // The pivot of turning and scaling a whole track, the selected point indexes of the selected
+    // track (the list holds exactly slots 0 to the count) and their mean.
+    const Vector3D& TrackCenter() const { return trackCenter_; }
+    const std::vector<int32_t>& SelTrackPtsArray() const { return selTrackPtsArray_; }
+    int32_t NumOfSelTrackPts() const { return numOfSelTrackPts_; }
+    const Vector3D& SelTrackPtsAvgCenter() const { return selTrackPtsAvgCenter_; }
 
-    // The track-point selection: the pivot of turning and scaling a whole track, the selected
-    // point indexes of the selected track (entries 1 to NumOfSelTrackPts) and their average.
-    Vector3D TrackCenter{};
-    std::vector<int32_t> SelTrackPtsArray;
-    int32_t NumOfSelTrackPts = 0;
-    Vector3D SelTrackPtsAvgCenter{};
+    // Whether an operation on the part selection tells SelectedPolygonsChanged itself, or leaves
+    // the telling to what its caller does next (a group left or replaced, whose selection notices
+    // follow; a record that tells only in the polygon edit mode).
+    enum class PartNotice : bool { Tell, Quiet };
+    // Makes polygons (handles, in their order) the selected polygons; their welded points and
+    // centre are worked out (the centre kept while none is selected). Too many polygons raise
+    // error 9 and change nothing. prepare runs once all is set and before the notice; tells
+    // SelectedPolygonsChanged once.
+    void SetSelectedPolygons(std::span<const int32_t> polygons, PartNotice notice = PartNotice::Tell,
+                             const std::function<void()>& prepare = {});
+    // Makes points (handles, in their order) the selected points of the selected group; their
+    // polygons and mean are worked out (the mean kept while none is selected). Too many points
+    // raise error 9 and change nothing. Nothing listens to the point selection: it tells nothing.
+    void SetSelectedPoints(std::span<const int32_t> points);
+    // Makes indexes the selected points of the selected track; their mean is worked out (kept
+    // while none is selected or no track is). Tells nothing.
+    void SetSelectedTrackPoints(std::span<const int32_t> indexes);
+    // Empties the point and polygon selections and what follows them, the centres kept.
+    void ClearSelectedParts(PartNotice notice = PartNotice::Tell);
+    // The multiple selection moved as a whole to centre, which becomes its centre.
+    void PlaceSelObjsAvgCenter(const Vector3D& centre);
+    // The pivot a whole track turns or scales about; an undo turns about the pivot it recorded.
+    void SetTrackCenter(const Vector3D& centre);
 
+    // The world's camera and light marker tables.
     // The world's camera and light marker tables.
     std::unique_ptr<CameraGrp> CameraMarkers;
     std::unique_ptr<LightGrp> LightMarkers;
@@ -281,6 +309,34 @@ private:
     int32_t leftEntityType_ = EntityNone;
     int32_t leftEntity_ = 0;
     bool namesAnother_ = false;
+
+    // What follows from the selection lists is worked out by the operations above and, when the
+    // world under an unchanged selection moved or was welded again, by these.
+    friend void ComputeSelObjsAvgCenterOf(Document& d);
+    friend void ComputeSelPtsAvgCenterOf(Document& d);
+    friend void UpdateSelPolsRelatedPtsArrayOf(Document& d);
+    friend void ComputeSelPolsAvgCenterOf(Document& d);
+    friend void ComputeSelTrackPtsAvgCenterOf(Document& d);
+    friend void UpdateTrackCenterOf(Document& d);
+    friend void UpdateSelPtsPolArrayOf(Document& d);
+    // Drops polygons from the polygon selection, working out what follows; true when one went.
+    bool DeselectPolygons(const std::unordered_set<int32_t>& gone);
+
+    SelectionArray selPolsArray_{"selected polygons", MaxSelPols};
+    int32_t numOfSelPols_ = 0;
+    SelectionArray selPolsRelatedPtsArray_{"welded points of the selected polygons", MaxSelPolsRelatedPts};
+    int32_t numOfSelPolsRelatedPts_ = 0;
+    Vector3D selPolsAvgCenter_{};
+    SelectionArray selPtsArray_{"selected points", MaxSelPts};
+    int32_t numOfSelPts_ = 0;
+    SelectionArray selPtsPolArray_{"polygons of the selected points", MaxSelPtsPols};
+    int32_t numOfSelPtsPols_ = 0;
+    Vector3D selPtsAvgCenter_{};
+    Vector3D selObjsAvgCenter_{};
+    Vector3D trackCenter_{};
+    std::vector<int32_t> selTrackPtsArray_ = std::vector<int32_t>(1, 0);
+    int32_t numOfSelTrackPts_ = 0;
+    Vector3D selTrackPtsAvgCenter_{};
 
     std::unique_ptr<SceneTreeNodes> treeNodes_;
     std::vector<std::unique_ptr<PartBase>> parts_;

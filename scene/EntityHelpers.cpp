@@ -71,7 +71,7 @@ void GetEntityLocation(int32_t entity, int32_t kind, Vector3D& location) {
         QOR_light_get_location(entity, location.data());
         break;
     case EntityMultiple:
-        location = Doc().SelObjsAvgCenter;
+        location = Doc().SelObjsAvgCenter();
         break;
     default:
         // Backgrounds have no location of their own.

@@ -35,6 +35,14 @@ void SelectionArray::Append(int32_t& count, int32_t handle) {
     ++count;
 }
 
+std::vector<int32_t> SelectionArray::Entries(int32_t count) const {
+    std::vector<int32_t> entries;
+    entries.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int32_t i = 1; i <= count; ++i)
+        entries.push_back((*this)[static_cast<std::size_t>(i)]);
+    return entries;
+}
+
 std::unordered_set<int32_t> SelectionArray::EntrySet(int32_t count) const {
     std::unordered_set<int32_t> set;
     set.reserve(static_cast<std::size_t>(std::max(count, 0)));

@@ -29,6 +29,8 @@ public:
 
     // Writes handle as entry count + 1 and counts it.
     void Append(int32_t& count, int32_t handle);
+    // Entries 1 to count, in their order.
+    std::vector<int32_t> Entries(int32_t count) const;
     // Entries 1 to count as a set, for membership tests while a selection changes.
     std::unordered_set<int32_t> EntrySet(int32_t count) const;
     // Drops from entries 1 to count every handle in gone; the others move down in their order.

@@ -11,6 +11,7 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 const QString kForm = QStringLiteral("Form1");
@@ -34,8 +35,12 @@ void AverageOfPlaces(int32_t count, const List& list, ReadPlace readPlace, Vecto
 } // namespace
 
 void ComputeSelObjsAvgCenter() {
-    TraceFailuresOf(kForm, "ComputeSelObjsAvgCenter", [] {
-        const MultipleSelection& set = Doc().SelObjects();
+    ComputeSelObjsAvgCenterOf(Doc());
+}
+
+void ComputeSelObjsAvgCenterOf(Document& d) {
+    TraceFailuresOf(kForm, "ComputeSelObjsAvgCenter", [&] {
+        const MultipleSelection& set = d.SelObjects();
         const int32_t placed = set.NumOfGrps() + set.NumOfCams() + set.NumOfLights();
         if (placed == 0)
             return;
@@ -58,13 +63,17 @@ void ComputeSelObjsAvgCenter() {
             add();
         }
         for (int k = 0; k < 3; ++k)
-            Doc().SelObjsAvgCenter[k] = sum[k] / placed;
+            d.selObjsAvgCenter_[k] = sum[k] / placed;
     });
 }
 
 void ComputeSelPtsAvgCenter() {
-    TraceFailuresOf(kForm, "ComputeSelPtsAvgCenter", [] {
-        AverageOfPlaces(Doc().NumOfSelPts, Doc().SelPtsArray, QOR_point_get_xyz, Doc().SelPtsAvgCenter);
+    ComputeSelPtsAvgCenterOf(Doc());
+}
+
+void ComputeSelPtsAvgCenterOf(Document& d) {
+    TraceFailuresOf(kForm, "ComputeSelPtsAvgCenter", [&] {
+        AverageOfPlaces(d.numOfSelPts_, d.selPtsArray_, QOR_point_get_xyz, d.selPtsAvgCenter_);
     });
 }
 
@@ -74,63 +83,92 @@ void ComputeSelGroupPartsCentres() {
 }
 
 void UpdateSelPolsRelatedPtsArray() {
-    UpdateSelPolsRelatedPtsArray(Doc());
+    UpdateSelPolsRelatedPtsArrayOf(Doc());
 }
 
-void UpdateSelPolsRelatedPtsArray(Document& doc) {
-    TraceFailuresOf(kForm, "UpdateSelPolsRelatedPtsArray", [&doc] {
-        doc.NumOfSelPolsRelatedPts = 0;
-        if (doc.NumOfSelPols == 0)
+void UpdateSelPolsRelatedPtsArrayOf(Document& d) {
+    TraceFailuresOf(kForm, "UpdateSelPolsRelatedPtsArray", [&] {
+        d.numOfSelPolsRelatedPts_ = 0;
+        if (d.numOfSelPols_ == 0)
             return;
         // Which welded entry holds each point, from one pass over the table.
         std::unordered_map<int32_t, int32_t> entryOf;
-        for (int32_t k = 1; k <= NumOfWeldedPts(doc); ++k) {
-            const WeldedPoints& entry = WeldedPts(doc, k);
+        for (int32_t k = 1; k <= NumOfWeldedPts(d); ++k) {
+            const WeldedPoints& entry = WeldedPts(d, k);
             for (int32_t j = 1; j <= entry.NumOfPts(); ++j)
                 entryOf.emplace(entry.Point(j), k);
         }
         std::unordered_set<int32_t> listed;
-        for (int32_t i = 1; i <= doc.NumOfSelPols; ++i) {
-            const int32_t p = doc.SelPolsArray[static_cast<std::size_t>(i)];
+        for (int32_t i = 1; i <= d.numOfSelPols_; ++i) {
+            const int32_t p = std::as_const(d.selPolsArray_)[static_cast<std::size_t>(i)];
             for (int32_t q = QOR_polygon_get_first_point(p); q != 0; q = QOR_point_get_next_point(q)) {
                 const auto found = entryOf.find(q);
                 // A point without an entry contributes nothing.
                 if (found != entryOf.end() && listed.insert(found->second).second)
-                    doc.SelPolsRelatedPtsArray.Append(doc.NumOfSelPolsRelatedPts, found->second);
+                    d.selPolsRelatedPtsArray_.Append(d.numOfSelPolsRelatedPts_, found->second);
             }
         }
     });
 }
 
 void ComputeSelPolsAvgCenter() {
-    ComputeSelPolsAvgCenter(Doc());
+    ComputeSelPolsAvgCenterOf(Doc());
 }
 
-void ComputeSelPolsAvgCenter(Document& doc) {
-    TraceFailuresOf(kForm, "ComputeSelPolsAvgCenter", [&doc] {
-        AverageOfPlaces(doc.NumOfSelPols, doc.SelPolsArray, QOR_polygon_get_center, doc.SelPolsAvgCenter);
+void ComputeSelPolsAvgCenterOf(Document& d) {
+    TraceFailuresOf(kForm, "ComputeSelPolsAvgCenter", [&] {
+        AverageOfPlaces(d.numOfSelPols_, std::as_const(d.selPolsArray_), QOR_polygon_get_center,
+                        d.selPolsAvgCenter_);
     });
 }
 
 void ComputeSelTrackPtsAvgCenter() {
-    TraceFailuresOf(kForm, "ComputeSelTrackPtsAvgCenter", [] {
-        if (Doc().SelectedEntityType() != EntityTrack || Doc().NumOfSelTrackPts == 0)
+    ComputeSelTrackPtsAvgCenterOf(Doc());
+}
+
+void ComputeSelTrackPtsAvgCenterOf(Document& d) {
+    TraceFailuresOf(kForm, "ComputeSelTrackPtsAvgCenter", [&] {
+        if (d.SelectedEntityType() != EntityTrack || d.numOfSelTrackPts_ == 0)
             return;
         Vector3D sum{};
-        for (int32_t k = 1; k <= Doc().NumOfSelTrackPts; ++k) {
+        for (int32_t k = 1; k <= d.numOfSelTrackPts_; ++k) {
             Vector3D p{};
-            QOR_track_get_point(Doc().SelectedEntity(),
-                                Doc().SelTrackPtsArray.at(static_cast<std::size_t>(k)), p.data());
+            QOR_track_get_point(d.SelectedEntity(), d.selTrackPtsArray_.at(static_cast<std::size_t>(k)),
+                                p.data());
             AddToVector(sum, p);
         }
-        ScaleVector(sum, 1.0 / Doc().NumOfSelTrackPts);
-        Doc().SelTrackPtsAvgCenter = sum;
+        ScaleVector(sum, 1.0 / d.numOfSelTrackPts_);
+        d.selTrackPtsAvgCenter_ = sum;
     });
 }
 
 void UpdateTrackCenter() {
-    TraceFailuresOf(kForm, "UpdateTrackCenter", [] {
-        if (Doc().SelectedEntityType() == EntityTrack)
-            GetTrackCenter(Doc().SelectedEntity(), Doc().TrackCenter);
+    UpdateTrackCenterOf(Doc());
+}
+
+void UpdateTrackCenterOf(Document& d) {
+    TraceFailuresOf(kForm, "UpdateTrackCenter", [&] {
+        if (d.SelectedEntityType() == EntityTrack)
+            GetTrackCenter(d.SelectedEntity(), d.trackCenter_);
+    });
+}
+
+void UpdateSelPtsPolArray() {
+    UpdateSelPtsPolArrayOf(Doc());
+}
+
+void UpdateSelPtsPolArrayOf(Document& d) {
+    TraceFailuresOf(kForm, "UpdateSelPtsPolArray", [&] {
+        d.numOfSelPtsPols_ = 0;
+        if (d.numOfSelPts_ == 0 || d.SelectedEntityType() != EntityGroup)
+            return;
+        const std::unordered_set<int32_t> selected = d.selPtsArray_.EntrySet(d.numOfSelPts_);
+        const int32_t g = d.SelectedEntity();
+        for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
+            for (int32_t q = QOR_polygon_get_first_point(p); q != 0; q = QOR_point_get_next_point(q))
+                if (selected.contains(q)) {
+                    d.selPtsPolArray_.Append(d.numOfSelPtsPols_, p);
+                    break;
+                }
     });
 }

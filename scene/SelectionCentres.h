@@ -16,12 +16,12 @@ void ComputeSelPtsAvgCenter();
 // selected polygon, each once, in the order the polygons' points first meet them. Empty while no
 // polygon is selected, so a move never carries points of polygons no longer selected.
 void UpdateSelPolsRelatedPtsArray();
-void UpdateSelPolsRelatedPtsArray(Document& doc);
+// SelPtsPolArray: every polygon of the selected group that uses a selected point, once, in the
+// group's order; empty while no group is selected.
+void UpdateSelPtsPolArray();
 // SelPolsAvgCenter: the mean of the selected polygons' centres, each polygon weighing the same;
 // unchanged while none is selected.
 void ComputeSelPolsAvgCenter();
-// The same for doc's selection, current or not.
-void ComputeSelPolsAvgCenter(Document& doc);
 // The selected group's points moved as a whole (aligned, mirrored): SelPolsAvgCenter and
 // SelPtsAvgCenter are worked out again, so a move after it starts where they are now.
 void ComputeSelGroupPartsCentres();
@@ -31,3 +31,12 @@ void ComputeSelTrackPtsAvgCenter();
 // TrackCenter: the midpoint of the selected track's per-axis extent (the origin for a track
 // without points); nothing while no track is selected. Nothing else is changed or redrawn.
 void UpdateTrackCenter();
+
+// The same, for document d; the document's own operations work them out so.
+void ComputeSelObjsAvgCenterOf(Document& d);
+void ComputeSelPtsAvgCenterOf(Document& d);
+void UpdateSelPolsRelatedPtsArrayOf(Document& d);
+void ComputeSelPolsAvgCenterOf(Document& d);
+void ComputeSelTrackPtsAvgCenterOf(Document& d);
+void UpdateTrackCenterOf(Document& d);
+void UpdateSelPtsPolArrayOf(Document& d);

@@ -39,29 +39,38 @@ template <class Found> void ScanPoints(const SelectionCorners& r, bool ignoreBac
     }
 }
 
-void FreshSelection(const SelectionCorners& r, bool ignoreBackFaced) {
-    TraceFailuresOf(kForm, "FreshSelection", [&] {
-        Doc().NumOfSelPts = 0;
-        ScanPoints(r, ignoreBackFaced, [](int32_t q) { Doc().SelPtsArray.Append(Doc().NumOfSelPts, q); });
-    });
+// The points of the rectangle, in the group's order.
+std::vector<int32_t> FreshSelection(const SelectionCorners& r, bool ignoreBackFaced) {
+    std::vector<int32_t> points;
+    TraceFailuresOf(kForm, "FreshSelection",
+                    [&] { ScanPoints(r, ignoreBackFaced, [&](int32_t q) { points.push_back(q); }); });
+    return points;
 }
 
-void AddToSelection(const SelectionCorners& r, bool ignoreBackFaced) {
+// The selection with the points of the rectangle not in it yet appended.
+std::vector<int32_t> AddToSelection(const SelectionCorners& r, bool ignoreBackFaced) {
+    std::vector<int32_t> points = Doc().SelPtsArray().Entries(Doc().NumOfSelPts());
     TraceFailuresOf(kForm, "AddToSelection", [&] {
-        std::unordered_set<int32_t> selected = Doc().SelPtsArray.EntrySet(Doc().NumOfSelPts);
+        std::unordered_set<int32_t> selected(points.begin(), points.end());
         ScanPoints(r, ignoreBackFaced, [&](int32_t q) {
             if (selected.insert(q).second)
-                Doc().SelPtsArray.Append(Doc().NumOfSelPts, q);
+                points.push_back(q);
         });
     });
+    return points;
 }
 
-void RemoveFromSelection(const SelectionCorners& r, bool ignoreBackFaced) {
+// The selection without the points of the rectangle.
+std::vector<int32_t> RemoveFromSelection(const SelectionCorners& r, bool ignoreBackFaced) {
+    std::vector<int32_t> points;
     TraceFailuresOf(kForm, "RemoveFromSelection", [&] {
         std::unordered_set<int32_t> inside;
         ScanPoints(r, ignoreBackFaced, [&](int32_t q) { inside.insert(q); });
-        Doc().NumOfSelPts = Doc().SelPtsArray.RemoveEntries(Doc().NumOfSelPts, inside);
+        for (int32_t i = 1; i <= Doc().NumOfSelPts(); ++i)
+            if (const int32_t q = Doc().SelPtsArray()[static_cast<std::size_t>(i)]; !inside.contains(q))
+                points.push_back(q);
     });
+    return points;
 }
 
 } // namespace
@@ -74,47 +83,25 @@ void SelectMultiplePoints(const SelectionCorners& corners) {
         auto entry = BeginPtsSelectionChange();
         const SelectionCorners r = WidenedForPointPick(corners);
         if (GetAsyncKeyState(vkControl) < 0)
-            AddToSelection(r, mode.IgnoreBackFacedForPtSel);
+            Doc().SetSelectedPoints(AddToSelection(r, mode.IgnoreBackFacedForPtSel));
         else if (GetAsyncKeyState(vkShift) < 0)
-            RemoveFromSelection(r, mode.IgnoreBackFacedForPtSel);
+            Doc().SetSelectedPoints(RemoveFromSelection(r, mode.IgnoreBackFacedForPtSel));
         else
-            FreshSelection(r, mode.IgnoreBackFacedForPtSel);
-        UpdateSelPtsPolArray();
-        ComputeSelPtsAvgCenter();
+            Doc().SetSelectedPoints(FreshSelection(r, mode.IgnoreBackFacedForPtSel));
         EndSelectionChange(std::move(entry));
-    });
-}
-
-void UpdateSelPtsPolArray() {
-    TraceFailuresOf(kForm, "UpdateSelPtsPolArray", [] {
-        Doc().NumOfSelPtsPols = 0;
-        if (Doc().NumOfSelPts == 0)
-            return;
-        const std::unordered_set<int32_t> selected = Doc().SelPtsArray.EntrySet(Doc().NumOfSelPts);
-        const int32_t g = Doc().SelectedEntity();
-        for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
-            for (int32_t q = QOR_polygon_get_first_point(p); q != 0; q = QOR_point_get_next_point(q))
-                if (selected.contains(q)) {
-                    Doc().SelPtsPolArray.Append(Doc().NumOfSelPtsPols, p);
-                    break;
-                }
     });
 }
 
 void cmdEditPtDelete_Click() {
     ReportFailuresOf(kForm, "cmdEditPtDelete_Click", [] {
-        if (Doc().NumOfSelPts == 0)
+        if (Doc().NumOfSelPts() == 0)
             return;
-        // The list of polygons may be stale (an undone or inverted selection): it is made afresh
-        // from the points selected now.
+        // The group's polygons may have changed since the points were selected: their list is
+        // made afresh.
         UpdateSelPtsPolArray();
-        DeleteGrpPolsUndoably(Doc().SelPtsPolArray, Doc().NumOfSelPtsPols);
-        Doc().NumOfSelPts = 0;
-        Doc().NumOfSelPtsPols = 0;
-        Doc().NumOfSelPols = 0;
-        Doc().NumOfSelPolsRelatedPts = 0;
+        DeleteGrpPolsUndoably(Doc().SelPtsPolArray(), Doc().NumOfSelPtsPols());
         // The polygons of the points went: the polygon tab follows.
-        GetSceneHub().SelectedPolygonsChanged.Emit();
+        Doc().ClearSelectedParts();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

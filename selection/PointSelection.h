@@ -14,10 +14,6 @@
 // mode or without a selected group.
 void SelectMultiplePoints(const SelectionCorners& corners);
 
-// SelPtsPolArray: every polygon of the selected group that uses a selected point, once, in the
-// group's order.
-void UpdateSelPtsPolArray();
-
 // The point Delete: the polygons that use the selected points leave the world (undoably, code 13),
 // and the point and polygon selections are emptied. Nothing while no point is selected.
 void cmdEditPtDelete_Click();

@@ -37,33 +37,40 @@ int32_t ClickedPolygon(const SelectionCorners& r) {
     return GetClickedPolOfGrp(Doc().SelectedEntity(), r.UpperX, r.UpperY);
 }
 
-void FreshPolSelection(const SelectionCorners& r, bool ignoreBackFaced) {
+// The polygons of the rectangle, in the group's order, or the one clicked.
+std::vector<int32_t> FreshPolSelection(const SelectionCorners& r, bool ignoreBackFaced) {
+    std::vector<int32_t> polygons;
     TraceFailuresOf(kForm, "FreshPolSelection", [&] {
-        Doc().NumOfSelPols = 0;
         if (r.IsClick()) {
             if (const int32_t p = ClickedPolygon(r))
-                Doc().SelPolsArray.Append(Doc().NumOfSelPols, p);
+                polygons.push_back(p);
             return;
         }
-        ScanPolygons(r, ignoreBackFaced, [](int32_t p) { Doc().SelPolsArray.Append(Doc().NumOfSelPols, p); });
+        ScanPolygons(r, ignoreBackFaced, [&](int32_t p) { polygons.push_back(p); });
     });
+    return polygons;
 }
 
-void AddToPolSelection(const SelectionCorners& r, bool ignoreBackFaced) {
+// The selection with the polygons of the rectangle (or the one clicked) not in it yet appended.
+std::vector<int32_t> AddToPolSelection(const SelectionCorners& r, bool ignoreBackFaced) {
+    std::vector<int32_t> polygons = Doc().SelPolsArray().Entries(Doc().NumOfSelPols());
     TraceFailuresOf(kForm, "AddToPolSelection", [&] {
-        std::unordered_set<int32_t> selected = Doc().SelPolsArray.EntrySet(Doc().NumOfSelPols);
+        std::unordered_set<int32_t> selected(polygons.begin(), polygons.end());
         const auto add = [&](int32_t p) {
             if (p != 0 && selected.insert(p).second)
-                Doc().SelPolsArray.Append(Doc().NumOfSelPols, p);
+                polygons.push_back(p);
         };
         if (r.IsClick())
             add(ClickedPolygon(r));
         else
             ScanPolygons(r, ignoreBackFaced, add);
     });
+    return polygons;
 }
 
-void RemoveFromPolSelection(const SelectionCorners& r, bool ignoreBackFaced) {
+// The selection without the polygons of the rectangle (or the one clicked).
+std::vector<int32_t> RemoveFromPolSelection(const SelectionCorners& r, bool ignoreBackFaced) {
+    std::vector<int32_t> polygons;
     TraceFailuresOf(kForm, "RemoveFromPolSelection", [&] {
         std::unordered_set<int32_t> inside;
         if (r.IsClick()) {
@@ -72,8 +79,11 @@ void RemoveFromPolSelection(const SelectionCorners& r, bool ignoreBackFaced) {
         } else {
             ScanPolygons(r, ignoreBackFaced, [&](int32_t p) { inside.insert(p); });
         }
-        Doc().NumOfSelPols = Doc().SelPolsArray.RemoveEntries(Doc().NumOfSelPols, inside);
+        for (const int32_t p : Doc().SelPolsArray().Entries(Doc().NumOfSelPols()))
+            if (!inside.contains(p))
+                polygons.push_back(p);
     });
+    return polygons;
 }
 
 } // namespace
@@ -85,14 +95,11 @@ void SelectMultiplePols(const SelectionCorners& corners) {
             return;
         auto entry = BeginPolsSelectionChange();
         if (GetAsyncKeyState(vkControl) < 0)
-            AddToPolSelection(corners, mode.IgnoreBackFacedForPolSel);
+            Doc().SetSelectedPolygons(AddToPolSelection(corners, mode.IgnoreBackFacedForPolSel));
         else if (GetAsyncKeyState(vkShift) < 0)
-            RemoveFromPolSelection(corners, mode.IgnoreBackFacedForPolSel);
+            Doc().SetSelectedPolygons(RemoveFromPolSelection(corners, mode.IgnoreBackFacedForPolSel));
         else
-            FreshPolSelection(corners, mode.IgnoreBackFacedForPolSel);
-        GetSceneHub().SelectedPolygonsChanged.Emit();
-        UpdateSelPolsRelatedPtsArray();
-        ComputeSelPolsAvgCenter();
+            Doc().SetSelectedPolygons(FreshPolSelection(corners, mode.IgnoreBackFacedForPolSel));
         EndSelectionChange(std::move(entry));
     });
 }

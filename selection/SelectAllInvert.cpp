@@ -107,21 +107,23 @@ void EndObjectSelection(const MultipleSelection& set) {
         PushSelectionChange();
 }
 
-void AfterPolygonSelection() {
-    UpdateSelPolsRelatedPtsArray();
-    ComputeSelPolsAvgCenter();
-    GetSceneHub().SelectedPolygonsChanged.Emit();
-}
-
-// Replaces list (entries 1 to count) by the eligible handles that it did not hold, in order.
+// The handles eligible, in order, that entries 1 to count of list do not hold.
 template <class ForEachEligible>
-void InvertList(SelectionArray& list, int32_t& count, ForEachEligible&& forEachEligible) {
+std::vector<int32_t> Inverted(const SelectionArray& list, int32_t count, ForEachEligible&& forEachEligible) {
     const std::unordered_set<int32_t> old = list.EntrySet(count);
-    count = 0;
+    std::vector<int32_t> inverted;
     forEachEligible([&](int32_t h) {
         if (!old.contains(h))
-            list.Append(count, h);
+            inverted.push_back(h);
     });
+    return inverted;
+}
+
+// Every handle forEach gives, in order.
+template <class ForEach> std::vector<int32_t> All(ForEach&& forEach) {
+    std::vector<int32_t> all;
+    forEach([&](int32_t h) { all.push_back(h); });
+    return all;
 }
 
 } // namespace
@@ -143,20 +145,16 @@ void mnuSelectAll_Click() {
         switch (CurrentMode()) {
         case Mode::Points: {
             auto entry = BeginPtsSelectionChange();
-            Doc().NumOfSelPts = 0;
-            ForEachPointOfSelectedGroup([](int32_t q) { Doc().SelPtsArray.Append(Doc().NumOfSelPts, q); });
-            UpdateSelPtsPolArray();
+            Doc().SetSelectedPoints(All([](auto&& f) { ForEachPointOfSelectedGroup(f); }));
             EndSelectionChange(std::move(entry));
-            ComputeSelPtsAvgCenter();
             break;
         }
         case Mode::Polygons: {
             auto entry = BeginPolsSelectionChange();
-            Doc().NumOfSelPols = 0;
-            ForEachPolygonOfSelectedGroup(
-                [](int32_t p) { Doc().SelPolsArray.Append(Doc().NumOfSelPols, p); });
-            EndSelectionChange(std::move(entry));
-            AfterPolygonSelection();
+            // The entry is pushed before the polygon panel follows.
+            Doc().SetSelectedPolygons(All([](auto&& f) { ForEachPolygonOfSelectedGroup(f); }),
+                                      Document::PartNotice::Tell,
+                                      [&] { EndSelectionChange(std::move(entry)); });
             break;
         }
         case Mode::Objects: {
@@ -182,18 +180,15 @@ void mnuSelectInvert_Click() {
         switch (CurrentMode()) {
         case Mode::Points: {
             auto entry = BeginPtsSelectionChange();
-            InvertList(Doc().SelPtsArray, Doc().NumOfSelPts,
-                       [](auto&& f) { ForEachPointOfSelectedGroup(f); });
-            UpdateSelPtsPolArray();
-            ComputeSelPtsAvgCenter();
+            Doc().SetSelectedPoints(Inverted(Doc().SelPtsArray(), Doc().NumOfSelPts(),
+                                             [](auto&& f) { ForEachPointOfSelectedGroup(f); }));
             EndSelectionChange(std::move(entry));
             break;
         }
         case Mode::Polygons: {
             auto entry = BeginPolsSelectionChange();
-            InvertList(Doc().SelPolsArray, Doc().NumOfSelPols,
-                       [](auto&& f) { ForEachPolygonOfSelectedGroup(f); });
-            AfterPolygonSelection();
+            Doc().SetSelectedPolygons(Inverted(Doc().SelPolsArray(), Doc().NumOfSelPols(),
+                                               [](auto&& f) { ForEachPolygonOfSelectedGroup(f); }));
             EndSelectionChange(std::move(entry));
             break;
         }

@@ -25,9 +25,8 @@ void ThingsToDoOnSelectedEntityChange() {
         SelectionHost& host = RequireSelectionHost();
         SceneHub& hub = GetSceneHub();
         if (Doc().SelectionNamesAnother()) {
-            Doc().NumOfSelPts = 0;
-            Doc().NumOfSelPols = 0;
-            Doc().NumOfSelPolsRelatedPts = 0;
+            // The parts were the last selection's; the notices of the new one follow.
+            Doc().ClearSelectedParts(Document::PartNotice::Quiet);
             treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
             hub.SelectedKindLeft.Emit(Doc().LeftEntityType(), Doc().SelectedEntityType());
             const int32_t h = Doc().SelectedEntity();

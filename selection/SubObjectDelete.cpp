@@ -27,14 +27,10 @@ void DeleteGrpPolsUndoably(std::span<const int32_t> polygons, int32_t count) {
 
 void cmdDeletePol_Click() {
     ReportFailuresOf(kForm, "cmdDeletePol_Click", [] {
-        if (Doc().NumOfSelPols == 0)
+        if (Doc().NumOfSelPols() == 0)
             return;
-        DeleteGrpPolsUndoably(Doc().SelPolsArray, Doc().NumOfSelPols);
-        Doc().NumOfSelPols = 0;
-        Doc().NumOfSelPts = 0;
-        Doc().NumOfSelPtsPols = 0;
-        Doc().NumOfSelPolsRelatedPts = 0;
-        GetSceneHub().SelectedPolygonsChanged.Emit();
+        DeleteGrpPolsUndoably(Doc().SelPolsArray(), Doc().NumOfSelPols());
+        Doc().ClearSelectedParts();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         BuildGroupWeldedPoints(Doc().SelectedEntity());
     });

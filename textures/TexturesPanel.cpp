@@ -476,7 +476,7 @@ void TexturesPanel::cmdTextureApplyToSel_Click(int index) {
     } else if (Doc().SelectedEntityType() != EntityGroup) {
         MsgBox(gStr[kStrNoGroup], vbOKOnly | vbInformation);
         return;
-    } else if (Doc().NumOfSelPols == 0) {
+    } else if (Doc().NumOfSelPols() == 0) {
         MsgBox(gStr[kStrNoPolygon], vbOKOnly | vbInformation);
         return;
     }

@@ -110,9 +110,9 @@ void formTrnsClrPcrWindow::Form_Load() {
         ShowColour(form_.Color);
     } else {
         Check1->show();
-        if (Doc().NumOfSelPols < 1)
+        if (Doc().NumOfSelPols() < 1)
             return;
-        const int32_t p = Doc().SelPolsArray[1];
+        const int32_t p = Doc().SelPolsArray()[1];
         const int32_t index = QOR_polygon_get_transparent_index(p);
         mapHandle_ = QOR_polygon_get_bitmap_handle(p);
         if (mapHandle_ == 0) {
@@ -222,9 +222,9 @@ bool formTrnsClrPcrWindow::eventFilter(QObject* watched, QEvent* event) {
 void formTrnsClrPcrWindow::SetTransColor() {
     TraceFailuresOf(kObject, "SetTransColor", [this] {
         if (Doc().SelectedEntityType() != EntityGroup ||
-            GetWorkspaceEditMode().cmbObjEditGeom != gStr[kStrPolygon] || Doc().NumOfSelPols < 1)
+            GetWorkspaceEditMode().cmbObjEditGeom != gStr[kStrPolygon] || Doc().NumOfSelPols() < 1)
             return;
-        const int32_t polygon = Doc().SelPolsArray[1];
+        const int32_t polygon = Doc().SelPolsArray()[1];
         const int32_t former = QOR_bitmap_get_transparent_index(QOR_polygon_get_bitmap_handle(polygon));
         int32_t index = former;
         if (picked_) {

@@ -284,7 +284,7 @@ void frmTextureMapping::cmbTextures_Populate() {
         // The first selected polygon's bitmap is the one the user means to map: it is shown,
         // chosen in the list and measured, so the view and the list agree.
         const int32_t polygonBitmap =
-            Doc().NumOfSelPols > 0 ? QOR_polygon_get_bitmap_handle(Doc().SelPolsArray[1]) : 0;
+            Doc().NumOfSelPols() > 0 ? QOR_polygon_get_bitmap_handle(Doc().SelPolsArray()[1]) : 0;
         if (polygonBitmap != 0) {
             shown = polygonBitmap;
             const int entry = cmbTextures_->findData(polygonBitmap);
@@ -617,8 +617,8 @@ std::vector<TexPointAt> frmTextureMapping::GroupPoints() const {
 // Every point of the main window's selected polygons, polygon by polygon.
 std::vector<TexPointAt> frmTextureMapping::SelPolPoints() const {
     std::vector<TexPointAt> walked;
-    for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i) {
-        const int32_t pol = Doc().SelPolsArray.at(static_cast<size_t>(i));
+    for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i) {
+        const int32_t pol = Doc().SelPolsArray().at(static_cast<size_t>(i));
         for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt)) {
             const TexCoord c = CoordOf(pt);
             walked.push_back({pt, pol, view_.ToViewX(c.u), view_.ToViewY(c.v)});
@@ -816,7 +816,7 @@ std::vector<TexCoord> frmTextureMapping::FramedCoords() const {
 // Zooms and pans so that the framed points fill 90% of the view and sit at its centre. A set
 // without points, or without width or height, leaves the view as it is.
 void frmTextureMapping::ZoomExtent() {
-    if (Pressed(QStringLiteral("Selected Only")) && Doc().NumOfSelPols == 0)
+    if (Pressed(QStringLiteral("Selected Only")) && Doc().NumOfSelPols() == 0)
         return;
     const std::vector<TexCoord> coords = FramedCoords();
     const std::optional<TexBounds> bounds = BoundsOf(coords);
@@ -919,8 +919,8 @@ void frmTextureMapping::DrawMapCoor(QPainter& p) {
         return;
     p.setPen(OverlayPen(0, Qt::white));
     if (Pressed(QStringLiteral("Selected Only"))) {
-        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
-            DrawPolygon(p, Doc().SelPolsArray[static_cast<size_t>(i)], true);
+        for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i)
+            DrawPolygon(p, Doc().SelPolsArray()[static_cast<size_t>(i)], true);
         return;
     }
     for (int32_t pol = QOR_group_get_first_polygon(Doc().SelectedEntity()); pol != 0;

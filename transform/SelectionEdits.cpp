@@ -20,17 +20,17 @@
 void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
     switch (EditTargetOf(mode, Doc().SelectedEntityType())) {
     case EditTarget::Points:
-        MovePoints(Doc().SelPtsArray, Doc().NumOfSelPts, offset);
+        MovePoints(Doc().SelPtsArray(), Doc().NumOfSelPts(), offset);
         ComputeSelPtsAvgCenter();
         break;
     case EditTarget::Polygons:
-        for (int32_t k = 1; k <= Doc().NumOfSelPolsRelatedPts; ++k)
+        for (int32_t k = 1; k <= Doc().NumOfSelPolsRelatedPts(); ++k)
             ReshapeWeldedSet(SelPolsWeldedSet(k), [&](Vector3D& p) { AddToVector(p, offset); });
         ComputeSelPolsAvgCenter();
         break;
     case EditTarget::TrackPoints:
-        for (int32_t i = 1; i <= Doc().NumOfSelTrackPts; ++i) {
-            const int32_t index = Doc().SelTrackPtsArray.at(static_cast<std::size_t>(i));
+        for (int32_t i = 1; i <= Doc().NumOfSelTrackPts(); ++i) {
+            const int32_t index = Doc().SelTrackPtsArray().at(static_cast<std::size_t>(i));
             Vector3D p{};
             QOR_track_get_point(Doc().SelectedEntity(), index, p.data());
             AddToVector(p, offset);
@@ -72,13 +72,14 @@ void TurnSelection(int32_t axis, double angle, const WorkspaceEditMode& mode) {
     switch (EditTargetOf(mode, Doc().SelectedEntityType())) {
     case EditTarget::Points:
         if (axis >= 0 && axis <= 2)
-            TurnPoints(Doc().SelPtsArray, Doc().NumOfSelPts, Doc().SelPtsAvgCenter, axis, angle);
+            TurnPoints(Doc().SelPtsArray(), Doc().NumOfSelPts(), Doc().SelPtsAvgCenter(), axis, angle);
         break;
     case EditTarget::Polygons:
         if (axis >= 0 && axis <= 2)
-            for (int32_t k = 1; k <= Doc().NumOfSelPolsRelatedPts; ++k)
-                ReshapeWeldedSet(SelPolsWeldedSet(k),
-                                 [&](Vector3D& p) { TurnAboutAxis(p, Doc().SelPolsAvgCenter, axis, angle); });
+            for (int32_t k = 1; k <= Doc().NumOfSelPolsRelatedPts(); ++k)
+                ReshapeWeldedSet(SelPolsWeldedSet(k), [&](Vector3D& p) {
+                    TurnAboutAxis(p, Doc().SelPolsAvgCenter(), axis, angle);
+                });
         break;
     case EditTarget::TrackPoints:
         RotateTrackPoints(Doc().SelectedEntity(), axis, angle);
@@ -90,7 +91,7 @@ void TurnSelection(int32_t axis, double angle, const WorkspaceEditMode& mode) {
             QOR_group_rotate(Doc().SelectedEntity(), angle, 0, axis);
             break;
         case EntityMultiple:
-            TurnMembers(Doc().SelObjects(), Doc().SelObjsAvgCenter, angle, axis);
+            TurnMembers(Doc().SelObjects(), Doc().SelObjsAvgCenter(), angle, axis);
             break;
         case EntityCamera:
             if (Doc().CameraMarkers)
@@ -137,5 +138,5 @@ void MultiplyInto(Vector3D& total, const Vector3D& factors) {
 }
 
 const WeldedPoints& SelPolsWeldedSet(int32_t k) {
-    return WeldedPts(Doc().SelPolsRelatedPtsArray[static_cast<std::size_t>(k)]);
+    return WeldedPts(Doc().SelPolsRelatedPtsArray()[static_cast<std::size_t>(k)]);
 }

@@ -127,13 +127,13 @@ void TransformGizmo::Draw(int32_t entity, int32_t camera, int64_t window, Device
 
     switch (CurrentTarget()) {
     case EditTarget::Points:
-        origin3D_ = Doc().SelPtsAvgCenter;
-        if (Doc().NumOfSelPts == 0)
+        origin3D_ = Doc().SelPtsAvgCenter();
+        if (Doc().NumOfSelPts() == 0)
             return;
         break;
     case EditTarget::Polygons:
-        origin3D_ = Doc().SelPolsAvgCenter;
-        if (Doc().NumOfSelPols == 0)
+        origin3D_ = Doc().SelPolsAvgCenter();
+        if (Doc().NumOfSelPols() == 0)
             return;
         break;
     case EditTarget::Texture:
@@ -142,7 +142,7 @@ void TransformGizmo::Draw(int32_t entity, int32_t camera, int64_t window, Device
         const WorkspaceEditMode mode = RequireTransformHost().EditMode();
         switch (Doc().SelectedEntityType()) {
         case EntityMultiple:
-            origin3D_ = Doc().SelObjsAvgCenter;
+            origin3D_ = Doc().SelObjsAvgCenter();
             break;
         case EntityGroup:
             QOR_group_get_rotate_reference_point(entity, origin3D_.data());
@@ -156,9 +156,9 @@ void TransformGizmo::Draw(int32_t entity, int32_t camera, int64_t window, Device
             break;
         case EntityTrack:
             if (TrackModeShowsTrack(mode))
-                origin3D_ = Doc().TrackCenter;
-            else if (TrackModeShowsPoint(mode) && Doc().NumOfSelTrackPts != 0)
-                origin3D_ = Doc().SelTrackPtsAvgCenter;
+                origin3D_ = Doc().TrackCenter();
+            else if (TrackModeShowsPoint(mode) && Doc().NumOfSelTrackPts() != 0)
+                origin3D_ = Doc().SelTrackPtsAvgCenter();
             else
                 return;
             break;
@@ -270,11 +270,11 @@ void TransformGizmo::RefreshViewOrViews() {
 void TransformGizmo::MouseMove(int16_t button, float x, float y) {
     switch (CurrentTarget()) {
     case EditTarget::Points:
-        if (Doc().NumOfSelPts == 0)
+        if (Doc().NumOfSelPts() == 0)
             return;
         break;
     case EditTarget::Polygons:
-        if (Doc().NumOfSelPols == 0)
+        if (Doc().NumOfSelPols() == 0)
             return;
         break;
     case EditTarget::Texture:
@@ -404,15 +404,15 @@ void TransformGizmo::RecordDragStart() {
         if (target == EditTarget::Points) {
             entry = NewUndoEntry(ActionCode::MoveGrpPoints);
             entry->Record<ActionMoveGrpPoints>()->SetMovedPtsToCurrSelPts();
-            entry->Record<ActionMoveGrpPoints>()->SetFrmLoc(Doc().SelPtsAvgCenter);
+            entry->Record<ActionMoveGrpPoints>()->SetFrmLoc(Doc().SelPtsAvgCenter());
         } else if (target == EditTarget::Polygons) {
             entry = NewUndoEntry(ActionCode::MoveGrpPols);
             entry->Record<ActionMoveGrpPols>()->SetMovedWeldedPtsToCurrWeldedPts();
-            entry->Record<ActionMoveGrpPols>()->SetFrmLoc(Doc().SelPolsAvgCenter);
+            entry->Record<ActionMoveGrpPols>()->SetFrmLoc(Doc().SelPolsAvgCenter());
         } else if (target == EditTarget::TrackPoints) {
             entry = NewUndoEntry(ActionCode::MoveTrkPts);
             entry->Record<ActionMoveTrkPts>()->SetMovedTrkPtsToCurrSelTrkPts();
-            entry->Record<ActionMoveTrkPts>()->SetFrmLoc(Doc().SelTrackPtsAvgCenter);
+            entry->Record<ActionMoveTrkPts>()->SetFrmLoc(Doc().SelTrackPtsAvgCenter());
         } else if (IsEntityKind(Doc().SelectedEntityType())) {
             Vector3D location{};
             GetEntityLocation(Doc().SelectedEntity(), Doc().SelectedEntityType(), location);
@@ -444,15 +444,15 @@ void TransformGizmo::CompleteDragRecord() {
     switch (entry->ActionType) {
     case ActionCode::MoveGrpPoints:
         ComputeSelPtsAvgCenter();
-        entry->Record<ActionMoveGrpPoints>()->SetToLoc(Doc().SelPtsAvgCenter);
+        entry->Record<ActionMoveGrpPoints>()->SetToLoc(Doc().SelPtsAvgCenter());
         break;
     case ActionCode::MoveGrpPols:
         ComputeSelPolsAvgCenter();
-        entry->Record<ActionMoveGrpPols>()->SetToLoc(Doc().SelPolsAvgCenter);
+        entry->Record<ActionMoveGrpPols>()->SetToLoc(Doc().SelPolsAvgCenter());
         break;
     case ActionCode::MoveTrkPts:
         ComputeSelTrackPtsAvgCenter();
-        entry->Record<ActionMoveTrkPts>()->SetToLoc(Doc().SelTrackPtsAvgCenter);
+        entry->Record<ActionMoveTrkPts>()->SetToLoc(Doc().SelTrackPtsAvgCenter());
         break;
     case ActionCode::Move: {
         Vector3D location{};
@@ -583,13 +583,13 @@ void TransformGizmo::Rotate(double& amount) {
 }
 
 void TransformGizmo::RotatePts(int32_t axis, double angle) {
-    TurnPoints(Doc().SelPtsArray, Doc().NumOfSelPts, Doc().SelPtsAvgCenter, axis, angle);
+    TurnPoints(Doc().SelPtsArray(), Doc().NumOfSelPts(), Doc().SelPtsAvgCenter(), axis, angle);
 }
 
 void TransformGizmo::RotatePols(int32_t axis, double angle) {
-    for (int32_t k = 1; k <= Doc().NumOfSelPolsRelatedPts; ++k)
+    for (int32_t k = 1; k <= Doc().NumOfSelPolsRelatedPts(); ++k)
         ReshapeWeldedSet(SelPolsWeldedSet(k),
-                         [&](Vector3D& p) { TurnAboutAxis(p, Doc().SelPolsAvgCenter, axis, angle); });
+                         [&](Vector3D& p) { TurnAboutAxis(p, Doc().SelPolsAvgCenter(), axis, angle); });
 }
 
 void TransformGizmo::ChangeScale(double& amount) {

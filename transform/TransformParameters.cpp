@@ -60,11 +60,11 @@ Vector3D TransformParameters::ReferenceLocation() {
     Vector3D loc{};
     switch (CurrentTarget()) {
     case EditTarget::Points:
-        return Doc().SelPtsAvgCenter;
+        return Doc().SelPtsAvgCenter();
     case EditTarget::Polygons:
-        return Doc().SelPolsAvgCenter;
+        return Doc().SelPolsAvgCenter();
     case EditTarget::TrackPoints:
-        return Doc().SelTrackPtsAvgCenter;
+        return Doc().SelTrackPtsAvgCenter();
     default:
         break;
     }
@@ -82,7 +82,7 @@ Vector3D TransformParameters::ReferenceLocation() {
         GetTrackCenter(Doc().SelectedEntity(), loc);
         break;
     case EntityMultiple:
-        loc = Doc().SelObjsAvgCenter;
+        loc = Doc().SelObjsAvgCenter();
         break;
     default:
         break;
@@ -129,7 +129,7 @@ void TransformParameters::ValidateMove() {
                 InitializeSelectedBox();
             if (Doc().SelectedEntityType() == EntityMultiple) {
                 Doc().RefreshSelObjectsBoxes();
-                Doc().SelObjsAvgCenter = AbsLoc;
+                Doc().PlaceSelObjsAvgCenter(AbsLoc);
             }
         }
         FnlLoc = AbsLoc;
@@ -237,9 +237,9 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
             entry->Record<ActionMoveGrpPols>()->SetMovedWeldedPtsToCurrWeldedPts();
             entry->Record<ActionMoveGrpPols>()->SetFrmLoc(IniLoc);
             ComputeSelPolsAvgCenter();
-            if (IsSameVector(Doc().SelPolsAvgCenter, IniLoc))
+            if (IsSameVector(Doc().SelPolsAvgCenter(), IniLoc))
                 return;
-            entry->Record<ActionMoveGrpPols>()->SetToLoc(Doc().SelPolsAvgCenter);
+            entry->Record<ActionMoveGrpPols>()->SetToLoc(Doc().SelPolsAvgCenter());
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
             entry = NewUndoEntry(ActionCode::RotateGrpPols);
             entry->Record<ActionRotateGrpPols>()->SetRotatedPolsParentGrp(Doc().SelectedEntity());

@@ -41,8 +41,8 @@ void ActionApplyTextureToGrp::SetSelToCurrSel(bool wholeGroup) {
                  p = QOR_group_get_next_polygon(group, p))
                 Record(p);
     } else {
-        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
-            Record(Doc().SelPolsArray[static_cast<size_t>(i)]);
+        for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i)
+            Record(Doc().SelPolsArray()[static_cast<size_t>(i)]);
     }
 }
 

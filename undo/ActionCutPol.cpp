@@ -64,13 +64,7 @@ std::span<const int32_t> ActionCutPol::Pieces(const std::vector<int32_t>& added,
 }
 
 void ActionCutPol::SelectAndRefresh(std::span<const int32_t> list, int32_t count) {
-    Doc().SelPolsArray.EnsureSlots(static_cast<size_t>(count) + 1);
-    for (int32_t j = 1; j <= count; ++j)
-        Doc().SelPolsArray[static_cast<size_t>(j)] = list[static_cast<size_t>(j)];
-    Doc().NumOfSelPols = count;
-    UpdateSelPolsRelatedPtsArray();
-    ComputeSelPolsAvgCenter();
     if (Doc().SelBoundingBox)
         Doc().SelBoundingBox->Initialize(group_);
-    GetSceneHub().SelectedPolygonsChanged.Emit();
+    Doc().SetSelectedPolygons(list.subspan(1, static_cast<size_t>(count)));
 }

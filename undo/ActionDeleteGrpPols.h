@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/Document.h"
 #include "scene/PolygonDelete.h"
 #include "undo/SelectionList.h"
 #include "undo/UndoRecord.h"
@@ -38,7 +39,7 @@ private:
     int32_t group_ = 0;
 };
 
-// After polygons of the edited group came or went: the status bar, and in polygon or point
-// editing the welded sets and the centre of what is selected, and in polygon editing the
-// polygon panel.
-void RefreshAfterPolygonChange(int32_t group);
+// Polygons of the edited group came or went: in polygon editing its welded sets are built again
+// and the polygon panel is to follow the selection that comes (Tell); else nothing is to be told
+// (Quiet).
+Document::PartNotice RefreshWeldsAfterPolygonChange(int32_t group);

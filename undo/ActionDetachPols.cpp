@@ -8,10 +8,10 @@
 
 void ActionDetachPols::SetDetachedPolsToCurrSel() {
     polygons_.clear();
-    polygons_.reserve(static_cast<size_t>(std::max(Doc().NumOfSelPols, 0)));
+    polygons_.reserve(static_cast<size_t>(std::max(Doc().NumOfSelPols(), 0)));
     std::vector<int32_t> listed{0};
-    for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i) {
-        polygons_.push_back(Doc().SelPolsArray[i]);
+    for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i) {
+        polygons_.push_back(Doc().SelPolsArray()[i]);
         listed.push_back(polygons_.back());
     }
     const std::vector<PolygonPlace> places = PolygonPlaces(listed, static_cast<int32_t>(polygons_.size()));

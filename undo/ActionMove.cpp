@@ -39,7 +39,7 @@ void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
         VectorFromTo(other, loc, offset);
         MoveMembers(members_, offset);
         Doc().RefreshSelObjectsBoxes();
-        Doc().SelObjsAvgCenter = loc;
+        Doc().PlaceSelObjsAvgCenter(loc);
         break;
     }
     default:

@@ -8,7 +8,7 @@
 #include "undo/TransformReplay.h"
 
 void ActionMoveGrpPoints::SetMovedPtsToCurrSelPts() {
-    points_.Record(Doc().SelPtsArray, Doc().NumOfSelPts);
+    points_.Record(Doc().SelPtsArray(), Doc().NumOfSelPts());
     group_ = Doc().SelectedEntity();
 }
 

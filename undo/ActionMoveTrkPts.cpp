@@ -8,7 +8,7 @@
 #include "undo/TransformReplay.h"
 
 void ActionMoveTrkPts::SetMovedTrkPtsToCurrSelTrkPts() {
-    indexes_.Record(Doc().SelTrackPtsArray, Doc().NumOfSelTrackPts);
+    indexes_.Record(Doc().SelTrackPtsArray(), Doc().NumOfSelTrackPts());
     track_ = Doc().SelectedEntity();
 }
 

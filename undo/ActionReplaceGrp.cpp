@@ -11,9 +11,8 @@
 void ActionReplaceGrp::SetGrpThatWasReplaced(int32_t group, int32_t father) {
     replaced_ = group;
     father_ = father;
-    numOfSelPols_ = Doc().NumOfSelPols;
-    numOfSelPts_ = Doc().NumOfSelPts;
-    numOfSelPtsPols_ = Doc().NumOfSelPtsPols;
+    pols_.Record(Doc().SelPolsArray(), Doc().NumOfSelPols());
+    pts_.Record(Doc().SelPtsArray(), Doc().NumOfSelPts());
 }
 
 void ActionReplaceGrp::SetGrpReplacedWith(int32_t group) {
@@ -23,21 +22,15 @@ void ActionReplaceGrp::SetGrpReplacedWith(int32_t group) {
 void ActionReplaceGrp::Undo() {
     Swap(replacing_, replaced_);
     loaded_.TakeOut();
-    // The selection arrays still hold the replaced group's polygons and points.
-    Doc().NumOfSelPols = numOfSelPols_;
-    Doc().NumOfSelPts = numOfSelPts_;
-    Doc().NumOfSelPtsPols = numOfSelPtsPols_;
-    // The welded positions of the selected polygons, which the moves of the selection take.
-    UpdateSelPolsRelatedPtsArray();
+    // The group's selection notices went with it being selected again.
+    Doc().SetSelectedPoints(pts_.Entries());
+    Doc().SetSelectedPolygons(pols_.Entries(), Document::PartNotice::Quiet);
 }
 
 void ActionReplaceGrp::Redo() {
     loaded_.BringBack();
     Swap(replaced_, replacing_);
-    Doc().NumOfSelPols = 0;
-    Doc().NumOfSelPts = 0;
-    Doc().NumOfSelPtsPols = 0;
-    UpdateSelPolsRelatedPtsArray();
+    Doc().ClearSelectedParts(Document::PartNotice::Quiet);
 }
 
 void ActionReplaceGrp::Swap(int32_t out, int32_t in) const {

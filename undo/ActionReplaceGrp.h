@@ -1,13 +1,14 @@
 #pragma once
 
 #include "undo/LoadedTextures.h"
+#include "undo/SelectionList.h"
 #include "undo/UndoRecord.h"
 
 #include <cstdint>
 
 // The record of a group replaced by a group made from it (action code 22: reduce, triangulate,
 // displace, bend). Undo takes the replacing group out of the world and brings the replaced one
-// back under the recorded father, selected with the polygon and point counts it had; Redo does
+// back under the recorded father, selected with the polygons and points it had; Redo does
 // the reverse with no polygons or points selected. Both groups stay in the engine: the record
 // deletes nothing when it is released. A picture the command loaded to make the group (the
 // displacement picture) leaves the world on Undo and comes back on Redo.
@@ -17,8 +18,7 @@ public:
     void Redo() override;
     void Release() override { loaded_.Release(); }
 
-    // The replaced group, its father, and the selection counts NumOfSelPols, NumOfSelPts and
-    // NumOfSelPtsPols of now.
+    // The replaced group, its father, and its polygons and points selected now.
     void SetGrpThatWasReplaced(int32_t group, int32_t father);
     void SetGrpReplacedWith(int32_t group);
     // The bitmaps the command loaded into the world.
@@ -35,8 +35,7 @@ private:
     int32_t replaced_ = 0;
     int32_t replacing_ = 0;
     int32_t father_ = 0;
-    int32_t numOfSelPols_ = 0;
-    int32_t numOfSelPts_ = 0;
-    int32_t numOfSelPtsPols_ = 0;
+    SelectionList pols_;
+    SelectionList pts_;
     LoadedTextures loaded_;
 };

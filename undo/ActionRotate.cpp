@@ -17,9 +17,9 @@
 void ActionRotate::SetRotatedEntity(int32_t kind, int32_t handle) {
     RecordEntity(kind, handle);
     if (kind == EntityMultiple)
-        centre_ = Doc().SelObjsAvgCenter;
+        centre_ = Doc().SelObjsAvgCenter();
     else if (kind == EntityTrack)
-        centre_ = Doc().TrackCenter;
+        centre_ = Doc().TrackCenter();
 }
 
 void ActionRotate::Undo() {
@@ -44,10 +44,10 @@ void ActionRotate::Turn(double angle, int32_t axis) {
     case EntityTrack: {
         // About the centre it turned about: a turn moves the track's box, and with it the
         // centre worked out afresh, so the current centre would not bring it back.
-        const Vector3D current = Doc().TrackCenter;
-        Doc().TrackCenter = centre_;
+        const Vector3D current = Doc().TrackCenter();
+        Doc().SetTrackCenter(centre_);
         RotateTrack(entity_, angle, axis);
-        Doc().TrackCenter = current;
+        Doc().SetTrackCenter(current);
         break;
     }
     case EntityLight:

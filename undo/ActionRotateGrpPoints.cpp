@@ -8,9 +8,9 @@
 #include "undo/UndoHost.h"
 
 void ActionRotateGrpPoints::SetRotatedPtsToCurrSelPts() {
-    points_.Record(Doc().SelPtsArray, Doc().NumOfSelPts);
+    points_.Record(Doc().SelPtsArray(), Doc().NumOfSelPts());
     group_ = Doc().SelectedEntity();
-    centre_ = Doc().SelPtsAvgCenter;
+    centre_ = Doc().SelPtsAvgCenter();
 }
 
 void ActionRotateGrpPoints::Undo() {

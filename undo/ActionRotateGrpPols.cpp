@@ -10,7 +10,7 @@
 void ActionRotateGrpPols::SetRotatedWeldedPtsToCurrWeldedPts() {
     sets_.CopyCurrent();
     group_ = Doc().SelectedEntity();
-    centre_ = Doc().SelPolsAvgCenter;
+    centre_ = Doc().SelPolsAvgCenter();
 }
 
 namespace {

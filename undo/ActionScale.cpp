@@ -11,7 +11,7 @@
 void ActionScale::SetScaledEntity(int32_t kind, int32_t handle) {
     RecordEntity(kind, handle);
     if (kind == EntityTrack)
-        centre_ = Doc().TrackCenter;
+        centre_ = Doc().TrackCenter();
 }
 
 void ActionScale::SetScaleChng(const Vector3D& factors) {
@@ -41,7 +41,7 @@ void ActionScale::ScaleBy(const Vector3D& factors) {
         break;
     case EntityMultiple:
         // About the objects' centre as it is now.
-        ScaleMembers(members_, Doc().SelObjsAvgCenter, factors);
+        ScaleMembers(members_, Doc().SelObjsAvgCenter(), factors);
         Doc().RefreshSelObjectsBoxes();
         break;
     default:

@@ -10,7 +10,7 @@
 void ActionScaleGrpPols::SetScaledWeldedPtsToCurrWeldedPts() {
     sets_.CopyCurrent();
     group_ = Doc().SelectedEntity();
-    centre_ = Doc().SelPolsAvgCenter;
+    centre_ = Doc().SelPolsAvgCenter();
 }
 
 namespace {

@@ -8,9 +8,9 @@
 #include "undo/UndoHost.h"
 
 void ActionScaleTrkPts::SetScaledTrkPtsToCurrSelPts() {
-    indexes_.Record(Doc().SelTrackPtsArray, Doc().NumOfSelTrackPts);
+    indexes_.Record(Doc().SelTrackPtsArray(), Doc().NumOfSelTrackPts());
     track_ = Doc().SelectedEntity();
-    centre_ = Doc().SelTrackPtsAvgCenter;
+    centre_ = Doc().SelTrackPtsAvgCenter();
 }
 
 void ActionScaleTrkPts::Undo() {

@@ -35,14 +35,14 @@ void ActionSelect::SetOldSelToPrevSel() {
     if (oldKind_ == EntityMultiple)
         CopyMultipleSelection(oldMembers_, Doc().PrevSelObjects());
     pols_.reset();
-    if (Doc().NumOfSelPols != 0) {
+    if (Doc().NumOfSelPols() != 0) {
         pols_ = std::make_unique<ActionSelectPols>();
-        pols_->SetOldSelPols(Doc().SelPolsArray, Doc().NumOfSelPols);
+        pols_->SetOldSelPols(Doc().SelPolsArray(), Doc().NumOfSelPols());
     }
     pts_.reset();
-    if (Doc().NumOfSelPts != 0) {
+    if (Doc().NumOfSelPts() != 0) {
         pts_ = std::make_unique<ActionSelectPts>();
-        pts_->SetOldSelPts(Doc().SelPtsArray, Doc().NumOfSelPts);
+        pts_->SetOldSelPts(Doc().SelPtsArray(), Doc().NumOfSelPts());
     }
 }
 

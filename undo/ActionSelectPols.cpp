@@ -14,11 +14,7 @@ void ActionSelectPols::SetNewSelPols(std::span<const int32_t> list, int32_t coun
 }
 
 void ActionSelectPols::Restore(const SelectionList& pols) {
-    Doc().SelPolsArray.EnsureSlots(static_cast<std::size_t>(pols.Count()) + 1);
-    Doc().NumOfSelPols = pols.WriteInto(Doc().SelPolsArray);
-    UpdateSelPolsRelatedPtsArray();
-    ComputeSelPolsAvgCenter();
     // The editor's texture points belong to the polygons selected before.
-    GetSceneHub().TexturePointsDeselected.Emit();
-    GetSceneHub().SelectedPolygonsChanged.Emit();
+    Doc().SetSelectedPolygons(pols.Entries(), Document::PartNotice::Tell,
+                              [] { GetSceneHub().TexturePointsDeselected.Emit(); });
 }

@@ -13,7 +13,5 @@ void ActionSelectPts::SetNewSelPts(std::span<const int32_t> list, int32_t count)
 }
 
 void ActionSelectPts::Restore(const SelectionList& pts) {
-    Doc().SelPtsArray.EnsureSlots(static_cast<std::size_t>(pts.Count()) + 1);
-    Doc().NumOfSelPts = pts.WriteInto(Doc().SelPtsArray);
-    ComputeSelPtsAvgCenter();
+    Doc().SetSelectedPoints(pts.Entries());
 }

@@ -12,8 +12,5 @@ void ActionSelectTrkPts::SetNewSelTrkPts(std::span<const int32_t> list, int32_t 
 }
 
 void ActionSelectTrkPts::Restore(const SelectionList& pts) {
-    // The track-point list is kept exactly as long as its selection.
-    Doc().SelTrackPtsArray.resize(static_cast<size_t>(pts.Count()) + 1);
-    Doc().NumOfSelTrackPts = pts.WriteInto(Doc().SelTrackPtsArray);
-    ComputeSelTrackPtsAvgCenter();
+    Doc().SetSelectedTrackPoints(pts.Entries());
 }

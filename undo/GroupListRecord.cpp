@@ -38,9 +38,8 @@ void DissolveGroup(int32_t group) {
 }
 
 void GroupUnder(int32_t group, const std::vector<int32_t>& groups) {
-    Doc().NumOfSelPtsPols = 0;
-    Doc().NumOfSelPts = 0;
-    Doc().NumOfSelPols = 0;
+    // The group selected next tells its selection.
+    Doc().ClearSelectedParts(Document::PartNotice::Quiet);
     Doc().ReparentGroups(groups, group);
     Doc().SetSelection(EntityGroup, group);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);

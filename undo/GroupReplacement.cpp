@@ -37,10 +37,7 @@ void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
     Document::SelectionChange change;
     change.previous = Document::Previous::NoneFromCurrent;
     Doc().SetSelection(EntityGroup, replacing, change);
-    Doc().NumOfSelPtsPols = 0;
-    Doc().NumOfSelPts = 0;
-    Doc().NumOfSelPols = 0;
+    // The new group's selection notices went as it was selected.
+    Doc().ClearSelectedParts(Document::PartNotice::Quiet);
     BuildGroupWeldedPoints(replacing);
-    // The welded positions of the selected polygons, which the moves of the selection take.
-    UpdateSelPolsRelatedPtsArray();
 }

@@ -14,6 +14,8 @@ public:
     int32_t Count() const { return static_cast<int32_t>(slots_.size()) - 1; }
     // Slots 0 to Count().
     std::span<const int32_t> Slots() const { return slots_; }
+    // Entries 1 to Count().
+    std::span<const int32_t> Entries() const { return Slots().subspan(1); }
     // Writes entries 1 to Count() into the same slots of target and returns Count(); raises
     // error 9, writing nothing, when target has fewer slots.
     int32_t WriteInto(std::span<int32_t> target) const;

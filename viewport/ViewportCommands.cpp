@@ -78,15 +78,15 @@ void SelectedEntityBox(BoxExtents& box) {
 void AimForZoomExtents(camera& cam) {
     const WorkspaceEditMode mode = GetWorkspaceEditMode();
     if (ViewportEditState::PointEditing(mode)) {
-        if (Doc().NumOfSelPts > 0)
-            cam.PointAtLoc(Doc().SelPtsAvgCenter);
+        if (Doc().NumOfSelPts() > 0)
+            cam.PointAtLoc(Doc().SelPtsAvgCenter());
         else
             cam.PointAtGrpLoc(Doc().SelectedEntity());
         return;
     }
     if (ViewportEditState::PolygonEditing(mode)) {
-        if (Doc().NumOfSelPols > 0)
-            cam.PointAtLoc(Doc().SelPolsAvgCenter);
+        if (Doc().NumOfSelPols() > 0)
+            cam.PointAtLoc(Doc().SelPolsAvgCenter());
         else
             cam.PointAtGrpLoc(Doc().SelectedEntity());
         return;
@@ -96,7 +96,7 @@ void AimForZoomExtents(camera& cam) {
         cam.PointAtGrpLoc(Doc().SelectedEntity());
         return;
     case EntityMultiple:
-        cam.PointAtLoc(Doc().SelObjsAvgCenter);
+        cam.PointAtLoc(Doc().SelObjsAvgCenter());
         return;
     case EntityCamera:
         cam.PointAtLoc(CameraLocation(Doc().SelectedEntity()));
@@ -196,20 +196,20 @@ void GetSelObjsBoundingBx(BoxExtents& box) {
             return;
         }
         const WorkspaceEditMode mode = GetWorkspaceEditMode();
-        if (ViewportEditState::PointEditing(mode) && Doc().NumOfSelPts > 0) {
+        if (ViewportEditState::PointEditing(mode) && Doc().NumOfSelPts() > 0) {
             box = EmptyBox();
-            for (int32_t i = 1; i <= Doc().NumOfSelPts; ++i) {
+            for (int32_t i = 1; i <= Doc().NumOfSelPts(); ++i) {
                 Vector3D p{};
-                QOR_point_get_xyz(Doc().SelPtsArray[static_cast<size_t>(i)], p.data());
+                QOR_point_get_xyz(Doc().SelPtsArray()[static_cast<size_t>(i)], p.data());
                 Widen(box, p);
             }
             return;
         }
-        if (ViewportEditState::PolygonEditing(mode) && Doc().NumOfSelPols > 0) {
+        if (ViewportEditState::PolygonEditing(mode) && Doc().NumOfSelPols() > 0) {
             box = EmptyBox();
-            for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts; ++i) {
+            for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts(); ++i) {
                 Vector3D p{};
-                QOR_point_get_xyz(WeldedPts(Doc().SelPolsRelatedPtsArray[static_cast<size_t>(i)]).Point(1),
+                QOR_point_get_xyz(WeldedPts(Doc().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]).Point(1),
                                   p.data());
                 Widen(box, p);
             }
@@ -244,10 +244,10 @@ void CenterObjInView() {
             cam.PointAtGrp(0);
             break;
         case EntityGroup:
-            if (ViewportEditState::PointEditing(mode) && Doc().NumOfSelPts > 0)
-                cam.PointAtLoc(Doc().SelPtsAvgCenter);
-            else if (ViewportEditState::PolygonEditing(mode) && Doc().NumOfSelPols > 0)
-                cam.PointAtLoc(Doc().SelPolsAvgCenter);
+            if (ViewportEditState::PointEditing(mode) && Doc().NumOfSelPts() > 0)
+                cam.PointAtLoc(Doc().SelPtsAvgCenter());
+            else if (ViewportEditState::PolygonEditing(mode) && Doc().NumOfSelPols() > 0)
+                cam.PointAtLoc(Doc().SelPolsAvgCenter());
             else
                 cam.PointAtGrp(Doc().SelectedEntity());
             break;
@@ -258,10 +258,10 @@ void CenterObjInView() {
             cam.PointAtLoc(LightLocation(Doc().SelectedEntity()));
             break;
         case EntityTrack:
-            cam.PointAtLoc(Doc().TrackCenter);
+            cam.PointAtLoc(Doc().TrackCenter());
             break;
         case EntityMultiple:
-            cam.PointAtLoc(Doc().SelObjsAvgCenter);
+            cam.PointAtLoc(Doc().SelObjsAvgCenter());
             break;
         case EntityBackground:
         default:

@@ -193,29 +193,27 @@ TEST_F(DeleteTest, EditModeChoosesPointsPolygonsOrTheWholeGroup) {
     form->tabWorkspace()->setCurrentIndex(1);
     cmbObj_SetText(gStr[4]);
     panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[10]);
-    Doc().SelPolsArray[1] = extra;
-    Doc().NumOfSelPols = 1;
+    Doc().SetSelectedPolygons(std::vector<int32_t>{extra});
     DeleteSelected();
     EXPECT_EQ(1, QOR_group_get_number_of_polygons(crate));
     EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
-    EXPECT_EQ(0, Doc().NumOfSelPols);
+    EXPECT_EQ(0, Doc().NumOfSelPols());
     Undo();
     EXPECT_EQ(2, QOR_group_get_number_of_polygons(crate));
-    ASSERT_EQ(1, Doc().NumOfSelPols);
-    EXPECT_EQ(extra, Doc().SelPolsArray[1]);
+    ASSERT_EQ(1, Doc().NumOfSelPols());
+    EXPECT_EQ(extra, Doc().SelPolsArray()[1]);
 
     // Point mode: the polygons that use the selected point go, and the point comes back with
     // them on undo.
     panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[6]);
     const int32_t point = QOR_polygon_get_first_point(first);
-    Doc().SelPtsArray[1] = point;
-    Doc().NumOfSelPts = 1;
+    Doc().SetSelectedPoints(std::vector<int32_t>{point});
     DeleteSelected();
     EXPECT_EQ(1, QOR_group_get_number_of_polygons(crate));
     Undo();
     EXPECT_EQ(2, QOR_group_get_number_of_polygons(crate));
-    ASSERT_EQ(1, Doc().NumOfSelPts);
-    EXPECT_EQ(point, Doc().SelPtsArray[1]);
+    ASSERT_EQ(1, Doc().NumOfSelPts());
+    EXPECT_EQ(point, Doc().SelPtsArray()[1]);
     // Releasing the delete while undone keeps the polygons.
     Redo();
     Undo();
@@ -265,12 +263,14 @@ TEST_F(DeleteTest, DeletedPolygonsOfSubGroupsComeBackToTheirOwnGroupsAndPlaces) 
     for (const int mode : {10, 6}) {
         SCOPED_TRACE(gStr[mode].toStdString());
         panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[mode]);
-        int32_t& count = mode == 10 ? Doc().NumOfSelPols : Doc().NumOfSelPts;
-        auto& selected = mode == 10 ? Doc().SelPolsArray : Doc().SelPtsArray;
-        selected.EnsureSlots(chosen.size() + 1);
-        for (size_t i = 0; i < chosen.size(); ++i)
-            selected[i + 1] = mode == 10 ? chosen[i] : QOR_polygon_get_first_point(chosen[i]);
-        count = static_cast<int32_t>(chosen.size());
+        if (mode == 10) {
+            Doc().SetSelectedPolygons(chosen);
+        } else {
+            std::vector<int32_t> points;
+            for (const int32_t polygon : chosen)
+                points.push_back(QOR_polygon_get_first_point(polygon));
+            Doc().SetSelectedPoints(points);
+        }
         DeleteSelected();
         EXPECT_EQ(deleted, Layout());
         Undo();
@@ -288,8 +288,7 @@ TEST_F(DeleteTest, PolygonsDeletedAreGoneForGoodOnceTheEntryIsReleased) {
     form->tabWorkspace()->setCurrentIndex(1);
     cmbObj_SetText(gStr[4]);
     CurrentWorkspacePanel()->ChooseEntry(*CurrentWorkspacePanel()->cmbObjEditGeom, gStr[10]);
-    Doc().SelPolsArray[1] = extra;
-    Doc().NumOfSelPols = 1;
+    Doc().SetSelectedPolygons(std::vector<int32_t>{extra});
     CurrentWorkspacePanel()->cmdDeletePol->click();
     EXPECT_EQ(1, QOR_group_get_number_of_polygons(crate));
     UndoRedoStack()->Reset();

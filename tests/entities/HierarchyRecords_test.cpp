@@ -19,10 +19,18 @@
 
 namespace {
 
+// The points of polygon, in its order.
+std::vector<int32_t> PointsOf(int32_t polygon) {
+    std::vector<int32_t> points;
+    for (int32_t q = QOR_polygon_get_first_point(polygon); q != 0; q = QOR_point_get_next_point(q))
+        points.push_back(q);
+    return points;
+}
+
 class HierarchyRecordsTest : public EntityTest {
 protected:
     void TearDown() override {
-        Doc().NumOfSelPols = Doc().NumOfSelPts = Doc().NumOfSelPtsPols = 0;
+        Doc().ClearSelectedParts(Document::PartNotice::Quiet);
         EntityTest::TearDown();
     }
 };
@@ -30,13 +38,14 @@ protected:
 TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     const int32_t a = NewGroup("A", Doc().RootGroup);
     const int32_t replaced = NewGroup("R", a);
-    NewSquare(replaced, 0);
+    const int32_t square = NewSquare(replaced, 0);
     const int32_t replacing = NewGroup("R2", a);
-    NewSquare(replacing, 0);
+    const int32_t replacingSquare = NewSquare(replacing, 0);
     Refill();
-    Doc().NumOfSelPols = 3;
-    Doc().NumOfSelPts = 2;
-    Doc().NumOfSelPtsPols = 1;
+    SelectGroup(replaced);
+    const int32_t corner = QOR_polygon_get_first_point(square);
+    Doc().SetSelectedPolygons(std::vector<int32_t>{square});
+    Doc().SetSelectedPoints(std::vector<int32_t>{corner, QOR_point_get_next_point(corner)});
     auto entry = NewUndoEntry(ActionCode::ReplaceGrp);
     entry->Record<ActionReplaceGrp>()->SetGrpThatWasReplaced(replaced, a);
     entry->Record<ActionReplaceGrp>()->SetGrpReplacedWith(replacing);
@@ -49,17 +58,31 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     EXPECT_TRUE(Out(replacing));
     EXPECT_EQ(1, Doc().SelectedEntityType());
     EXPECT_EQ(replaced, Doc().SelectedEntity());
-    EXPECT_EQ(3, Doc().NumOfSelPols);
-    EXPECT_EQ(2, Doc().NumOfSelPts);
-    EXPECT_EQ(1, Doc().NumOfSelPtsPols);
+    EXPECT_EQ(1, Doc().NumOfSelPols());
+    EXPECT_EQ(square, Doc().SelPolsArray()[1]);
+    EXPECT_EQ(2, Doc().NumOfSelPts());
+    EXPECT_EQ(1, Doc().NumOfSelPtsPols());
     EXPECT_EQ("A[R]", Dump(Groups()));
 
     Redo();
     EXPECT_TRUE(In(replacing, a));
     EXPECT_TRUE(Out(replaced));
     EXPECT_EQ(replacing, Doc().SelectedEntity());
-    EXPECT_EQ(0, Doc().NumOfSelPols + Doc().NumOfSelPts + Doc().NumOfSelPtsPols);
+    EXPECT_EQ(0, Doc().NumOfSelPols() + Doc().NumOfSelPts() + Doc().NumOfSelPtsPols());
     EXPECT_EQ("A[R2]", Dump(Groups()));
+
+    // The new group's polygon selected and let go again, as a selection undone leaves it: Undo
+    // gives the replaced group the polygons and points it had, not what the lists hold now.
+    Doc().SetSelectedPolygons(std::vector<int32_t>{replacingSquare});
+    Doc().SetSelectedPoints(PointsOf(replacingSquare));
+    Doc().ClearSelectedParts();
+    Undo();
+    ASSERT_EQ(1, Doc().NumOfSelPols());
+    EXPECT_EQ(square, Doc().SelPolsArray()[1]);
+    ASSERT_EQ(2, Doc().NumOfSelPts());
+    EXPECT_EQ(corner, Doc().SelPtsArray()[1]);
+    EXPECT_EQ(4, Doc().NumOfSelPolsRelatedPts()) << "the welded corners of the square";
+    Redo();
     UndoRedoStack()->Reset();
     EXPECT_EQ(0, QOR_group_is_disable(replacing)) << "the record deletes nothing";
 }
@@ -103,18 +126,17 @@ TEST_F(HierarchyRecordsTest, ReplacingKeepsTheSelectedPolygonsWeldedPositionsInS
     Refill();
     SelectGroup(replaced);
     BuildGroupWeldedPoints(replaced);
-    Doc().SelPolsArray[1] = chosen;
-    Doc().NumOfSelPols = 1;
+    Doc().SetSelectedPolygons(std::vector<int32_t>{chosen});
     UpdateSelPolsRelatedPtsArray();
-    ASSERT_EQ(4, Doc().NumOfSelPolsRelatedPts);
+    ASSERT_EQ(4, Doc().NumOfSelPolsRelatedPts());
     CommitGroupReplacement(replaced, Doc().RootGroup, replacing);
-    EXPECT_EQ(0, Doc().NumOfSelPols);
-    EXPECT_EQ(0, Doc().NumOfSelPolsRelatedPts);
+    EXPECT_EQ(0, Doc().NumOfSelPols());
+    EXPECT_EQ(0, Doc().NumOfSelPolsRelatedPts());
     Undo();
-    EXPECT_EQ(1, Doc().NumOfSelPols);
-    EXPECT_EQ(4, Doc().NumOfSelPolsRelatedPts);
+    EXPECT_EQ(1, Doc().NumOfSelPols());
+    EXPECT_EQ(4, Doc().NumOfSelPolsRelatedPts());
     Redo();
-    EXPECT_EQ(0, Doc().NumOfSelPolsRelatedPts);
+    EXPECT_EQ(0, Doc().NumOfSelPolsRelatedPts());
     ReleaseWeldedPts();
 }
 
@@ -124,8 +146,7 @@ TEST_F(HierarchyRecordsTest, DetachMovesThePolygonsBetweenTheSameTwoGroups) {
     const int32_t moved = NewSquare(old, 5);
     Refill();
     SelectGroup(old);
-    Doc().SelPolsArray[1] = moved;
-    Doc().NumOfSelPols = 1;
+    Doc().SetSelectedPolygons(std::vector<int32_t>{moved});
     auto entry = NewUndoEntry(ActionCode::DetachPols);
     entry->Record<ActionDetachPols>()->SetDetachedPolsToCurrSel();
     entry->Record<ActionDetachPols>()->SetOldGrp(old);

@@ -77,8 +77,7 @@ protected:
         SetTestSelection(Doc().SelectedEntityType(), 0);
         SetTestPrevSelection(0, Doc().PrevSelectedEntity());
         SetTestPrevSelection(Doc().PrevSelectedEntityType(), 0);
-        Doc().NumOfSelTrackPts = 0;
-        Doc().SelTrackPtsArray.assign(1, 0);
+        Doc().SetSelectedTrackPoints({});
         ToolMode = 0;
         formCreateTrack::CustomMode = false;
         Doc().WorldSize = 100;
@@ -111,7 +110,7 @@ protected:
         formCreateTrack::CustomMode = false;
         SetTestSelection(0, Doc().SelectedEntity());
         SetTestSelection(Doc().SelectedEntityType(), 0);
-        Doc().NumOfSelTrackPts = 0;
+        Doc().SetSelectedTrackPoints({});
         QOR_engine_close();
     }
 
@@ -142,8 +141,8 @@ protected:
     }
 
     static std::vector<int32_t> SelectedIndexes() {
-        return {Doc().SelTrackPtsArray.begin() + 1,
-                Doc().SelTrackPtsArray.begin() + 1 + Doc().NumOfSelTrackPts};
+        return {Doc().SelTrackPtsArray().begin() + 1,
+                Doc().SelTrackPtsArray().begin() + 1 + Doc().NumOfSelTrackPts()};
     }
 
     OverlayRecorder recorder;

@@ -90,7 +90,7 @@ TEST_F(TrackLayingTest, LeftClicksLaySurfaceOrGridPointsAndARightClickMakesTheTr
     ExpectCreated(QStringLiteral("Track01"));
     EXPECT_EQ(0, QOR_track_is_cyclic(Doc().SelectedEntity()));
     EXPECT_EQ((std::vector<Vector3D>{{1, 2, 0}, {3, 4, 0}}), PointsOf(Doc().SelectedEntity()));
-    EXPECT_EQ((Vector3D{2, 3, 0}), Doc().TrackCenter);
+    EXPECT_EQ((Vector3D{2, 3, 0}), Doc().TrackCenter());
     EXPECT_FALSE(formCreateTrack::CustomMode);
     EXPECT_TRUE(CustomTrkPoints().empty());
     EXPECT_EQ("Select", host.cursor);

@@ -78,8 +78,7 @@ TEST_F(TrackOverlaysTest, SelectedPointsAreRedOnlyInPointModeOnTheTrackTab) {
             return p[2] > 0 ? 2 : 0;
         });
         SelectTrack({0, 0, 0, 4, 0, 0, 4, 4, 1}, false);
-        Doc().SelTrackPtsArray = {0, 1, 2};
-        Doc().NumOfSelTrackPts = 2;
+        Doc().SetSelectedTrackPoints(std::vector<int32_t>{1, 2});
         UseTrackMode(c.pointMode, c.tab);
         DrawTrack(0);
         DrawSelectedTrackPts(0);
@@ -87,7 +86,7 @@ TEST_F(TrackOverlaysTest, SelectedPointsAreRedOnlyInPointModeOnTheTrackTab) {
         EXPECT_EQ(c.red ? kRed : kBlue, img.pixel(138, 100)) << c.pointMode << " " << c.tab;
         // Point 2 does not project usably: it keeps its blue box.
         EXPECT_EQ(kBlue, img.pixel(138, 60));
-        EXPECT_EQ(2, Doc().NumOfSelTrackPts);
+        EXPECT_EQ(2, Doc().NumOfSelTrackPts());
     }
 }
 
@@ -102,14 +101,14 @@ TEST_F(TrackOverlaysTest, CentreIsTheMidpointOfTheExtentAndKeptWithoutATrack) {
         {{}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
-        Doc().TrackCenter = {9, 9, 9};
+        Doc().SetTrackCenter({9, 9, 9});
         SelectTrack(c.xyz, true);
         UpdateTrackCenter();
-        EXPECT_EQ(c.centre, Doc().TrackCenter);
+        EXPECT_EQ(c.centre, Doc().TrackCenter());
     }
     SetTestSelection(EntityCamera, Doc().SelectedEntity());
     UpdateTrackCenter();
-    EXPECT_EQ((Vector3D{0, 0, 0}), Doc().TrackCenter);
+    EXPECT_EQ((Vector3D{0, 0, 0}), Doc().TrackCenter());
 }
 
 } // namespace

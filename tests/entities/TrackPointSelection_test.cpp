@@ -65,7 +65,7 @@ TEST_F(TrackPointSelectionTest, ModifiersReplaceAddAndRemoveKeepingTheOrderOfAdd
     for (const Step& s : steps) {
         Select(s.r, s.ctrl, s.shift);
         EXPECT_EQ(s.after, SelectedIndexes());
-        EXPECT_LE(static_cast<std::size_t>(Doc().NumOfSelTrackPts) + 1, Doc().SelTrackPtsArray.size());
+        EXPECT_LE(static_cast<std::size_t>(Doc().NumOfSelTrackPts()) + 1, Doc().SelTrackPtsArray().size());
         ++pushed;
         ASSERT_TRUE(UndoRedoStack()->Retrive());
         EXPECT_EQ(ActionCode::SelectTrkPts, UndoRedoStack()->Retrive()->ActionType);
@@ -74,17 +74,16 @@ TEST_F(TrackPointSelectionTest, ModifiersReplaceAddAndRemoveKeepingTheOrderOfAdd
 }
 
 TEST_F(TrackPointSelectionTest, ShiftCannotRemoveAPointThatDoesNotProject) {
-    Doc().SelTrackPtsArray = {0, 4, 1};
-    Doc().NumOfSelTrackPts = 2;
+    Doc().SetSelectedTrackPoints(std::vector<int32_t>{4, 1});
     Select(Over(0, 4), false, true);
     EXPECT_EQ((std::vector<int32_t>{4}), SelectedIndexes());
 }
 
 TEST_F(TrackPointSelectionTest, AverageCentreFollowsTheSelectionAndIsKeptWithoutOne) {
     Select(Over(1, 3));
-    EXPECT_EQ((Vector3D{4, 0, 0}), Doc().SelTrackPtsAvgCenter);
+    EXPECT_EQ((Vector3D{4, 0, 0}), Doc().SelTrackPtsAvgCenter());
     Select(Click(180, 50));
-    EXPECT_EQ((Vector3D{4, 0, 0}), Doc().SelTrackPtsAvgCenter);
+    EXPECT_EQ((Vector3D{4, 0, 0}), Doc().SelTrackPtsAvgCenter());
 }
 
 TEST_F(TrackPointSelectionTest, UndoAndRedoRestoreTheSelectionsWithTheirOrder) {
@@ -101,14 +100,14 @@ TEST_F(TrackPointSelectionTest, UndoAndRedoRestoreTheSelectionsWithTheirOrder) {
 
 TEST_F(TrackPointSelectionTest, AnotherTrackSelectedEmptiesTheSelection) {
     Select(Over(0, 1));
-    ASSERT_EQ(2, Doc().NumOfSelTrackPts);
+    ASSERT_EQ(2, Doc().NumOfSelTrackPts());
     // The same track selected again keeps the points.
     GetSceneHub().SelectionChanged.Emit();
-    EXPECT_EQ(2, Doc().NumOfSelTrackPts);
+    EXPECT_EQ(2, Doc().NumOfSelTrackPts());
     SetTestSelection(Doc().SelectedEntityType(),
                      QOR_track_create("other", 0, std::vector<double>{0, 0, 0}.data(), 1));
     GetSceneHub().SelectionChanged.Emit();
-    EXPECT_EQ(0, Doc().NumOfSelTrackPts);
+    EXPECT_EQ(0, Doc().NumOfSelTrackPts());
 }
 
 } // namespace

@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override {
         SetInputBoxResponder(nullptr);
-        Doc().NumOfSelPts = 0;
+        Doc().SetSelectedPoints({});
         if (UndoRedoStack())
             UndoRedoStack()->SetSaveMarker();
         ModellingFixture::TearDown();
@@ -172,10 +172,9 @@ INSTANTIATE_TEST_SUITE_P(Edits, PolygonCountsTest,
                                            CountsCase{"DeletePoints",
                                                       [](T& t) {
                                                           T::SelectGroup(t.world->cube);
-                                                          Doc().SelPtsArray.EnsureSlots(2);
-                                                          Doc().SelPtsArray[1] =
-                                                              QOR_polygon_get_first_point(t.world->faces[2]);
-                                                          Doc().NumOfSelPts = 1;
+                                                          Doc().SetSelectedPoints(std::vector<int32_t>{
+                                                              QOR_polygon_get_first_point(
+                                                                  t.world->faces[2])});
                                                           cmdEditPtDelete_Click();
                                                       }},
                                            CountsCase{"Extrude",

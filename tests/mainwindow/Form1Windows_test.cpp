@@ -259,7 +259,7 @@ protected:
         frmTextureMapping::Instance().Unload();
         SetTestSelection(0, Doc().SelectedEntity());
         SetTestSelection(Doc().SelectedEntityType(), 0);
-        Doc().NumOfSelPols = 0;
+        Doc().SetSelectedPolygons({});
         WorldDocumentTest::TearDown();
         SetAppLCID(409);
         QDir(LanguageComponent::Folder()).removeRecursively();
@@ -300,9 +300,10 @@ protected:
     void SelectGroup() const {
         Doc().SetSelection(EntityGroup, group);
         RecordSelectionChange();
-        Doc().NumOfSelPols = 0;
+        std::vector<int32_t> polygons;
         for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
-            Doc().SelPolsArray.Append(Doc().NumOfSelPols, p);
+            polygons.push_back(p);
+        Doc().SetSelectedPolygons(polygons);
     }
     void Select(int32_t kind, int32_t handle) const {
         Doc().SetSelection(kind, handle);

@@ -639,8 +639,7 @@ TEST_F(WorldDocument, OpeningAnotherWorldLeavesNothingOfTheFirstBehind) {
     SimplificationResult() = firstKept;
     BuildGroupWeldedPoints(firstKept);
     ASSERT_NE(0, NumOfWeldedPts());
-    before.NumOfSelTrackPts = 1;
-    before.SelTrackPtsArray = {0, 2};
+    before.SetSelectedTrackPoints(std::vector<int32_t>{2});
     Edit();
     QOR_engine_set_group_to_render(firstKept);
     UndoRedoStack()->SetSaveMarker();
@@ -652,8 +651,8 @@ TEST_F(WorldDocument, OpeningAnotherWorldLeavesNothingOfTheFirstBehind) {
     EXPECT_EQ(0, after.PrevSelectedEntityType());
     EXPECT_EQ(0, after.SelObjects().TotalEntities());
     EXPECT_EQ(0, after.PrevSelObjects().TotalEntities()) << "the previous selection of the first world";
-    EXPECT_EQ(0, after.NumOfSelTrackPts);
-    EXPECT_TRUE(after.SelTrackPtsArray.empty() || after.SelTrackPtsArray.size() == 1);
+    EXPECT_EQ(0, after.NumOfSelTrackPts());
+    EXPECT_TRUE(after.SelTrackPtsArray().empty() || after.SelTrackPtsArray().size() == 1);
     EXPECT_EQ(0, after.CameraMarkers->TotalCamGrps());
     EXPECT_EQ(0, after.LightMarkers->TotalLightGrps());
     EXPECT_EQ(0, after.AddedWorldGrp) << "the world added to the first";

@@ -22,8 +22,7 @@ protected:
         SetTestSelection(Doc().SelectedEntityType(), world->cube);
     }
     void TearDown() override {
-        Doc().NumOfSelPols = 0;
-        Doc().NumOfSelPolsRelatedPts = 0;
+        Doc().SetSelectedPolygons({});
         ReleaseWeldedPts();
         ViewportWorldFixture::TearDown();
     }
@@ -40,10 +39,7 @@ protected:
     }
     // Selects the polygons and prepares the welded sets and centre, as picking them does.
     void Select(const std::vector<int32_t>& pols) const {
-        Doc().SelPolsArray.EnsureSlots(pols.size() + 1);
-        for (size_t i = 0; i < pols.size(); ++i)
-            Doc().SelPolsArray[i + 1] = pols[i];
-        Doc().NumOfSelPols = static_cast<int32_t>(pols.size());
+        Doc().SetSelectedPolygons(pols);
         BuildGroupWeldedPoints(world->cube);
         UpdateSelPolsRelatedPtsArray();
         ComputeSelPolsAvgCenter();

@@ -52,7 +52,7 @@ protected:
     void TearDown() override {
         formSurfaceSimplification::SetResponder(nullptr);
         SetColorDialogResponder(nullptr);
-        Doc().NumOfSelPols = Doc().NumOfSelPts = Doc().NumOfSelPtsPols = 0;
+        Doc().ClearSelectedParts(Document::PartNotice::Quiet);
         EntityTest::TearDown();
     }
     static WorkspacePanel& Panel() { return *CurrentWorkspacePanel(); }
@@ -62,12 +62,7 @@ protected:
         QOR_polygon_get_color(polygon, &c[0], &c[1], &c[2]);
         return c;
     }
-    static void SelectPols(const std::vector<int32_t>& pols) {
-        Doc().SelPolsArray.EnsureSlots(pols.size() + 1);
-        for (size_t i = 0; i < pols.size(); ++i)
-            Doc().SelPolsArray[i + 1] = pols[i];
-        Doc().NumOfSelPols = static_cast<int32_t>(pols.size());
-    }
+    static void SelectPols(const std::vector<int32_t>& pols) { Doc().SetSelectedPolygons(pols); }
     // The Edit Geometry sub-mode by its text ("Point" or "Polygon").
     static void SubMode(const QString& text) {
         QComboBox& combo = *Panel().cmbObjEditGeom;
@@ -122,9 +117,11 @@ TEST_F(GroupPanelTest, TriangulateAndReduceReplaceTopLevelAndNestedGroupsUndoabl
         const int32_t old = c.nested ? s.box : s.solo;
         const int32_t father = c.nested ? s.car : Doc().RootGroup;
         SelectGroup(old);
-        Doc().NumOfSelPols = 2;
-        Doc().NumOfSelPts = 3;
-        Doc().NumOfSelPtsPols = 1;
+        const std::vector<int32_t> squares = GroupPolygons(old);
+        Doc().SetSelectedPolygons(squares);
+        const int32_t corner = QOR_polygon_get_first_point(squares[0]);
+        const int32_t next = QOR_point_get_next_point(corner);
+        Doc().SetSelectedPoints(std::vector<int32_t>{corner, next, QOR_point_get_next_point(next)});
 
         QPushButton* button =
             std::string(c.command) == "Triangulate" ? Panel().cmdTriangulate : Panel().cmdReducePols;
@@ -137,7 +134,7 @@ TEST_F(GroupPanelTest, TriangulateAndReduceReplaceTopLevelAndNestedGroupsUndoabl
         EXPECT_EQ(c.tree, Dump(Groups()));
         EXPECT_TRUE(In(copy, father));
         EXPECT_TRUE(Out(old));
-        EXPECT_EQ(0, Doc().NumOfSelPols + Doc().NumOfSelPts + Doc().NumOfSelPtsPols);
+        EXPECT_EQ(0, Doc().NumOfSelPols() + Doc().NumOfSelPts() + Doc().NumOfSelPtsPols());
         EXPECT_EQ(0, Doc().PrevSelectedEntityType());
         ASSERT_NE(nullptr, Newest());
         EXPECT_EQ(ActionCode::ReplaceGrp, Newest()->ActionType);
@@ -146,7 +143,7 @@ TEST_F(GroupPanelTest, TriangulateAndReduceReplaceTopLevelAndNestedGroupsUndoabl
         EXPECT_EQ(old, Doc().SelectedEntity());
         EXPECT_TRUE(In(old, father));
         EXPECT_TRUE(Out(copy));
-        EXPECT_EQ(2, Doc().NumOfSelPols);
+        EXPECT_EQ(2, Doc().NumOfSelPols());
         EXPECT_EQ("Car[Box], Solo", Dump(Groups()));
         Redo();
         EXPECT_EQ(copy, Doc().SelectedEntity());
@@ -500,7 +497,7 @@ TEST_F(GroupPanelTest, AfterAColourItsUndoAndRedoThePanelShowsWhatSelectingAgain
 
     const auto showing = [] {
         Shown s{GrpClrColor()};
-        if (Doc().NumOfSelPols == 1) {
+        if (Doc().NumOfSelPols() == 1) {
             s.ticked = Panel().chkEditPolTrans->isChecked();
             const QColor c = Panel().cmdPoltextureTransparentClr->palette().color(QPalette::Button);
             s.transparent = s.ticked ? ColorValue(c.red(), c.green(), c.blue()) : -1;
@@ -558,7 +555,7 @@ TEST_F(GroupPanelTest, AfterAColourItsUndoAndRedoThePanelShowsWhatSelectingAgain
             EXPECT_EQ(reselected(), shown);
             EXPECT_EQ(step % 2 == 0 ? colour : ColorValue(1, 2, 3), shown.groupColour);
         }
-        Doc().NumOfSelPols = 0;
+        Doc().SetSelectedPolygons({});
     }
 }
 

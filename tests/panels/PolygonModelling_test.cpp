@@ -171,12 +171,9 @@ TEST_F(PolygonModellingTest, BevelUndoneGivesBackWhatItChangedWhateverCameBetwee
              std::vector<int32_t> pts;
              for (int32_t pt = QOR_polygon_get_first_point(quad); pt != 0; pt = QOR_point_get_next_point(pt))
                  pts.push_back(pt);
-             Doc().SelPtsArray.EnsureSlots(pts.size() + 1);
-             for (size_t i = 0; i < pts.size(); ++i)
-                 Doc().SelPtsArray[i + 1] = pts[i];
-             Doc().NumOfSelPts = static_cast<int32_t>(pts.size());
+             Doc().SetSelectedPoints(pts);
              cmdWeld_Click(QStringLiteral("100"));
-             Doc().NumOfSelPts = 0;
+             Doc().SetSelectedPoints({});
          },
          1},
     };
@@ -216,32 +213,29 @@ TEST_F(PolygonModellingTest, BackInPolygonEditingTheSelectedPolygonsSetsFollowAW
     std::vector<int32_t> pts;
     for (int32_t pt = QOR_polygon_get_first_point(quad); pt != 0; pt = QOR_point_get_next_point(pt))
         pts.push_back(pt);
-    Doc().SelPtsArray.EnsureSlots(pts.size() + 1);
-    for (size_t i = 0; i < pts.size(); ++i)
-        Doc().SelPtsArray[i + 1] = pts[i];
-    Doc().NumOfSelPts = static_cast<int32_t>(pts.size());
+    Doc().SetSelectedPoints(pts);
     cmdWeld_Click(QStringLiteral("100"));
-    Doc().NumOfSelPts = 0;
+    Doc().SetSelectedPoints({});
     panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[10]);
     const auto sets = [] {
         std::vector<int32_t> out;
-        for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts; ++i)
-            out.push_back(Doc().SelPolsRelatedPtsArray[static_cast<size_t>(i)]);
+        for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts(); ++i)
+            out.push_back(Doc().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
         return out;
     };
     const std::vector<int32_t> shown = sets();
-    const Vector3D centre = Doc().SelPolsAvgCenter;
+    const Vector3D centre = Doc().SelPolsAvgCenter();
     UpdateSelPolsRelatedPtsArray();
     ComputeSelPolsAvgCenter();
     EXPECT_EQ(sets(), shown);
-    ExpectNear(Doc().SelPolsAvgCenter, centre);
+    ExpectNear(Doc().SelPolsAvgCenter(), centre);
     Drag(1, {0.5});
     EXPECT_EQ(0, reports);
 }
 
 TEST_F(PolygonModellingTest, NothingSelectedSaysSoAndChangesNothing) {
     ScopedMsgBoxAnswers answers({vbOK});
-    Doc().NumOfSelPols = 0;
+    Doc().SetSelectedPolygons({});
     const auto before = Newest();
     const int32_t count = PolygonCount();
     // The presses say so and do not reach the spinners; a key's change says so too.

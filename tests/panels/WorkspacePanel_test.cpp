@@ -245,7 +245,7 @@ TEST_F(WorkspacePanelTest, WeldFromThePointFrameMergesTheCubesCornersWithProgres
     Panel().ChooseEntry(*Panel().cmbObj, gStr[4]);
     Panel().ChooseEntry(*Panel().cmbObjEditGeom, gStr[6]);
     form->MenuItem(QStringLiteral("mnuSelectAll"))->trigger();
-    ASSERT_EQ(24, Doc().NumOfSelPts);
+    ASSERT_EQ(24, Doc().NumOfSelPts());
 
     // Junk never empties the threshold box.
     QLineEdit& box = *Panel().txtWeldTh;
@@ -258,9 +258,9 @@ TEST_F(WorkspacePanelTest, WeldFromThePointFrameMergesTheCubesCornersWithProgres
 
     QTest::mouseClick(Panel().cmdWeld, Qt::LeftButton);
     double first[3], other[3];
-    QOR_point_get_xyz(Doc().SelPtsArray[1], first);
-    for (int32_t i = 2; i <= Doc().NumOfSelPts; ++i) {
-        QOR_point_get_xyz(Doc().SelPtsArray[static_cast<size_t>(i)], other);
+    QOR_point_get_xyz(Doc().SelPtsArray()[1], first);
+    for (int32_t i = 2; i <= Doc().NumOfSelPts(); ++i) {
+        QOR_point_get_xyz(Doc().SelPtsArray()[static_cast<size_t>(i)], other);
         EXPECT_EQ(std::vector(first, first + 3), std::vector(other, other + 3)) << i;
     }
     EXPECT_EQ(ActionCode::WeldSelPts, UndoRedoStack()->Retrive()->ActionType);

@@ -134,20 +134,19 @@ TEST_F(CamTree, ABackgroundOrTrackClickShowsItsFrameAndSelectsItOnce) {
 
     const int32_t loop2 = NewTrack("loop");
     Fill();
-    Doc().SelTrackPtsArray.assign(4, 0);
-    Doc().NumOfSelTrackPts = 3;
+    Doc().SetSelectedTrackPoints(std::vector<int32_t>{0, 0, 0});
     Click(Cams(), Key("Track", loop2));
     EXPECT_EQ(loop2, Doc().SelectedEntity());
     EXPECT_EQ(frmTrack, ShownCamWorkspaceFrame());
-    EXPECT_EQ(0, Doc().NumOfSelTrackPts);
-    EXPECT_EQ((Vector3D{5, 5, 0}), Doc().TrackCenter);
+    EXPECT_EQ(0, Doc().NumOfSelTrackPts());
+    EXPECT_EQ((Vector3D{5, 5, 0}), Doc().TrackCenter());
     EXPECT_EQ(night, Newest()->Record<ActionSelect>()->OldHandle());
     // The selected track keeps its selected points; another track empties them.
-    Doc().NumOfSelTrackPts = 2;
+    Doc().SetSelectedTrackPoints(std::vector<int32_t>{0, 0});
     Click(Cams(), Key("Track", loop2));
-    EXPECT_EQ(2, Doc().NumOfSelTrackPts);
+    EXPECT_EQ(2, Doc().NumOfSelTrackPts());
     Click(Cams(), Key("Track", loop));
-    EXPECT_EQ(0, Doc().NumOfSelTrackPts);
+    EXPECT_EQ(0, Doc().NumOfSelTrackPts());
     EXPECT_EQ(loop, Doc().SelectedEntity());
 
     form->mnuUndo_Click();

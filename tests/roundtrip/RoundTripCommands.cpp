@@ -121,7 +121,7 @@ bool EnsureEditMode(S& s, const QString& subMode) {
 
 // A selection of polygons (or points) of the group: a rectangle in a view, else Select All.
 bool EnsureSubSelection(S& s, bool points) {
-    const auto selected = [&] { return points ? Doc().NumOfSelPts > 0 : Doc().NumOfSelPols > 0; };
+    const auto selected = [&] { return points ? Doc().NumOfSelPts() > 0 : Doc().NumOfSelPols() > 0; };
     if (selected())
         return true;
     const int view = s.Draw(4);
@@ -908,7 +908,7 @@ void TransparentColour(S& s) {
          p = QOR_group_get_next_polygon(Doc().SelectedEntity(), p))
         if (QOR_polygon_get_bitmap_handle(p) != 0)
             polygons.push_back(p);
-    for (int attempt = 0; attempt < 4 && !polygons.empty() && Doc().NumOfSelPols != 1 && !s.Failed();
+    for (int attempt = 0; attempt < 4 && !polygons.empty() && Doc().NumOfSelPols() != 1 && !s.Failed();
          ++attempt) {
         const int view = s.Draw(4);
         double centre[3] = {};
@@ -922,7 +922,7 @@ void TransparentColour(S& s) {
         s.Choose(QStringLiteral("Select"));
         s.Do("a click on a polygon", Recording::Selection, [&] { s.DragInView(view, pixel, pixel); });
     }
-    if (Doc().NumOfSelPols != 1 || QOR_polygon_get_bitmap_handle(Doc().SelPolsArray[1]) == 0)
+    if (Doc().NumOfSelPols() != 1 || QOR_polygon_get_bitmap_handle(Doc().SelPolsArray()[1]) == 0)
         return;
     WorkspacePanel& panel = Workspace();
     const double x = s.DrawBetween(0, 1), y = s.DrawBetween(0, 1);
@@ -1046,7 +1046,8 @@ void Cut(S& s) {
     QAction* button = bar->actions().first();
     const int view = s.Draw(4);
     double centre[3] = {};
-    QOR_polygon_get_center(Doc().SelPolsArray[static_cast<size_t>(1 + s.Draw(Doc().NumOfSelPols))], centre);
+    QOR_polygon_get_center(Doc().SelPolsArray()[static_cast<size_t>(1 + s.Draw(Doc().NumOfSelPols()))],
+                           centre);
     QOR_camera_set_current(ViewportCameras[static_cast<size_t>(view)]->lngSceneCamera,
                            s.View(view).WindowHandle());
     ScreenPoint at{};

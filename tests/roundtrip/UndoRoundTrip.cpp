@@ -134,11 +134,11 @@ std::string SelectionText() {
             return at == names.end() ? "?" + std::to_string(handle) : at->second;
         };
         out << " polygons [";
-        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
-            out << (i > 1 ? " " : "") << name(polygons, Doc().SelPolsArray[static_cast<size_t>(i)]);
+        for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i)
+            out << (i > 1 ? " " : "") << name(polygons, Doc().SelPolsArray()[static_cast<size_t>(i)]);
         out << "] points [";
-        for (int32_t i = 1; i <= Doc().NumOfSelPts; ++i)
-            out << (i > 1 ? " " : "") << name(points, Doc().SelPtsArray[static_cast<size_t>(i)]);
+        for (int32_t i = 1; i <= Doc().NumOfSelPts(); ++i)
+            out << (i > 1 ? " " : "") << name(points, Doc().SelPtsArray()[static_cast<size_t>(i)]);
         out << "]";
         // The texture-map editor's two lists of selected texture points.
         const frmTextureMapping& editor = frmTextureMapping::Instance();
@@ -151,8 +151,8 @@ std::string SelectionText() {
     }
     if (Doc().SelectedEntityType() == EntityTrack) {
         out << " track points [";
-        for (int32_t i = 1; i <= Doc().NumOfSelTrackPts; ++i)
-            out << (i > 1 ? " " : "") << Doc().SelTrackPtsArray[static_cast<size_t>(i)];
+        for (int32_t i = 1; i <= Doc().NumOfSelTrackPts(); ++i)
+            out << (i > 1 ? " " : "") << Doc().SelTrackPtsArray()[static_cast<size_t>(i)];
         out << "]";
     }
     return out.str();

@@ -102,12 +102,12 @@ TEST(DocumentTest, ANewDocumentHoldsNothingOfAWorld) {
     EXPECT_EQ(0, doc.SelectedEntityType());
     EXPECT_EQ(0, doc.SelectedEntity());
     EXPECT_EQ(0, doc.RootGroup);
-    EXPECT_EQ(0, doc.NumOfSelPols);
+    EXPECT_EQ(0, doc.NumOfSelPols());
     EXPECT_EQ(0, doc.AddedWorldGrp);
     EXPECT_TRUE(doc.CurrentWorldFile.isEmpty());
     EXPECT_EQ(0, doc.SelObjects().TotalEntities());
     EXPECT_EQ(0, doc.PrevSelectedEntityType());
-    EXPECT_EQ(MaxSelPols, doc.SelPolsArray.Limit());
+    EXPECT_EQ(MaxSelPols, doc.SelPolsArray().Limit());
 }
 
 // A current document over a world of groups A (with A1 below it), B and C below a root group,
@@ -538,22 +538,21 @@ TEST_F(DocumentOperationsTest, PolygonsMovedOutOfTheSelectedGroupLeaveThePolygon
     Document::SelectionChange quiet;
     quiet.tell = false;
     doc.SetSelection(EntityGroup, a, quiet);
-    for (const int32_t p : polygons)
-        doc.SelPolsArray.Append(doc.NumOfSelPols, p);
+    doc.SetSelectedPolygons(polygons);
     int deselections = 0;
     held.push_back(GetSceneHub().SelectedPolygonsChanged.Connect([&] { ++deselections; }));
 
     const int32_t below[] = {polygons[0]};
     doc.MovePolygons(a1, below);
-    EXPECT_EQ(3, doc.NumOfSelPols);
+    EXPECT_EQ(3, doc.NumOfSelPols());
     EXPECT_EQ(0, deselections);
 
     const int32_t away[] = {polygons[2], polygons[1]};
     doc.MovePolygons(b, away);
-    ASSERT_EQ(1, doc.NumOfSelPols);
-    EXPECT_EQ(polygons[0], doc.SelPolsArray[1]);
+    ASSERT_EQ(1, doc.NumOfSelPols());
+    EXPECT_EQ(polygons[0], doc.SelPolsArray()[1]);
     EXPECT_EQ(1, deselections);
-    EXPECT_NEAR(0.5, doc.SelPolsAvgCenter[0], 1e-9) << "the centre of the polygon still selected";
+    EXPECT_NEAR(0.5, doc.SelPolsAvgCenter()[0], 1e-9) << "the centre of the polygon still selected";
     for (const int32_t p : polygons)
         QOR_polygon_delete(p);
 }
@@ -601,14 +600,13 @@ TEST_F(DocumentOperationsTest, AnOperationOnADocumentThatIsNotTheCurrentOneChang
          [&](Document& other) {
              made = {polygon("p", 0, a), polygon("q", 10, a)};
              Quietly(other, EntityGroup, a);
-             for (const int32_t p : made)
-                 other.SelPolsArray.Append(other.NumOfSelPols, p);
+             other.SetSelectedPolygons(made, Document::PartNotice::Quiet);
              const int32_t away[] = {made[1]};
              other.MovePolygons(b, away);
          },
          [](Document& d) {
-             return std::to_string(d.NumOfSelPols) + " at " +
-                    std::to_string(std::lround(2 * d.SelPolsAvgCenter[0]));
+             return std::to_string(d.NumOfSelPols()) + " at " +
+                    std::to_string(std::lround(2 * d.SelPolsAvgCenter()[0]));
          },
          "1 at 1", "0 at 0"},
         {"polygons brought into its world: its group tree lists them",
@@ -638,8 +636,7 @@ TEST_F(DocumentOperationsTest, AnOperationOnADocumentThatIsNotTheCurrentOneChang
         SCOPED_TRACE(k.what);
         Quietly(doc, EntityGroup, c);
         Quietly(doc, EntityGroup, c);
-        doc.NumOfSelPols = 0;
-        doc.SelPolsAvgCenter = {};
+        doc.ClearSelectedParts(Document::PartNotice::Quiet);
         Document other;
         other.RootGroup = doc.RootGroup;
         other.TreeNodes().PopulateGroups();

@@ -62,7 +62,7 @@ TEST_F(EntityHelpersTest, NamesComeBackCutAtTheirEnd) {
 }
 
 TEST_F(EntityHelpersTest, LocationByKind) {
-    Doc().SelObjsAvgCenter = {7, 7, 7};
+    Doc().PlaceSelObjsAvgCenter({7, 7, 7});
     struct Case {
         int32_t kind;
         int32_t handle;

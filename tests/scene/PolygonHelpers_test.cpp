@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         QOR_engine_close();
         group = QOR_group_create("g");
-        Doc().NumOfSelPols = 0;
+        Doc().SetSelectedPolygons({});
     }
     void TearDown() override { QOR_engine_close(); }
 
@@ -185,9 +185,7 @@ TEST_F(PolygonHelpersTest, GroupSettersReachEveryPolygonOfSubGroups) {
 TEST_F(PolygonHelpersTest, AverageNormalOfTheSelectedPolygons) {
     const CubeWorld world;
     const auto average = [](std::initializer_list<int32_t> polygons) {
-        Doc().NumOfSelPols = 0;
-        for (int32_t p : polygons)
-            Doc().SelPolsArray[static_cast<size_t>(++Doc().NumOfSelPols)] = p;
+        Doc().SetSelectedPolygons(std::vector<int32_t>(polygons));
         PlaneEquation result{};
         GetSelPolsAvgNormal(result);
         return result;
@@ -205,7 +203,7 @@ TEST_F(PolygonHelpersTest, AverageNormalOfTheSelectedPolygons) {
 }
 
 TEST_F(PolygonHelpersTest, AverageNormalOfNoSelectionRaisesDivisionByZero) {
-    Doc().NumOfSelPols = 0;
+    Doc().SetSelectedPolygons({});
     PlaneEquation result{};
     try {
         GetSelPolsAvgNormal(result);

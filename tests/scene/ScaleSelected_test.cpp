@@ -55,7 +55,8 @@ protected:
     }
     void TearDown() override {
         SetTestSelection(EntityNone, 0);
-        Doc().NumOfSelPts = Doc().NumOfSelPolsRelatedPts = Doc().NumOfSelTrackPts = 0;
+        Doc().ClearSelectedParts(Document::PartNotice::Quiet);
+        Doc().SetSelectedTrackPoints({});
         EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         Doc().CameraMarkers.reset();
         Doc().LightMarkers.reset();
@@ -78,12 +79,10 @@ protected:
 TEST_F(ScaleSelectedTest, PointModeScalesTheSelectedPointsAboutTheirAverageEvenWithAGroupSelected) {
     const int32_t a = PointsAt({-1, -1, 1})[0];
     const int32_t b = PointsAt({1, 1, 1})[0];
-    Doc().SelPtsArray[1] = a;
-    Doc().SelPtsArray[2] = b;
-    Doc().NumOfSelPts = 2;
-    Doc().SelPtsAvgCenter = {0, 0, 1};
     SetTestSelection(EntityGroup, Doc().SelectedEntity());
     SetTestSelection(Doc().SelectedEntityType(), world.cube);
+    Doc().SetSelectedPoints(std::vector<int32_t>{a, b});
+    ASSERT_EQ((Vector3D{0, 0, 1}), Doc().SelPtsAvgCenter());
     const auto before = AllPoints(world.cube);
 
     ScaleSelected({2, 1, 1}, pointMode);
@@ -99,20 +98,15 @@ TEST_F(ScaleSelectedTest, PointModeScalesTheSelectedPointsAboutTheirAverageEvenW
 
 TEST_F(ScaleSelectedTest, ASinglePointOnItsOwnAverageStays) {
     const int32_t a = PointsAt({1, 1, 1})[0];
-    Doc().SelPtsArray[1] = a;
-    Doc().NumOfSelPts = 1;
-    Doc().SelPtsAvgCenter = {1, 1, 1};
+    Doc().SetSelectedPoints(std::vector<int32_t>{a});
     ScaleSelected({3, 3, 3}, pointMode);
     EXPECT_EQ((Vector3D{1, 1, 1}), Xyz(a));
 }
 
 TEST_F(ScaleSelectedTest, PolygonModeMovesEveryPointOfAWeldedPositionTogether) {
     BuildGroupWeldedPoints(world.cube);
-    int32_t n = 0;
-    for (int32_t pt = QOR_polygon_get_first_point(world.faces[0]); pt != 0; pt = QOR_point_get_next_point(pt))
-        Doc().SelPolsRelatedPtsArray[++n] = FindWeldedPointsEntry(pt);
-    Doc().NumOfSelPolsRelatedPts = n;
-    Doc().SelPolsAvgCenter = {0, 0, 1};
+    Doc().SetSelectedPolygons(std::vector<int32_t>{world.faces[0]});
+    ASSERT_EQ((Vector3D{0, 0, 1}), Doc().SelPolsAvgCenter());
 
     ScaleSelected({2, 2, 1}, polygonMode);
 
@@ -156,7 +150,7 @@ TEST_F(ScaleSelectedTest, AMultipleSelectionScalesAsOneBodyAboutItsCentre) {
     EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(track); });
     SetTestSelection(EntityMultiple, Doc().SelectedEntity());
-    Doc().SelObjsAvgCenter = {5, 0, 0};
+    Doc().PlaceSelObjsAvgCenter({5, 0, 0});
 
     ScaleSelected({2, 2, 2}, noMode);
 
@@ -196,13 +190,13 @@ TEST_F(ScaleSelectedTest, ATrackScalesWholeOrByItsSelectedPoints) {
     const int32_t track = QOR_track_create("track", 0, pts, 2);
     SetTestSelection(EntityTrack, Doc().SelectedEntity());
     SetTestSelection(Doc().SelectedEntityType(), track);
-    Doc().NumOfSelTrackPts = 0;
+    Doc().SetSelectedTrackPoints({});
     ScaleSelected({3, 3, 3}, trackPointMode);
     Vector3D p{};
     QOR_track_get_point(track, 1, p.data());
     EXPECT_EQ((Vector3D{2, 0, 0}), p) << "no points selected: nothing moves";
 
-    Doc().TrackCenter = {1, 0, 0};
+    Doc().SetTrackCenter({1, 0, 0});
     ScaleSelected({3, 3, 3}, noMode);
     QOR_track_get_point(track, 1, p.data());
     ExpectNear({4, 0, 0}, p);

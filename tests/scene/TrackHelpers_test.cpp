@@ -1,7 +1,9 @@
 #include "engine/Qor.h"
 #include "math/AppError.h"
-#include "scene/TrackHelpers.h"
 #include "scene/Document.h"
+#include "scene/EntityType.h"
+#include "scene/TrackHelpers.h"
+#include "support/SelectionSetup.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -13,12 +15,13 @@ class TrackHelpersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QOR_engine_close();
-        Doc().TrackCenter = {};
-        Doc().SelTrackPtsAvgCenter = {};
-        Doc().SelTrackPtsArray.assign(1, 0);
-        Doc().NumOfSelTrackPts = 0;
+        Doc().SetTrackCenter({});
+        Doc().SetSelectedTrackPoints({});
     }
-    void TearDown() override { QOR_engine_close(); }
+    void TearDown() override {
+        SetTestSelection(EntityNone, 0);
+        QOR_engine_close();
+    }
 
     static int32_t MakeTrack(const std::vector<Vector3D>& points) {
         std::vector<double> flat;
@@ -102,7 +105,7 @@ TEST_P(RotateTrackByAxis, TurnsAboutTheAxisThroughTrackCenter) {
     AddToVector(from, pivot);
     AddToVector(to, pivot);
     const int32_t track = MakeTrack({from, pivot});
-    Doc().TrackCenter = pivot;
+    Doc().SetTrackCenter(pivot);
     RotateTrack(track, 90, c.axis);
     ExpectPoints({to, pivot}, track, 1e-12);
     RotateTrack(track, -90, c.axis);
@@ -118,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(TrackHelpers, RotateTrackByAxis,
 
 TEST_F(TrackHelpersTest, ScaleTrackScalesOffsetsFromTrackCenter) {
     const int32_t track = MakeTrack({{3, 4, 5}, {1, 1, 1}, {0, -1, 2}});
-    Doc().TrackCenter = {1, 1, 1};
+    Doc().SetTrackCenter({1, 1, 1});
     ScaleTrack(track, {1, 1, 1});
     ExpectPoints({{3, 4, 5}, {1, 1, 1}, {0, -1, 2}}, track, 0);
     ScaleTrack(track, {2, 1, 0.5});
@@ -127,9 +130,9 @@ TEST_F(TrackHelpersTest, ScaleTrackScalesOffsetsFromTrackCenter) {
 
 TEST_F(TrackHelpersTest, SelectedPointsTurnAndScaleAboutTheirPivotAndOthersStay) {
     const int32_t track = MakeTrack({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {9, 9, 9}});
-    Doc().SelTrackPtsArray = {0, 1, 2};
-    Doc().NumOfSelTrackPts = 2;
-    Doc().SelTrackPtsAvgCenter = {3, 0, 0};
+    SetTestSelection(EntityTrack, track);
+    Doc().SetSelectedTrackPoints(std::vector<int32_t>{1, 2});
+    ASSERT_EQ((Vector3D{3, 0, 0}), Doc().SelTrackPtsAvgCenter());
     RotateTrackPoints(track, 2, 90);
     ExpectPoints({{0, 0, 0}, {3, -1, 0}, {3, 1, 0}, {9, 9, 9}}, track);
 
@@ -140,7 +143,6 @@ TEST_F(TrackHelpersTest, SelectedPointsTurnAndScaleAboutTheirPivotAndOthersStay)
 
 TEST_F(TrackHelpersTest, NoSelectedPointsChangeNothing) {
     const int32_t track = MakeTrack({{1, 2, 3}});
-    Doc().SelTrackPtsArray.clear();
     RotateTrackPoints(track, 2, 90);
     ScaleTrackPoints(track, {2, 2, 2}, {}, 0, {0, 0, 0});
     ExpectPoints({{1, 2, 3}}, track, 0);

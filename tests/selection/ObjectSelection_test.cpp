@@ -203,14 +203,14 @@ TEST_F(ObjectSelectionTest, CentreIsTheMeanOfGroupPivotsCameraAndLightLocationsA
     ComputeSelObjsAvgCenter();
     Vector3D pivot{};
     QOR_group_get_rotate_reference_point(b, pivot.data());
-    EXPECT_DOUBLE_EQ((pivot[0] + 0) / 2, Doc().SelObjsAvgCenter[0]);
-    EXPECT_DOUBLE_EQ((pivot[1] + 8) / 2, Doc().SelObjsAvgCenter[1]);
+    EXPECT_DOUBLE_EQ((pivot[0] + 0) / 2, Doc().SelObjsAvgCenter()[0]);
+    EXPECT_DOUBLE_EQ((pivot[1] + 8) / 2, Doc().SelObjsAvgCenter()[1]);
 
     // An empty set keeps the centre it had.
-    const Vector3D before = Doc().SelObjsAvgCenter;
+    const Vector3D before = Doc().SelObjsAvgCenter();
     EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
     ComputeSelObjsAvgCenter();
-    EXPECT_EQ(before, Doc().SelObjsAvgCenter);
+    EXPECT_EQ(before, Doc().SelObjsAvgCenter());
 }
 
 TEST_F(ObjectSelectionTest, TopMostFathers) {

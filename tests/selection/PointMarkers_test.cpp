@@ -86,15 +86,13 @@ TEST_F(PointMarkersTest, NothingIsDrawnWithoutPolygonsOutsideThePointModeOrWitho
 
 TEST_F(PointMarkersTest, SelectedPointsAreRedSquaresAndSelectedPolygonsRedOutlines) {
     const int32_t pol = Quad(group, 0, 0);
-    Doc().SelPtsArray[1] = QOR_polygon_get_first_point(pol);
-    Doc().NumOfSelPts = 1;
+    Doc().SetSelectedPoints(std::vector<int32_t>{QOR_polygon_get_first_point(pol)});
     DrawSelectedPts(0);
     EXPECT_EQ(QColor(255, 0, 0), MarkAt(100, 100));
 
     OverlayRecorder outlines;
     mode.cmbObjEditGeom = gStr[10];
-    Doc().SelPolsArray[1] = pol;
-    Doc().NumOfSelPols = 1;
+    Doc().SetSelectedPolygons(std::vector<int32_t>{pol});
     DrawSelectedPols(0);
     // Four edges, the last back to the first point.
     ASSERT_EQ(4u, outlines.edges.size());
@@ -107,8 +105,8 @@ TEST_F(PointMarkersTest, SelectedPointsAreRedSquaresAndSelectedPolygonsRedOutlin
     mode.WorkspaceTab = 3;
     DrawSelectedPols(0);
     EXPECT_EQ(4u, outlines.edges.size());
-    Doc().NumOfSelPts = 0;
-    Doc().NumOfSelPols = 0;
+    Doc().SetSelectedPoints({});
+    Doc().SetSelectedPolygons({});
 }
 
 } // namespace

@@ -291,8 +291,8 @@ INSTANTIATE_TEST_SUITE_P(SelectAll, GroupsFromTheWorld,
 TEST_F(SelectAllInvertTest, SelectAllPointsTakesTheGroupsOrderAndRecordsEveryTime) {
     EditQuads(gStr[6]);
     mnuSelectAll_Click();
-    EXPECT_EQ(Listed(Doc().SelPtsArray, Doc().NumOfSelPts), points);
-    EXPECT_EQ(Doc().NumOfSelPtsPols, 2);
+    EXPECT_EQ(Listed(Doc().SelPtsArray(), Doc().NumOfSelPts()), points);
+    EXPECT_EQ(Doc().NumOfSelPtsPols(), 2);
     const auto first = Newest();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->ActionType, ActionCode::SelectPts);
@@ -305,19 +305,18 @@ TEST_F(SelectAllInvertTest, SelectAllPointsTakesTheGroupsOrderAndRecordsEveryTim
     SetTestSelection(Doc().SelectedEntityType(), QOR_group_create("empty"));
     const auto second = Newest();
     mnuSelectAll_Click();
-    EXPECT_EQ(Doc().NumOfSelPts, 0);
+    EXPECT_EQ(Doc().NumOfSelPts(), 0);
     EXPECT_NE(Newest(), second);
 }
 
 TEST_F(SelectAllInvertTest, InvertTwiceGivesTheFirstPointsInTheGroupsOrderEachRecordedOnce) {
     EditQuads(gStr[6]);
-    Doc().SelPtsArray.Append(Doc().NumOfSelPts, points[5]);
-    Doc().SelPtsArray.Append(Doc().NumOfSelPts, points[1]);
+    Doc().SetSelectedPoints(std::vector<int32_t>{points[5], points[1]});
     mnuSelectInvert_Click();
-    EXPECT_EQ(Listed(Doc().SelPtsArray, Doc().NumOfSelPts),
+    EXPECT_EQ(Listed(Doc().SelPtsArray(), Doc().NumOfSelPts()),
               (std::vector{points[0], points[2], points[3], points[4], points[6], points[7]}));
     mnuSelectInvert_Click();
-    EXPECT_EQ(Listed(Doc().SelPtsArray, Doc().NumOfSelPts), (std::vector{points[1], points[5]}));
+    EXPECT_EQ(Listed(Doc().SelPtsArray(), Doc().NumOfSelPts()), (std::vector{points[1], points[5]}));
 
     // The entry takes the invert back: its old points are the six of the first invert.
     const ActionSelectPts& record = *Newest()->Record<ActionSelectPts>();
@@ -333,14 +332,14 @@ TEST_F(SelectAllInvertTest, InvertTwiceGivesTheFirstPointsInTheGroupsOrderEachRe
 TEST_F(SelectAllInvertTest, PolygonsAreSelectedAndInvertedWithTheirPanel) {
     EditQuads(gStr[10]);
     mnuSelectAll_Click();
-    EXPECT_EQ(Listed(Doc().SelPolsArray, Doc().NumOfSelPols), pols);
+    EXPECT_EQ(Listed(Doc().SelPolsArray(), Doc().NumOfSelPols()), pols);
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectPols);
     EXPECT_TRUE(host.Called("polygon panel"));
     mnuSelectInvert_Click();
-    EXPECT_EQ(Doc().NumOfSelPols, 0);
-    EXPECT_EQ(Doc().NumOfSelPolsRelatedPts, 0);
+    EXPECT_EQ(Doc().NumOfSelPols(), 0);
+    EXPECT_EQ(Doc().NumOfSelPolsRelatedPts(), 0);
     mnuSelectInvert_Click();
-    EXPECT_EQ(Listed(Doc().SelPolsArray, Doc().NumOfSelPols), pols);
+    EXPECT_EQ(Listed(Doc().SelPolsArray(), Doc().NumOfSelPols()), pols);
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectPols);
 }
 
@@ -348,7 +347,7 @@ TEST_F(SelectAllInvertTest, OnAnotherTabTheCommandsActOnObjectsEvenInThePointMod
     EditQuads(gStr[6]);
     mode.WorkspaceTab = 0;
     mnuSelectAll_Click();
-    EXPECT_EQ(Doc().NumOfSelPts, 0);
+    EXPECT_EQ(Doc().NumOfSelPts(), 0);
     EXPECT_EQ(Doc().SelectedEntityType(), EntityMultiple);
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectObj);
 }

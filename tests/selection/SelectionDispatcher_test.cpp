@@ -19,20 +19,23 @@ protected:
         change.previous = Document::Previous::Kept;
         Doc().SetSelection(kind, handle, change);
     }
+    // Three points and two polygons selected (handles standing for them).
+    static void SelectPartsOfA() {
+        Doc().SetSelectedPoints(std::vector<int32_t>{801, 802, 803});
+        Doc().SetSelectedPolygons(std::vector<int32_t>{901, 902});
+    }
 };
 
 TEST_F(SelectionDispatcherTest, AnUnchangedGroupKeepsPanelsTreesAndSubObjectsButRefreshesMenuAndStatus) {
-    Doc().NumOfSelPts = 3;
-    Doc().NumOfSelPols = 2;
+    SelectPartsOfA();
     Select(1, a, 1, a);
     EXPECT_EQ((Calls{"group menu and status bar"}), host.calls);
-    EXPECT_EQ(3, Doc().NumOfSelPts);
-    EXPECT_EQ(2, Doc().NumOfSelPols);
+    EXPECT_EQ(3, Doc().NumOfSelPts());
+    EXPECT_EQ(2, Doc().NumOfSelPols());
 }
 
 TEST_F(SelectionDispatcherTest, AnotherGroupEmptiesSubObjectsMovesTheHighlightAndHoldsOnlyTheNewGroup) {
-    Doc().NumOfSelPts = 3;
-    Doc().NumOfSelPols = 2;
+    SelectPartsOfA();
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(b); });
     Select(1, a, 1, b);
@@ -41,8 +44,8 @@ TEST_F(SelectionDispatcherTest, AnotherGroupEmptiesSubObjectsMovesTheHighlightAn
     EXPECT_EQ((Calls{"dehighlight Group" + ka, "highlight Group" + kb, "leave 1>1", "enter 1", "plug-ins",
                      "group menu and status bar"}),
               host.calls);
-    EXPECT_EQ(0, Doc().NumOfSelPts);
-    EXPECT_EQ(0, Doc().NumOfSelPols);
+    EXPECT_EQ(0, Doc().NumOfSelPts());
+    EXPECT_EQ(0, Doc().NumOfSelPols());
     ASSERT_EQ(1, Doc().SelObjects().TotalEntities());
     EXPECT_EQ(b, Doc().SelObjects().GetGrp(1));
 }
@@ -103,10 +106,10 @@ TEST_F(SelectionDispatcherTest, BackgroundEmptiesTheSetAndMultipleRecomputesTheC
 
     EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(cam); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
-    Doc().SelObjsAvgCenter = {9, 9, 9};
+    Doc().PlaceSelObjsAvgCenter({9, 9, 9});
     Select(5, 77, 6, 0);
-    EXPECT_DOUBLE_EQ(0, Doc().SelObjsAvgCenter[0]);
-    EXPECT_DOUBLE_EQ(0, Doc().SelObjsAvgCenter[1]);
+    EXPECT_DOUBLE_EQ(0, Doc().SelObjsAvgCenter()[0]);
+    EXPECT_DOUBLE_EQ(0, Doc().SelObjsAvgCenter()[1]);
 }
 
 TEST_F(SelectionDispatcherTest, RecordSelectionChangeRepaintsAndRecordsOnlyARealChange) {

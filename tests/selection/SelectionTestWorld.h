@@ -145,8 +145,8 @@ protected:
         SetTestSelection(Doc().SelectedEntityType(), 0);
         SetTestPrevSelection(0, Doc().PrevSelectedEntity());
         SetTestPrevSelection(Doc().PrevSelectedEntityType(), 0);
-        Doc().NumOfSelPts = 0;
-        Doc().NumOfSelPols = 0;
+        Doc().SetSelectedPoints({});
+        Doc().SetSelectedPolygons({});
     }
     void TearDown() override {
         AsyncKeyState::Instance().Clear();

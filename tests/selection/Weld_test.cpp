@@ -44,7 +44,9 @@ protected:
     // A selected point at (x, y, z).
     int32_t Selected(double x, double y = 0, double z = 0) {
         const int32_t q = Point(x, y, z);
-        Doc().SelPtsArray.Append(Doc().NumOfSelPts, q);
+        std::vector<int32_t> points = Doc().SelPtsArray().Entries(Doc().NumOfSelPts());
+        points.push_back(q);
+        Doc().SetSelectedPoints(points);
         return q;
     }
     // An unselected point at (x, y, z), first of its triangle.
@@ -131,15 +133,15 @@ TEST_F(WeldTest, TheSelectionsCentreFollowsTheWeldAndItsUndoAndRedo) {
     for (const double x : {0.0, 0.0, 0.0, 0.2})
         Selected(x);
     ComputeSelPtsAvgCenter();
-    EXPECT_DOUBLE_EQ(0.05, Doc().SelPtsAvgCenter[0]);
+    EXPECT_DOUBLE_EQ(0.05, Doc().SelPtsAvgCenter()[0]);
     cmdWeld_Click(QStringLiteral("1"));
-    EXPECT_DOUBLE_EQ(0.1, Doc().SelPtsAvgCenter[0]);
+    EXPECT_DOUBLE_EQ(0.1, Doc().SelPtsAvgCenter()[0]);
     const auto entry = UndoRedoStack()->Retrive();
     ASSERT_NE(nullptr, entry);
     entry->Undo();
-    EXPECT_DOUBLE_EQ(0.05, Doc().SelPtsAvgCenter[0]);
+    EXPECT_DOUBLE_EQ(0.05, Doc().SelPtsAvgCenter()[0]);
     entry->Redo();
-    EXPECT_DOUBLE_EQ(0.1, Doc().SelPtsAvgCenter[0]);
+    EXPECT_DOUBLE_EQ(0.1, Doc().SelPtsAvgCenter()[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,7 +208,7 @@ TEST_F(WeldTest, ATextThatIsNoNumberIsAnUnexpectedErrorAndRecordsNothing) {
     cmdWeld_Click(QString());
     EXPECT_EQ(errorWindows, 1);
     EXPECT_EQ(Entries(), 0);
-    EXPECT_DOUBLE_EQ(Xyz(Doc().SelPtsArray[1])[0], 0.51);
+    EXPECT_DOUBLE_EQ(Xyz(Doc().SelPtsArray()[1])[0], 0.51);
 }
 
 TEST_F(WeldTest, TheThresholdBoxKeepsItsLastNumber) {

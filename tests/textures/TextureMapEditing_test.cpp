@@ -43,10 +43,10 @@ protected:
                 ++k;
             }
         }
-        Doc().NumOfSelPols = 0;
+        Doc().SetSelectedPolygons({});
     }
     void TearDown() override {
-        Doc().NumOfSelPols = 0;
+        Doc().SetSelectedPolygons({});
         TextureMappingTest::TearDown();
         SetMsgBoxResponder(nullptr);
     }
@@ -214,8 +214,7 @@ TEST_F(TextureMapEditingTest, BandsReplaceAddAndRemoveEachWithOneEntry) {
 }
 
 TEST_F(TextureMapEditingTest, SelectedOnlyBandsPickAmongTheSelectedPolygons) {
-    Doc().SelPolsArray[1] = world->faces[1];
-    Doc().NumOfSelPols = 1;
+    Doc().SetSelectedPolygons(std::vector<int32_t>{world->faces[1]});
     OpenEditor();
     Editor().Button(QStringLiteral("Selected Only"))->trigger();
     Band(FaceTopLeft(0), FaceBottomRight(1));
@@ -242,7 +241,7 @@ TEST_F(TextureMapEditingTest, SelectedOnlyBandsPickAmongTheSelectedPolygons) {
     EXPECT_EQ(FacePoints({0}), Handles(Editor().SelPts()));
 
     // No polygon selected: a plain band empties the general list.
-    Doc().NumOfSelPols = 0;
+    Doc().SetSelectedPolygons({});
     Band(FaceTopLeft(0), FaceBottomRight(5));
     EXPECT_EQ(0, Editor().SelPts().count);
     EXPECT_EQ(0, Editor().SelPtsPartOfSelPols().count);

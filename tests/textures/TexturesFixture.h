@@ -29,7 +29,7 @@ protected:
         SetMsgBoxResponder(nullptr);
         SetTestSelection(0, Doc().SelectedEntity());
         SetTestSelection(Doc().SelectedEntityType(), 0);
-        Doc().NumOfSelPols = 0;
+        Doc().SetSelectedPolygons({});
         WorldDocumentTest::TearDown();
     }
 
@@ -86,9 +86,7 @@ protected:
     static void SelectGroup(int32_t group, std::vector<int32_t> polygons = {}) {
         SetTestSelection(EntityGroup, Doc().SelectedEntity());
         SetTestSelection(Doc().SelectedEntityType(), group);
-        Doc().NumOfSelPols = 0;
-        for (const int32_t p : polygons)
-            Doc().SelPolsArray.Append(Doc().NumOfSelPols, p);
+        Doc().SetSelectedPolygons(polygons);
     }
 
     // The newest undoable entry, null when none.

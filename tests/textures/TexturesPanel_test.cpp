@@ -351,7 +351,7 @@ TEST_F(TexturesTest, AWrongSelectionIsToldAndChangesNothing) {
         messages.clear();
         SetTestSelection(c.kind, Doc().SelectedEntity());
         SetTestSelection(Doc().SelectedEntityType(), c.entity);
-        Doc().NumOfSelPols = 0;
+        Doc().SetSelectedPolygons({});
         Panel().cmdTextureApplyToSel_Click(c.index);
         ASSERT_EQ(1u, messages.size());
         EXPECT_EQ(gStr[c.message].toStdString(), messages[0]);

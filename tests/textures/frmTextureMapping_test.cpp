@@ -120,15 +120,14 @@ TEST_F(TextureMappingTest, SelectedOnlyDrawsTheSelectedPolygonsAndTheSelectedPoi
     EXPECT_EQ(0xffffffu, At(x, y));
 
     // Selected Only with no selected polygon: no outlines; list 2 is empty.
-    Doc().NumOfSelPols = 0;
+    Doc().SetSelectedPolygons({});
     Editor().Button(QStringLiteral("Selected Only"))->trigger();
     EXPECT_NE(0xffffffu, At(x, y));
     EXPECT_NE(kRed, At(x - 2, y - 2));
-    Doc().SelPolsArray[1] = face;
-    Doc().NumOfSelPols = 1;
+    Doc().SetSelectedPolygons(std::vector<int32_t>{face});
     Editor().SetupWithNewZoom();
     EXPECT_EQ(0xffffffu, At(x - 2, y - 2)) << "the hollow square's outline";
-    Doc().NumOfSelPols = 0;
+    Doc().SetSelectedPolygons({});
 }
 
 TEST_F(TextureMappingTest, TheListFollowsTheSelectedGroup) {
@@ -153,8 +152,7 @@ TEST_F(TextureMappingTest, ItOpensOnTheFirstSelectedPolygonsBitmapAtThatBitmapsS
     const int32_t moved = world->faces[5];
     const int32_t blue = LoadBitmap("blue", 32, 16, {qRgb(0, 0, 255)});
     QOR_polygon_set_bitmap_fill(moved, blue);
-    Doc().NumOfSelPols = 0;
-    Doc().SelPolsArray.Append(Doc().NumOfSelPols, moved);
+    Doc().SetSelectedPolygons(std::vector<int32_t>{moved});
     OpenEditor();
     ASSERT_EQ(2, Editor().Textures()->count());
     EXPECT_EQ(blue, Editor().ShownBitmap());
@@ -162,7 +160,7 @@ TEST_F(TextureMappingTest, ItOpensOnTheFirstSelectedPolygonsBitmapAtThatBitmapsS
     EXPECT_EQ(QStringLiteral("blue"), QFileInfo(Editor().Textures()->currentText()).baseName());
     EXPECT_EQ(32, Editor().Mapping().TexWidth());
     EXPECT_EQ(kBlue, At(0.5, 0.5));
-    Doc().NumOfSelPols = 0;
+    Doc().SetSelectedPolygons({});
 }
 
 TEST_F(TextureMappingTest, ToolsFromTheBarsAndTheKeys) {

@@ -168,9 +168,9 @@ TEST_F(AlignTest, OkRecordsTheAlignmentAndUndoAndRedoRoundTripASet) {
 // and points follow the alignment, its Undo and its Redo, so a move after them starts there.
 TEST_F(AlignTest, TheSelectedPolygonsAndPointsCentresFollowTheGroup) {
     SelectPolygons({world->faces[0]});
-    const Vector3D polygons = Doc().SelPolsAvgCenter;
+    const Vector3D polygons = Doc().SelPolsAvgCenter();
     SelectPointsOf(world->faces[1]);
-    const Vector3D points = Doc().SelPtsAvgCenter;
+    const Vector3D points = Doc().SelPtsAvgCenter();
     formAlign& d = Open(EntityGroup, target);
     Choose(d, Center, Center, {0});
     d.cmdOk_Click();
@@ -178,15 +178,15 @@ TEST_F(AlignTest, TheSelectedPolygonsAndPointsCentresFollowTheGroup) {
         v[0] += dx;
         return v;
     };
-    ExpectNearVector(shifted(polygons, 10), Doc().SelPolsAvgCenter);
-    ExpectNearVector(shifted(points, 10), Doc().SelPtsAvgCenter);
+    ExpectNearVector(shifted(polygons, 10), Doc().SelPolsAvgCenter());
+    ExpectNearVector(shifted(points, 10), Doc().SelPtsAvgCenter());
     const auto entry = Newest();
     entry->Undo();
-    ExpectNearVector(polygons, Doc().SelPolsAvgCenter);
-    ExpectNearVector(points, Doc().SelPtsAvgCenter);
+    ExpectNearVector(polygons, Doc().SelPolsAvgCenter());
+    ExpectNearVector(points, Doc().SelPtsAvgCenter());
     entry->Redo();
-    ExpectNearVector(shifted(polygons, 10), Doc().SelPolsAvgCenter);
-    ExpectNearVector(shifted(points, 10), Doc().SelPtsAvgCenter);
+    ExpectNearVector(shifted(polygons, 10), Doc().SelPolsAvgCenter());
+    ExpectNearVector(shifted(points, 10), Doc().SelPtsAvgCenter());
 }
 
 // Aligning a selected camera, its Undo and its Redo tell the camera panel and the views through
@@ -381,24 +381,24 @@ TEST_F(MirrorTest, OkInPlaceRecordsAndUndoAndRedoMirrorAgain) {
 // where they are (its Undo went back by the wrong offset).
 TEST_F(MirrorTest, TheSelectedPolygonsAndPointsCentresFollowTheMirror) {
     SelectPolygons({world->faces[0]});
-    const Vector3D polygons = Doc().SelPolsAvgCenter;
+    const Vector3D polygons = Doc().SelPolsAvgCenter();
     SelectPointsOf(world->faces[1]);
-    const Vector3D points = Doc().SelPtsAvgCenter;
+    const Vector3D points = Doc().SelPtsAvgCenter();
     // XYZ mirrors every point through the group's centre.
     const auto mirrored = [](const Vector3D& v) { return Vector3D{6 - v[0], 8 - v[1], 10 - v[2]}; };
     formMirror& d = OpenMirror();
     d.opnAxis(6)->click();
-    ExpectNearVector(mirrored(polygons), Doc().SelPolsAvgCenter);
-    ExpectNearVector(mirrored(points), Doc().SelPtsAvgCenter);
+    ExpectNearVector(mirrored(polygons), Doc().SelPolsAvgCenter());
+    ExpectNearVector(mirrored(points), Doc().SelPtsAvgCenter());
     d.cmdOk_Click();
     const auto entry = Newest();
     ASSERT_EQ(ActionCode::Mirror, entry->ActionType);
     entry->Undo();
-    ExpectNearVector(polygons, Doc().SelPolsAvgCenter);
-    ExpectNearVector(points, Doc().SelPtsAvgCenter);
+    ExpectNearVector(polygons, Doc().SelPolsAvgCenter());
+    ExpectNearVector(points, Doc().SelPtsAvgCenter());
     entry->Redo();
-    ExpectNearVector(mirrored(polygons), Doc().SelPolsAvgCenter);
-    ExpectNearVector(mirrored(points), Doc().SelPtsAvgCenter);
+    ExpectNearVector(mirrored(polygons), Doc().SelPolsAvgCenter());
+    ExpectNearVector(mirrored(points), Doc().SelPtsAvgCenter());
 }
 
 // Mirroring in place gives the normals unit length; Undo of the mirror, and Cancel after

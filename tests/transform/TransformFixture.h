@@ -56,6 +56,13 @@ inline Vector3D TrackPointOf(int32_t track, int32_t index) {
     return p;
 }
 
+// The midpoint of track's per-axis extent.
+inline Vector3D TrackCenterOf(int32_t track) {
+    Vector3D centre{};
+    GetTrackCenter(track, centre);
+    return centre;
+}
+
 inline std::vector<int32_t> PolygonPoints(int32_t polygon) {
     std::vector<int32_t> out;
     for (int32_t p = QOR_polygon_get_first_point(polygon); p != 0; p = QOR_point_get_next_point(p))
@@ -218,10 +225,10 @@ protected:
         TransformGizmoSensitivity = 50;
         SignificantDecimals = 2;
         Select(EntityGroup, world->cube);
-        Doc().NumOfSelPts = Doc().NumOfSelPols = Doc().NumOfSelPolsRelatedPts = Doc().NumOfSelTrackPts = 0;
-        Doc().SelTrackPtsArray.clear();
-        Doc().SelObjsAvgCenter = Doc().SelPtsAvgCenter = Doc().SelPolsAvgCenter = Doc().SelTrackPtsAvgCenter =
-            Doc().TrackCenter = {};
+        Doc().ClearSelectedParts(Document::PartNotice::Quiet);
+        Doc().SetSelectedTrackPoints({});
+        Doc().PlaceSelObjsAvgCenter({});
+        Doc().SetTrackCenter({});
     }
     void TearDown() override {
         AsyncKeyState::Instance().Clear();
@@ -255,10 +262,7 @@ protected:
     void SelectPointsOf(int32_t polygon) {
         host.mode = PointMode();
         const std::vector<int32_t> pts = PolygonPoints(polygon);
-        Doc().NumOfSelPts = static_cast<int32_t>(pts.size());
-        for (size_t i = 0; i < pts.size(); ++i)
-            Doc().SelPtsArray[i + 1] = pts[i];
-        ComputeSelPtsAvgCenter();
+        Doc().SetSelectedPoints(pts);
     }
 
     // Selects polygons in polygon mode: the welded-points table of the cube, the entries that
@@ -266,20 +270,7 @@ protected:
     void SelectPolygons(std::initializer_list<int32_t> polygons) {
         host.mode = PolygonMode();
         BuildGroupWeldedPoints(world->cube);
-        Doc().NumOfSelPols = 0;
-        Doc().NumOfSelPolsRelatedPts = 0;
-        for (int32_t pol : polygons) {
-            Doc().SelPolsArray[static_cast<size_t>(++Doc().NumOfSelPols)] = pol;
-            for (int32_t p : PolygonPoints(pol)) {
-                const int32_t entry = FindWeldedPointsEntry(p);
-                bool listed = false;
-                for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts; ++i)
-                    listed = listed || Doc().SelPolsRelatedPtsArray[static_cast<size_t>(i)] == entry;
-                if (!listed)
-                    Doc().SelPolsRelatedPtsArray[static_cast<size_t>(++Doc().NumOfSelPolsRelatedPts)] = entry;
-            }
-        }
-        ComputeSelPolsAvgCenter();
+        Doc().SetSelectedPolygons(std::vector<int32_t>(polygons));
     }
 
     // A track of four points along x at height z, selected.

@@ -58,10 +58,7 @@ protected:
     void SelectTrackPoints(std::vector<int32_t> indexes) {
         Select(EntityTrack, track);
         host.mode = TrackPointMode();
-        indexes.insert(indexes.begin(), 0);
-        Doc().SelTrackPtsArray = indexes;
-        Doc().NumOfSelTrackPts = static_cast<int32_t>(indexes.size()) - 1;
-        ComputeSelTrackPtsAvgCenter();
+        Doc().SetSelectedTrackPoints(indexes);
     }
 
     void SelectSet() {
@@ -99,19 +96,19 @@ TEST_F(TransformUndoTest, EveryGizmoDragIsUndoneAndRedoneExactly) {
         {"whole track move", 2, 1,
          [this] {
              Select(EntityTrack, track), host.mode = WholeTrackMode();
-             GetTrackCenter(track, Doc().TrackCenter);
+             Doc().SetTrackCenter(TrackCenterOf(track));
          },
          0},
         {"whole track rotate", 3, 2,
          [this] {
              Select(EntityTrack, track), host.mode = WholeTrackMode();
-             GetTrackCenter(track, Doc().TrackCenter);
+             Doc().SetTrackCenter(TrackCenterOf(track));
          },
          2},
         {"whole track scale", 4, 3,
          [this] {
              Select(EntityTrack, track), host.mode = WholeTrackMode();
-             GetTrackCenter(track, Doc().TrackCenter);
+             Doc().SetTrackCenter(TrackCenterOf(track));
          },
          0},
         {"set move, its track stays", 2, 1, [this] { SelectSet(); }, 0},
@@ -249,7 +246,7 @@ TEST_F(TransformUndoTest, ATrackPointRotationTurnsItsOwnPointsWhateverIsSelected
 TEST_F(TransformUndoTest, AWholeTrackScalingIsTakenBackAboutItsOwnCentreAfterOtherTrackEdits) {
     Select(EntityTrack, track);
     host.mode = WholeTrackMode();
-    GetTrackCenter(track, Doc().TrackCenter);
+    Doc().SetTrackCenter(TrackCenterOf(track));
     ToolMode = 3;
     const std::vector<Vector3D> before = TrackPoints(track);
     DragHandle(0, 7, 0, 3);
@@ -267,7 +264,7 @@ TEST_F(TransformUndoTest, AWholeTrackScalingIsTakenBackAboutItsOwnCentreAfterOth
     ASSERT_EQ(ActionCode::MoveTrkPts, move->ActionType);
     const std::vector<Vector3D> moved = TrackPoints(track);
     host.mode = WholeTrackMode();
-    GetTrackCenter(track, Doc().TrackCenter);
+    Doc().SetTrackCenter(TrackCenterOf(track));
 
     move->Undo();
     ExpectSameTrack(scaled, TrackPoints(track));
@@ -294,8 +291,7 @@ TEST_F(TransformUndoTest, AGroupTurnedWithASetReshapedAndScaledIsUndoneExactly) 
         entries.push_back(Newest());
         // The group's own axes are turned now, and one corner pulled out makes it uneven.
         SelectPointsOf(world->faces[0]);
-        Doc().NumOfSelPts = 1;
-        ComputeSelPtsAvgCenter();
+        Doc().SetSelectedPoints(std::vector<int32_t>{Doc().SelPtsArray()[1]});
         ToolMode = 1;
         DragHandle(0, 7, 0, 8);
         entries.push_back(Newest());
@@ -419,11 +415,11 @@ TEST_F(TransformUndoTest, UndoingASetMovePutsItsCentreBackAndMovesMembersFromWhe
     QOR_group_move(world->cube, nudge, 0);
     const Vector3D movedSince = GroupLocationOf(world->cube);
     entry->Undo();
-    ExpectNearVector(from, Doc().SelObjsAvgCenter);
+    ExpectNearVector(from, Doc().SelObjsAvgCenter());
     ExpectNearVector({movedSince[0] - (to[0] - from[0]), movedSince[1], movedSince[2]},
                      GroupLocationOf(world->cube));
     entry->Redo();
-    ExpectNearVector(to, Doc().SelObjsAvgCenter);
+    ExpectNearVector(to, Doc().SelObjsAvgCenter());
 }
 
 // The weld itself joins the selected points at one place; its record only needs each point's
@@ -432,24 +428,25 @@ TEST_F(TransformUndoTest, AWeldIsUndoneEveryPointBackToItsOwnPlaceAlsoThoseItDid
     SelectPointsOf(world->faces[0]);
     const std::map<int32_t, Vector3D> before = AllPoints();
     ActionWeldSelPts record;
-    record.SetSelPtsAndOldLocs(Doc().SelPtsArray, Doc().NumOfSelPts);
+    record.SetSelPtsAndOldLocs(Doc().SelPtsArray(), Doc().NumOfSelPts());
     ASSERT_EQ(4, record.Count());
     // Three corners join the fourth, which stays where it was.
-    const Vector3D joined = PointXyz(Doc().SelPtsArray[1]);
-    for (int32_t i = 2; i <= Doc().NumOfSelPts; ++i)
-        QOR_point_set_xyz(Doc().SelPtsArray[static_cast<size_t>(i)], joined.data());
-    record.SetNewLocs(Doc().SelPtsArray, Doc().NumOfSelPts);
+    const Vector3D joined = PointXyz(Doc().SelPtsArray()[1]);
+    for (int32_t i = 2; i <= Doc().NumOfSelPts(); ++i)
+        QOR_point_set_xyz(Doc().SelPtsArray()[static_cast<size_t>(i)], joined.data());
+    record.SetNewLocs(Doc().SelPtsArray(), Doc().NumOfSelPts());
     const std::map<int32_t, Vector3D> after = AllPoints();
     // Moved since by other means, the unmoved corner included.
     const double away[3] = {7, 7, 7};
-    QOR_point_set_xyz(Doc().SelPtsArray[1], away);
+    QOR_point_set_xyz(Doc().SelPtsArray()[1], away);
     record.Undo();
     ExpectSamePoints(before, AllPoints());
     record.Redo();
     ExpectSamePoints(after, AllPoints());
     // A count beyond the list is refused.
     ActionWeldSelPts bad;
-    EXPECT_THROW(bad.SetSelPtsAndOldLocs(std::span<const int32_t>(Doc().SelPtsArray).first(3), 3), AppError);
+    EXPECT_THROW(bad.SetSelPtsAndOldLocs(std::span<const int32_t>(Doc().SelPtsArray()).first(3), 3),
+                 AppError);
 }
 
 } // namespace

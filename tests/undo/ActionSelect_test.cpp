@@ -41,15 +41,10 @@ protected:
         UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         Select(EntityNone, 0);
         Select(EntityNone, 0);
-        Doc().NumOfSelPols = 0;
-        Doc().NumOfSelPts = 0;
-        Doc().SelTrackPtsArray.assign(1, 0);
-        Doc().NumOfSelTrackPts = 0;
+        Doc().ClearSelectedParts(Document::PartNotice::Quiet);
+        Doc().SetSelectedTrackPoints({});
         // As the dispatcher does on a change of the selected entity.
-        host.dispatcher = [] {
-            Doc().NumOfSelPols = 0;
-            Doc().NumOfSelPts = 0;
-        };
+        host.dispatcher = [] { Doc().ClearSelectedParts(Document::PartNotice::Quiet); };
     }
     void TearDown() override {
         UndoRedoStack().reset();
@@ -162,29 +157,24 @@ TEST_F(SelectionRecordTest, MultipleSelectionAndCameraComeBackWithTheirMembers) 
 TEST_F(SelectionRecordTest, NestedPolygonAndPointSelectionsComeBackAfterTheDispatcher) {
     const int32_t group = SquareGroupAt(0, "square");
     Select(EntityGroup, group);
-    Doc().SelPolsArray[1] = 101;
-    Doc().SelPolsArray[2] = 102;
-    Doc().SelPolsArray[3] = 103;
-    Doc().NumOfSelPols = 3;
-    Doc().SelPtsArray[1] = 201;
-    Doc().NumOfSelPts = 1;
+    Doc().SetSelectedPolygons(std::vector<int32_t>{101, 102, 103});
+    Doc().SetSelectedPoints(std::vector<int32_t>{201});
     Select(EntityNone, 0);
     PushSelectionChange();
     // The dispatcher of the change emptied the sub-object selections.
-    Doc().NumOfSelPols = 0;
-    Doc().NumOfSelPts = 0;
+    Doc().ClearSelectedParts(Document::PartNotice::Quiet);
     TakeCalls();
 
     Entry()->Undo();
-    EXPECT_EQ(3, Doc().NumOfSelPols);
-    EXPECT_EQ(102, Doc().SelPolsArray[2]);
-    EXPECT_EQ(1, Doc().NumOfSelPts);
-    EXPECT_EQ(201, Doc().SelPtsArray[1]);
+    EXPECT_EQ(3, Doc().NumOfSelPols());
+    EXPECT_EQ(102, Doc().SelPolsArray()[2]);
+    EXPECT_EQ(1, Doc().NumOfSelPts());
+    EXPECT_EQ(201, Doc().SelPtsArray()[1]);
     EXPECT_EQ((Calls{"dispatcher", "edit mode Edit Geometry", "edit geometry tab"}), TakeCalls());
 
     Entry()->Redo();
-    EXPECT_EQ(0, Doc().NumOfSelPols);
-    EXPECT_EQ(0, Doc().NumOfSelPts);
+    EXPECT_EQ(0, Doc().NumOfSelPols());
+    EXPECT_EQ(0, Doc().NumOfSelPts());
     EXPECT_EQ((Calls{"dispatcher", "edit mode New Object", "edit geometry tab"}), TakeCalls());
 }
 
@@ -195,12 +185,11 @@ TEST_F(SelectionRecordTest, AChangeRecordedWithoutSubSelectionsHasNoNestedRecord
     EXPECT_EQ(nullptr, Entry()->Record<ActionSelect>()->NestedPols());
     EXPECT_EQ(nullptr, Entry()->Record<ActionSelect>()->NestedPts());
     // Recording the old selection again replaces the nested records.
-    Doc().SelPolsArray[1] = 7;
-    Doc().NumOfSelPols = 1;
+    Doc().SetSelectedPolygons(std::vector<int32_t>{7});
     Entry()->Record<ActionSelect>()->SetOldSelToPrevSel();
     ASSERT_NE(nullptr, Entry()->Record<ActionSelect>()->NestedPols());
     EXPECT_EQ(1, Entry()->Record<ActionSelect>()->NestedPols()->OldSelPols().Count());
-    Doc().NumOfSelPols = 0;
+    Doc().SetSelectedPolygons({});
     Entry()->Record<ActionSelect>()->SetOldSelToPrevSel();
     EXPECT_EQ(nullptr, Entry()->Record<ActionSelect>()->NestedPols());
 }
@@ -226,39 +215,35 @@ TEST_F(SelectionRecordTest, RedoOfAGroupOnAnotherTabLeavesTheEditModeAlone) {
 }
 
 TEST_F(SelectionRecordTest, PolygonSelectionRoundTripRefreshesTheOpenTextureEditor) {
-    Doc().SelPolsArray[1] = 11;
-    Doc().NumOfSelPols = 1;
+    Doc().SetSelectedPolygons(std::vector<int32_t>{11});
     auto entry = BeginPolsSelectionChange();
-    Doc().SelPolsArray[1] = 21;
-    Doc().SelPolsArray[2] = 22;
-    Doc().NumOfSelPols = 2;
+    Doc().SetSelectedPolygons(std::vector<int32_t>{21, 22});
     EndSelectionChange(entry);
+    TakeCalls();
     ASSERT_EQ(entry, Entry());
     host.textureEditorLoaded = true;
 
     Entry()->Undo();
-    EXPECT_EQ(1, Doc().NumOfSelPols);
-    EXPECT_EQ(11, Doc().SelPolsArray[1]);
+    EXPECT_EQ(1, Doc().NumOfSelPols());
+    EXPECT_EQ(11, Doc().SelPolsArray()[1]);
     EXPECT_EQ((Calls{"texture editor reset", "texture editor redraw", "edit geometry tab"}), TakeCalls());
     host.textureEditorLoaded = false;
     Entry()->Redo();
-    EXPECT_EQ(2, Doc().NumOfSelPols);
-    EXPECT_EQ(22, Doc().SelPolsArray[2]);
+    EXPECT_EQ(2, Doc().NumOfSelPols());
+    EXPECT_EQ(22, Doc().SelPolsArray()[2]);
     EXPECT_EQ((Calls{"edit geometry tab"}), TakeCalls());
 }
 
 TEST_F(SelectionRecordTest, PointSelectionRoundTrip) {
-    Doc().SelPtsArray[1] = 5;
-    Doc().SelPtsArray[2] = 6;
-    Doc().NumOfSelPts = 2;
+    Doc().SetSelectedPoints(std::vector<int32_t>{5, 6});
     auto entry = BeginPtsSelectionChange();
-    Doc().NumOfSelPts = 0;
+    Doc().SetSelectedPoints({});
     EndSelectionChange(entry);
     Entry()->Undo();
-    EXPECT_EQ(2, Doc().NumOfSelPts);
-    EXPECT_EQ(6, Doc().SelPtsArray[2]);
+    EXPECT_EQ(2, Doc().NumOfSelPts());
+    EXPECT_EQ(6, Doc().SelPtsArray()[2]);
     Entry()->Redo();
-    EXPECT_EQ(0, Doc().NumOfSelPts);
+    EXPECT_EQ(0, Doc().NumOfSelPts());
 }
 
 // The selection's centres are the world document's: the records work them out themselves, with
@@ -270,72 +255,79 @@ TEST_F(SelectionRecordTest, SubSelectionsComeBackWithTheirCentresWithoutAHost) {
     const int32_t polygon = QOR_group_get_first_polygon(group);
     Vector3D polygonCentre{};
     QOR_polygon_get_center(polygon, polygonCentre.data());
-    Doc().SelPolsArray[1] = polygon;
-    Doc().NumOfSelPols = 1;
+    Doc().SetSelectedPolygons(std::vector<int32_t>{polygon});
     auto pols = BeginPolsSelectionChange();
-    Doc().NumOfSelPols = 0;
+    Doc().SetSelectedPolygons({});
     EndSelectionChange(pols);
 
     // Two corners of the square: (29, -1, 0) and (29, 1, 0).
     const int32_t first = QOR_polygon_get_first_point(polygon);
     const int32_t second = QOR_point_get_next_point(first);
-    Doc().SelPtsArray[1] = first;
-    Doc().SelPtsArray[2] = second;
-    Doc().NumOfSelPts = 2;
+    Doc().SetSelectedPoints(std::vector<int32_t>{first, second});
     auto pts = BeginPtsSelectionChange();
-    Doc().NumOfSelPts = 0;
+    Doc().SetSelectedPoints({});
     EndSelectionChange(pts);
 
     const double points[6] = {0, 0, 0, 4, 2, 6};
     const int32_t track = QOR_track_create("path", 0, points, 2);
     Select(EntityTrack, track);
-    Doc().SelTrackPtsArray = {0, 0, 1};
-    Doc().NumOfSelTrackPts = 2;
+    Doc().SetSelectedTrackPoints(std::vector<int32_t>{0, 1});
     auto trackPts = BeginTrkPtsSelectionChange();
-    Doc().SelTrackPtsArray = {0};
-    Doc().NumOfSelTrackPts = 0;
+    Doc().SetSelectedTrackPoints({});
     EndSelectionChange(trackPts);
 
     SetUndoHost(nullptr);
-    Doc().SelPolsAvgCenter = Doc().SelPtsAvgCenter = Doc().SelTrackPtsAvgCenter = {};
     EXPECT_NO_THROW(trackPts->Undo());
     Select(EntityGroup, group);
     EXPECT_NO_THROW(pts->Undo());
     EXPECT_NO_THROW(pols->Undo());
     SetUndoHost(&host);
-    EXPECT_EQ((Vector3D{2, 1, 3}), Doc().SelTrackPtsAvgCenter);
-    EXPECT_EQ(polygonCentre, Doc().SelPolsAvgCenter);
+    EXPECT_EQ((Vector3D{2, 1, 3}), Doc().SelTrackPtsAvgCenter());
+    EXPECT_EQ(polygonCentre, Doc().SelPolsAvgCenter());
     // The selected polygon's four corners, each welded position once.
-    EXPECT_EQ(4, Doc().NumOfSelPolsRelatedPts);
-    EXPECT_EQ((Vector3D{29, 0, 0}), Doc().SelPtsAvgCenter);
+    EXPECT_EQ(4, Doc().NumOfSelPolsRelatedPts());
+    EXPECT_EQ((Vector3D{29, 0, 0}), Doc().SelPtsAvgCenter());
+}
+
+// The polygons that use the points come back with them, so the point Delete after an Undo
+// deletes the polygons of the points selected then.
+TEST_F(SelectionRecordTest, PointSelectionComesBackWithThePolygonsOfThePoints) {
+    const int32_t group = SquareGroupAt(0, "square");
+    Select(EntityGroup, group);
+    const int32_t square = QOR_group_get_first_polygon(group);
+    Doc().SetSelectedPoints(std::vector<int32_t>{QOR_polygon_get_first_point(square)});
+    auto entry = BeginPtsSelectionChange();
+    Doc().SetSelectedPoints({});
+    EndSelectionChange(entry);
+    Entry()->Undo();
+    ASSERT_EQ(1, Doc().NumOfSelPtsPols());
+    EXPECT_EQ(square, Doc().SelPtsPolArray()[1]);
+    Entry()->Redo();
+    EXPECT_EQ(0, Doc().NumOfSelPtsPols());
 }
 
 TEST_F(SelectionRecordTest, TrackPointsFiveToTwoGrowBackToFive) {
-    Doc().SelTrackPtsArray = {0, 1, 2, 3, 4, 5};
-    Doc().NumOfSelTrackPts = 5;
+    Doc().SetSelectedTrackPoints(std::vector<int32_t>{1, 2, 3, 4, 5});
     auto entry = BeginTrkPtsSelectionChange();
-    Doc().SelTrackPtsArray = {0, 8, 9};
-    Doc().NumOfSelTrackPts = 2;
+    Doc().SetSelectedTrackPoints(std::vector<int32_t>{8, 9});
     EndSelectionChange(entry);
 
     Entry()->Undo();
-    EXPECT_EQ(5, Doc().NumOfSelTrackPts);
-    EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 4, 5}), Doc().SelTrackPtsArray);
+    EXPECT_EQ(5, Doc().NumOfSelTrackPts());
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 4, 5}), Doc().SelTrackPtsArray());
     Entry()->Redo();
-    EXPECT_EQ(2, Doc().NumOfSelTrackPts);
-    EXPECT_EQ((std::vector<int32_t>{0, 8, 9}), Doc().SelTrackPtsArray);
+    EXPECT_EQ(2, Doc().NumOfSelTrackPts());
+    EXPECT_EQ((std::vector<int32_t>{0, 8, 9}), Doc().SelTrackPtsArray());
 }
 
 TEST_F(SelectionRecordTest, AnEmptyTrackPointListIsRecordedAndRestored) {
-    Doc().SelTrackPtsArray.clear();
-    Doc().NumOfSelTrackPts = 0;
+    Doc().SetSelectedTrackPoints({});
     auto entry = BeginTrkPtsSelectionChange();
-    Doc().SelTrackPtsArray = {0, 4};
-    Doc().NumOfSelTrackPts = 1;
+    Doc().SetSelectedTrackPoints(std::vector<int32_t>{4});
     EndSelectionChange(entry);
     Entry()->Undo();
-    EXPECT_EQ(0, Doc().NumOfSelTrackPts);
-    EXPECT_EQ((std::vector<int32_t>{0}), Doc().SelTrackPtsArray);
+    EXPECT_EQ(0, Doc().NumOfSelTrackPts());
+    EXPECT_EQ((std::vector<int32_t>{0}), Doc().SelTrackPtsArray());
 }
 
 TEST_F(SelectionRecordTest, TextureCoordinateSelectionGoesBackToTheListItCameFrom) {
@@ -396,19 +388,16 @@ TEST_F(SelectionRecordTest, RecordersRefuseCountsBeyondTheListAndKeepWhatTheyHad
 }
 
 TEST_F(SelectionRecordTest, RestoringWritesOnlyTheRecordedSlots) {
-    Doc().SelPtsArray[1] = 1;
-    Doc().SelPtsArray[2] = 2;
-    Doc().NumOfSelPts = 1;
+    Doc().SetSelectedPoints(std::vector<int32_t>{1, 2});
+    Doc().SetSelectedPoints(std::vector<int32_t>{1});
     auto entry = BeginPtsSelectionChange();
-    Doc().SelPtsArray[1] = 7;
-    Doc().SelPtsArray[2] = 8;
-    Doc().NumOfSelPts = 2;
+    Doc().SetSelectedPoints(std::vector<int32_t>{7, 8});
     EndSelectionChange(entry);
     Entry()->Undo();
-    EXPECT_EQ(1, Doc().NumOfSelPts);
-    EXPECT_EQ(1, Doc().SelPtsArray[1]);
+    EXPECT_EQ(1, Doc().NumOfSelPts());
+    EXPECT_EQ(1, Doc().SelPtsArray()[1]);
     // Slot 2 lies beyond the recorded selection and keeps what it held.
-    EXPECT_EQ(8, Doc().SelPtsArray[2]);
+    EXPECT_EQ(8, Doc().SelPtsArray()[2]);
 }
 
 } // namespace

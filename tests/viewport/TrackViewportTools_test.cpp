@@ -87,8 +87,8 @@ TEST_F(TrackViewportToolsTest, CircularTrackIsShownSelectedEditedAndItsPointsDel
     EXPECT_TRUE(Panel().frmTrackPoint->isVisible());
     const QPoint first = PixelOf(0, Point(0));
     Click(0, first);
-    ASSERT_EQ(1, Doc().NumOfSelTrackPts);
-    EXPECT_EQ(0, Doc().SelTrackPtsArray[1]);
+    ASSERT_EQ(1, Doc().NumOfSelTrackPts());
+    EXPECT_EQ(0, Doc().SelTrackPtsArray()[1]);
     EXPECT_EQ(ActionCode::SelectTrkPts, UndoRedoStack()->Retrive()->ActionType);
     EXPECT_EQ(QColor(Qt::red), Shown(0, first - QPoint(2, 0)));
 
@@ -108,12 +108,12 @@ TEST_F(TrackViewportToolsTest, CircularTrackIsShownSelectedEditedAndItsPointsDel
     EXPECT_FALSE(UndoRedoStack()->HoldsEntries());
     EXPECT_NEAR((p0[0] + p1[0]) / 2, Point(1)[0], 0.05);
     EXPECT_EQ(p1, Point(2));
-    EXPECT_EQ(0, Doc().NumOfSelTrackPts);
+    EXPECT_EQ(0, Doc().NumOfSelTrackPts());
 
     // Back to selecting: the new point, then Delete.
     InsertButton()->trigger();
     Click(0, PixelOf(0, Point(1)));
-    ASSERT_EQ(1, Doc().NumOfSelTrackPts);
+    ASSERT_EQ(1, Doc().NumOfSelTrackPts());
     Panel().cmdTrkPtDelete->click();
     EXPECT_EQ(8, QOR_track_get_number_of_points(track));
     EXPECT_EQ(p1, Point(1));

@@ -151,7 +151,7 @@ TEST_F(ViewportCommandsTest, ZoomExtentsOfASetWithoutABoxAimsAtItFromTheWorldsSi
     const int32_t track = QOR_track_create("path", 0, points, 3);
     EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(track); });
-    Doc().SelObjsAvgCenter = {2, 2, 0};
+    Doc().PlaceSelObjsAvgCenter({2, 2, 0});
     SetTestSelection(6, Doc().SelectedEntity());
     SetTestSelection(Doc().SelectedEntityType(), 0);
     ZoomExtentAll();
@@ -161,7 +161,7 @@ TEST_F(ViewportCommandsTest, ZoomExtentsOfASetWithoutABoxAimsAtItFromTheWorldsSi
         // a box a hundred million million million times the world's size.
         EXPECT_EQ(Doc().WorldSize, Distance(i)) << i;
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(Doc().SelObjsAvgCenter[k], Cam(i).LookAtPoint()[k]) << i;
+            EXPECT_EQ(Doc().SelObjsAvgCenter()[k], Cam(i).LookAtPoint()[k]) << i;
     }
 }
 
@@ -176,7 +176,7 @@ TEST_F(ViewportCommandsTest, AViewAimedFromTheWorldsSizeHasItsEyeAtThatDistance)
     EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
     EditTestSelObjects(
         [&](MultipleSelection& set) { set.AddTrackHandles(QOR_track_create("path", 0, points, 3)); });
-    Doc().SelObjsAvgCenter = {2, 2, 0};
+    Doc().PlaceSelObjsAvgCenter({2, 2, 0});
     SetTestSelection(6, Doc().SelectedEntity());
     SetTestSelection(Doc().SelectedEntityType(), 0);
     ZoomExtentAll();
