@@ -241,12 +241,7 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_GetPrevSelectedEntity(int32_t& kind, int32
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SetPrevSelectedEntity(int32_t kind, int32_t handle) {
     return Serve("SetPrevSelectedEntity", [&] {
         RequireKnown(kind, handle);
-        Document::SelectionChange change;
-        change.previous = Document::Previous::Given;
-        change.prevKind = kind;
-        change.prevHandle = handle;
-        change.tell = false;
-        Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
+        SetPrevSelectionQuietly(kind, handle);
     });
 }
 

@@ -26,6 +26,15 @@ void SetSelObjectsQuietly(const MultipleSelection& set) {
     Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
 }
 
+void SetPrevSelectionQuietly(int32_t kind, int32_t handle) {
+    Document::SelectionChange change;
+    change.previous = Document::Previous::Given;
+    change.prevKind = kind;
+    change.prevHandle = handle;
+    change.tell = false;
+    Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
+}
+
 bool MultiSelEqual() {
     return MultiSelEqual(Doc());
 }

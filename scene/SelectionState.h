@@ -14,6 +14,9 @@ void CopyMultipleSelection(MultipleSelection& destination, const MultipleSelecti
 // previous selection stay; nothing is told. For a command that trims the set it works on and a
 // plug-in that builds a set in steps, before the selection is followed.
 void SetSelObjectsQuietly(const MultipleSelection& set);
+// The previous selection becomes (kind, handle), through the document, while the current one stays;
+// nothing is told. For a plug-in that names what the next change leaves, and a test's start.
+void SetPrevSelectionQuietly(int32_t kind, int32_t handle);
 
 // True when the two sets hold the same members in the same order.
 bool SameMembers(const MultipleSelection& one, const MultipleSelection& other);

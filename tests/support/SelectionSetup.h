@@ -18,12 +18,7 @@ inline void SetTestSelection(int32_t kind, int32_t handle) {
 }
 
 inline void SetTestPrevSelection(int32_t kind, int32_t handle) {
-    Document::SelectionChange change;
-    change.previous = Document::Previous::Given;
-    change.prevKind = kind;
-    change.prevHandle = handle;
-    change.tell = false;
-    Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
+    SetPrevSelectionQuietly(kind, handle);
 }
 
 // The selection so far becomes the previous one (for kind 6 with its members), quietly.
