@@ -115,8 +115,8 @@ void HideGroup(int32_t group) {
 void UnhideGroup(int32_t group) {
     PushUnhideOne(EntityGroup, group);
     HideUnhideGroup(group, false);
-    if (Doc().SelectedEntityType() == EntityGroup && Doc().SelBoundingBox)
-        Doc().SelBoundingBox->Initialize(Doc().SelectedEntity());
+    if (Doc().SelectedEntityType() == EntityGroup)
+        Doc().MeasureSelBoundingBox(Doc().SelectedEntity());
 }
 
 void HideCamera(int32_t camera) {

@@ -168,7 +168,7 @@ void Form1::MakeDocumentObjects() {
     UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
     doc.LightMarkers = std::make_unique<LightGrp>();
     doc.CameraMarkers = std::make_unique<CameraGrp>();
-    doc.SelBoundingBox = std::make_unique<BoundingBox>();
+    doc.MakeSelBoundingBox();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -397,7 +397,7 @@ void Form1::MDIForm_Unload(int16_t& cancel) {
         ViewportCameras[k].reset();
         ViewportGrids[k].reset();
     }
-    Doc().SelBoundingBox.reset();
+    Doc().ReleaseSelBoundingBox();
     OverlayLine.reset();
     OverlayWireframe.reset();
     DeleteOverlayPens();

@@ -486,8 +486,7 @@ void mnuAddWorld_Click(Form1& form) {
         brought.AddBroughtSince(texturesBefore);
         entry->Record<ActionCreate>()->SetLoadedTextures(std::move(brought));
         PushUndoEntry(std::move(entry));
-        if (Doc().SelBoundingBox)
-            Doc().SelBoundingBox->Initialize(Doc().AddedWorldGrp);
+        Doc().MeasureSelBoundingBox(Doc().AddedWorldGrp);
     });
 }
 

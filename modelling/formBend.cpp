@@ -229,8 +229,7 @@ void formBend::Bend() {
             }
         }
         ValidateGroupPolygons(bentGrp_);
-        if (Doc().SelBoundingBox)
-            Doc().SelBoundingBox->Initialize(bentGrp_);
+        Doc().MeasureSelBoundingBox(bentGrp_);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
@@ -265,7 +264,6 @@ void formBend::Form_Unload(int) {
     // panels and status bar show it selected as before the dialog.
     Doc().SetSelection(EntityGroup, sourceGrp_, nullptr, {}, true);
     QOR_group_delete_members(bentGrp_);
-    if (Doc().SelBoundingBox)
-        Doc().SelBoundingBox->Initialize(sourceGrp_);
+    Doc().MeasureSelBoundingBox(sourceGrp_);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }

@@ -281,8 +281,7 @@ void formDisplace::Displace() {
         const int32_t displaced[] = {copy};
         Doc().AddGroups(displaced, sourceFatherGrp_);
         Doc().SetSelection(EntityGroup, copy);
-        if (Doc().SelBoundingBox)
-            Doc().SelBoundingBox->Initialize(copy);
+        Doc().MeasureSelBoundingBox(copy);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

@@ -569,8 +569,7 @@ void ApplyExtBvl(WorkspacePanel& panel, int16_t index) {
     if (index == 0) {
         // 0 too: back to the lifted position.
         MoveExtrudedPts(v);
-        if (Doc().SelBoundingBox)
-            Doc().SelBoundingBox->Initialize(Doc().SelectedEntity());
+        Doc().MeasureSelBoundingBox(Doc().SelectedEntity());
     } else {
         BevelSelPols(v);
         ValidateChangedPolygons();

@@ -305,6 +305,24 @@ void Document::SetSelection(int32_t kind, int32_t handle, const SelectionChange&
         GetSceneHub().SelectionSet.Emit();
 }
 
+void Document::MakeSelBoundingBox() {
+    selBoundingBox_ = std::make_unique<BoundingBox>();
+}
+
+void Document::ReleaseSelBoundingBox() {
+    selBoundingBox_.reset();
+}
+
+void Document::MeasureSelBoundingBox(int32_t group) {
+    if (selBoundingBox_)
+        selBoundingBox_->Initialize(group);
+}
+
+void Document::DrawSelBoundingBox(int16_t viewport) {
+    if (selBoundingBox_)
+        selBoundingBox_->Draw(viewport);
+}
+
 void Document::RefreshSelObjectsBoxes() {
     selObjects_->InitializeBndBoxes();
 }

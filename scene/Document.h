@@ -48,8 +48,15 @@ public:
     int32_t LeftEntityType() const { return leftEntityType_; }
     int32_t LeftEntity() const { return leftEntity_; }
     bool SelectionNamesAnother() const { return namesAnother_; }
-    // The box of the selected group.
-    std::unique_ptr<BoundingBox> SelBoundingBox;
+    // The box drawn around the selected group, or around a preview standing in for it. The main
+    // window makes it; before that, measuring and drawing it do nothing.
+    const BoundingBox* SelBoundingBox() const { return selBoundingBox_.get(); }
+    void MakeSelBoundingBox();
+    void ReleaseSelBoundingBox();
+    // Measures the box around group again: the selected group entered, or its shape changed.
+    void MeasureSelBoundingBox(int32_t group);
+    // Draws the box into the picture of viewport being painted.
+    void DrawSelBoundingBox(int16_t viewport);
 
     // The part selection: the selected polygons and points of the selected group and the selected
     // points of the selected track, with what follows from them. The lists are used from entry 1
@@ -309,6 +316,7 @@ private:
     int32_t leftEntityType_ = EntityNone;
     int32_t leftEntity_ = 0;
     bool namesAnother_ = false;
+    std::unique_ptr<BoundingBox> selBoundingBox_;
 
     // What follows from the selection lists is worked out by the operations above and, when the
     // world under an unchanged selection moved or was welded again, by these.

@@ -32,8 +32,7 @@ void ThingsToDoOnSelectedEntityChange() {
             const int32_t h = Doc().SelectedEntity();
             switch (Doc().SelectedEntityType()) {
             case EntityGroup:
-                if (Doc().SelBoundingBox)
-                    Doc().SelBoundingBox->Initialize(h);
+                Doc().MeasureSelBoundingBox(h);
                 hub.SelectedEntityEntered.Emit(EntityGroup, h);
                 if (GetAsyncKeyState(vkControl) < 0 && GetAsyncKeyState(vkShift) < 0)
                     host.AimFocusedViewportAtGroup(h);

@@ -361,8 +361,8 @@ void TransformGizmo::DragStep(int16_t button, float, float) {
         default:
             break;
         }
-        if (Doc().SelectedEntityType() == EntityGroup && Doc().SelBoundingBox)
-            Doc().SelBoundingBox->Initialize(Doc().SelectedEntity());
+        if (Doc().SelectedEntityType() == EntityGroup)
+            Doc().MeasureSelBoundingBox(Doc().SelectedEntity());
         if (Doc().SelectedEntityType() == EntityMultiple) {
             Doc().RefreshSelObjectsBoxes();
             // A turn or a scaling keeps its pivot for the drag and after it: the set's centre,

@@ -50,8 +50,7 @@ bool IsEntityKind(int32_t kind) {
 }
 
 void InitializeSelectedBox() {
-    if (Doc().SelBoundingBox)
-        Doc().SelBoundingBox->Initialize(Doc().SelectedEntity());
+    Doc().MeasureSelBoundingBox(Doc().SelectedEntity());
 }
 
 } // namespace

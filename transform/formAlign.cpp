@@ -226,8 +226,7 @@ void formAlign::Place(bool aligned) {
     switch (Doc().SelectedEntityType()) {
     case EntityGroup:
         QOR_group_set_location(Doc().SelectedEntity(), placed(Doc().SelectedEntity(), origLoc_).data());
-        if (Doc().SelBoundingBox)
-            Doc().SelBoundingBox->Initialize(Doc().SelectedEntity());
+        Doc().MeasureSelBoundingBox(Doc().SelectedEntity());
         // The selected polygons and points moved with their group.
         ComputeSelGroupPartsCentres();
         break;

@@ -28,8 +28,5 @@ void ActionChangeFatherGrp::Redo() {
 void ActionChangeFatherGrp::MoveChildrenUnder(int32_t father, const std::vector<int32_t>& order) const {
     Doc().ReparentGroups(children_, father, order);
     const int32_t selected = (selectFirstChild_ == 0 || children_.empty()) ? newFather_ : children_.front();
-    Doc().SetSelection(EntityGroup, selected, nullptr, [selected] {
-        if (Doc().SelBoundingBox)
-            Doc().SelBoundingBox->Initialize(selected);
-    });
+    Doc().SetSelection(EntityGroup, selected, nullptr, [selected] { Doc().MeasureSelBoundingBox(selected); });
 }

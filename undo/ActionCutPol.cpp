@@ -64,7 +64,6 @@ std::span<const int32_t> ActionCutPol::Pieces(const std::vector<int32_t>& added,
 }
 
 void ActionCutPol::SelectAndRefresh(std::span<const int32_t> list, int32_t count) {
-    if (Doc().SelBoundingBox)
-        Doc().SelBoundingBox->Initialize(group_);
+    Doc().MeasureSelBoundingBox(group_);
     Doc().SetSelectedPolygons(list.subspan(1, static_cast<size_t>(count)));
 }

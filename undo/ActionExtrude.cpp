@@ -69,8 +69,7 @@ void ActionExtrude::Replay(bool redo) {
     AddPolsToWeldedPoints(moved_);
     UpdateSelPolsRelatedPtsArray();
     ComputeSelPolsAvgCenter();
-    if (Doc().SelBoundingBox)
-        Doc().SelBoundingBox->Initialize(group_);
+    Doc().MeasureSelBoundingBox(group_);
 }
 
 void ActionExtrude::Release() {

@@ -39,9 +39,6 @@ void ActionReplaceGrp::Swap(int32_t out, int32_t in) const {
     Doc().RemoveGroups(outGroups);
     Doc().AddGroups(inGroups, father_);
     // Selected through the document, so the trees, panels and menus follow the group put back.
-    Doc().SetSelection(EntityGroup, in, nullptr, [in] {
-        if (Doc().SelBoundingBox)
-            Doc().SelBoundingBox->Initialize(in);
-    });
+    Doc().SetSelection(EntityGroup, in, nullptr, [in] { Doc().MeasureSelBoundingBox(in); });
     BuildGroupWeldedPoints(in);
 }

@@ -79,8 +79,7 @@ void ActionSelect::Redo() {
 void ActionSelect::RestoreKind(int32_t kind) {
     switch (kind) {
     case EntityGroup:
-        if (Doc().SelBoundingBox)
-            Doc().SelBoundingBox->Initialize(Doc().SelectedEntity());
+        Doc().MeasureSelBoundingBox(Doc().SelectedEntity());
         BuildGroupWeldedPoints(Doc().SelectedEntity());
         break;
     case EntityMultiple:

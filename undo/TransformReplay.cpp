@@ -21,8 +21,7 @@ Vector3D RedoFactors(const Vector3D& factors) {
 }
 
 void InitializeSelGroupBox(int32_t group) {
-    if (Doc().SelBoundingBox)
-        Doc().SelBoundingBox->Initialize(group);
+    Doc().MeasureSelBoundingBox(group);
 }
 
 void RefreshEditedGroup(int32_t group) {

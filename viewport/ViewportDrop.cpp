@@ -147,8 +147,7 @@ void ViewportDrop::DropGalleryModel(int16_t index, float x, float y) {
             entry->Record<ActionCreate>()->SetCreatedEntity(EntityGroup, added);
             entry->Record<ActionCreate>()->SetCreatedWith(before.AddedSince());
             PushUndoEntry(std::move(entry));
-            if (Doc().SelBoundingBox)
-                Doc().SelBoundingBox->Initialize(added);
+            Doc().MeasureSelBoundingBox(added);
         }
         UpdateCameras();
     }

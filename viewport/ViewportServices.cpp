@@ -361,8 +361,7 @@ void DrawBDBoxOrWire(int16_t index) {
         const QPen kept = dc->SelectPen(OverlayPens.empty() ? QPen(Qt::white, 1) : OverlayPens[0]);
         if (Doc().SelectedEntityType() == 1 && !IsGrpHidden(Doc().SelectedEntity())) {
             if (ShowBoundingBox) {
-                if (Doc().SelBoundingBox)
-                    Doc().SelBoundingBox->Draw(index);
+                Doc().DrawSelBoundingBox(index);
             } else if (ShowWireframe && OverlayWireframe) {
                 OverlayWireframe->Draw(Doc().SelectedEntity(), index);
             }

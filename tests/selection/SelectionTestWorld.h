@@ -139,7 +139,7 @@ protected:
         Doc().LightMarkers->Add(light, 1);
         EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
-        Doc().SelBoundingBox = std::make_unique<BoundingBox>();
+        Doc().MakeSelBoundingBox();
         UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         SetTestSelection(0, Doc().SelectedEntity());
         SetTestSelection(Doc().SelectedEntityType(), 0);
@@ -151,7 +151,7 @@ protected:
     void TearDown() override {
         AsyncKeyState::Instance().Clear();
         UndoRedoStack().reset();
-        Doc().SelBoundingBox.reset();
+        Doc().ReleaseSelBoundingBox();
         EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
         Doc().CameraMarkers.reset();

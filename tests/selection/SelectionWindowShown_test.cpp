@@ -38,7 +38,7 @@ protected:
             came = true;
             timer.stop();
             whileOpen = ShownOfSelection();
-            boxWhileOpen = Doc().SelBoundingBox->Group();
+            boxWhileOpen = Doc().SelBoundingBox()->Group();
             drive(*window);
             if (QApplication::activeModalWidget() == window)
                 window->reject();

@@ -216,7 +216,7 @@ protected:
         LookFromFront(10);
         EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
-        Doc().SelBoundingBox = std::make_unique<BoundingBox>();
+        Doc().MakeSelBoundingBox();
         Doc().CameraMarkers = std::make_unique<CameraGrp>();
         Doc().LightMarkers = std::make_unique<LightGrp>();
         UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
@@ -235,7 +235,7 @@ protected:
         UndoRedoStack().reset();
         Doc().CameraMarkers.reset();
         Doc().LightMarkers.reset();
-        Doc().SelBoundingBox.reset();
+        Doc().ReleaseSelBoundingBox();
         EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
         ReleaseWeldedPts();

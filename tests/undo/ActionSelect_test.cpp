@@ -37,7 +37,7 @@ protected:
         QOR_engine_close();
         EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
-        Doc().SelBoundingBox = std::make_unique<BoundingBox>();
+        Doc().MakeSelBoundingBox();
         UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         Select(EntityNone, 0);
         Select(EntityNone, 0);
@@ -50,7 +50,7 @@ protected:
         UndoRedoStack().reset();
         Select(EntityNone, 0);
         Select(EntityNone, 0);
-        Doc().SelBoundingBox.reset();
+        Doc().ReleaseSelBoundingBox();
         EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
         EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         ReleaseWeldedPts();
@@ -77,7 +77,7 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
     Select(EntityGroup, group);
     Select(EntityLight, light);
     PushSelectionChange();
-    Doc().SelBoundingBox = std::make_unique<BoundingBox>();
+    Doc().MakeSelBoundingBox();
     ReleaseWeldedPts();
     TakeCalls();
 
@@ -101,7 +101,7 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
         EXPECT_EQ(EntityNone, Doc().PrevSelectedEntityType());
         EXPECT_EQ(group, Doc().PrevSelectedEntity());
         // The group's box and welded points are rebuilt for it: four corners, four positions.
-        EXPECT_EQ(group, Doc().SelBoundingBox->Group());
+        EXPECT_EQ(group, Doc().SelBoundingBox()->Group());
         EXPECT_EQ(4, NumOfWeldedPts());
         Calls expected = {"dispatcher"};
         if (c.editMode)

@@ -43,7 +43,7 @@ protected:
         ASSERT_EQ(kFront, PicBoxFocused);
         SetTestSelection(1, Doc().SelectedEntity());
         SetTestSelection(Doc().SelectedEntityType(), world->cube);
-        Doc().SelBoundingBox->Initialize(world->cube);
+        Doc().MeasureSelBoundingBox(world->cube);
         UpdateCameras();
     }
     void TearDown() override {
