@@ -225,6 +225,11 @@ void KeepChecked(PluginVerdicts& verdicts, const QStringList& files,
     }
 }
 
+// The folder the plug-ins are loaded from.
+QString PluginFolder() {
+    return QDir(ProgramFolder()).filePath(QStringLiteral("plugins"));
+}
+
 // The check of the plug-in folder's new and changed files, begun ahead of the load.
 struct BegunChecks {
     QString folder;
@@ -242,17 +247,19 @@ std::unique_ptr<BegunChecks> gBegun;
 // told to the user: the reasons are made at the load, in the interface language of then. A file
 // that is no library at all is left to the check, in its own process, which refuses it as the
 // load would; special files are not opened.
-std::unique_ptr<BegunChecks> BeginChecks() {
+std::unique_ptr<BegunChecks> BeginChecks(const QString& folder, const QStringList& files) {
     auto begun = std::make_unique<BegunChecks>();
-    begun->folder = QDir(ProgramFolder()).filePath(QStringLiteral("plugins"));
-    begun->files = FindPluginFiles(begun->folder);
+    begun->folder = folder;
+    begun->files = files;
     begun->verdicts = PluginVerdicts::Read();
     for (const PluginStopNote& note : CollectPluginStopNotes()) {
         if (PluginVerdict* kept = begun->verdicts.Find(note.file))
             kept->stop = note.stop;
         else
             begun->verdicts.Set(
-                note.file, PluginVerdict{PluginFileDigest(note.file), QString(), QString(), {}, note.stop});
+                note.file,
+                PluginVerdict{
+                    PluginFileDigest(note.file), PluginFileSignature(note.file), QString(), {}, note.stop});
     }
     begun->verdicts.KeepOnly(begun->folder, begun->files);
     for (const QString& file : begun->files) {
@@ -273,7 +280,7 @@ PluginVerdicts VerdictsFor(const QString& folder, const QStringList& files,
                            QHash<QString, QString>& problems) {
     std::unique_ptr<BegunChecks> begun = std::move(gBegun);
     if (!begun || begun->folder != folder || begun->files != files)
-        begun = BeginChecks();
+        begun = BeginChecks(folder, files);
     KeepChecked(begun->verdicts, begun->unchecked, begun->checks->Wait());
     // What has changed since the check began (a file that could not be a plug-in then) is checked
     // now.
@@ -537,7 +544,8 @@ bool PluginVersionAccepted(int32_t version) {
 }
 
 void BeginPluginChecks() {
-    gBegun = BeginChecks();
+    const QString folder = PluginFolder();
+    gBegun = BeginChecks(folder, FindPluginFiles(folder));
 }
 
 void LoadAndInitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window) {
@@ -549,7 +557,7 @@ void LoadAndInitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window
 void LoadPlugins() {
     gTable.clear();
     gCount = 0;
-    const QString folder = QDir(ProgramFolder()).filePath(QStringLiteral("plugins"));
+    const QString folder = PluginFolder();
     const QStringList files = FindPluginFiles(folder);
     QHash<QString, QString> problems;
     PluginVerdicts verdicts = VerdictsFor(folder, files, problems);
