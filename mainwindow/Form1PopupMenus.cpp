@@ -232,10 +232,7 @@ void Form1::mnuCamTrkBkMenuSaveCurrent_Click() {
     }
     // The camera becomes the selection for the camera tab's parameters alone: nothing follows it
     // and the previous selection stays.
-    Document::SelectionChange change;
-    change.previous = Document::Previous::Kept;
-    change.tell = false;
-    Doc().SetSelection(EntityCamera, sceneCamera, change);
+    SetSelectionQuietly(EntityCamera, sceneCamera);
     if (tabWorkspace_->currentIndex() == 2)
         SetCamWorkspaceFrame_Params();
     ::UpdateCameras();

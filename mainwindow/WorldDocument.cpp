@@ -121,9 +121,7 @@ void WorldChangedPostProcessing() {
     // Nothing is selected in the world now in place, nor was before; the handles stay as they
     // were and nothing follows.
     Document::SelectionChange change;
-    change.previous = Document::Previous::Given;
-    change.prevKind = EntityNone;
-    change.prevHandle = Doc().PrevSelectedEntity();
+    change.previous = Document::Previous::Forgotten;
     change.tell = false;
     Doc().SetSelection(EntityNone, Doc().PrevSelectedEntity(), change);
     InformPluginsOfWorldChange();

@@ -140,10 +140,7 @@ void formBend::Form_Load() {
 void formBend::ShowBentGroupSelected() const {
     // The preview stands in for the source as the selected group while the dialog is up; nothing
     // follows it, and the previous selection stays.
-    Document::SelectionChange change;
-    change.previous = Document::Previous::Kept;
-    change.tell = false;
-    Doc().SetSelection(EntityGroup, bentGrp_, change);
+    SetSelectionQuietly(EntityGroup, bentGrp_);
 }
 
 void formBend::spn_Changed() {

@@ -87,10 +87,7 @@ void trwGroupView::MouseUp(int16_t button, const QPoint& globalPos) {
     // A group the menu hid is no longer selected. The test is made only on a selected group:
     // another kind has no node in this tree.
     if (Doc().SelectedEntityType() == EntityGroup && IsGrpHidden(Doc().SelectedEntity())) {
-        Document::SelectionChange change;
-        change.previous = Document::Previous::Kept;
-        change.tell = false;
-        Doc().SetSelection(EntityNone, Doc().SelectedEntity(), change);
+        SetSelectionQuietly(EntityNone, Doc().SelectedEntity());
     }
 }
 

@@ -224,10 +224,7 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_SetSelectedEntity(int32_t kind, int32_t ha
     return Serve("SetSelectedEntity", [&] {
         RequireSelectable(kind, handle);
         // Only the state changes; the previous selection stays the plug-in's to set.
-        Document::SelectionChange change;
-        change.previous = Document::Previous::Kept;
-        change.tell = false;
-        Doc().SetSelection(kind, handle, change);
+        SetSelectionQuietly(kind, handle);
     });
 }
 

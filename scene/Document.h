@@ -110,7 +110,6 @@ public:
     void SetTrackCenter(const Vector3D& centre);
 
     // The world's camera and light marker tables.
-    // The world's camera and light marker tables.
     std::unique_ptr<CameraGrp> CameraMarkers;
     std::unique_ptr<LightGrp> LightMarkers;
 

@@ -61,10 +61,8 @@ std::vector<PolygonPlace> PolygonPlaces(std::span<const int32_t> polygons, int32
 
 namespace {
 
-// Puts each polygon at its place, then hands it to done.
-template <class Done>
-void PlaceInOrder(std::span<const int32_t> polygons, int32_t count, std::span<const PolygonPlace> places,
-                  Done done) {
+// Puts each polygon at its place.
+void PlaceInOrder(std::span<const int32_t> polygons, int32_t count, std::span<const PolygonPlace> places) {
     if (count > 0 && places.size() <= static_cast<std::size_t>(count))
         RaiseRunTimeError(errSubscriptOutOfRange);
     std::unordered_map<int32_t, int32_t> slotOf;
@@ -88,7 +86,6 @@ void PlaceInOrder(std::span<const int32_t> polygons, int32_t count, std::span<co
             if (place.next == 0 || QOR_polygon_get_group(place.next) != place.group ||
                 QOR_polygon_set_group_before(p, place.next) == 0)
                 QOR_polygon_set_group(p, place.group);
-            done(p);
         }
     }
 }
@@ -108,8 +105,7 @@ void UnDeletePolsInPlace(Document& doc, std::span<const int32_t> polygons, int32
 
 void MovePolsToPlaces(std::span<const int32_t> polygons, int32_t count,
                       std::span<const PolygonPlace> places) {
-    TraceFailuresOf(kForm, "MovePolsToPlaces",
-                    [&] { PlaceInOrder(polygons, count, places, [](int32_t) {}); });
+    TraceFailuresOf(kForm, "MovePolsToPlaces", [&] { PlaceInOrder(polygons, count, places); });
 }
 
 void DeletePolsPermanently(std::span<const int32_t> polygons, int32_t count) {

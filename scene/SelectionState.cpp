@@ -26,6 +26,13 @@ void SetSelObjectsQuietly(const MultipleSelection& set) {
     Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
 }
 
+void SetSelectionQuietly(int32_t kind, int32_t handle) {
+    Document::SelectionChange change;
+    change.previous = Document::Previous::Kept;
+    change.tell = false;
+    Doc().SetSelection(kind, handle, change);
+}
+
 void SetPrevSelectionQuietly(int32_t kind, int32_t handle) {
     Document::SelectionChange change;
     change.previous = Document::Previous::Given;

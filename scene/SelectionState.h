@@ -13,6 +13,10 @@ void CopyMultipleSelection(MultipleSelection& destination, const MultipleSelecti
 // SelObjects takes the members of set, through the document, while the kind, the handle and the
 // previous selection stay; nothing is told. For a command that trims the set it works on and a
 // plug-in that builds a set in steps, before the selection is followed.
+// (kind, handle) becomes the selection, through the document, while the previous selection stays;
+// nothing is told and nothing follows. For a preview, a plug-in that sets the selection in steps
+// before it asks for the following, and a test's start.
+void SetSelectionQuietly(int32_t kind, int32_t handle);
 void SetSelObjectsQuietly(const MultipleSelection& set);
 // The previous selection becomes (kind, handle), through the document, while the current one stays;
 // nothing is told. For a plug-in that names what the next change leaves, and a test's start.

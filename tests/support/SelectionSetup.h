@@ -11,10 +11,7 @@
 // (nothing follows), the previous selection staying unless named. The dispatcher, run after,
 // follows from the previous selection as it stands.
 inline void SetTestSelection(int32_t kind, int32_t handle) {
-    Document::SelectionChange change;
-    change.previous = Document::Previous::Kept;
-    change.tell = false;
-    Doc().SetSelection(kind, handle, change);
+    SetSelectionQuietly(kind, handle);
 }
 
 inline void SetTestPrevSelection(int32_t kind, int32_t handle) {
