@@ -1,6 +1,7 @@
 #include "FileNames.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace kestrom {
@@ -44,6 +45,10 @@ QString FileNames::ExistingFolder(const QString& path) {
 
 QString FileNames::FromEngine(const char* text) {
     return text ? QString::fromLocal8Bit(text) : QString();
+}
+
+std::filesystem::path FileNames::Native(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
 } // namespace kestrom

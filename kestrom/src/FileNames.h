@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 #include <string>
 
 namespace kestrom {
@@ -19,6 +20,8 @@ public:
     static QString ExistingFolder(const QString& path);
     // The engine's text (ANSI, possibly null) as a path.
     static QString FromEngine(const char* text);
+    // A path as the system's file functions take it, in the file system's encoding.
+    static std::filesystem::path Native(const QString& path);
 };
 
 } // namespace kestrom

@@ -1,5 +1,7 @@
 #include "LockedFolder.h"
 
+#include "FileNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -17,10 +19,6 @@ constexpr std::uintmax_t kMostLockBytes = 4096;
 // Another process's sweep may take a folder in the moment between its making and its locking; a
 // fresh name is then tried.
 constexpr int kAttempts = 4;
-
-std::filesystem::path Native(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
 
 std::unique_ptr<QLockFile> LockOf(const QString& folder) {
     auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(kLockName));
@@ -75,7 +73,7 @@ QFileInfoList LockedFolder::Named(const QString& parent, const QString& prefix) 
 std::unique_ptr<LockedFolder> LockedFolder::Claim(const QString& folder, std::string& refused) {
     refused.clear();
     std::error_code ec;
-    const auto kind = std::filesystem::symlink_status(Native(folder), ec).type();
+    const auto kind = std::filesystem::symlink_status(FileNames::Native(folder), ec).type();
     if (kind == std::filesystem::file_type::symlink) {
         refused = "it is a link";
         return nullptr;
@@ -86,13 +84,13 @@ std::unique_ptr<LockedFolder> LockedFolder::Claim(const QString& folder, std::st
     }
     // Look before QLockFile opens the lock: it reads an existing one whole to find its owner.
     const QString lockPath = QDir(folder).filePath(kLockName);
-    const auto lock = std::filesystem::symlink_status(Native(lockPath), ec);
+    const auto lock = std::filesystem::symlink_status(FileNames::Native(lockPath), ec);
     if (lock.type() != std::filesystem::file_type::not_found) {
         if (lock.type() != std::filesystem::file_type::regular) {
             refused = "its lock is not a plain file";
             return nullptr;
         }
-        if (std::filesystem::file_size(Native(lockPath), ec) > kMostLockBytes || ec) {
+        if (std::filesystem::file_size(FileNames::Native(lockPath), ec) > kMostLockBytes || ec) {
             refused = "its lock is too large to be one";
             return nullptr;
         }

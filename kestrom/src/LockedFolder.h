@@ -36,13 +36,13 @@ public:
     static std::unique_ptr<LockedFolder> Claim(const QString& folder, std::string& refused);
 
     const QString& Path() const { return path_; }
-    // Removes everything in the folder but its lock.
-    void Empty() const;
     // Removes everything in the folder, its lock last, then the folder.
     void Remove();
 
 private:
     LockedFolder(QString path, std::unique_ptr<QLockFile> lock);
+    // Removes everything in the folder but its lock.
+    void Empty() const;
 
     QString path_;
     std::unique_ptr<QLockFile> lock_;

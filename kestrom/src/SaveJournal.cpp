@@ -1,6 +1,7 @@
 #include "SaveJournal.h"
 
 #include "EngineLog.h"
+#include "FileNames.h"
 #include "LockedFolder.h"
 
 #include <QDateTime>
@@ -32,10 +33,6 @@ const QString kOldFolder = QStringLiteral("old");
 
 SaveJournal::StepHook stepHook = nullptr;
 
-std::filesystem::path Native(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
 qint64 Modified(const QFileInfo& info) {
     return info.lastModified().toMSecsSinceEpoch();
 }
@@ -44,14 +41,14 @@ qint64 Modified(const QFileInfo& info) {
 // copy, which takes its name only when complete.
 bool KeepAside(const QString& from, const QString& to) {
     std::error_code ec;
-    std::filesystem::create_hard_link(Native(from), Native(to), ec);
+    std::filesystem::create_hard_link(FileNames::Native(from), FileNames::Native(to), ec);
     if (!ec)
         return true;
     const QString part = to + QStringLiteral(".part");
     QFile::remove(part);
     if (!QFile::copy(from, part))
         return false;
-    std::filesystem::rename(Native(part), Native(to), ec);
+    std::filesystem::rename(FileNames::Native(part), FileNames::Native(to), ec);
     return !ec;
 }
 
@@ -123,7 +120,7 @@ bool Acceptable(const QString& path, const QStringList& folders, bool linkAllowe
         return false;
     }
     std::error_code ec;
-    const auto status = std::filesystem::symlink_status(Native(path), ec);
+    const auto status = std::filesystem::symlink_status(FileNames::Native(path), ec);
     if (status.type() == std::filesystem::file_type::not_found)
         return true;
     if (ec) {
@@ -236,7 +233,7 @@ bool SaveJournal::Adopt(const QString& file, const std::string& name, std::strin
     }
     const QString to = plain.isEmpty() ? WorldStagePath() : QDir(stage_->Path()).filePath(plain);
     std::error_code ec;
-    std::filesystem::rename(Native(file), Native(to), ec);
+    std::filesystem::rename(FileNames::Native(file), FileNames::Native(to), ec);
     if (ec == std::errc::cross_device_link) {
         // The new file goes onto the file system of the one it replaces, where a rename puts it
         // in place in one step; a copy there first.
@@ -247,7 +244,7 @@ bool SaveJournal::Adopt(const QString& file, const std::string& name, std::strin
             QFile::remove(part);
             return false;
         }
-        std::filesystem::rename(Native(part), Native(to), ec);
+        std::filesystem::rename(FileNames::Native(part), FileNames::Native(to), ec);
         if (!ec)
             QFile::remove(file);
     }
@@ -323,7 +320,7 @@ bool SaveJournal::Replace(std::string& error) {
         }
         // rename(2) replaces the target in one step: there is no moment without a file.
         std::error_code ec;
-        std::filesystem::rename(Native(m.from), Native(target), ec);
+        std::filesystem::rename(FileNames::Native(m.from), FileNames::Native(target), ec);
         if (ec) {
             error = "cannot write " + target.toStdString() + ": " + ec.message();
             Restore();
@@ -360,10 +357,14 @@ void SaveJournal::Restore() {
 void SaveJournal::Clear() {
     if (!stage_)
         return;
-    QFile::remove(WorldStagePath());
-    QFile::remove(KeptWorldPathOf(stage_->Path()));
-    stage_->Remove();
+    Discard(*stage_);
     stage_.reset();
+}
+
+void SaveJournal::Discard(LockedFolder& stage) {
+    QFile::remove(WorldStagePathOf(stage.Path()));
+    QFile::remove(KeptWorldPathOf(stage.Path()));
+    stage.Remove();
 }
 
 QString SaveJournal::RealTarget(const QString& place) {
@@ -417,7 +418,7 @@ bool SaveJournal::RollBack(const std::vector<Move>& moves, const QString& worldF
         if (it->world && !ours && target.absolutePath() != worldFolder)
             continue;
         if (QFileInfo::exists(it->kept)) {
-            std::filesystem::rename(Native(it->kept), Native(to), ec);
+            std::filesystem::rename(FileNames::Native(it->kept), FileNames::Native(to), ec);
             if (ec) {
                 allBack = false;
                 EngineLog::Get().Add("the old " + QDir::toNativeSeparators(to).toStdString() +
@@ -425,7 +426,7 @@ bool SaveJournal::RollBack(const std::vector<Move>& moves, const QString& worldF
                                      QDir::toNativeSeparators(it->kept).toStdString());
             }
         } else if (ours && it->existed == false) {
-            std::filesystem::remove(Native(to), ec);
+            std::filesystem::remove(FileNames::Native(to), ec);
         } else if (ours) {
             // Its old file is not kept (Replayable refuses such a journal before anything moves).
             EngineLog::Get().Add("the old " + QDir::toNativeSeparators(to).toStdString() +
@@ -439,7 +440,7 @@ SaveJournal::Journal SaveJournal::ReadJournal(const QString& stage, std::vector<
                                               std::string& refused) {
     const QString path = QDir(stage).filePath(kJournalName);
     std::error_code ec;
-    const auto kind = std::filesystem::symlink_status(Native(path), ec).type();
+    const auto kind = std::filesystem::symlink_status(FileNames::Native(path), ec).type();
     if (kind == std::filesystem::file_type::not_found)
         return Journal::None;
     // A save writes its journal whole in one rename: anything else is no save's journal, and
@@ -469,7 +470,7 @@ SaveJournal::Journal SaveJournal::ReadJournal(const QString& stage, std::vector<
     const QString bitmaps = QFileInfo(stage).absolutePath();
     const QString worldFolder = QFileInfo(bitmaps).absolutePath();
     const QString old = dir.filePath(kOldFolder);
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(Native(old), ec))) {
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(FileNames::Native(old), ec))) {
         refused = QDir::toNativeSeparators(old).toStdString() + " is a link";
         return Journal::Refused;
     }
@@ -557,9 +558,7 @@ std::vector<SaveJournal::Left> SaveJournal::Recover(const QString& bitmapsFolder
         }
         if (journal == Journal::Read && !RollBack(moves, QFileInfo(bitmapsFolder).absolutePath()))
             continue; // what could not be put back stays kept, and its journal with it
-        QFile::remove(WorldStagePathOf(stage));
-        QFile::remove(KeptWorldPathOf(stage));
-        folder->Remove();
+        Discard(*folder);
     }
     return left;
 }

@@ -79,8 +79,6 @@ public:
     static QString WorldStagePathOf(const QString& stageFolder);
     // Where that save keeps the old world file aside: beside it, on its file system.
     static QString KeptWorldPathOf(const QString& stageFolder);
-    // The file a save of the world file `place` replaces: where it leads when it is a link.
-    static QString RealTarget(const QString& place);
     // A journal larger than this was not written by a save, which fails instead.
     static constexpr qint64 kMostJournalBytes = qint64{64} << 20;
 
@@ -102,6 +100,10 @@ private:
         bool world = false;
     };
     enum class Journal { None, Read, Refused };
+    // Removes a save folder with the world file it wrote and the old one it kept beside it.
+    static void Discard(LockedFolder& stage);
+    // The file a save of the world file `place` replaces: where it leads when it is a link.
+    static QString RealTarget(const QString& place);
 
     void Step();
     void Clear();
