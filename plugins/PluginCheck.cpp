@@ -235,8 +235,12 @@ struct PluginChecks::State {
     // reason.
     void Begin(Run& run) {
         QString reason;
-        if (Start(run, names, program, reason))
-            return;
+        if (!Start(run, names, program, reason))
+            RefuseRest(run, reason);
+    }
+
+    // The run's files not yet announced are refused unchecked, with the reason.
+    void RefuseRest(Run& run, const QString& reason) {
         for (size_t i = run.announced; i < run.files.size(); ++i)
             verdicts[run.files[i]] = {PluginRefusal::kCheckNotRun, {reason}};
         run.announced = run.files.size();
@@ -304,11 +308,8 @@ std::vector<PluginRefusal> PluginChecks::Wait() {
             Finish(*run, !ended, s.verdicts);
             // A program that ended before it announced a file cannot check them: the rest is
             // refused with how it ended, not tried again and again.
-            if (run->announced == run->startedAt) {
-                for (size_t i = run->announced; i < run->files.size(); ++i)
-                    s.verdicts[run->files[i]] = {PluginRefusal::kCheckNotRun, {HowItEnded(run->status)}};
-                run->announced = run->files.size();
-            }
+            if (run->announced == run->startedAt)
+                s.RefuseRest(*run, HowItEnded(run->status));
             if (run->announced < run->files.size())
                 s.Begin(*run);
         }
