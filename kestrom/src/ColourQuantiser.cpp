@@ -525,6 +525,14 @@ private:
     std::vector<std::array<int32_t, 4>> near_;
 };
 
+// The boxes of palette in nearest, reusing its memory when it holds another palette's.
+void BoxesOf(const std::vector<std::array<int32_t, 3>>& palette, std::optional<BoxedEntries>& nearest) {
+    if (nearest)
+        nearest->Reset(palette);
+    else
+        nearest.emplace(palette);
+}
+
 // Points from which the palette's boxes pay: each box asked reads the whole palette once.
 constexpr size_t kBoxedPoints = 16384;
 
@@ -585,17 +593,15 @@ void Entries(const std::vector<Point>& points, size_t maxColours,
             total[b][3] += m.count;
         }
     settle();
+    const bool boxed = points.size() >= kBoxedPoints;
     for (int round = 0; round <= kRefinements; ++round) {
         if (round == kRefinements && !assignPoints)
             break;
         std::optional<NearestEntry> sorted;
-        const bool boxed = points.size() >= kBoxedPoints;
-        if (!boxed)
-            sorted.emplace(palette);
-        else if (nearest)
-            nearest->Reset(palette);
+        if (boxed)
+            BoxesOf(palette, nearest);
         else
-            nearest.emplace(palette);
+            sorted.emplace(palette);
         total.assign(palette.size(), {0, 0, 0, 0});
         for (size_t i = 0; i < points.size(); ++i) {
             const int e = boxed ? nearest->Find(points[i].mean) : sorted->Find(points[i].mean, entryOf[i]);
@@ -830,10 +836,7 @@ bool CutSampled(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, st
     std::optional<BoxedEntries> nearest;
     Entries(points, maxColours, entries, entryOf, false, nearest);
     ToPalette(entries, palette);
-    if (nearest)
-        nearest->Reset(entries);
-    else
-        nearest.emplace(entries);
+    BoxesOf(entries, nearest);
     indices.resize(n);
     CellEntries(*nearest).Map(px, n, indices.data());
     return true;
