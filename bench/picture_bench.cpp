@@ -1,7 +1,8 @@
 // Picture files: a JPEG that claims 8192 x 8192 pixels over a few hundred bytes is refused as
 // fast as its bytes are read, by conversion and by loading alike (goal: under a millisecond, not
 // the seconds a whole picture of that size takes); a whole photograph's conversion and loading
-// (its colours quantised to 256) beside them for scale.
+// (its colours quantised to 256) beside them for scale; and a picture of a million pixels with noise
+// over every colour, too many colours to gather even at 64 levels a channel, loaded.
 #include "kestrom/kestrom.h"
 
 #include <QByteArray>
@@ -42,6 +43,16 @@ QString PathOf(const char* name) {
         QFile cut(QDir(gDir->path()).filePath(QStringLiteral("claims.jpg")));
         cut.open(QIODevice::WriteOnly);
         cut.write(claims.left(frame + 600));
+        QImage noisy(1000, 1000, QImage::Format_RGB32);
+        for (int y = 0; y < noisy.height(); ++y)
+            for (int x = 0; x < noisy.width(); ++x) {
+                grain = grain * 1664525u + 1013904223u;
+                const int r = static_cast<int>(grain >> 27) - 16,
+                          g = static_cast<int>((grain >> 22) & 31) - 16,
+                          b = static_cast<int>((grain >> 17) & 31) - 16;
+                noisy.setPixel(x, y, qRgb((x / 4 + r) & 255, (y / 4 + g) & 255, ((x ^ y) + b) & 255));
+            }
+        noisy.save(QDir(gDir->path()).filePath(QStringLiteral("noisy.bmp")), "BMP");
     }
     return QDir(gDir->path()).filePath(QString::fromLatin1(name));
 }
@@ -75,5 +86,14 @@ void BM_LoadWholePhoto(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadWholePhoto)->Unit(benchmark::kMillisecond);
+
+void BM_LoadNoisyMillionPixels(benchmark::State& state) {
+    const QByteArray file = QFile::encodeName(PathOf("noisy.bmp"));
+    for (auto _ : state) {
+        QOR_engine_close();
+        benchmark::DoNotOptimize(QOR_bitmap_load(file.constData(), -1));
+    }
+}
+BENCHMARK(BM_LoadNoisyMillionPixels)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -541,9 +541,9 @@ constexpr size_t kBoxedPoints = 16384;
 // `assignPoints` false: the last round, which only assigns, is skipped, and `entryOf` is left as
 // the round before found it. With many points the rounds seek the entries through `nearest`,
 // made or reset for each palette.
-void Entries(const std::vector<Point>& points, size_t maxColours,
-             std::vector<std::array<int32_t, 3>>& palette, std::vector<uint8_t>& entryOf, bool assignPoints,
-             std::optional<BoxedEntries>& nearest) {
+void CutEntries(const std::vector<Point>& points, size_t maxColours,
+                std::vector<std::array<int32_t, 3>>& palette, std::vector<uint8_t>& entryOf,
+                bool assignPoints, std::optional<BoxedEntries>& nearest) {
     std::vector<Member> members(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         const Point& p = points[i];
@@ -614,6 +614,56 @@ void Entries(const std::vector<Point>& points, size_t maxColours,
         if (round < kRefinements)
             settle();
     }
+}
+
+// A patch of one colour covering at least this share of the picture keeps its colour within
+// kPatchLevels a channel: the cuts weigh error by pixels, and a small patch far from the rest
+// (a white sign on a noisy wall) would share an entry with its neighbours and lose its colour,
+// though the mean error hardly shows it.
+constexpr uint64_t kPatchShare = 1000; // one pixel in this many
+constexpr int32_t kPatchLevels = 8;
+
+// The cuts' entries, with an entry of its own for each such patch whose colour they lose. Those
+// patches are found after one round of cuts, since most pictures lose none; the cuts are then
+// made again with that much less room and the patches' colours added as they are, unmoved, and
+// every point (when asked) takes its nearest entry among them all.
+// `patchShare`: a patch is a point of at least one pixel in this many of the points' (a sample's
+// points are asked for less, as a sample holds a patch's share only about).
+void Entries(const std::vector<Point>& points, size_t maxColours,
+             std::vector<std::array<int32_t, 3>>& palette, std::vector<uint8_t>& entryOf, bool assignPoints,
+             std::optional<BoxedEntries>& nearest, uint64_t patchShare = kPatchShare) {
+    CutEntries(points, maxColours, palette, entryOf, assignPoints, nearest);
+    uint64_t pixels = 0;
+    for (const Point& p : points)
+        pixels += p.count;
+    std::vector<std::array<int32_t, 3>> lost;
+    const auto within = [](const std::array<int32_t, 3>& e, const int32_t* c) {
+        return std::abs(e[0] - c[0]) <= kPatchLevels && std::abs(e[1] - c[1]) <= kPatchLevels &&
+               std::abs(e[2] - c[2]) <= kPatchLevels;
+    };
+    for (const Point& p : points) {
+        if (uint64_t{p.count} * patchShare < pixels)
+            continue;
+        // A point of the gathering is one colour, or the mean of a cell of 2 or 4 levels: a patch
+        // of one colour is its mean.
+        if (std::none_of(palette.begin(), palette.end(), [&](const auto& e) { return within(e, p.mean); }))
+            lost.push_back({p.mean[0], p.mean[1], p.mean[2]});
+    }
+    if (lost.empty() || lost.size() * 2 > maxColours)
+        return;
+    CutEntries(points, maxColours - lost.size(), palette, entryOf, false, nearest);
+    palette.insert(palette.end(), lost.begin(), lost.end());
+    if (!assignPoints)
+        return;
+    const bool boxed = points.size() >= kBoxedPoints;
+    std::optional<NearestEntry> sorted;
+    if (boxed)
+        BoxesOf(palette, nearest);
+    else
+        sorted.emplace(palette);
+    for (size_t i = 0; i < points.size(); ++i)
+        entryOf[i] = static_cast<uint8_t>(boxed ? nearest->Find(points[i].mean)
+                                                : sorted->Find(points[i].mean, entryOf[i]));
 }
 
 // The picture through the histogram: its pixels go by cell, each cell to the entry nearest its
@@ -834,7 +884,7 @@ bool CutSampled(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, st
     std::vector<std::array<int32_t, 3>> entries;
     std::vector<uint8_t> entryOf;
     std::optional<BoxedEntries> nearest;
-    Entries(points, maxColours, entries, entryOf, false, nearest);
+    Entries(points, maxColours, entries, entryOf, false, nearest, 2 * kPatchShare);
     ToPalette(entries, palette);
     BoxesOf(entries, nearest);
     indices.resize(n);
@@ -920,7 +970,11 @@ void ColourQuantiser::Quantise(const uint32_t* px, size_t n, std::vector<uint32_
     std::vector<Point> points;
     std::unique_ptr<ColourTable> table;
     if (!GatherAnyway(px, n, false, table, points)) {
-        CutCells(px, n, palette, indices, maxColours);
+        // Too many colours even at 64 levels a channel (noise over the whole cube): its palette
+        // from a sample, as a large picture's, whose cuts weigh each colour's error. The
+        // histogram's cuts by count alone lose a small patch of a far colour.
+        if (!CutSampled(px, n, palette, indices, maxColours))
+            CutCells(px, n, palette, indices, maxColours);
         return;
     }
     std::vector<std::array<int32_t, 3>> entries;

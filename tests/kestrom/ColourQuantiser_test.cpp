@@ -517,3 +517,128 @@ TEST(ColourQuantiser, EachPixelTakesANearestEntry) {
         EXPECT_EQ(0u, wrong) << "first at pixel " << firstWrong;
     }
 }
+
+// A small patch of a far colour keeps it: a square of pure white and one of pure red, each 0.1 %
+// of a noisy plasma over the whole colour cube, come back within 8 levels a channel at every size
+// (its own colours, too many colours for them, a large picture over a sample), while the mean
+// error stays within a quarter above ImageMagick's reduction of the same picture.
+namespace {
+
+// A fractal plasma (midpoint displacement, each channel its own) side x side, with a white and a
+// red square of ceil(sqrt(side * side / 1000)) pixels a side.
+struct PatchedPlasma {
+    Picture picture;
+    int patch = 0;
+    int corners[2][2] = {};
+};
+
+PatchedPlasma PlasmaWithPatches(int side) {
+    int n = 1;
+    while (n < side)
+        n *= 2;
+    ++n;
+    uint32_t seed = 12345;
+    const auto random = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / (1 << 24) - 0.5;
+    };
+    std::vector<double> channels[3];
+    for (auto& g : channels) {
+        g.assign(static_cast<size_t>(n) * n, 0);
+        const auto at = [&g, n](int x, int y) -> double& { return g[static_cast<size_t>(y) * n + x]; };
+        for (const int y : {0, n - 1})
+            for (const int x : {0, n - 1})
+                at(x, y) = 128 + 255 * random();
+        for (int step = n - 1, amplitude = 255; step > 1; step /= 2, amplitude = amplitude * 55 / 100) {
+            const int h = step / 2;
+            for (int y = 0; y + step < n; y += step)
+                for (int x = 0; x + step < n; x += step)
+                    at(x + h, y + h) =
+                        (at(x, y) + at(x + step, y) + at(x, y + step) + at(x + step, y + step)) / 4 +
+                        amplitude * random();
+            for (int y = 0; y < n; y += h)
+                for (int x = (y / h) % 2 == 0 ? h : 0; x < n; x += step) {
+                    double sum = 0;
+                    int count = 0;
+                    for (const auto& [dx, dy] : {std::pair{-h, 0}, {h, 0}, {0, -h}, {0, h}})
+                        if (x + dx >= 0 && x + dx < n && y + dy >= 0 && y + dy < n) {
+                            sum += at(x + dx, y + dy);
+                            ++count;
+                        }
+                    at(x, y) = sum / count + amplitude * random();
+                }
+        }
+    }
+    PatchedPlasma p;
+    p.picture.width = p.picture.height = side;
+    const auto level = [](double v) { return v < 0 ? 0 : v > 255 ? 255 : static_cast<int>(v); };
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const size_t i = static_cast<size_t>(y) * n + x;
+            p.picture.pixels.push_back(
+                Rgb(level(channels[0][i]), level(channels[1][i]), level(channels[2][i])));
+        }
+    p.patch = static_cast<int>(std::ceil(std::sqrt(side * static_cast<double>(side) / 1000)));
+    const int corners[2][2] = {{side / 4, side / 4}, {side / 2, side * 3 / 4}};
+    const uint32_t colours[2] = {Rgb(255, 255, 255), Rgb(255, 0, 0)};
+    for (int k = 0; k < 2; ++k) {
+        p.corners[k][0] = corners[k][0];
+        p.corners[k][1] = corners[k][1];
+        for (int y = 0; y < p.patch; ++y)
+            for (int x = 0; x < p.patch; ++x)
+                p.picture.pixels[static_cast<size_t>(corners[k][1] + y) * side + corners[k][0] + x] =
+                    colours[k];
+    }
+    return p;
+}
+
+struct PatchCase {
+    const char* name;
+    int side;
+    // The mean distance per pixel of ImageMagick's reduction (6.9.11-60 Q16, `convert picture.ppm
+    // +dither -colors 256 reduced.ppm`).
+    double referenceError;
+};
+
+void PrintTo(const PatchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ColourQuantiserPatches : public ::testing::TestWithParam<PatchCase> {};
+
+} // namespace
+
+TEST_P(ColourQuantiserPatches, KeepTheirFarColourAndTheMeanErrorStaysLow) {
+    const PatchedPlasma p = PlasmaWithPatches(GetParam().side);
+    std::vector<uint32_t> palette;
+    std::vector<uint8_t> indices;
+    ColourQuantiser::Quantise(p.picture.pixels.data(), p.picture.pixels.size(), palette, indices);
+    ASSERT_EQ(p.picture.pixels.size(), indices.size());
+    double total = 0;
+    for (size_t i = 0; i < indices.size(); ++i) {
+        ASSERT_LT(indices[i], palette.size());
+        const uint32_t a = p.picture.pixels[i], b = palette[indices[i]];
+        total += std::hypot(static_cast<double>((a >> 16) & 0xFF) - static_cast<double>((b >> 16) & 0xFF),
+                            static_cast<double>((a >> 8) & 0xFF) - static_cast<double>((b >> 8) & 0xFF),
+                            static_cast<double>(a & 0xFF) - static_cast<double>(b & 0xFF));
+    }
+    EXPECT_LE(total / static_cast<double>(indices.size()), 1.25 * GetParam().referenceError);
+    for (const auto& corner : p.corners) {
+        int farthest = 0;
+        for (int y = 0; y < p.patch; ++y)
+            for (int x = 0; x < p.patch; ++x) {
+                const size_t i = static_cast<size_t>(corner[1] + y) * p.picture.width + corner[0] + x;
+                const uint32_t a = p.picture.pixels[i], b = palette[indices[i]];
+                for (int shift : {16, 8, 0})
+                    farthest = std::max(farthest, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                                           static_cast<int>((b >> shift) & 0xFF)));
+            }
+        EXPECT_LE(farthest, 8) << "the patch at " << corner[0] << ", " << corner[1];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ColourQuantiserPatches,
+                         ::testing::Values(PatchCase{"OwnColours256", 256, 7.9179},
+                                           PatchCase{"TooManyColours1000", 1000, 7.6962},
+                                           PatchCase{"Sampled2048", 2048, 7.8946}),
+                         [](const auto& info) { return std::string(info.param.name); });
