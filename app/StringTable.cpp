@@ -626,6 +626,8 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {805, "The picture is cut short or damaged, so it cannot be read whole."},
     {806, "The picture was refused."},
     {807, "Another picture of the same name with another extension was read first."},
+    {808, "Only its file name is looked for, beside the world file and in its folder \"bitmaps\", never in "
+          "the folders the path names; no file of that name is there."},
     {810, "The world could not be saved as %1."},
     {811, "The name does not name a file: %1"},
     {812, "The folder does not exist: %1"},
@@ -645,6 +647,8 @@ constexpr std::array kStrings = std::to_array<StringResource>({
      "is left as it is, with the old files it keeps; the world may hold part of that save."},
     {831, "A save that was cut short left the folder %1 in a form that is not taken back (an earlier "
           "version's, or a link). It is left as it is; the world may hold part of that save."},
+    {832, "A save that was cut short left its temporary folder %1 with a lock that is not a plain file, so "
+          "the folder was not opened. It is left as it is; the world's own files do not depend on it."},
     {840, "These pictures could not be read; the world opened without them, and their polygons show their "
           "colour:"},
     {850, "Nothing on this computer opens this address. You can copy it from here:\n\n%1"},

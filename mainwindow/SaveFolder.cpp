@@ -1,5 +1,6 @@
 #include "mainwindow/SaveFolder.h"
 
+#include "app/EditorSaveFolders.h"
 #include "app/LocaleResources.h"
 #include "app/SystemReason.h"
 #include "engine/Qor.h"
@@ -11,13 +12,11 @@
 
 namespace {
 
-const QByteArray kPrefix = QByteArrayLiteral(".orvane-save-");
-constexpr int kTakenByAnother = 821, kJournalRefused = 830, kLeftAsItIs = 831;
-// The engine's kinds of save folders left as they were.
-constexpr int32_t kRefused = 1, kNotTakenBack = 2;
+const QByteArray kPrefix(kEditorSaveFolderPrefix);
+constexpr int kTakenByAnother = 821, kJournalRefused = 830, kLeftAsItIs = 831, kLockRefused = 832;
 
-// The folders the engine's last recovery or sweep left, as messages; a folder that nothing takes
-// back is told once a run, not at every save.
+// The folders the engine's last recovery or sweep left, as messages; a journal not replayed is
+// told at every save, a folder that nothing takes back or never opens once a run.
 void CollectLeftFolders(QStringList& messages) {
     static QSet<QString> told;
     const int32_t count = QOR_engine_get_number_of_left_save_folders();
@@ -25,11 +24,16 @@ void CollectLeftFolders(QStringList& messages) {
         char folder[4096] = {};
         const int32_t kind = QOR_engine_get_left_save_folder(i, folder, static_cast<int32_t>(sizeof folder));
         const QString path = QString::fromLocal8Bit(folder);
-        if (kind == kRefused)
+        if (kind == QOR_LEFT_SAVE_JOURNAL_REFUSED) {
             messages << GetLocaleString(kJournalRefused).arg(path);
-        else if (kind == kNotTakenBack && !told.contains(path)) {
+            continue;
+        }
+        const int text = kind == QOR_LEFT_SAVE_NOT_TAKEN_BACK        ? kLeftAsItIs
+                         : kind == QOR_LEFT_WORK_FOLDER_LOCK_REFUSED ? kLockRefused
+                                                                     : 0;
+        if (text != 0 && !told.contains(path)) {
             told.insert(path);
-            messages << GetLocaleString(kLeftAsItIs).arg(path);
+            messages << GetLocaleString(text).arg(path);
         }
     }
 }

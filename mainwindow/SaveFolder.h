@@ -32,7 +32,7 @@ public:
     // left as it was is said in the result, in the interface language: a save journal that is not
     // replayed (it names anything but plain files of the world's folder, or cannot be read whole),
     // at every open and save; a folder of an earlier format or a link, which nothing takes back,
-    // once a run.
+    // and a temporary folder whose lock is no plain file, which is never opened, once a run.
     static QStringList TakeBackKilledSaves(const QString& worldFile);
 
 private:

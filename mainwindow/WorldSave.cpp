@@ -89,7 +89,9 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
     const HiddenGroupsForSave hidden(Doc().RootGroup);
     AtStage(SaveStage::BeforeEngineSave, temp.Path());
     const QString written = QDir(temp.Path()).filePath(name);
-    if (QOR_engine_save(QFile::encodeName(written).constData(), group, flags) != 1 ||
+    // Written aside, its bitmap files named by what they would replace in the target's folder.
+    if (QOR_engine_save_aside(QFile::encodeName(written).constData(),
+                              QFile::encodeName(target.absoluteFilePath()).constData(), group, flags) != 1 ||
         !QFileInfo(written).isFile()) {
         error = EngineLogReason();
         if (error.isEmpty())

@@ -8,8 +8,9 @@
 namespace {
 
 // Texts by the engine's failure number (QOR_bitmap_get_load_failure, QOR_engine_get_unread_bitmap):
-// none, no file, not a picture, unreadable, too large, broken, refused, a picture of the same name.
-constexpr std::array<int, 8> kReasons = {806, 801, 802, 803, 804, 805, 806, 807};
+// none, no file, not a picture, unreadable, too large, broken, refused, a picture of the same name,
+// a path with folders whose file name is not beside the world.
+constexpr std::array<int, 9> kReasons = {806, 801, 802, 803, 804, 805, 806, 807, 808};
 constexpr int32_t kUnreadable = 3;
 
 } // namespace

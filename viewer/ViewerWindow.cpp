@@ -1,5 +1,6 @@
 #include "viewer/ViewerWindow.h"
 
+#include "app/EditorSaveFolders.h"
 #include "kestrom/kestrom.h"
 #include "viewer/ViewerTexts.h"
 
@@ -24,19 +25,19 @@ constexpr double kZoomDegrees = 60, kRadiansPerDegree = 3.14159265358979323846 /
 // The world's sphere takes this share of the view's narrower half-angle at most.
 constexpr double kMargin = 1.08;
 
-// What the engine's recovery of killed saves left as it was in the world's folder, one line a
-// folder, in the interface language.
-QString LeftSaveFolders() {
-    constexpr int32_t kStrJournalRefused = 830, kStrLeftAsItIs = 831;
-    QStringList lines;
+// What the engine's sweep of the editor's temporary save folders or its recovery of killed saves
+// left as it was in the world's folder, one line a folder, in the interface language.
+void CollectLeftSaveFolders(QStringList& lines) {
+    constexpr int32_t kStrJournalRefused = 830, kStrLeftAsItIs = 831, kStrLockRefused = 832;
     const int32_t count = QOR_engine_get_number_of_left_save_folders();
     for (int32_t i = 0; i < count; ++i) {
         char folder[4096] = {};
         const int32_t kind = QOR_engine_get_left_save_folder(i, folder, static_cast<int32_t>(sizeof folder));
-        lines << ViewerString(kind == 1 ? kStrJournalRefused : kStrLeftAsItIs)
-                     .arg(QString::fromLocal8Bit(folder));
+        const int32_t text = kind == QOR_LEFT_SAVE_JOURNAL_REFUSED       ? kStrJournalRefused
+                             : kind == QOR_LEFT_WORK_FOLDER_LOCK_REFUSED ? kStrLockRefused
+                                                                         : kStrLeftAsItIs;
+        lines << ViewerString(text).arg(QString::fromLocal8Bit(folder));
     }
-    return lines.join(QLatin1Char('\n'));
 }
 
 QString LastEngineLine() {
@@ -70,9 +71,16 @@ void ViewerWindow::OpenWorld(const QString& worldFile) {
     const QByteArray path = QFile::encodeName(file.absoluteFilePath());
     const QByteArray bitmaps =
         QFile::encodeName(QDir(file.absolutePath()).filePath(QStringLiteral("bitmaps")));
-    // The load takes killed saves back itself; this first pass names what it leaves as it was.
+    // The load takes killed saves back itself; these first passes name what they leave as it was:
+    // the editor's temporary folders that nothing takes back (an earlier version's), which the
+    // editor tells of too, and the engine's journals.
+    QStringList left;
+    QOR_engine_remove_abandoned_work_folders(QFile::encodeName(file.absolutePath()).constData(),
+                                             kEditorSaveFolderPrefix);
+    CollectLeftSaveFolders(left);
     QOR_engine_recover_saves(path.constData(), nullptr, 0);
-    notice_ = LeftSaveFolders();
+    CollectLeftSaveFolders(left);
+    notice_ = left.join(QLatin1Char('\n'));
     if (QOR_engine_load_world(path.constData(), "", bitmaps.constData(), kLoadMode) == -1) {
         problem_ = ViewerString(kStrViewerWorldNotOpened) + LastEngineLine();
         return;

@@ -641,6 +641,8 @@ constexpr auto kTexts = std::to_array<Entry>({
     {805, "Das Bild ist unvollständig oder beschädigt und kann nicht ganz gelesen werden."},
     {806, "Das Bild wurde abgelehnt."},
     {807, "Ein anderes Bild desselben Namens mit anderer Endung wurde zuerst gelesen."},
+    {808, "Gesucht wird nur sein Dateiname, neben der Weltdatei und in ihrem Ordner \"bitmaps\", nie in den "
+          "Ordnern, die der Pfad nennt; dort gibt es keine Datei dieses Namens."},
     {810, "Die Welt konnte nicht als %1 gespeichert werden."},
     {811, "Der Name bezeichnet keine Datei: %1"},
     {812, "Der Ordner existiert nicht: %1"},
@@ -663,6 +665,10 @@ constexpr auto kTexts = std::to_array<Entry>({
      "Ein abgebrochenes Speichern hat den Ordner %1 in einer Form hinterlassen, die nicht zurückgenommen "
      "wird (der einer früheren Version oder ein Verweis). Er bleibt, wie er ist; die Welt kann einen Teil "
      "dieses Speicherns enthalten."},
+    {832,
+     "Ein abgebrochenes Speichern hat seinen temporären Ordner %1 mit einer Sperrdatei hinterlassen, die "
+     "keine gewöhnliche Datei ist; der Ordner wurde daher nicht geöffnet. Er bleibt, wie er ist; die "
+     "Dateien der Welt selbst hängen nicht von ihm ab."},
     {840, "Diese Bilder konnten nicht gelesen werden; die Welt wurde ohne sie geöffnet, und ihre Polygone "
           "zeigen ihre Farbe:"},
     {850, "Auf diesem Computer öffnet nichts diese Adresse. Sie können sie von hier kopieren:\n\n%1"},

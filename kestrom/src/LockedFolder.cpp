@@ -1,6 +1,7 @@
 #include "LockedFolder.h"
 
 #include "FileNames.h"
+#include "PlainFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,7 @@ namespace {
 
 const QString kLockName = QStringLiteral(".lock");
 // A lock file holds a process id, an application and a host name: far below this.
-constexpr std::uintmax_t kMostLockBytes = 4096;
+constexpr int64_t kMostLockBytes = 4096;
 // Another process's sweep may take a folder in the moment between its making and its locking; a
 // fresh name is then tried.
 constexpr int kAttempts = 4;
@@ -70,36 +71,53 @@ QFileInfoList LockedFolder::Named(const QString& parent, const QString& prefix) 
     return QDir(parent).entryInfoList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::System);
 }
 
-std::unique_ptr<LockedFolder> LockedFolder::Claim(const QString& folder, std::string& refused) {
-    refused.clear();
+std::unique_ptr<LockedFolder> LockedFolder::Claim(const QString& folder, Refusal& refused) {
+    refused = Refusal::None;
     std::error_code ec;
     const auto kind = std::filesystem::symlink_status(FileNames::Native(folder), ec).type();
     if (kind == std::filesystem::file_type::symlink) {
-        refused = "it is a link";
+        refused = Refusal::Link;
         return nullptr;
     }
     if (kind != std::filesystem::file_type::directory) {
-        refused = "it is not a folder";
+        refused = Refusal::NotAFolder;
         return nullptr;
     }
     // Look before QLockFile opens the lock: it reads an existing one whole to find its owner.
-    const QString lockPath = QDir(folder).filePath(kLockName);
-    const auto lock = std::filesystem::symlink_status(FileNames::Native(lockPath), ec);
-    if (lock.type() != std::filesystem::file_type::not_found) {
-        if (lock.type() != std::filesystem::file_type::regular) {
-            refused = "its lock is not a plain file";
-            return nullptr;
-        }
-        if (std::filesystem::file_size(FileNames::Native(lockPath), ec) > kMostLockBytes || ec) {
-            refused = "its lock is too large to be one";
-            return nullptr;
-        }
+    const PlainFile lock(QDir(folder).filePath(kLockName), PlainFile::Links::Refuse, kMostLockBytes);
+    if (lock.Refused() == PlainFile::Refusal::TooLarge) {
+        refused = Refusal::LockTooLarge;
+        return nullptr;
+    }
+    if (lock.Refused() != PlainFile::Refusal::None && lock.Refused() != PlainFile::Refusal::Missing) {
+        refused = Refusal::LockNotPlain;
+        return nullptr;
     }
     auto held = LockOf(folder);
     // A lock that can be taken belongs to nobody: its process was killed, or died before it locked.
-    if (!held->tryLock(0))
+    if (!held->tryLock(0)) {
+        refused = Refusal::InUse;
         return nullptr;
+    }
     return std::unique_ptr<LockedFolder>(new LockedFolder(folder, std::move(held)));
+}
+
+std::string LockedFolder::Reason(Refusal refused) {
+    switch (refused) {
+    case Refusal::None:
+        break;
+    case Refusal::InUse:
+        return "a running process holds it";
+    case Refusal::Link:
+        return "it is a link";
+    case Refusal::NotAFolder:
+        return "it is not a folder";
+    case Refusal::LockNotPlain:
+        return "its lock is not a plain file";
+    case Refusal::LockTooLarge:
+        return "its lock is too large to be one";
+    }
+    return std::string();
 }
 
 void LockedFolder::Empty() const {

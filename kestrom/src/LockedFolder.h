@@ -30,10 +30,20 @@ public:
                                               std::string& error);
     // The folders of `parent` whose names begin with `prefix`, links included.
     static QFileInfoList Named(const QString& parent, const QString& prefix);
-    // Takes the lock of a folder that a killed process left: null when a running process holds
-    // it, and null with `refused` saying why when the folder or its lock is not what a process
-    // of ours makes (a link, a lock that is no plain file or is too large to be one).
-    static std::unique_ptr<LockedFolder> Claim(const QString& folder, std::string& refused);
+    // Why Claim found no folder to take.
+    enum class Refusal {
+        None,
+        InUse,        // a running process holds its lock
+        Link,         // the folder is a link
+        NotAFolder,   // a file or anything else but a folder
+        LockNotPlain, // its lock is a link, a FIFO, a device or a folder: never opened
+        LockTooLarge, // its lock is larger than any lock a process writes
+    };
+    // Takes the lock of a folder that a killed process left; null, with `refused` saying why, when
+    // a running process holds it or the folder or its lock is not what a process of ours makes.
+    static std::unique_ptr<LockedFolder> Claim(const QString& folder, Refusal& refused);
+    // The reason in words, for the log: "it is a link", "its lock is not a plain file".
+    static std::string Reason(Refusal refused);
 
     const QString& Path() const { return path_; }
     // Removes everything in the folder, its lock last, then the folder.

@@ -14,6 +14,9 @@ enum class PictureFault : int32_t {
     Broken = 5,      // cut short or corrupt: it cannot be decoded whole
     BadArgument = 6, // no name, or a transparent index outside -1..255
     SameName = 7,    // another picture of the same name with another extension came first
+    // A path with folders, as a .x file may write it: only its file name is looked for, beside
+    // the file and in its bitmaps folders, and nothing of that name is there.
+    NotBesideTheFile = 8,
 };
 
 } // namespace kestrom

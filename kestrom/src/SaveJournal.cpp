@@ -3,6 +3,7 @@
 #include "EngineLog.h"
 #include "FileNames.h"
 #include "LockedFolder.h"
+#include "PlainFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,15 +14,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
-#if defined(__unix__)
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace kestrom {
 
@@ -52,60 +46,27 @@ bool KeepAside(const QString& from, const QString& to) {
     return !ec;
 }
 
-// The bytes of a journal, when it is a plain file that can be read whole: no link is followed and
-// nothing is opened that could wait (a FIFO put in its place after the look).
+// The bytes of a journal, when it is a plain file that can be read whole.
 bool ReadWhole(const QString& path, qint64 most, QByteArray& bytes, std::string& why) {
-#if defined(__unix__)
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::string("the journal cannot be opened: ") + std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok && !S_ISREG(st.st_mode)) {
-        why = "the journal is not a plain file";
-        ok = false;
-    } else if (ok && st.st_size > most) {
-        why = "the journal is larger than any a save writes";
-        ok = false;
-    }
-    if (ok) {
-        bytes.resize(static_cast<qsizetype>(st.st_size));
-        qsizetype done = 0;
-        while (ok && done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            done += n > 0 ? n : 0;
-        }
-        char more = 0;
-        if (!ok || ::read(fd, &more, 1) != 0) {
-            why = "the journal changed while it was read";
-            ok = false;
-        }
-    }
-    ::close(fd);
-    return ok;
-#else
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || QFileInfo(path).isSymLink() || !file.open(QIODevice::ReadOnly)) {
+    PlainFile journal(path, PlainFile::Links::Refuse, most);
+    switch (journal.Refused()) {
+    case PlainFile::Refusal::None:
+        break;
+    case PlainFile::Refusal::NotPlain:
         why = "the journal is not a plain file";
         return false;
-    }
-    if (file.size() > most) {
+    case PlainFile::Refusal::TooLarge:
         why = "the journal is larger than any a save writes";
         return false;
+    default:
+        why = "the journal cannot be opened: " + journal.Why();
+        return false;
     }
-    bytes = file.read(most + 1);
-    if (bytes.size() != file.size()) {
+    if (!journal.ReadWhole(bytes)) {
         why = "the journal changed while it was read";
         return false;
     }
     return true;
-#endif
 }
 
 // Whether a path a journal names may be acted on: a plain name in one of the folders given, and
@@ -169,17 +130,21 @@ void SaveJournal::Step() {
         stepHook(step_);
 }
 
-QString SaveJournal::WorldStagePathOf(const QString& stageFolder) {
-    const QFileInfo stage(stageFolder);
-    // The bitmaps folder lies in the world's folder.
-    return QFileInfo(stage.absolutePath()).absolutePath() + QLatin1Char('/') + stage.fileName() +
-           QStringLiteral(".world");
+QString SaveJournal::WorldStagePathOf(const QString& stageFolder, const QString& filesFolder) {
+    return filesFolder + QLatin1Char('/') + QFileInfo(stageFolder).fileName() + QStringLiteral(".world");
 }
 
-QString SaveJournal::KeptWorldPathOf(const QString& stageFolder) {
-    const QFileInfo stage(stageFolder);
-    return QFileInfo(stage.absolutePath()).absolutePath() + QLatin1Char('/') + stage.fileName() +
-           QStringLiteral(".old");
+QString SaveJournal::KeptWorldPathOf(const QString& stageFolder, const QString& filesFolder) {
+    return filesFolder + QLatin1Char('/') + QFileInfo(stageFolder).fileName() + QStringLiteral(".old");
+}
+
+QString SaveJournal::FilesFolderOf(const QString& place) {
+    return QFileInfo(RealTarget(place)).absolutePath();
+}
+
+QString SaveJournal::WorldFolderOf(const QString& stageFolder) {
+    // The bitmaps folder lies in the world's folder.
+    return QFileInfo(QFileInfo(stageFolder).absolutePath()).absolutePath();
 }
 
 bool SaveJournal::Open(std::string& error) {
@@ -194,6 +159,16 @@ bool SaveJournal::Open(std::string& error) {
         return false;
     }
     Recover(folder_);
+    // The new world file is written, and the old one kept, beside the file it replaces: where a
+    // link leads, on that file system, so that each is put in place by one rename.
+    filesFolder_ = FilesFolderOf(world_);
+    if (!QFileInfo(filesFolder_).isDir()) {
+        error = "the world file " + world_.toStdString() + " leads to " + RealTarget(world_).toStdString() +
+                ", in no folder";
+        if (createdFolder_)
+            QDir().rmdir(folder_);
+        return false;
+    }
     stage_ = LockedFolder::Make(folder_, kPrefix, error);
     if (!stage_) {
         if (createdFolder_)
@@ -212,7 +187,7 @@ QString SaveJournal::StagePath(const std::string& name) {
 }
 
 QString SaveJournal::WorldStagePath() const {
-    return stage_ ? WorldStagePathOf(stage_->Path()) : QString();
+    return stage_ ? WorldStagePathOf(stage_->Path(), filesFolder_) : QString();
 }
 
 bool SaveJournal::Adopt(const QString& file, const std::string& name, std::string& error) {
@@ -297,7 +272,7 @@ bool SaveJournal::Replace(std::string& error) {
     for (const QString& name : names_)
         plan(stage.filePath(name), QDir(folder_).filePath(name),
              stage.filePath(kOldFolder + QLatin1Char('/') + QString::number(++n)), false);
-    plan(WorldStagePath(), world_, KeptWorldPathOf(stage_->Path()), true);
+    plan(WorldStagePath(), world_, KeptWorldPathOf(stage_->Path(), filesFolder_), true);
     Step();
     if (!WriteJournal(error)) {
         Restore();
@@ -357,14 +332,31 @@ void SaveJournal::Restore() {
 void SaveJournal::Clear() {
     if (!stage_)
         return;
-    Discard(*stage_);
+    Discard(*stage_, {filesFolder_});
     stage_.reset();
 }
 
-void SaveJournal::Discard(LockedFolder& stage) {
-    QFile::remove(WorldStagePathOf(stage.Path()));
-    QFile::remove(KeptWorldPathOf(stage.Path()));
+void SaveJournal::Discard(LockedFolder& stage, QStringList filesFolders) {
+    filesFolders << WorldFolderOf(stage.Path());
+    for (const QString& folder : filesFolders) {
+        QFile::remove(WorldStagePathOf(stage.Path(), folder));
+        QFile::remove(KeptWorldPathOf(stage.Path(), folder));
+    }
     stage.Remove();
+}
+
+QStringList SaveJournal::LinkedFilesFolders(const QString& worldFolder) {
+    // A save killed before its journal was written, or after it was gone, says nothing of where
+    // it wrote: its world files lie beside the file one of the folder's links leads to.
+    QStringList folders;
+    const QFileInfoList entries = QDir(worldFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries)
+        if (entry.isSymLink()) {
+            const QString folder = FilesFolderOf(entry.absoluteFilePath());
+            if (folder != worldFolder && !folders.contains(folder))
+                folders << folder;
+        }
+    return folders;
 }
 
 QString SaveJournal::RealTarget(const QString& place) {
@@ -486,7 +478,7 @@ SaveJournal::Journal SaveJournal::ReadJournal(const QString& stage, std::vector<
         refused = QStringLiteral("\"%1\" ").arg(named).toStdString() + why;
         return false;
     };
-    const QString worldStage = WorldStagePathOf(stage);
+    const QString worldName = QFileInfo(stage).fileName() + QStringLiteral(".world");
     for (const QJsonValue& v : list) {
         const QJsonObject o = v.toObject();
         const auto whole = [&o](const char* key) {
@@ -501,26 +493,44 @@ SaveJournal::Journal SaveJournal::ReadJournal(const QString& stage, std::vector<
             refused = "the journal lists a move without its fields";
             return Journal::Refused;
         }
+        const auto notOurs = [&](const char* key) {
+            refused = QStringLiteral("\"%1\" is not a file of the save")
+                          .arg(o.value(QLatin1String(key)).toString())
+                          .toStdString();
+            return Journal::Refused;
+        };
         Move m;
-        if (!place(o, "from", {dir.path(), worldFolder}, false, m.from))
-            return Journal::Refused;
-        // In the world's folder the save writes one file of its own: the new world file.
-        m.world = m.from == worldStage;
-        if (QFileInfo(m.from).absolutePath() == worldFolder && !m.world) {
-            refused = QStringLiteral("\"%1\" is not a file of the save")
-                          .arg(o.value(QStringLiteral("from")).toString())
-                          .toStdString();
-            return Journal::Refused;
-        }
-        if (!place(o, "to", m.world ? QStringList{worldFolder} : QStringList{bitmaps, worldFolder}, m.world,
-                   m.to) ||
-            !place(o, "kept", {old, worldFolder}, false, m.kept))
-            return Journal::Refused;
-        if (QFileInfo(m.kept).absolutePath() == worldFolder && m.kept != KeptWorldPathOf(stage)) {
-            refused = QStringLiteral("\"%1\" is not a file of the save")
-                          .arg(o.value(QStringLiteral("kept")).toString())
-                          .toStdString();
-            return Journal::Refused;
+        // The world file: its place in the world's folder, its new and old files beside the file
+        // that place leads to (or beside the place, as earlier saves wrote them).
+        m.world =
+            QFileInfo(QDir::cleanPath(dir.filePath(o.value(QStringLiteral("from")).toString()))).fileName() ==
+            worldName;
+        if (m.world) {
+            if (!place(o, "to", {worldFolder}, true, m.to))
+                return Journal::Refused;
+            QStringList filesFolders{worldFolder};
+            if (const QString linked = FilesFolderOf(m.to); linked != worldFolder)
+                filesFolders << linked;
+            if (!place(o, "from", filesFolders, false, m.from) ||
+                !place(o, "kept", filesFolders, false, m.kept))
+                return Journal::Refused;
+            const QString files = QFileInfo(m.from).absolutePath();
+            if (m.from != WorldStagePathOf(stage, files))
+                return notOurs("from");
+            if (m.kept != KeptWorldPathOf(stage, files))
+                return notOurs("kept");
+        } else {
+            // In the world's folder the save writes one file of its own: the new world file.
+            if (!place(o, "from", {dir.path(), worldFolder}, false, m.from))
+                return Journal::Refused;
+            if (QFileInfo(m.from).absolutePath() == worldFolder)
+                return notOurs("from");
+            if (!place(o, "to", {bitmaps, worldFolder}, false, m.to) ||
+                !place(o, "kept", {old, worldFolder}, false, m.kept))
+                return Journal::Refused;
+            if (QFileInfo(m.kept).absolutePath() == worldFolder &&
+                m.kept != KeptWorldPathOf(stage, worldFolder))
+                return notOurs("kept");
         }
         m.size = o.value(QStringLiteral("size")).toInteger();
         m.modified = o.value(QStringLiteral("modified")).toInteger();
@@ -540,15 +550,18 @@ std::vector<SaveJournal::Left> SaveJournal::Recover(const QString& bitmapsFolder
     };
     for (const QFileInfo& dir : LockedFolder::Named(bitmapsFolder, kPrefix)) {
         const QString stage = dir.absoluteFilePath();
-        std::string refused;
+        LockedFolder::Refusal claim = LockedFolder::Refusal::None;
         // It is held until only the lock file is left, so no save can take the folder meanwhile.
-        const auto folder = LockedFolder::Claim(stage, refused);
+        const auto folder = LockedFolder::Claim(stage, claim);
+        if (claim == LockedFolder::Refusal::InUse)
+            continue; // a save still running
         if (!folder) {
-            // Held by a save still running; or not what a save makes, and never opened.
-            if (!refused.empty())
-                leave(stage, dir.isSymLink() ? Left::NotTakenBack : Left::Refused, refused);
+            // Not what a save makes, and never opened.
+            leave(stage, claim == LockedFolder::Refusal::Link ? Left::NotTakenBack : Left::Refused,
+                  LockedFolder::Reason(claim));
             continue;
         }
+        std::string refused;
         std::vector<Move> moves;
         const Journal journal = ReadJournal(stage, moves, refused);
         if (journal == Journal::Refused || (journal == Journal::Read && !Replayable(moves, refused))) {
@@ -558,7 +571,11 @@ std::vector<SaveJournal::Left> SaveJournal::Recover(const QString& bitmapsFolder
         }
         if (journal == Journal::Read && !RollBack(moves, QFileInfo(bitmapsFolder).absolutePath()))
             continue; // what could not be put back stays kept, and its journal with it
-        Discard(*folder);
+        QStringList filesFolders = LinkedFilesFolders(QFileInfo(bitmapsFolder).absolutePath());
+        for (const Move& m : moves)
+            if (m.world && !filesFolders.contains(QFileInfo(m.from).absolutePath()))
+                filesFolders << QFileInfo(m.from).absolutePath();
+        Discard(*folder, filesFolders);
     }
     return left;
 }

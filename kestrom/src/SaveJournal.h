@@ -3,6 +3,7 @@
 #include "kestrom/kestrom.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,8 +35,9 @@ public:
     // A save folder that recovery left as it was.
     struct Left {
         enum Kind : int32_t {
-            Refused = 1,      // its journal was not replayed; it stays with the old files it keeps
-            NotTakenBack = 2, // a form no recovery takes back: a link, or an earlier format's folder
+            Refused = QOR_LEFT_SAVE_JOURNAL_REFUSED,
+            NotTakenBack = QOR_LEFT_SAVE_NOT_TAKEN_BACK,
+            LockRefused = QOR_LEFT_WORK_FOLDER_LOCK_REFUSED,
         };
         QString folder; // in native separators
         Kind kind = Refused;
@@ -56,6 +58,8 @@ public:
     QString StagePath(const std::string& name);
     // Where the new world file is written.
     QString WorldStagePath() const;
+    // The world file's place in its folder, as the save was asked for it.
+    const QString& World() const { return world_; }
     // Takes over a file written elsewhere as the new bitmap `name`, or with an empty name as the
     // new world file: it is moved beside the file it replaces (copied there from another file
     // system) and is gone from where it was. False (with the file left as it was) when it could
@@ -75,10 +79,11 @@ public:
     // new file of the save stands, is not replayed and stays; so does a save folder that is a
     // link or whose lock is not a plain file. Why is logged, and each such folder returned.
     static std::vector<Left> Recover(const QString& bitmapsFolder);
-    // The world file that a save folder of the bitmaps folder writes beside its target.
-    static QString WorldStagePathOf(const QString& stageFolder);
+    // The world file that a save folder of the bitmaps folder writes beside the file it replaces,
+    // in `filesFolder`: the world's folder, or the folder its link leads to.
+    static QString WorldStagePathOf(const QString& stageFolder, const QString& filesFolder);
     // Where that save keeps the old world file aside: beside it, on its file system.
-    static QString KeptWorldPathOf(const QString& stageFolder);
+    static QString KeptWorldPathOf(const QString& stageFolder, const QString& filesFolder);
     // A journal larger than this was not written by a save, which fails instead.
     static constexpr qint64 kMostJournalBytes = qint64{64} << 20;
 
@@ -100,10 +105,17 @@ private:
         bool world = false;
     };
     enum class Journal { None, Read, Refused };
-    // Removes a save folder with the world file it wrote and the old one it kept beside it.
-    static void Discard(LockedFolder& stage);
+    // Removes a save folder with the world file it wrote and the old one it kept beside it, in
+    // the world's folder or one of `filesFolders`.
+    static void Discard(LockedFolder& stage, QStringList filesFolders);
     // The file a save of the world file `place` replaces: where it leads when it is a link.
     static QString RealTarget(const QString& place);
+    // The folder of that file.
+    static QString FilesFolderOf(const QString& place);
+    // The world's folder of a save folder in its bitmaps folder.
+    static QString WorldFolderOf(const QString& stageFolder);
+    // The folders other than the world's that its links to files lead into.
+    static QStringList LinkedFilesFolders(const QString& worldFolder);
 
     void Step();
     void Clear();
@@ -122,6 +134,7 @@ private:
     static Journal ReadJournal(const QString& stage, std::vector<Move>& moves, std::string& refused);
 
     QString folder_, world_;
+    QString filesFolder_; // where the world file's new and old files lie: beside the file it replaces
     bool createdFolder_ = false;
     bool done_ = true;
     int step_ = 0;

@@ -37,7 +37,10 @@ namespace {
 constexpr int32_t kLoadMode = 4;
 
 void Log(const char* what, const QString& path, const std::string& why) {
-    EngineLog::Get().Add(std::string(what) + " " + path.toStdString() + ": " + why);
+    std::string line = what;
+    if (!path.isEmpty())
+        line.append(" ").append(path.toStdString());
+    EngineLog::Get().Add(line.append(": ").append(why));
 }
 
 // The folder "bitmaps" beside a world file, which a save writes and its journal lives in.
@@ -91,18 +94,33 @@ std::vector<QString> BitmapFolders(const QString& path, const char* bitmapsFolde
     return folders;
 }
 
+// Notes a picture that was not read under each name the file writes it by (a .x file's texture
+// paths as they stand); one written with folders and not found is said to have been looked for by
+// its file name alone.
+void NoteUnread(const ImageBitmap& bitmap, PictureFault fault) {
+    if (bitmap.writtenAs.empty()) {
+        NoteUnread(bitmap.fileName, fault);
+        return;
+    }
+    for (const std::string& name : bitmap.writtenAs)
+        NoteUnread(name, fault == PictureFault::NoFile && name.find_first_of("/\\") != std::string::npos
+                             ? PictureFault::NotBesideTheFile
+                             : fault);
+}
+
 // Finds and decodes the bitmaps an image names.
 bool FindBitmaps(const char* what, const QString& path, const char* bitmapsFolder, bool adding,
                  const WorldImage& image, std::vector<FoundBitmap>& found) {
     const std::vector<QString> folders = BitmapFolders(path, bitmapsFolder);
     std::map<QString, std::shared_ptr<const BitmapPixels>> decoded;
     // A bitmap's name is its file's path without the extension: of two pictures that differ only
-    // there ("good.jpg", "good.bmp"), the first keeps the name and the second is left out and
-    // said, never shown as the first.
+    // there ("good.jpg", "good.bmp"), the first that is read keeps the name and a later one is
+    // left out and said, never shown as the first. A picture that cannot be read claims nothing.
     std::map<std::string, QString> fileOfName;
     found.resize(image.bitmaps.size());
     for (size_t i = 0; i < image.bitmaps.size(); ++i) {
-        const QString name = QString::fromLocal8Bit(image.bitmaps[i].fileName);
+        const ImageBitmap& bitmap = image.bitmaps[i];
+        const QString name = QString::fromLocal8Bit(bitmap.fileName);
         QString file;
         for (const QString& dir : folders) {
             file = FileNames::FindNoCase(dir, name);
@@ -111,22 +129,23 @@ bool FindBitmaps(const char* what, const QString& path, const char* bitmapsFolde
             file.clear();
         }
         if (file.isEmpty()) {
-            Log(what, path,
-                "bitmap " + image.bitmaps[i].fileName + " not found; its polygons show their colour");
-            NoteUnread(image.bitmaps[i].fileName, PictureFault::NoFile);
+            Log(what, path, "bitmap " + bitmap.fileName + " not found; its polygons show their colour");
+            NoteUnread(bitmap, PictureFault::NoFile);
             continue;
         }
         found[i].engineName = BitmapFiles::EngineName(file);
-        if (const auto named = fileOfName.emplace(found[i].engineName, file).first; named->second != file) {
+        if (const auto named = fileOfName.find(found[i].engineName);
+            named != fileOfName.end() && named->second != file) {
             Log(what, path,
-                "bitmap " + image.bitmaps[i].fileName + " has the name of " + named->second.toStdString() +
+                "bitmap " + bitmap.fileName + " has the name of " + named->second.toStdString() +
                     ", read first; its polygons show their colour");
-            NoteUnread(image.bitmaps[i].fileName, PictureFault::SameName);
+            NoteUnread(bitmap, PictureFault::SameName);
             found[i].engineName.clear();
             continue;
         }
-        if (adding && BitmapStore::Get().FindByName(found[i].engineName, image.bitmaps[i].transparentIndex)) {
+        if (adding && BitmapStore::Get().FindByName(found[i].engineName, bitmap.transparentIndex)) {
             found[i].pixels = std::make_shared<BitmapPixels>(); // already loaded; the builder reuses it
+            fileOfName.emplace(found[i].engineName, file);
             continue;
         }
         auto it = decoded.find(file);
@@ -136,12 +155,14 @@ bool FindBitmaps(const char* what, const QString& path, const char* bitmapsFolde
             it = decoded.emplace(file, BitmapFiles::ReadFile(file, why, &fault)).first;
             if (!it->second) {
                 Log(what, path,
-                    "bitmap " + image.bitmaps[i].fileName + " unreadable (" + why +
+                    "bitmap " + bitmap.fileName + " unreadable (" + why +
                         "); its polygons show their colour");
-                NoteUnread(image.bitmaps[i].fileName, fault);
+                NoteUnread(bitmap, fault);
             }
         }
         found[i].pixels = it->second;
+        if (it->second)
+            fileOfName.emplace(found[i].engineName, file);
     }
     return true;
 }
@@ -349,6 +370,18 @@ int32_t QOR_engine_save(const char* file, int32_t group, int32_t flags) {
     return 1;
 }
 
+int32_t QOR_engine_save_aside(const char* file, const char* target, int32_t group, int32_t flags) {
+    const QString path = FileNames::FromEngine(file);
+    const QString goingTo = FileNames::FromEngine(target);
+    std::string error = "no file the save is going to";
+    if (goingTo.isEmpty() ||
+        !WorldFileWriter::Save(path, group, flags, error, QFileInfo(goingTo).absoluteFilePath())) {
+        Log("save", path, error);
+        return 0;
+    }
+    return 1;
+}
+
 int32_t QOR_engine_save_journal_open(const char* file) {
     const QString path = FileNames::FromEngine(file);
     OpenSaveJournal().reset();
@@ -382,7 +415,9 @@ int32_t QOR_engine_save_journal_add(const char* file, int32_t kind) {
 int32_t QOR_engine_save_journal_replace() {
     std::string error = "no save journal is open";
     if (!OpenSaveJournal() || !OpenSaveJournal()->Replace(error)) {
-        Log("save", QString(), error);
+        // The user reads this line in the save's message: it names the world that was saved.
+        Log("save", OpenSaveJournal() ? QDir::toNativeSeparators(OpenSaveJournal()->World()) : QString(),
+            error);
         // Every old file is back; nothing is left to commit.
         OpenSaveJournal().reset();
         return 0;
@@ -462,20 +497,24 @@ int32_t QOR_engine_remove_abandoned_work_folders(const char* folder, const char*
         return 0;
     for (const QFileInfo& dir : LockedFolder::Named(parent, name)) {
         const QString path = dir.absoluteFilePath();
-        std::string refused;
+        LockedFolder::Refusal refused = LockedFolder::Refusal::None;
         const auto found = LockedFolder::Claim(path, refused);
+        if (refused == LockedFolder::Refusal::InUse)
+            continue;
         // A save of an earlier format kept the old files it replaced in its folder, with a journal
         // of its own: never thrown away, and told about.
-        if (!found && refused.empty())
-            continue; // still in use
-        if (!found || QFileInfo::exists(QDir(path).filePath(QStringLiteral("replaced/journal")))) {
-            // A lock that is no plain file is refused as a hostile journal is.
-            leftSaveFolders.push_back({QDir::toNativeSeparators(path), found || dir.isSymLink()
-                                                                           ? SaveJournal::Left::NotTakenBack
-                                                                           : SaveJournal::Left::Refused});
+        const bool earlier =
+            found && QFileInfo::exists(QDir(path).filePath(QStringLiteral("replaced/journal")));
+        if (!found || earlier) {
+            // A work folder holds no journal: a lock that is no plain file is said as such.
+            const bool lock = refused == LockedFolder::Refusal::LockNotPlain ||
+                              refused == LockedFolder::Refusal::LockTooLarge;
+            leftSaveFolders.push_back(
+                {QDir::toNativeSeparators(path),
+                 lock ? SaveJournal::Left::LockRefused : SaveJournal::Left::NotTakenBack});
             EngineLog::Get().Add(
-                "the work folder " + leftSaveFolders.back().folder.toStdString() +
-                " was left as it is: " + (refused.empty() ? "it keeps files of an earlier save" : refused));
+                "the work folder " + leftSaveFolders.back().folder.toStdString() + " was left as it is: " +
+                (earlier ? std::string("it keeps files of an earlier save") : LockedFolder::Reason(refused)));
             continue;
         }
         found->Remove();

@@ -861,6 +861,56 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
     return ParseChunks(chunks, parser, image, error);
 }
 
+bool WorldFileReader::BitmapFileNames(const FileRead& read, uint64_t size, std::vector<std::string>& names) {
+    names.clear();
+    uint8_t head[wf::kHeaderBytes];
+    if (size < wf::kHeaderBytes || !read(0, wf::kHeaderBytes, head) || !Recognises(head, wf::kHeaderBytes))
+        return false;
+    // No save writes a bitmaps chunk near this size: a larger one is not read.
+    constexpr uint64_t kMostBitmapBytes = uint64_t{64} << 20;
+    std::string error;
+    for (uint64_t at = wf::kHeaderBytes; size - at >= wf::kChunkHeaderBytes;) {
+        uint8_t header[wf::kChunkHeaderBytes];
+        if (!read(at, wf::kChunkHeaderBytes, header))
+            return false;
+        ByteReader h(header, wf::kChunkHeaderBytes);
+        const uint32_t tag = h.U32();
+        const uint32_t version = h.U32();
+        const uint64_t length = h.U64();
+        if (!ChunkFits(tag, length, at, size, error))
+            return false;
+        const uint64_t payloadAt = at + wf::kChunkHeaderBytes;
+        if (tag == wf::Tag("END "))
+            return true;
+        if (tag == wf::Tag("BMPS")) {
+            if (version != wf::kChunkVersion || length > kMostBitmapBytes)
+                return false;
+            std::vector<uint8_t> payload(static_cast<size_t>(length) + 4);
+            if (!read(payloadAt, payload.size(), payload.data()))
+                return false;
+            uint32_t stored;
+            std::memcpy(&stored, payload.data() + length, 4);
+            if (Crc32::Of(payload.data(), static_cast<size_t>(length)) != stored)
+                return false;
+            ByteReader r(payload.data(), static_cast<size_t>(length));
+            const uint32_t n = r.Count(6);
+            for (uint32_t i = 0; i < n && r.Ok(); ++i) {
+                std::string name = r.Text();
+                r.I16();
+                if (r.Ok() && std::find(names.begin(), names.end(), name) == names.end())
+                    names.push_back(std::move(name));
+            }
+            if (!r.AtEnd()) {
+                names.clear();
+                return false;
+            }
+            return true;
+        }
+        at = payloadAt + length + 4;
+    }
+    return false;
+}
+
 bool WorldFileReader::ReadFrom(const FileRead& read, uint64_t size, WorldImage& image, std::string& error) {
     image = WorldImage{};
     error.clear();

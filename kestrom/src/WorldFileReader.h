@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kestrom {
 
@@ -31,9 +32,13 @@ public:
     // memory: every chunk but the points and polygons is read whole; the polygons are read in
     // parts on all threads and decoded into the image as they are summed; the points are read in
     // parts on all threads and checked, and the image reads them once more when it is built
-    // (readPointRecords, which keeps `read`). A big file then goes from the page cache through small buffers that
-    // stay in the cache instead of being mapped, whose fresh pages cost more to touch than to read.
+    // (readPointRecords, which keeps `read`). A big file then goes from the page cache through small buffers
+    // that stay in the cache instead of being mapped, whose fresh pages cost more to touch than to read.
     static bool ReadFrom(const FileRead& read, uint64_t size, WorldImage& image, std::string& error);
+    // The bitmap file names a world file of `size` bytes read through `read` names (its chunk
+    // BMPS), each once, without reading the rest: false for a file that is not a world file of
+    // this engine or whose chunks or bitmap records are not whole.
+    static bool BitmapFileNames(const FileRead& read, uint64_t size, std::vector<std::string>& names);
     // One of the image's point records, as the file holds it.
     static void DecodePoint(const uint8_t* record, Point& point, Normal3& normal);
 };

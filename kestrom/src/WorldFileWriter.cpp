@@ -3,14 +3,17 @@
 #include "AnimationStore.h"
 #include "BitmapFiles.h"
 #include "BitmapStore.h"
+#include "BmpEncoder.h"
 #include "ByteSink.h"
 #include "FileNames.h"
 #include "LightMapper.h"
 #include "PatchFile.h"
+#include "PlainFile.h"
 #include "SaveJournal.h"
 #include "ThreadPool.h"
 #include "World.h"
 #include "WorldFileFormat.h"
+#include "WorldFileReader.h"
 #include "WorldImage.h"
 
 #include <QDir>
@@ -20,13 +23,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
 #if defined(__unix__)
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -189,9 +192,67 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
         }
 }
 
+// Which names of a world's bitmaps folder a save may write its pictures under. The folder may be
+// shared: other worlds saved beside this one and the user's own pictures (those a .x file found
+// there) live in it too. A file there is replaced only when the world being replaced names it (the
+// old world file at the target) or it holds the very bytes the save writes; any other file of the
+// name stays as it is.
+class BitmapsFolderNames {
+public:
+    // An empty target: no folder to look at, every name may be written.
+    explicit BitmapsFolderNames(const QString& target) {
+        if (target.isEmpty())
+            return;
+        const QFileInfo world(target);
+        folder_ = world.absoluteDir().filePath(QStringLiteral("bitmaps"));
+        const QStringList present =
+            QDir(folder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QString& name : present)
+            present_[name.toLower()].push_back(name);
+        if (present_.empty())
+            return;
+        // What the old world file names (a link is read where it leads, as the save writes there).
+        const PlainFile old(world.absoluteFilePath(), PlainFile::Links::Follow);
+        std::vector<std::string> named;
+        if (old.IsOpen() &&
+            WorldFileReader::BitmapFileNames(
+                [&old](uint64_t at, size_t n, uint8_t* out) { return old.ReadAt(at, n, out); },
+                static_cast<uint64_t>(old.Size()), named))
+            for (const std::string& name : named)
+                owned_.insert(QString::fromStdString(name).toLower());
+    }
+
+    // Whether the picture may be written as `file`: no file of that name (in any letter case) is
+    // there, or each one is the old world's own or holds the same bytes.
+    bool MayWrite(const std::string& file, const BitmapPixels& pixels) const {
+        const auto it = present_.find(QString::fromStdString(file).toLower());
+        if (it == present_.end())
+            return true;
+        QByteArray bytes;
+        for (const QString& name : it->second) {
+            const QString path = QDir(folder_).filePath(name);
+            if (owned_.count(name.toLower()) != 0 && QFileInfo(path).isFile())
+                continue;
+            if (bytes.isEmpty())
+                bytes = BmpEncoder::Palette(pixels);
+            PlainFile there(path, PlainFile::Links::Refuse, bytes.size());
+            QByteArray held;
+            if (!there.IsOpen() || there.Size() != bytes.size() || !there.ReadWhole(held) || held != bytes)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QString folder_;
+    std::map<QString, std::vector<QString>> present_; // by the name in lower case
+    std::set<QString> owned_;                         // in lower case
+};
+
 // A plain, unique file name per distinct picture: bitmaps that differ only in their transparent
-// index share one file.
-void NameBitmapFiles(Selection& s) {
+// index share one file. A name the bitmaps folder holds for another world or the user is passed
+// over for a free one, as a name already taken in this save is.
+void NameBitmapFiles(Selection& s, const BitmapsFolderNames& folder) {
     struct Written {
         std::string file;
         const BitmapPixels* pixels;
@@ -217,7 +278,7 @@ void NameBitmapFiles(Selection& s) {
                 });
             };
             file = stem + ".bmp";
-            for (int k = 2; taken(file); ++k)
+            for (int k = 2; taken(file) || !folder.MayWrite(file, *b.pixels); ++k)
                 file = stem + "_" + std::to_string(k) + ".bmp";
             written.push_back({file, b.pixels.get()});
         }
@@ -230,36 +291,21 @@ void NameBitmapFiles(Selection& s) {
 // save would otherwise wait for inside the rename; Release does that on a thread of its own.
 class OldFile {
 public:
-    explicit OldFile(const QString& path) {
-#if defined(__unix__)
-        // Not blocking: the name might be a pipe, which an open for reading would wait on.
-        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        struct stat st {};
-        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-#endif
-    }
-    ~OldFile() {
-#if defined(__unix__)
-        if (fd_ >= 0)
-            ::close(fd_);
-#endif
-    }
+    // A link is held where it leads, the file the save replaces; anything but a plain file is
+    // not held.
+    explicit OldFile(const QString& path) : file_(path, PlainFile::Links::Follow) {}
     OldFile(const OldFile&) = delete;
     OldFile& operator=(const OldFile&) = delete;
 
     void Release() {
 #if defined(__unix__)
-        if (fd_ >= 0)
-            std::thread([fd = fd_] { ::close(fd); }).detach();
-        fd_ = -1;
+        if (const int fd = file_.Release(); fd >= 0)
+            std::thread([fd] { ::close(fd); }).detach();
 #endif
     }
 
 private:
-    int fd_ = -1;
+    PlainFile file_;
 };
 
 // Buffers for the parts of large chunks, kept from save to save: made afresh, a large save's
@@ -918,7 +964,8 @@ bool SaveWithBitmaps(const QString& path, const Selection& s, int32_t flags, std
 
 } // namespace
 
-bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, std::string& error) {
+bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, std::string& error,
+                           const QString& namesFor) {
     World& w = World::Get();
     const QFileInfo target(path);
     if (path.isEmpty() || target.isDir() || target.fileName().isEmpty()) {
@@ -941,7 +988,11 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
     }
     Selection s;
     Select(w, root, flags, s);
-    NameBitmapFiles(s);
+    // The bitmap files are named by what they would replace where the world is going; a save
+    // that writes none names them as before.
+    NameBitmapFiles(s, BitmapsFolderNames((flags & wf::kSaveBitmapFiles) && !s.bitmaps.empty()
+                                              ? (namesFor.isEmpty() ? path : namesFor)
+                                              : QString()));
 
     // Everything is written aside first; the old files are replaced only once all of it is.
     if ((flags & wf::kSaveBitmapFiles) && !s.bitmaps.empty())

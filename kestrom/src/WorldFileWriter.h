@@ -11,9 +11,16 @@ namespace kestrom {
 // is written aside first, in its own folder; only when all of them are complete do they replace
 // the old files, each by one rename, and a failure from then on puts the old files back. So a
 // failed save leaves every old file as it was.
+//
+// The bitmaps folder may be shared with other worlds and the user's own pictures: a file there is
+// replaced only when the world file being replaced names it or it holds the same bytes; a picture
+// whose name another file holds takes a free one ("wall_2.bmp"), which the world file names.
 class WorldFileWriter {
 public:
-    static bool Save(const QString& path, int32_t group, int32_t flags, std::string& error);
+    // `namesFor`, when not empty, is where the files are going: the bitmap files are named by what
+    // they would replace there (a program that writes aside and puts the files in place itself).
+    static bool Save(const QString& path, int32_t group, int32_t flags, std::string& error,
+                     const QString& namesFor = QString());
 };
 
 } // namespace kestrom

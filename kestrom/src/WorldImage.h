@@ -31,6 +31,9 @@ struct ImageMotion {
 struct ImageBitmap {
     std::string fileName; // a plain file name, looked up in the bitmaps folder
     int16_t transparentIndex = -1;
+    // How a .x file writes it, each texture path once as it stands ("a/tex.jpg"): a picture that
+    // is not read is told of as the file names it. Empty for a world file, whose names are plain.
+    std::vector<std::string> writtenAs;
 };
 
 struct ImageAnimation {

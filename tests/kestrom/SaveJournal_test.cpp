@@ -4,6 +4,7 @@
 #include "SaveJournal.h"
 #include "kestrom/kestrom.h"
 #include "support/HangGuard.h"
+#include "support/OtherFileSystem.h"
 #include "support/SmallDisk.h"
 
 #include <QDir>
@@ -123,6 +124,12 @@ int32_t TexturedQuad(int32_t group, int32_t bitmap, double x) {
     return p;
 }
 
+std::string LastLine() {
+    char line[1024] = {};
+    QOR_engine_get_last_log_line(line, static_cast<int32_t>(sizeof line));
+    return line;
+}
+
 int gKillAt = 0;
 int gSteps = 0;
 
@@ -232,6 +239,7 @@ protected:
             // Opening the folder puts it right first.
             QOR_engine_close();
             ASSERT_EQ(1, QOR_engine_load_world(World().constData(), "", "", 4)) << killAt;
+            ExpectNothingBesideTheLinkedWorld();
             const Snapshot opened = Take(Path("level"));
             if (opened == before) {
                 ++oldWorlds;
@@ -246,6 +254,15 @@ protected:
         // Until the journal is gone the save is taken back; after that it stands.
         EXPECT_EQ(steps - 1, oldWorlds);
         EXPECT_EQ(1, newWorlds);
+    }
+
+    // Beside where a linked world file leads nothing of a save is left once the folder is opened.
+    void ExpectNothingBesideTheLinkedWorld() const {
+        if (WorldElsewhere().isEmpty())
+            return;
+        EXPECT_EQ(QStringList{QFileInfo(WorldElsewhere()).fileName()},
+                  QDir(QFileInfo(WorldElsewhere()).absolutePath())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     }
 
     QTemporaryDir dir;
@@ -272,6 +289,22 @@ protected:
     QString WorldElsewhere() const override { return Path("store/level.wld"); }
 };
 
+// The same with the link leading onto another file system, where the new world file must be
+// written for one rename to put it in place.
+class KilledSaveThroughALinkToAnotherFileSystem : public KilledSave {
+protected:
+    void SetUp() override {
+        if (!other.Found())
+            GTEST_SKIP() << other.Reason();
+        KilledSave::SetUp();
+    }
+    QString WorldElsewhere() const override {
+        return QDir(other.Path()).filePath(QStringLiteral("store/level.wld"));
+    }
+
+    OtherFileSystem other{QDir::tempPath()};
+};
+
 TEST_F(KilledSave, OpensAsTheOldWorldOrTheNewOneWholeWhereverTheSaveWasKilled) {
     ExpectOldOrNewWhereverKilled();
 }
@@ -280,6 +313,57 @@ TEST_F(KilledSaveThroughALink, OpensAsTheOldWorldOrTheNewOneWholeWhereverTheSave
     ExpectOldOrNewWhereverKilled();
     EXPECT_TRUE(QFileInfo(Path("level/level.wld")).isSymLink());
     EXPECT_TRUE(QFileInfo(Path("store/level.wld")).isFile());
+}
+
+TEST_F(KilledSaveThroughALinkToAnotherFileSystem,
+       OpensAsTheOldWorldOrTheNewOneWholeWhereverTheSaveWasKilled) {
+    ExpectOldOrNewWhereverKilled();
+    EXPECT_TRUE(QFileInfo(Path("level/level.wld")).isSymLink());
+    EXPECT_TRUE(QFileInfo(WorldElsewhere()).isFile());
+}
+
+// Saved whole, with and without bitmap files, through the engine's own save and through a journal
+// a program fills: the link stays a link and leads to the new world.
+TEST_F(KilledSaveThroughALinkToAnotherFileSystem, SavesWithAndWithoutBitmapsAndTheLinkStaysALink) {
+    for (const int32_t flags : {4611, 4611 & ~2}) {
+        SCOPED_TRACE(flags);
+        Put(Path("level"), before);
+        BuildNew();
+        ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, flags)) << LastLine();
+        EXPECT_TRUE(QFileInfo(Path("level/level.wld")).isSymLink());
+        QOR_engine_close();
+        ASSERT_EQ(1, QOR_engine_load_world(World().constData(), "", "", 4));
+        EXPECT_EQ(3, QOR_group_get_number_of_polygons(0));
+        ExpectNothingBesideTheLinkedWorld();
+    }
+    Put(Path("level"), before);
+    BuildNew();
+    const QString aside = Path("aside/level.wld");
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(aside).constData(), 0, 4611 & ~2));
+    ASSERT_EQ(1, QOR_engine_save_journal_open(World().constData()));
+    ASSERT_EQ(1, QOR_engine_save_journal_add(QFile::encodeName(aside).constData(), 0));
+    ASSERT_EQ(1, QOR_engine_save_journal_replace()) << LastLine();
+    ASSERT_EQ(1, QOR_engine_save_journal_close(1));
+    EXPECT_TRUE(QFileInfo(Path("level/level.wld")).isSymLink());
+    QOR_engine_close();
+    ASSERT_EQ(1, QOR_engine_load_world(World().constData(), "", "", 4));
+    EXPECT_EQ(3, QOR_group_get_number_of_polygons(0));
+    ExpectNothingBesideTheLinkedWorld();
+}
+
+// A journal whose replace fails is logged with the world it saves, which the user then reads.
+TEST_F(KilledSave, AReplaceThatFailsNamesTheWorldInTheLog) {
+    BuildNew();
+    const QString aside = Path("aside/other.wld");
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(aside).constData(), 0, 4611 & ~2));
+    const QString target = Path("level/other.wld");
+    ASSERT_EQ(1, QOR_engine_save_journal_open(QFile::encodeName(target).constData()));
+    ASSERT_EQ(1, QOR_engine_save_journal_add(QFile::encodeName(aside).constData(), 0));
+    // A folder comes in the world file's way: nothing can replace it.
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inside")));
+    ASSERT_EQ(0, QOR_engine_save_journal_replace());
+    const std::string line = LastLine();
+    EXPECT_EQ(0u, line.rfind("save " + QDir::toNativeSeparators(target).toStdString() + ": ", 0)) << line;
 }
 
 // With the bitmaps on another disk than the world file, every old file is still kept where it
@@ -646,6 +730,16 @@ INSTANTIATE_TEST_SUITE_P(
             "LockLeadsToDevZero", 5,
             [](const QString& stage, const QString&) { return Replaced(stage, ".lock", EndlessDevice); }, 1,
             2},
+        // A link is never followed, even to a small plain file a lock could be.
+        DamagedFolder{"LockIsALinkToASmallPlainFile", 5,
+                      [](const QString& stage, const QString& level) {
+                          const QString file = QDir(level).filePath(QStringLiteral("../lock.txt"));
+                          return Bytes(file, "12345\norvane\nhost\n")
+                                     ? Replaced(stage, ".lock",
+                                                [&file](const QString& p) { return QFile::link(file, p); })
+                                     : QString();
+                      },
+                      1, 2},
         // Killed with every new file in place, the journal not yet gone: the old world file is
         // not kept, so the new one stands and opens whole.
         DamagedFolder{"KeptWorldFileRemoved", 7,

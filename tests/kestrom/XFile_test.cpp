@@ -420,6 +420,78 @@ TEST_F(XFiles, PicturesThatCouldNotBeReadAreListedWithTheirReason) {
     EXPECT_TRUE(UnreadPictures().empty());
 }
 
+namespace {
+
+// A mesh of one triangle per texture path, each its own material.
+std::string MeshWithTextures(const std::vector<std::string>& paths) {
+    std::string text = "xof 0303txt 0032\nMesh Pictures {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n " +
+                       std::to_string(paths.size()) + ";";
+    for (size_t i = 0; i < paths.size(); ++i)
+        text += " 3;0,1,2;" + std::string(i + 1 < paths.size() ? "," : ";");
+    text +=
+        "\n MeshMaterialList { " + std::to_string(paths.size()) + "; " + std::to_string(paths.size()) + "; ";
+    for (size_t i = 0; i < paths.size(); ++i)
+        text += std::to_string(i) + (i + 1 < paths.size() ? "," : ";;\n");
+    for (const std::string& path : paths)
+        text += "  Material { 0.0;0.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"" +
+                path + "\"; } }\n";
+    return text + " }\n}\n";
+}
+
+// What each triangle of the mesh "Pictures" shows: the file of its bitmap, or its colour.
+std::vector<std::string> Shown(const QString& folder) {
+    std::vector<std::string> shown;
+    const int32_t g = QOR_group_get_using_name("Pictures");
+    for (int32_t p = QOR_group_get_first_polygon(g); p; p = QOR_group_get_next_polygon(g, p)) {
+        const int32_t b = QOR_polygon_get_bitmap_handle(p);
+        shown.push_back(
+            b ? QDir(folder).relativeFilePath(QString::fromStdString(snapshot::Name(b))).toStdString()
+              : "colour");
+    }
+    return shown;
+}
+
+} // namespace
+
+// Of two pictures whose names differ only in their extension, the first that can be read keeps
+// the name: one that cannot be read claims nothing, and is told of with its own reason.
+TEST_F(XFiles, APictureThatCannotBeReadLeavesItsNameToTheNextOne) {
+    QImage picture(4, 4, QImage::Format_RGB888);
+    picture.fill(qRgb(30, 140, 60));
+    ASSERT_TRUE(picture.save(dir.filePath("pic.jpg"), "JPG"));
+    QFile jpeg(dir.filePath("pic.jpg"));
+    ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
+    const QByteArray whole = jpeg.readAll();
+    jpeg.close();
+    QFile cut(dir.filePath("pic.jpg"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.left(whole.size() / 2));
+    cut.close();
+    ASSERT_TRUE(QFile::copy(dir.filePath("brick.bmp"), dir.filePath("pic.bmp")));
+    Write(MeshWithTextures({"pic.jpg", "pic.bmp"}), "pictures.x");
+    ASSERT_EQ(1, QOR_engine_load_world(dir.filePath("pictures.x").toLocal8Bit().constData(), "", "", 4))
+        << LastLog();
+    EXPECT_EQ((std::vector<std::pair<std::string, int32_t>>{{"pic.jpg", 5}}), UnreadPictures());
+    EXPECT_EQ((std::vector<std::string>{"colour", "pic"}), Shown(dir.path()));
+}
+
+// A texture path with folders counts only by its file name, looked for beside the file and in its
+// bitmaps folder; when nothing of that name is there, each path is told of as the file writes
+// it, with the reason that says so.
+TEST_F(XFiles, TexturePathsWithFoldersNotBesideTheFileAreEachToldOfAsWritten) {
+    QDir(dir.path()).mkpath("a");
+    QDir(dir.path()).mkpath("b");
+    QFile::copy(dir.filePath("brick.bmp"), dir.filePath("a/tex.bmp"));
+    QFile::copy(dir.filePath("brick.bmp"), dir.filePath("b/tex.bmp"));
+    Write(MeshWithTextures({"a/tex.bmp", "b/tex.bmp", "tex.bmp", "brick.bmp"}), "pictures.x");
+    ASSERT_EQ(1, QOR_engine_load_world(dir.filePath("pictures.x").toLocal8Bit().constData(), "", "", 4))
+        << LastLog();
+    EXPECT_EQ(
+        (std::vector<std::pair<std::string, int32_t>>{{"a/tex.bmp", 8}, {"b/tex.bmp", 8}, {"tex.bmp", 1}}),
+        UnreadPictures());
+    EXPECT_EQ((std::vector<std::string>{"colour", "colour", "colour", "brick"}), Shown(dir.path()));
+}
+
 TEST_F(XFiles, CommentsSeparatorsAndNumbersAreReadInEveryFormExportersWrite) {
     ASSERT_EQ(1, Load(R"(xof 0302txt 0064
 // numbers with and without points, exponents, signs; doubled and trailing separators

@@ -3,6 +3,7 @@
 #include "mainwindow/WorldSave.h"
 #include "scene/Document.h"
 #include "support/HangGuard.h"
+#include "support/OtherFileSystem.h"
 #include "support/SmallDisk.h"
 
 #include <QDirIterator>
@@ -206,11 +207,13 @@ TEST_F(WorldSaveTest, ASaveWhoseWorldFileCannotBePutInPlaceLeavesEveryOldFile) {
               QDir(folder + QStringLiteral("/bitmaps")).entryList(QDir::Files | QDir::Hidden));
     EXPECT_TRUE(NoTemporaryFolderIn(folder));
 
-    // The next save goes through and replaces them all.
+    // The next save goes through and replaces the world file. The old picture is named by no world
+    // (the old file is none of this engine's), so it stays as it is and the new one goes beside it.
     mnuSave_Click(*form);
     EXPECT_FALSE(Unsaved());
     EXPECT_NE(QByteArray("old world"), Contents(world));
-    EXPECT_NE(QByteArray("old picture"), Contents(QDir(folder).filePath(QStringLiteral("bitmaps/wood.bmp"))));
+    EXPECT_EQ(QByteArray("old picture"), Contents(QDir(folder).filePath(QStringLiteral("bitmaps/wood.bmp"))));
+    EXPECT_TRUE(QFileInfo(QDir(folder).filePath(QStringLiteral("bitmaps/wood_2.bmp"))).isFile());
     EXPECT_TRUE(QFileInfo(QDir(folder).filePath(QStringLiteral("bitmaps/slate.bmp"))).isFile());
 }
 
@@ -245,10 +248,82 @@ TEST_F(WorldSaveTest, ASaveThatFailsWithItsBitmapsOnAnotherDiskLeavesEveryOldFil
     EXPECT_EQ(before, disk.Contents());
     EXPECT_TRUE(NoTemporaryFolderIn(folder));
 
-    // The next save goes through and replaces them on their disk.
+    // The next save goes through onto their disk; pictures no world names stay beside the new ones.
     mnuSave_Click(*form);
     EXPECT_FALSE(Unsaved());
-    EXPECT_NE(QByteArray("old wood"), Contents(QDir(disk.Path()).filePath(QStringLiteral("wood.bmp"))));
+    EXPECT_EQ(QByteArray("old wood"), Contents(QDir(disk.Path()).filePath(QStringLiteral("wood.bmp"))));
+    EXPECT_TRUE(QFileInfo(QDir(disk.Path()).filePath(QStringLiteral("wood_2.bmp"))).isFile());
+    ASSERT_TRUE(LoadWorld(*form, world));
+    EXPECT_EQ(4, TextureWidth(Group("crate")));
+}
+
+// Two worlds saved in one folder, each with its own picture named wall: the second keeps the
+// first's file as it is and writes its own under a free name, so each opens with its own
+// picture; saved again, each replaces only its own.
+TEST_F(WorldSaveTest, TwoWorldsOfOneFolderKeepEachOthersPicturesOfOneName) {
+    const QString folder = Path(QStringLiteral("shared"));
+    QDir().mkpath(folder);
+    const QString first = QDir(folder).filePath(QStringLiteral("first.wld"));
+    const QString second = QDir(folder).filePath(QStringLiteral("second.wld"));
+    const QString wall = QDir(folder).filePath(QStringLiteral("bitmaps/wall.bmp"));
+    const auto saveWith = [&](const QString& world, const QColor& colour) {
+        NewWorld(*form, true);
+        QDir().mkpath(Path(colour.name()));
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString file = QDir(Path(colour.name())).filePath(QStringLiteral("wall.bmp"));
+        ASSERT_TRUE(picture.save(file, "BMP"));
+        AddTexturedGroup("crate", file, 0);
+        Doc().CurrentWorldFile = world;
+        Edit();
+        ScopedMsgBoxAnswers answers;
+        mnuSave_Click(*form);
+        ASSERT_TRUE(answers.Requests().empty());
+        ASSERT_FALSE(Unsaved());
+    };
+    const auto shownColour = [&](const QString& world) {
+        EXPECT_TRUE(LoadWorld(*form, world));
+        const int32_t bitmap = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(Group("crate")));
+        const QString file = QString::fromStdString(Name(bitmap)) + QStringLiteral(".bmp");
+        return QImage(file).pixelColor(1, 1);
+    };
+    ASSERT_NO_FATAL_FAILURE(saveWith(first, Qt::red));
+    const QByteArray firstWall = Contents(wall);
+    ASSERT_NO_FATAL_FAILURE(saveWith(second, Qt::blue));
+    EXPECT_EQ(firstWall, Contents(wall));
+    EXPECT_EQ(QColor(Qt::red), shownColour(first));
+    EXPECT_EQ(QColor(Qt::blue), shownColour(second));
+    // Each saved again over itself replaces its own file in place.
+    ASSERT_NO_FATAL_FAILURE(saveWith(second, Qt::green));
+    ASSERT_NO_FATAL_FAILURE(saveWith(first, Qt::yellow));
+    EXPECT_EQ(QColor(Qt::yellow), shownColour(first));
+    EXPECT_EQ(QColor(Qt::green), shownColour(second));
+    EXPECT_EQ(2, QDir(QDir(folder).filePath(QStringLiteral("bitmaps"))).entryList(QDir::Files).size());
+}
+
+// A world whose file is a link to another file system saves: the new file is written there, the
+// link stays a link and the world reopens as saved.
+TEST_F(WorldSaveTest, AWorldLinkedToAnotherFileSystemSaves) {
+    OtherFileSystem other(dir.path());
+    if (!other.Found())
+        GTEST_SKIP() << other.Reason();
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const QString folder = Path(QStringLiteral("target"));
+    QDir().mkpath(folder);
+    const QString elsewhere = QDir(other.Path()).filePath(QStringLiteral("level.wld"));
+    Write(elsewhere, "old world");
+    const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
+    ASSERT_TRUE(QFile::link(elsewhere, world));
+    Doc().CurrentWorldFile = world;
+    Edit();
+    ScopedMsgBoxAnswers answers;
+    mnuSave_Click(*form);
+    for (const auto& request : answers.Requests())
+        ADD_FAILURE() << request.prompt.toStdString();
+    EXPECT_FALSE(Unsaved());
+    EXPECT_TRUE(QFileInfo(world).isSymLink());
+    EXPECT_EQ(QStringList{QStringLiteral("level.wld")},
+              QDir(other.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     ASSERT_TRUE(LoadWorld(*form, world));
     EXPECT_EQ(4, TextureWidth(Group("crate")));
 }
@@ -512,10 +587,21 @@ INSTANTIATE_TEST_SUITE_P(
                           [](const QString& f) { return EngineSaveWith(f, EmptyFile, MakeFifo); }, 830},
         HostileFolderCase{"EngineLockLeadsToDevZero",
                           [](const QString& f) { return EngineSaveWith(f, EmptyFile, LinkToDevZero); }, 830},
+        // A temporary folder holds no journal: its message speaks of its lock.
         HostileFolderCase{"EditorLockIsAFifo", [](const QString& f) { return EditorSaveWith(f, MakeFifo); },
-                          830},
+                          832},
         HostileFolderCase{"EditorLockLeadsToDevZero",
-                          [](const QString& f) { return EditorSaveWith(f, LinkToDevZero); }, 830},
+                          [](const QString& f) { return EditorSaveWith(f, LinkToDevZero); }, 832},
+        HostileFolderCase{"EditorLockIsALinkToASmallPlainFile",
+                          [](const QString& f) {
+                              return EditorSaveWith(f, [](const QString& lock) {
+                                  const QString file = lock + QStringLiteral("-elsewhere");
+                                  QFile small(file);
+                                  return small.open(QIODevice::WriteOnly) && small.write("12345\n") == 6 &&
+                                         QFile::link(file, lock);
+                              });
+                          },
+                          832},
         // An earlier editor kept the old files its save replaced in its own folder, with a journal.
         HostileFolderCase{"EarlierEditorSave",
                           [](const QString& f) {

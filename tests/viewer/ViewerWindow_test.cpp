@@ -141,6 +141,8 @@ struct LeftFolderCase {
     // Makes the case in the world's folder; returns the folder the notice names, or "".
     QString (*make)(const QString& folder);
     int32_t text; // the notice's string
+    // What the folder keeps, which must still be there (a folder that is a link stays one).
+    const char* kept = "old/1";
 };
 
 void PrintTo(const LeftFolderCase& c, std::ostream* out) {
@@ -178,45 +180,71 @@ TEST_P(ViewerSaveLeftovers, OpenTheWorldAsItIsAndAreShownOverIt) {
     const ViewerWindow window(world);
     EXPECT_TRUE(window.WorldOpened());
     EXPECT_EQ(ViewerString(GetParam().text).arg(QDir::toNativeSeparators(left)), window.Notice());
-    EXPECT_TRUE(QFileInfo(left + QStringLiteral("/old/1")).isFile() || QFileInfo(left).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(left + QLatin1Char('/') + QString::fromLatin1(GetParam().kept)) ||
+                QFileInfo(left).isSymLink());
     QOR_engine_close();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, ViewerSaveLeftovers,
-    ::testing::Values(LeftFolderCase{"EmptyJournal",
-                                     [](const QString& f) {
-                                         return KilledSaveWithJournal(f, [](const QString& p) {
-                                             return QFile(p).open(QIODevice::WriteOnly);
-                                         });
-                                     },
-                                     830},
-                      LeftFolderCase{"JournalIsAFifo",
-                                     [](const QString& f) {
-                                         return KilledSaveWithJournal(f, [](const QString& p) {
-                                             return mkfifo(QFile::encodeName(p).constData(), 0600) == 0;
-                                         });
-                                     },
-                                     830},
-                      LeftFolderCase{"JournalLeadsToDevZero",
-                                     [](const QString& f) {
-                                         return KilledSaveWithJournal(f, [](const QString& p) {
-                                             return QFile::link(QStringLiteral("/dev/zero"), p);
-                                         });
-                                     },
-                                     830},
-                      LeftFolderCase{"SaveFolderIsALink",
-                                     [](const QString& f) {
-                                         const QString elsewhere =
-                                             QDir(f).filePath(QStringLiteral("elsewhere"));
-                                         const QString link =
-                                             QDir(f).filePath(QStringLiteral("bitmaps/.kestrom-save-Zz99Yy"));
-                                         return QDir().mkpath(elsewhere) &&
-                                                        QDir().mkpath(
-                                                            QDir(f).filePath(QStringLiteral("bitmaps"))) &&
-                                                        QFile::link(elsewhere, link)
-                                                    ? link
-                                                    : QString();
-                                     },
-                                     831}),
+    ::testing::Values(
+        LeftFolderCase{"EmptyJournal",
+                       [](const QString& f) {
+                           return KilledSaveWithJournal(
+                               f, [](const QString& p) { return QFile(p).open(QIODevice::WriteOnly); });
+                       },
+                       830},
+        LeftFolderCase{"JournalIsAFifo",
+                       [](const QString& f) {
+                           return KilledSaveWithJournal(f, [](const QString& p) {
+                               return mkfifo(QFile::encodeName(p).constData(), 0600) == 0;
+                           });
+                       },
+                       830},
+        LeftFolderCase{"JournalLeadsToDevZero",
+                       [](const QString& f) {
+                           return KilledSaveWithJournal(f, [](const QString& p) {
+                               return QFile::link(QStringLiteral("/dev/zero"), p);
+                           });
+                       },
+                       830},
+        LeftFolderCase{"SaveFolderIsALink",
+                       [](const QString& f) {
+                           const QString elsewhere = QDir(f).filePath(QStringLiteral("elsewhere"));
+                           const QString link =
+                               QDir(f).filePath(QStringLiteral("bitmaps/.kestrom-save-Zz99Yy"));
+                           return QDir().mkpath(elsewhere) &&
+                                          QDir().mkpath(QDir(f).filePath(QStringLiteral("bitmaps"))) &&
+                                          QFile::link(elsewhere, link)
+                                      ? link
+                                      : QString();
+                       },
+                       831},
+        // An earlier editor kept the old files its save replaced in its own folder
+        // beside the world, with a journal: the editor tells of it, and so does the
+        // viewer.
+        LeftFolderCase{"EarlierEditorSave",
+                       [](const QString& f) {
+                           const QString save = QDir(f).filePath(QStringLiteral(".orvane-save-Ab12Cd"));
+                           QFile journal(save + QStringLiteral("/replaced/journal"));
+                           QFile old(save + QStringLiteral("/replaced/wood.bmp"));
+                           return QDir().mkpath(save + QStringLiteral("/replaced")) &&
+                                          journal.open(QIODevice::WriteOnly) &&
+                                          journal.write("wood.bmp\n") == 9 &&
+                                          old.open(QIODevice::WriteOnly) && old.write("old wood") == 8
+                                      ? save
+                                      : QString();
+                       },
+                       831, "replaced/wood.bmp"},
+        LeftFolderCase{"EditorLockIsAFifo",
+                       [](const QString& f) {
+                           const QString save = QDir(f).filePath(QStringLiteral(".orvane-save-Ab12Cd"));
+                           return QDir().mkpath(save) &&
+                                          mkfifo(
+                                              QFile::encodeName(save + QStringLiteral("/.lock")).constData(),
+                                              0600) == 0
+                                      ? save
+                                      : QString();
+                       },
+                       832, ".lock"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -9,6 +9,8 @@
 #ifndef KESTROM_KESTROM_H
 #define KESTROM_KESTROM_H
 
+#include "kestrom/named_values.h"
+
 #include <stdint.h>
 
 #if defined(KESTROM_BUILDING)

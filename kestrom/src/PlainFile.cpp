@@ -1,0 +1,116 @@
+#include "PlainFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#if defined(__unix__)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#elif defined(_WIN32)
+#include <io.h>
+#endif
+
+namespace kestrom {
+
+PlainFile::PlainFile(const QString& path, Links links, int64_t most) {
+#if defined(__unix__)
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    if (links == Links::Refuse)
+        flags |= O_NOFOLLOW;
+    fd_ = ::open(QFile::encodeName(path).constData(), flags);
+    if (fd_ < 0) {
+        const int error = errno;
+        refused_ = error == ENOENT  ? Refusal::Missing
+                   : error == ELOOP ? Refusal::NotPlain
+                                    : Refusal::Unreadable;
+        why_ = refused_ == Refusal::NotPlain ? std::string("it is a link") : std::strerror(error);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        refused_ = Refusal::Unreadable;
+        why_ = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        refused_ = Refusal::NotPlain;
+        why_ = "it is not a plain file";
+    } else if (most >= 0 && st.st_size > most) {
+        refused_ = Refusal::TooLarge;
+        why_ = "it is larger than " + std::to_string(most) + " bytes";
+    }
+    size_ = st.st_size;
+    if (refused_ != Refusal::None) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+#else
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        refused_ = Refusal::Missing;
+        why_ = "no such file";
+    } else if (!info.isFile() || (links == Links::Refuse && info.isSymLink())) {
+        refused_ = Refusal::NotPlain;
+        why_ = "it is not a plain file";
+    } else if (most >= 0 && info.size() > most) {
+        refused_ = Refusal::TooLarge;
+        why_ = "it is larger than " + std::to_string(most) + " bytes";
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            refused_ = Refusal::Unreadable;
+            why_ = file.errorString().toStdString();
+        } else {
+            size_ = file.size();
+            fd_ = ::_dup(file.handle());
+        }
+    }
+#endif
+}
+
+PlainFile::~PlainFile() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool PlainFile::ReadAt(uint64_t offset, size_t bytes, uint8_t* out) const {
+    if (fd_ < 0)
+        return false;
+    while (bytes > 0) {
+#if defined(__unix__)
+        const ssize_t got = ::pread(fd_, out, bytes, static_cast<off_t>(offset));
+#else
+        const auto got = ::_lseeki64(fd_, static_cast<long long>(offset), SEEK_SET) < 0
+                             ? -1
+                             : ::_read(fd_, out, static_cast<unsigned>(bytes));
+#endif
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        out += got;
+        bytes -= static_cast<size_t>(got);
+        offset += static_cast<uint64_t>(got);
+    }
+    return true;
+}
+
+bool PlainFile::ReadWhole(QByteArray& bytes) {
+    bytes.resize(static_cast<qsizetype>(size_));
+    uint8_t more = 0;
+    if (!ReadAt(0, static_cast<size_t>(size_), reinterpret_cast<uint8_t*>(bytes.data())) ||
+        ReadAt(static_cast<uint64_t>(size_), 1, &more)) {
+        why_ = "it changed while it was read";
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+int PlainFile::Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+} // namespace kestrom

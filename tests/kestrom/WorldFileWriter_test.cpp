@@ -1,0 +1,228 @@
+// A world's bitmaps folder is shared: other worlds saved in the same folder, and the pictures a
+// user keeps there for a .x file, live beside the world's own. A save replaces only the files the
+// world it replaces names, or files that already hold the very bytes it writes; any other file of
+// a bitmap's name stays as it is, and the bitmap takes a free name, which its world file names.
+#include "kestrom/kestrom.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <ostream>
+#include <string>
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// An 8 x 8 palette picture of one colour with a dot.
+void Picture(const QString& path, QRgb colour) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(8, 8, QImage::Format_Indexed8);
+    image.setColorTable({colour, qRgb(1, 2, 3)});
+    image.fill(0);
+    image.setPixel(3, 3, 1);
+    ASSERT_TRUE(image.save(path, "BMP"));
+}
+
+// A world of one square showing the picture file.
+void SquareWorld(const QString& picture) {
+    QOR_engine_close();
+    const int32_t g = QOR_group_create("yard");
+    const int32_t p = QOR_polygon_create();
+    QOR_polygon_set_group(p, g);
+    const double corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (const auto& c : corners) {
+        const double rec[6] = {c[0], c[1], 0, c[0], c[1], 0};
+        QOR_polygon_add_point(p, rec);
+    }
+    QOR_polygon_set_bitmap_fill(p, QOR_bitmap_load(QFile::encodeName(picture).constData(), -1));
+}
+
+// The file of the bitmap a world shows, after opening it.
+QString ShownFile(const QString& world) {
+    QOR_engine_close();
+    if (QOR_engine_load_world(QFile::encodeName(world).constData(), "", "", 4) != 1)
+        return QStringLiteral("(not opened)");
+    const int32_t b =
+        QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(QOR_group_get_using_name("yard")));
+    char name[1024] = {};
+    if (b == 0 || QOR_entity_get_name(b, name, static_cast<int32_t>(sizeof name)) != 1)
+        return QStringLiteral("(colour)");
+    return QFileInfo(QString::fromLocal8Bit(name)).fileName();
+}
+
+// What the folder holds as "bitmaps/wall.bmp" before the world "level.wld" showing the new wall
+// picture is saved beside it.
+struct SharedFolderCase {
+    const char* name;
+    // Makes it in `folder`; `newWall` is the picture the save writes, `otherWall` another one.
+    std::function<void(const QString& folder, const QString& newWall, const QString& otherWall)> make;
+    bool replaced;       // whether the save may replace it
+    const char* written; // the bitmap file the saved world names
+};
+
+void PrintTo(const SharedFolderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SharedBitmapsFolder : public ::testing::TestWithParam<SharedFolderCase> {
+protected:
+    void TearDown() override { QOR_engine_close(); }
+    QString Path(const char* relative) const { return dir.filePath(QString::fromLatin1(relative)); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_P(SharedBitmapsFolder, ASaveReplacesOnlyWhatTheReplacedWorldNamesOrTheSameBytes) {
+    Picture(Path("art/new/wall.bmp"), qRgb(200, 160, 100));
+    Picture(Path("art/other/wall.bmp"), qRgb(60, 60, 90));
+    const QString folder = Path("level");
+    GetParam().make(folder, Path("art/new/wall.bmp"), Path("art/other/wall.bmp"));
+    const QString wall = QDir(folder).filePath(QStringLiteral("bitmaps/wall.bmp"));
+    const QByteArray before = Bytes(wall);
+    // The bytes the save writes for the new picture, in a folder of their own.
+    SquareWorld(Path("art/new/wall.bmp"));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(Path("alone/level.wld")).constData(), 0, 4611));
+    const QByteArray newBytes = Bytes(Path("alone/bitmaps/wall.bmp"));
+
+    const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
+    SquareWorld(Path("art/new/wall.bmp"));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+
+    EXPECT_EQ(GetParam().replaced ? newBytes : before, Bytes(wall));
+    EXPECT_EQ(QString::fromLatin1(GetParam().written), ShownFile(world) + QStringLiteral(".bmp"));
+    EXPECT_EQ(newBytes, Bytes(QDir(folder).filePath(QStringLiteral("bitmaps/")) +
+                              QString::fromLatin1(GetParam().written)));
+    // Another world of the folder opens with its own picture still.
+    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("other.wld")))) {
+        EXPECT_EQ(QStringLiteral("wall"), ShownFile(QDir(folder).filePath(QStringLiteral("other.wld"))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedBitmapsFolder,
+    ::testing::Values(
+        // Another world saved in the folder, with its own picture named wall.
+        SharedFolderCase{
+            "AnotherWorldsPicture",
+            [](const QString& folder, const QString&, const QString& other) {
+                SquareWorld(other);
+                ASSERT_EQ(
+                    1, QOR_engine_save(
+                           QFile::encodeName(QDir(folder).filePath(QStringLiteral("other.wld"))).constData(),
+                           0, 4611));
+            },
+            false, "wall_2.bmp"},
+        // A picture of the user's, which no world names.
+        SharedFolderCase{"TheUsersOwnPicture",
+                         [](const QString& folder, const QString&, const QString& other) {
+                             QImage image(QImage(other).convertToFormat(QImage::Format_RGB888));
+                             QDir().mkpath(QDir(folder).filePath(QStringLiteral("bitmaps")));
+                             ASSERT_TRUE(image.save(QDir(folder).filePath(QStringLiteral("bitmaps/wall.bmp")),
+                                                    "BMP"));
+                         },
+                         false, "wall_2.bmp"},
+        // The world being replaced named it: it is that world's own picture, replaced as before.
+        SharedFolderCase{
+            "TheReplacedWorldsOwn",
+            [](const QString& folder, const QString&, const QString& other) {
+                SquareWorld(other);
+                ASSERT_EQ(
+                    1, QOR_engine_save(
+                           QFile::encodeName(QDir(folder).filePath(QStringLiteral("level.wld"))).constData(),
+                           0, 4611));
+            },
+            true, "wall.bmp"},
+        // It holds the bytes the save writes already (another world shows the same picture).
+        SharedFolderCase{
+            "TheSameBytes",
+            [](const QString& folder, const QString& mine, const QString&) {
+                SquareWorld(mine);
+                ASSERT_EQ(
+                    1, QOR_engine_save(
+                           QFile::encodeName(QDir(folder).filePath(QStringLiteral("other.wld"))).constData(),
+                           0, 4611));
+            },
+            true, "wall.bmp"},
+        // Taken in any letter case, as a loader looking without regard to case would find it.
+        SharedFolderCase{"AnotherCase",
+                         [](const QString& folder, const QString&, const QString& other) {
+                             WriteBytes(QDir(folder).filePath(QStringLiteral("bitmaps/WALL.bmp")),
+                                        Bytes(other));
+                         },
+                         false, "wall_2.bmp"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A .x file whose pictures lie in the folder "bitmaps" beside it, saved as a world in the same
+// folder: the user's pictures stay byte for byte, the one left unread because a picture of its
+// name came first and the true-colour one the world shows reduced, and the world shows them all
+// from files of its own, again and again.
+TEST(SharedBitmapsFolderOfAMesh, KeepsEveryPictureOfTheUsersAfterAnySave) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("scene"));
+    const QString bitmaps = QDir(folder).filePath(QStringLiteral("bitmaps"));
+    QDir().mkpath(bitmaps);
+    QImage face(16, 16, QImage::Format_RGB888);
+    face.fill(qRgb(220, 180, 150));
+    ASSERT_TRUE(face.save(QDir(bitmaps).filePath(QStringLiteral("face.jpg")), "JPG"));
+    QImage other(16, 16, QImage::Format_Indexed8);
+    other.setColorTable({qRgb(10, 20, 30)});
+    other.fill(0);
+    ASSERT_TRUE(other.save(QDir(bitmaps).filePath(QStringLiteral("face.bmp")), "BMP"));
+    QImage true24(16, 16, QImage::Format_RGB888);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            true24.setPixel(x, y, qRgb(x * 16, y * 16, (x * y) % 256));
+    ASSERT_TRUE(true24.save(QDir(bitmaps).filePath(QStringLiteral("true24.bmp")), "BMP"));
+    std::map<QString, QByteArray> users;
+    for (const QString& name : QDir(bitmaps).entryList(QDir::Files))
+        users[name] = Bytes(QDir(bitmaps).filePath(name));
+
+    std::string mesh = "xof 0303txt 0032\nMesh Faces {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n 3;"
+                       " 3;0,1,2;, 3;0,1,2;, 3;0,1,2;;\n MeshMaterialList { 3; 3; 0,1,2;;\n";
+    for (const char* texture : {"face.jpg", "face.bmp", "true24.bmp"})
+        mesh += std::string(
+                    "  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"") +
+                texture + "\"; } }\n";
+    mesh += " }\n}\n";
+    WriteBytes(QDir(folder).filePath(QStringLiteral("scene.x")), QByteArray::fromStdString(mesh));
+    QOR_engine_close();
+    ASSERT_EQ(
+        1, QOR_engine_load_world(
+               QFile::encodeName(QDir(folder).filePath(QStringLiteral("scene.x"))).constData(), "", "", 4));
+    const QByteArray world = QFile::encodeName(QDir(folder).filePath(QStringLiteral("scene.wld")));
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        ASSERT_EQ(1, QOR_engine_save(world.constData(), 0, 4611));
+        for (const auto& [name, bytes] : users)
+            EXPECT_EQ(bytes, Bytes(QDir(bitmaps).filePath(name))) << name.toStdString();
+        QOR_engine_close();
+        ASSERT_EQ(1, QOR_engine_load_world(world.constData(), "", "", 4));
+        EXPECT_EQ(0, QOR_engine_get_number_of_unread_bitmaps());
+        int textured = 0;
+        const int32_t g = QOR_group_get_using_name("Faces");
+        for (int32_t p = QOR_group_get_first_polygon(g); p; p = QOR_group_get_next_polygon(g, p))
+            textured += QOR_polygon_get_bitmap_handle(p) != 0 ? 1 : 0;
+        // The picture left out when the mesh was read shows its colour still.
+        EXPECT_EQ(2, textured);
+    }
+    // The second save replaced the world's own files in place: no third name came.
+    EXPECT_EQ(users.size() + 2, static_cast<size_t>(QDir(bitmaps).entryList(QDir::Files).size()));
+    QOR_engine_close();
+}
