@@ -259,13 +259,17 @@ TEST_F(FullWorld, ASaveWhoseWorldFileFailsLeavesTheOldBitmaps) {
               QDir(dir.filePath("keep/bitmaps"))
                   .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot));
 
-    // A save that works replaces the picture, and leaves nothing of its own beside it.
+    // A save that works writes its picture and leaves nothing else of its own beside it. No world
+    // names the old picture any more (its world file is gone), so it stays as it is, and the new
+    // one takes a free name; saved again, the world replaces its own.
     ASSERT_TRUE(QFile::remove(path));
-    Save("keep/level.wld", root, 4611);
-    EXPECT_NE(QByteArray("the old picture"), ReadAll(wood));
-    EXPECT_EQ(QStringList{"wall.bmp"},
-              QDir(dir.filePath("keep/bitmaps"))
-                  .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot));
+    for (int save = 1; save <= 2; ++save) {
+        Save("keep/level.wld", root, 4611);
+        EXPECT_EQ(QByteArray("the old picture"), ReadAll(wood));
+        EXPECT_EQ((QStringList{"wall.bmp", "wall_2.bmp"}),
+                  QDir(dir.filePath("keep/bitmaps"))
+                      .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
 }
 
 TEST_F(FullWorld, AModelHoldsOnlyItsGroupTreeAndWhatItUses) {
