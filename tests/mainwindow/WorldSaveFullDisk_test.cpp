@@ -67,7 +67,7 @@ TEST_P(WorldSaveFullDisk, IsReportedWithTheSystemsReasonAndLeavesEveryOldFile) {
 
     ASSERT_EQ(1u, answers.Requests().size());
     EXPECT_EQ(vbOKOnly | vbCritical, answers.Requests()[0].style);
-    EXPECT_TRUE(answers.Requests()[0].prompt.contains(QStringLiteral("No space left on device")))
+    EXPECT_TRUE(answers.Requests()[0].prompt.contains(QStringLiteral("the disk is full")))
         << answers.Requests()[0].prompt.toStdString();
     EXPECT_FALSE(answers.Requests()[0].prompt.contains(QStringLiteral("Unknown error")));
     EXPECT_TRUE(Unsaved());
@@ -124,7 +124,8 @@ TEST_P(WorldSaveRefused, SaysWhyInTheInterfaceLanguage) {
         EXPECT_TRUE(
             prompt.contains(QString::fromUtf8(language == 407 ? GetParam().german : GetParam().english)))
             << prompt.toStdString();
-        EXPECT_TRUE(prompt.contains(QString::fromLatin1(GetParam().system))) << prompt.toStdString();
+        // Said in the interface language alone, not ended in the system's.
+        EXPECT_FALSE(prompt.contains(QString::fromLatin1(GetParam().system))) << prompt.toStdString();
         EXPECT_TRUE(Unsaved());
         EXPECT_EQ(before, disk.Contents());
     }
