@@ -36,6 +36,8 @@
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kForm = QStringLiteral("frmTransformParameters");
@@ -157,7 +159,9 @@ bool TransformParameters::ValidateRotate(const std::array<std::optional<double>,
         const EditTarget target = EditTargetOf(mode, Doc().SelectedEntityType());
         const bool subObjects = target == EditTarget::Points || target == EditTarget::Polygons;
         // Turns about one pivot keep every point within the same reach of it, in any order.
-        if (!ShapeLimit(mode).HoldsTurn(ShapeLimit::TurnPivot(mode))) {
+        const bool turns = std::any_of(angles.begin(), angles.end(),
+                                       [](const std::optional<double>& a) { return a && *a != 0; });
+        if (turns && !ShapeLimit(mode).HoldsTurn(ShapeLimit::TurnPivot(mode))) {
             held = false;
             return;
         }
