@@ -67,7 +67,7 @@ TEST_P(WorldSaveFullDisk, IsReportedWithTheSystemsReasonAndLeavesEveryOldFile) {
 
     ASSERT_EQ(1u, answers.Requests().size());
     EXPECT_EQ(vbOKOnly | vbCritical, answers.Requests()[0].style);
-    EXPECT_TRUE(answers.Requests()[0].prompt.contains(QStringLiteral("the disk is full")))
+    EXPECT_TRUE(answers.Requests()[0].prompt.contains(QStringLiteral("No space left on device")))
         << answers.Requests()[0].prompt.toStdString();
     EXPECT_FALSE(answers.Requests()[0].prompt.contains(QStringLiteral("Unknown error")));
     EXPECT_TRUE(Unsaved());
