@@ -30,26 +30,22 @@ QMessageBox::Icon IconOf(int style) {
     }
 }
 
-struct ButtonSet {
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton escape;
+// The buttons of each style (vbOKOnly to vbRetryCancel), in their order, and the one Esc
+// answers with: Cancel where there is one, else the one that goes no further.
+struct ButtonRow {
+    std::vector<int> answers;
+    int escape = vbCancel;
 };
 
-ButtonSet ButtonsOf(int style) {
-    switch (style & 0x7) {
-    case vbOKCancel:
-        return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
-    case vbAbortRetryIgnore:
-        return {QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::NoButton};
-    case vbYesNoCancel:
-        return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
-    case vbYesNo:
-        return {QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton};
-    case vbRetryCancel:
-        return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Cancel};
-    default:
-        return {QMessageBox::Ok, QMessageBox::Ok};
-    }
+const ButtonRow& ButtonsOf(int style) {
+    static const ButtonRow kRows[] = {{{vbOK}, vbOK},
+                                      {{vbOK, vbCancel}, vbCancel},
+                                      {{vbAbort, vbRetry, vbIgnore}, vbAbort},
+                                      {{vbYes, vbNo, vbCancel}, vbCancel},
+                                      {{vbYes, vbNo}, vbNo},
+                                      {{vbRetry, vbCancel}, vbCancel}};
+    const size_t kind = static_cast<size_t>(style & 0x7);
+    return kRows[kind < std::size(kRows) ? kind : 0];
 }
 
 QMessageBox::StandardButton ButtonOf(int result) {
@@ -111,23 +107,20 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
     const MsgBoxRequest request{prompt, style, title.isEmpty() ? g_defaultTitle : title, MessageOwner()};
     if (g_responder)
         return g_responder(request);
-    const ButtonSet set = ButtonsOf(style);
-    QMessageBox box(IconOf(style), request.title, prompt, set.buttons, request.owner);
+    const ButtonRow& row = ButtonsOf(style);
+    QMessageBox::StandardButtons buttons;
+    for (const int answer : row.answers)
+        buttons |= ButtonOf(answer);
+    QMessageBox box(IconOf(style), request.title, prompt, buttons, request.owner);
     // The text can be copied, as a path or an address in it often has to be.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (set.escape != QMessageBox::NoButton)
-        box.setEscapeButton(set.escape);
+    box.setEscapeButton(ButtonOf(row.escape));
     box.setDefaultButton(ButtonOf(MsgBoxDefaultAnswer(style)));
     return ResultOf(box.exec());
 }
 
 int MsgBoxDefaultAnswer(int style) {
-    // The buttons of each style, in their order.
-    static const std::vector<int> kButtons[] = {
-        {vbOK},        {vbOK, vbCancel},   {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel},
-        {vbYes, vbNo}, {vbRetry, vbCancel}};
-    const size_t kind = static_cast<size_t>(style & 0x7);
-    const std::vector<int>& buttons = kButtons[kind < std::size(kButtons) ? kind : 0];
+    const std::vector<int>& buttons = ButtonsOf(style).answers;
     const size_t chosen = (style & vbDefaultButton3) ? 2 : (style & vbDefaultButton2) ? 1 : 0;
     return buttons[std::min(chosen, buttons.size() - 1)];
 }

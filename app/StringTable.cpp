@@ -640,6 +640,9 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {819, "the disk is read-only"},
     {820, "access is denied"},
     {821, "another save took its folder"},
+    {822, "there is no such file or folder"},
+    {823, "the file is on another disk"},
+    {824, "the file or folder is in use"},
     {830,
      "A save that was cut short left its journal in %1. It was not replayed, because it cannot be read "
      "whole, "
@@ -652,6 +655,8 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {840, "These pictures could not be read; the world opened without them, and their polygons show their "
           "colour:"},
     {850, "Nothing on this computer opens this address. You can copy it from here:\n\n%1"},
+    {860, "This value is refused: where it puts the selection, or at the size it gives it, the world's "
+          "coordinates are too coarse to hold its shape, which would be lost. Nothing was changed."},
     {900, "Light maps were not made for %1 of the %2 polygons:"},
     {901, "%1 with fewer than three points or no area"},
     {902, "%1 whose texture repeats over them (texture coordinates beyond 0 to 1); a light map would repeat "

@@ -11,14 +11,17 @@
 
 namespace {
 
-constexpr int kDiskFull = 818, kReadOnly = 819, kDenied = 820;
+constexpr int kDiskFull = 818, kReadOnly = 819, kDenied = 820, kNoSuchFile = 822, kOtherDisk = 823,
+              kBusy = 824;
 
 } // namespace
 
 QString SystemReason(int error) {
-    const QString system = QString::fromLocal8Bit(std::strerror(error));
     int own = 0;
     switch (error) {
+    case ENOENT:
+        own = kNoSuchFile;
+        break;
     case ENOSPC:
     case EDQUOT:
         own = kDiskFull;
@@ -30,10 +33,18 @@ QString SystemReason(int error) {
     case EPERM:
         own = kDenied;
         break;
+    case EXDEV:
+        own = kOtherDisk;
+        break;
+    case EBUSY:
+    case ETXTBSY:
+        own = kBusy;
+        break;
     default:
-        return system;
+        // The system speaks its own language, which may not be the interface's.
+        return QString::fromLocal8Bit(std::strerror(error));
     }
-    return GetLocaleString(own) + QStringLiteral(" (") + system + QLatin1Char(')');
+    return GetLocaleString(own);
 }
 
 int WriteProbe(const QString& folder) {

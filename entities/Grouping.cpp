@@ -11,6 +11,7 @@
 #include "scene/EntityType.h"
 #include "scene/GroupNames.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionMarks.h"
 #include "scene/SelectionState.h"
@@ -130,6 +131,8 @@ void mnuUngroupAll_Click() {
     Document::SelectionChange change;
     change.previous = Document::Previous::Forgotten;
     Doc().SetSelection(EntityNone, Doc().SelectedEntity(), change);
+    // The views drew the last sub groups as selected.
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 void mnuGroupMenuRemoveFrmGrp_Click() {

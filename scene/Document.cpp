@@ -67,6 +67,32 @@ void RequireHandles(std::span<const int32_t> handles) {
         throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
 }
 
+// The polygons with their places, one for all or one for each, both read from slot 1 as
+// PolygonPlaces gives them, for MovePolsToPlaces. Checked before anything changes: a polygon 0,
+// a number of places that fits neither, or (keepInGroup) a place in no group, which leaving every
+// group is, fails.
+struct PlacedPolygons {
+    std::vector<int32_t> listed{0};
+    std::vector<PolygonPlace> at = std::vector<PolygonPlace>(1);
+};
+
+PlacedPolygons PlacePolygons(std::span<const int32_t> polygons, std::span<const PolygonPlace> places,
+                             bool keepInGroup) {
+    RequireHandles(polygons);
+    const bool each = places.size() == polygons.size();
+    if (!each && places.size() != 1 && !polygons.empty())
+        throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+    PlacedPolygons placed;
+    for (size_t i = 0; i < polygons.size(); ++i) {
+        const PolygonPlace& place = each ? places[i] : places.front();
+        if (keepInGroup && place.group == 0)
+            throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+        placed.listed.push_back(polygons[i]);
+        placed.at.push_back(place);
+    }
+    return placed;
+}
+
 // An entity out of the world fails as the trees fail for a key none of their nodes has: the
 // callers know that failure.
 void RequireInWorld(const Document& doc, int32_t kind, int32_t handle) {
@@ -421,18 +447,8 @@ void Document::AddPolygons(int32_t group, std::span<const int32_t> polygons) {
 
 void Document::AddPolygons(std::span<const int32_t> polygons, std::span<const PolygonPlace> places) {
     const Telling telling(*this);
-    RequireHandles(polygons);
-    const bool each = places.size() == polygons.size();
-    if (!each && places.size() != 1 && !polygons.empty())
-        throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
-    // The places are read from slot 1, as PolygonPlaces gives them.
-    std::vector<int32_t> listed{0};
-    std::vector<PolygonPlace> at(1);
-    for (size_t i = 0; i < polygons.size(); ++i) {
-        listed.push_back(polygons[i]);
-        at.push_back(each ? places[i] : places.front());
-    }
-    MovePolsToPlaces(listed, static_cast<int32_t>(polygons.size()), at);
+    const PlacedPolygons placed = PlacePolygons(polygons, places, false);
+    MovePolsToPlaces(placed.listed, static_cast<int32_t>(polygons.size()), placed.at);
     for (const int32_t polygon : polygons) {
         QOR_polygon_is_valid(polygon);
         QOR_polygon_enable(polygon);
@@ -453,26 +469,15 @@ void Document::RemovePolygons(std::span<const int32_t> polygons) {
 
 void Document::MovePolygons(std::span<const int32_t> polygons, std::span<const PolygonPlace> places) {
     const Telling telling(*this);
-    RequireHandles(polygons);
-    const bool each = places.size() == polygons.size();
-    if (!each && places.size() != 1 && !polygons.empty())
-        throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
-    // The places are read from slot 1, as PolygonPlaces gives them.
-    std::vector<int32_t> listed{0};
-    std::vector<PolygonPlace> at(1);
+    // A move keeps the polygon in some group; leaving every group is RemovePolygons.
+    const PlacedPolygons placed = PlacePolygons(polygons, places, true);
     std::set<int32_t> touched;
-    for (size_t i = 0; i < polygons.size(); ++i) {
-        const PolygonPlace& place = each ? places[i] : places.front();
-        // A move keeps the polygon in some group; leaving every group is RemovePolygons.
-        if (place.group == 0)
-            throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
-        listed.push_back(polygons[i]);
-        at.push_back(place);
-        touched.insert(place.group);
-        if (const int32_t from = QOR_polygon_get_group(polygons[i]); from != 0)
+    for (size_t i = 1; i < placed.listed.size(); ++i) {
+        touched.insert(placed.at[i].group);
+        if (const int32_t from = QOR_polygon_get_group(placed.listed[i]); from != 0)
             touched.insert(from);
     }
-    MovePolsToPlaces(listed, static_cast<int32_t>(polygons.size()), at);
+    MovePolsToPlaces(placed.listed, static_cast<int32_t>(polygons.size()), placed.at);
     for (const int32_t group : touched)
         ValidateGroupPolygons(group);
 

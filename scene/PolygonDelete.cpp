@@ -28,16 +28,13 @@ std::vector<int32_t> Entries(std::span<const int32_t> polygons, int32_t count) {
 } // namespace
 
 void FakeDeletePols(Document& doc, std::span<const int32_t> polygons, int32_t count) {
-    // A delete goes on past what fails: an entry beyond the list or naming no polygon is passed
-    // over, and a failure of the trees following is not the delete's.
+    // An entry beyond the list or naming no polygon is passed over; what follows the removal
+    // (the trees, the panels) fails to the caller, whose error handling tells it.
     std::vector<int32_t> entries;
     for (int32_t i = 1; i <= count && static_cast<std::size_t>(i) < polygons.size(); ++i)
         if (const int32_t p = polygons[static_cast<std::size_t>(i)]; p != 0)
             entries.push_back(p);
-    try {
-        doc.RemovePolygons(entries);
-    } catch (...) {
-    }
+    doc.RemovePolygons(entries);
 }
 
 void UnDeletePols(Document& doc, std::span<const int32_t> polygons, int32_t count, int32_t group) {

@@ -15,8 +15,8 @@ class Document;
 
 // Takes each polygon out of doc's world: it leaves its group, is checked again by the engine and
 // disabled, and its tree node goes. The engine keeps it, so the delete can be undone. An entry
-// that cannot be read, or a failure while the world follows, ends nothing: the call returns
-// quietly.
+// beyond the list or naming no polygon is passed over; a failure while the world follows reaches
+// the caller.
 void FakeDeletePols(Document& doc, std::span<const int32_t> polygons, int32_t count);
 // Puts each polygon back into group and enables it again. A polygon whose tree node the delete
 // took gets that node back, still showing its text; one that had none gets none.

@@ -108,6 +108,13 @@ TexturesPanel::TexturesPanel(QTabWidget& tabs, std::function<QIcon(const QString
         lblTextureDim->clear();
         trwTextures_Populate(bitmapsFolder_);
     });
+    // The folders are named in the interface language; the textures keep their file names.
+    languageChanged_ = LanguageChanged().Connect([this] {
+        if (QTreeWidgetItem* maps = FindNode(kMapFolder))
+            maps->setText(0, gStr[kStrMap]);
+        if (QTreeWidgetItem* animations = FindNode(kAnimationFolder))
+            animations->setText(0, gStr[kStrAnimation]);
+    });
 }
 
 TexturesPanel::~TexturesPanel() {

@@ -133,4 +133,5 @@ private:
     // Lists the textures again when an undo or redo takes some out of the world or brings them
     // back.
     Connection texturesChanged_;
+    Connection languageChanged_;
 };

@@ -17,6 +17,8 @@
 #include "scene/WorkspaceEditMode.h"
 #include "transform/EditTarget.h"
 
+#include <vector>
+
 void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
     switch (EditTargetOf(mode, Doc().SelectedEntityType())) {
     case EditTarget::Points:
@@ -139,4 +141,62 @@ void MultiplyInto(Vector3D& total, const Vector3D& factors) {
 
 const WeldedPoints& SelPolsWeldedSet(int32_t k) {
     return WeldedPts(Doc().SelPolsRelatedPtsArray()[static_cast<std::size_t>(k)]);
+}
+
+ExactPositions PositionsOfSelection(const WorkspaceEditMode& mode) {
+    const Document& doc = Doc();
+    const int32_t entity = doc.SelectedEntity();
+    std::vector<int32_t> points;
+    std::vector<int32_t> tracks;
+    const auto addGroup = [&](int32_t group) {
+        const std::vector<int32_t> more = PointsOfGroup(group);
+        points.insert(points.end(), more.begin(), more.end());
+    };
+    // A camera's or light's marker model moves and turns with it.
+    const auto addCamera = [&](int32_t camera) {
+        if (doc.CameraMarkers)
+            addGroup(doc.CameraMarkers->GetCamGrp(camera));
+    };
+    const auto addLight = [&](int32_t light) {
+        if (doc.LightMarkers)
+            addGroup(doc.LightMarkers->GetLightGrp(light));
+    };
+    switch (EditTargetOf(mode, doc.SelectedEntityType())) {
+    case EditTarget::Points:
+    case EditTarget::Polygons:
+        addGroup(entity);
+        break;
+    case EditTarget::TrackPoints:
+        tracks.push_back(entity);
+        break;
+    case EditTarget::Texture:
+        break;
+    case EditTarget::Entity:
+        switch (doc.SelectedEntityType()) {
+        case EntityGroup:
+            addGroup(entity);
+            break;
+        case EntityMultiple:
+            for (int32_t i = 1; i <= doc.SelObjects().NumOfGrps(); ++i)
+                addGroup(doc.SelObjects().GetGrp(i));
+            for (int32_t i = 1; i <= doc.SelObjects().NumOfCams(); ++i)
+                addCamera(doc.SelObjects().GetCam(i));
+            for (int32_t i = 1; i <= doc.SelObjects().NumOfLights(); ++i)
+                addLight(doc.SelObjects().GetLight(i));
+            break;
+        case EntityCamera:
+            addCamera(entity);
+            break;
+        case EntityLight:
+            addLight(entity);
+            break;
+        case EntityTrack:
+            tracks.push_back(entity);
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    return ExactPositions(points, tracks);
 }

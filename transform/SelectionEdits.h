@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/Maths.h"
+#include "undo/ExactPositions.h"
 
 #include <cstdint>
 
@@ -29,6 +30,12 @@ Vector3D ScaledObjectSize();
 
 // total × factors, per axis.
 void MultiplyInto(Vector3D& total, const Vector3D& factors);
+
+// The positions a move, turn or scaling of the edited selection changes, as they are now, for its
+// undo entry to write back: every point of the edited or selected group (with its sub-groups),
+// of the groups of a multiple selection and the marker models of its cameras and lights (or of
+// the selected camera's or light's), or of the selected track.
+ExactPositions PositionsOfSelection(const WorkspaceEditMode& mode);
 
 // The welded-points entry of the polygon selection's k-th position (1 to NumOfSelPolsRelatedPts).
 const WeldedPoints& SelPolsWeldedSet(int32_t k);

@@ -394,6 +394,8 @@ void TransformGizmo::MouseDown(int16_t button, float, float) {
     objScaleChng_ = {1, 1, 1};
     if (TransformationPossible == kNoAxis)
         return;
+    if (IsTransformTool(ToolMode))
+        positionsBefore_ = PositionsOfSelection(RequireTransformHost().EditMode());
     RecordDragStart();
 }
 
@@ -441,6 +443,7 @@ void TransformGizmo::CompleteDragRecord() {
     const std::shared_ptr<ActionUndoRedo> entry = std::move(dragEntry_);
     if (!entry || !UndoRedoStack() || UndoRedoStack()->Retrive() != entry)
         return;
+    entry->KeepPositionsBefore(std::exchange(positionsBefore_, {}));
     switch (entry->ActionType) {
     case ActionCode::MoveGrpPoints:
         ComputeSelPtsAvgCenter();
@@ -535,6 +538,7 @@ void TransformGizmo::PushRotateOrSubObjectScale(std::shared_ptr<ActionUndoRedo> 
             entry = std::move(rotateEntry);
         }
         if (entry) {
+            entry->KeepPositionsBefore(std::exchange(positionsBefore_, {}));
             PushUndoEntry(entry);
             angleRotated_ = 0;
         }
@@ -556,8 +560,10 @@ void TransformGizmo::PushRotateOrSubObjectScale(std::shared_ptr<ActionUndoRedo> 
         entry->Record<ActionScaleTrkPts>()->SetScaleChng(trkPtsScaleChng_);
         trkPtsScaleChng_ = none;
     }
-    if (entry)
+    if (entry) {
+        entry->KeepPositionsBefore(std::exchange(positionsBefore_, {}));
         PushUndoEntry(entry);
+    }
 }
 
 // ---- Applying a step ----------------------------------------------------------------------

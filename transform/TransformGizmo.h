@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/Maths.h"
+#include "undo/ExactPositions.h"
 
 #include <QPoint>
 #include <QRect>
@@ -116,4 +117,7 @@ private:
     Vector3D objScaleChng_{1, 1, 1};
     // The move or object-scale entry pushed at mouse-down, until its mouse-up.
     std::shared_ptr<ActionUndoRedo> dragEntry_;
+    // What the drag may change, as it was at the mouse-down; the drag's entry writes it back on
+    // Undo.
+    ExactPositions positionsBefore_;
 };

@@ -19,6 +19,7 @@
 #include "scene/WorkspaceEditMode.h"
 #include "transform/EditTarget.h"
 #include "transform/SelectionEdits.h"
+#include "transform/ShapeLimit.h"
 #include "transform/TransformHost.h"
 #include "undo/ActionMove.h"
 #include "undo/ActionMoveGrpPoints.h"
@@ -34,6 +35,8 @@
 #include "undo/ActionScaleTrkPts.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -92,6 +95,7 @@ Vector3D TransformParameters::ReferenceLocation() {
 void TransformParameters::SetupMove() {
     SubObjScaleChng = TrkPtsScaleChng = {1, 1, 1};
     TraceFailuresOf(kForm, "SetupMoveTransInitialValues", [&] {
+        positionsBefore_ = PositionsOfSelection(RequireTransformHost().EditMode());
         AbsLoc = ReferenceLocation();
         IniLoc = FnlLoc = AbsLoc;
     });
@@ -100,11 +104,14 @@ void TransformParameters::SetupMove() {
 void TransformParameters::SetupRotate() {
     SubObjScaleChng = TrkPtsScaleChng = {1, 1, 1};
     Rotations.Clear();
+    TraceFailuresOf(kForm, "SetupRotateTransInitialValues",
+                    [&] { positionsBefore_ = PositionsOfSelection(RequireTransformHost().EditMode()); });
 }
 
 void TransformParameters::SetupScale() {
     SubObjScaleChng = TrkPtsScaleChng = {1, 1, 1};
     TraceFailuresOf(kForm, "SetupScaleTransInitialValues", [&] {
+        positionsBefore_ = PositionsOfSelection(RequireTransformHost().EditMode());
         const EditTarget target = CurrentTarget();
         normalsBefore_ = {};
         if (target != EditTarget::Points && target != EditTarget::Polygons) {
@@ -114,12 +121,20 @@ void TransformParameters::SetupScale() {
     });
 }
 
-void TransformParameters::ValidateMove() {
+bool TransformParameters::ValidateMove() {
+    bool held = true;
     TraceFailuresOf(kForm, "ValidateMove", [&] {
         Vector3D offset{};
-        VectorFromTo(ReferenceLocation(), AbsLoc, offset);
+        const Vector3D reference = ReferenceLocation();
+        VectorFromTo(reference, AbsLoc, offset);
         const EditTarget target = CurrentTarget();
-        MoveSelectionBy(offset, RequireTransformHost().EditMode());
+        const WorkspaceEditMode mode = RequireTransformHost().EditMode();
+        if (!ShapeLimit(mode).HoldsMove(offset)) {
+            held = false;
+            AbsLoc = reference;
+            return;
+        }
+        MoveSelectionBy(offset, mode);
         if (target == EditTarget::Points || target == EditTarget::Polygons) {
             ValidateGroupPolygons(Doc().SelectedEntity());
             InitializeSelectedBox();
@@ -134,13 +149,22 @@ void TransformParameters::ValidateMove() {
         FnlLoc = AbsLoc;
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
+    return held;
 }
 
-void TransformParameters::ValidateRotate(const std::array<std::optional<double>, 3>& angles) {
+bool TransformParameters::ValidateRotate(const std::array<std::optional<double>, 3>& angles) {
+    bool held = true;
     TraceFailuresOf(kForm, "ValidateRotate", [&] {
         const WorkspaceEditMode mode = RequireTransformHost().EditMode();
         const EditTarget target = EditTargetOf(mode, Doc().SelectedEntityType());
         const bool subObjects = target == EditTarget::Points || target == EditTarget::Polygons;
+        // Turns about one pivot keep every point within the same reach of it, in any order.
+        const bool turns = std::any_of(angles.begin(), angles.end(),
+                                       [](const std::optional<double>& a) { return a && *a != 0; });
+        if (turns && !ShapeLimit(mode).HoldsTurn(ShapeLimit::TurnPivot(mode))) {
+            held = false;
+            return;
+        }
         for (int32_t axis = 0; axis < 3; ++axis) {
             const std::optional<double>& angle = angles[static_cast<std::size_t>(axis)];
             if (!angle)
@@ -165,10 +189,11 @@ void TransformParameters::ValidateRotate(const std::array<std::optional<double>,
             UpdateTrackCenter();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
+    return held;
 }
 
 bool TransformParameters::ValidateScale(const std::array<std::optional<double>, 3>& factors) {
-    bool applied = false;
+    bool held = true;
     TraceFailuresOf(kForm, "ValidateScale", [&] {
         for (const std::optional<double>& f : factors)
             if (!f)
@@ -179,8 +204,11 @@ bool TransformParameters::ValidateScale(const std::array<std::optional<double>, 
                                                                   : *factors[static_cast<std::size_t>(k)];
         const WorkspaceEditMode mode = RequireTransformHost().EditMode();
         const EditTarget target = EditTargetOf(mode, Doc().SelectedEntityType());
+        if (!ShapeLimit(mode).HoldsScale(ShapeLimit::ScalePivot(mode), scale)) {
+            held = false;
+            return;
+        }
         ScaleSelected(scale, mode);
-        applied = true;
         if (target == EditTarget::Points || target == EditTarget::Polygons) {
             InitializeSelectedBox();
         } else {
@@ -195,7 +223,7 @@ bool TransformParameters::ValidateScale(const std::array<std::optional<double>, 
         MultiplyInto(TrkPtsScaleChng, scale);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
-    return applied;
+    return held;
 }
 
 void TransformParameters::RecordClose(int32_t toolMode) {
@@ -293,6 +321,8 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
         }
         break;
     }
-    if (entry && UndoRedoStack())
-        UndoRedoStack()->Push(entry);
+    if (!entry || !UndoRedoStack())
+        return;
+    entry->KeepPositionsBefore(positionsBefore_);
+    UndoRedoStack()->Push(entry);
 }

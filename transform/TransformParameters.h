@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/Maths.h"
+#include "undo/ExactPositions.h"
 #include "undo/RotationLog.h"
 #include "undo/StoredNormals.h"
 
@@ -24,18 +25,23 @@ public:
 
     // Opening in each mode. Move: AbsLoc, IniLoc and FnlLoc become the reference location.
     // Scale: IniDim is measured and both products start at (1, 1, 1). Every opening starts with
-    // the products at (1, 1, 1).
+    // the products at (1, 1, 1) and keeps the positions of what the dialog may change, which the
+    // Undo of its entry writes back.
     void SetupMove();
     void SetupRotate();
     void SetupScale();
 
-    // Moves the selection so that its reference location becomes AbsLoc; FnlLoc := AbsLoc.
-    void ValidateMove();
+    // Each apply first asks whether the world's coordinates hold the selection's shape where the
+    // values put it (ShapeLimit); when they do not, it changes nothing and returns false.
+    //
+    // Moves the selection so that its reference location becomes AbsLoc; FnlLoc := AbsLoc. A
+    // refused move puts AbsLoc back to the reference location.
+    bool ValidateMove();
     // Turns the selection by the angles given, X then Y then Z (an absent angle turns nothing
     // about its axis), logging each non-zero angle as soon as it is applied.
-    void ValidateRotate(const std::array<std::optional<double>, 3>& angles);
+    bool ValidateRotate(const std::array<std::optional<double>, 3>& angles);
     // Scales the selection by the three factors (0 replaced by one millionth), measures FnlDim
-    // and multiplies both products; returns false, scaling nothing, when a factor is absent.
+    // and multiplies both products; scales nothing when a factor is absent.
     bool ValidateScale(const std::array<std::optional<double>, 3>& factors);
 
     // Closing with ToolMode toolMode: pushes one entry for everything applied since the opening,
@@ -57,4 +63,6 @@ private:
 
     // The scaled groups' normals at the opening, for the scaling's undo entry.
     StoredNormals normalsBefore_;
+    // What the dialog may change, as it was at the opening.
+    ExactPositions positionsBefore_;
 };

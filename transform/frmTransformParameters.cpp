@@ -5,6 +5,7 @@
 #include "app/ErrorHandling.h"
 #include "app/Globals.h"
 #include "app/LocaleResources.h"
+#include "app/MsgBox.h"
 #include "app/Preferences.h"
 #include "transform/CounterSpinner.h"
 #include "transform/TransformNumbers.h"
@@ -23,6 +24,8 @@ namespace {
 
 const QString kForm = QStringLiteral("frmTransformParameters");
 constexpr int kInvertTip = 135;
+// The world's coordinates would not hold the selection's shape.
+constexpr int kStrShapeNotHeld = 860;
 enum Frame { Move1, Move2, Move3, Rotate1, Rotate2, Rotate3, Scale1, Scale2, Scale3 };
 
 std::function<void(frmTransformParameters&)>& ModalRunner() {
@@ -227,6 +230,14 @@ void frmTransformParameters::Form_Load() {
 
 // Shows AbsLoc's axis rounded to the decimals chosen, its full value in the tool tip, and steps
 // the spinner from the rounded value.
+void frmTransformParameters::RefuseValue() {
+    // The boxes show where the selection still is.
+    if (transformType_ == 0)
+        for (int axis = 0; axis < 3; ++axis)
+            ShowAbsolute(axis);
+    MsgBox(GetLocaleString(kStrShapeNotHeld), vbOKOnly | vbExclamation);
+}
+
 void frmTransformParameters::ShowAbsolute(int axis) {
     const double value = state_.AbsLoc[static_cast<std::size_t>(axis)];
     txtAbsolute(axis)->setText(NumberText(RoundHalfEven(value, SignificantDecimals)));
@@ -300,7 +311,8 @@ void frmTransformParameters::txtAbsolute_Change_Value(int axis) {
         return;
     updwn(axis)->Tag = txtAbsolute(axis)->text();
     state_.AbsLoc[static_cast<std::size_t>(axis)] = *v;
-    state_.ValidateMove();
+    if (!state_.ValidateMove())
+        RefuseValue();
 }
 
 void frmTransformParameters::txtOffset_Change_Value(int axis) {
@@ -324,7 +336,8 @@ void frmTransformParameters::updwn_Change(int axis, int value) {
         spinner->Tag = NumberText(NumberValue(spinner->Tag).value_or(0) + value);
         txtAbsolute(axis)->setText(spinner->Tag);
         state_.AbsLoc[static_cast<std::size_t>(axis)] = NumberValue(spinner->Tag).value_or(0);
-        state_.ValidateMove();
+        if (!state_.ValidateMove())
+            RefuseValue();
     });
 }
 
@@ -342,7 +355,8 @@ void frmTransformParameters::cmdMove_Click(int axis) {
     ReportFailuresOf(kForm, "cmdMove_Click", [&] {
         state_.AbsLoc[static_cast<std::size_t>(axis)] += NumberValue(cmdMove(axis)->text()).value_or(0);
         ShowAbsolute(axis);
-        state_.ValidateMove();
+        if (!state_.ValidateMove())
+            RefuseValue();
     });
 }
 
@@ -369,7 +383,8 @@ void frmTransformParameters::ValidateRotate() {
             form->ResetBoxes(form->wRotate_, form->updwnWRotate_, form->oRotate_, QStringLiteral("0"));
         }
     } reset{this};
-    state_.ValidateRotate(angles);
+    if (!state_.ValidateRotate(angles))
+        RefuseValue();
 }
 
 void frmTransformParameters::cmdRotate_Click(int axis) {
@@ -403,8 +418,8 @@ void frmTransformParameters::ValidateScale() {
         frmTransformParameters* form;
         ~Reset() { form->ResetBoxes(form->wScale_, form->updwnWScale_, form->oScale_, QStringLiteral("1")); }
     } reset{this};
-    if (numeric)
-        state_.ValidateScale(factors);
+    if (numeric && !state_.ValidateScale(factors))
+        RefuseValue();
 }
 
 void frmTransformParameters::cmdScale_Click() {

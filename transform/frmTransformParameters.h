@@ -76,6 +76,8 @@ private:
                             std::array<QPushButton*, 3>& buttons);
     void Form_Load();
     void ShowAbsolute(int axis);
+    // Tells that a value was refused, nothing changed, and shows the move page's place again.
+    void RefuseValue();
     // Applies what box holds, as Enter in it does.
     void ApplyBox(QLineEdit* box);
     void ConnectHandlers();

@@ -160,8 +160,10 @@ void ActionUndoRedo::SetActionObjects() {
 }
 
 void ActionUndoRedo::Undo() {
-    if (record_)
-        record_->Undo();
+    if (!record_)
+        return;
+    record_->Undo();
+    positionsBefore_.Write();
 }
 
 void ActionUndoRedo::Redo() {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "undo/ActionCode.h"
+#include "undo/ExactPositions.h"
 #include "undo/UndoRecord.h"
 
 #include <memory>
+#include <utility>
 
 // One undo entry: an action code and the one record that undoes and redoes that action, of the
 // record class the code selects (ActionCode names them). Codes 9, 25 and 45, and values outside
@@ -32,6 +34,10 @@ public:
     // The record as the class R; null when the entry holds no record of that class.
     template <class R> R* Record() const { return dynamic_cast<R*>(record_.get()); }
 
+    // The positions a transform is about to change, which Undo writes back after the record's
+    // own Undo, so that the world is exactly as before the transform.
+    void KeepPositionsBefore(ExactPositions positions) { positionsBefore_ = std::move(positions); }
+
     // The record's Undo or Redo; nothing for an entry without a record.
     void Undo();
     void Redo();
@@ -43,6 +49,7 @@ public:
 
 private:
     std::unique_ptr<UndoRecord> record_;
+    ExactPositions positionsBefore_;
 };
 
 // A new entry of actionType with its record created.

@@ -655,6 +655,9 @@ constexpr auto kTexts = std::to_array<Entry>({
     {819, "der Datenträger ist schreibgeschützt"},
     {820, "der Zugriff wird verweigert"},
     {821, "ein anderes Speichern hat seinen Ordner belegt"},
+    {822, "die Datei oder der Ordner ist nicht vorhanden"},
+    {823, "die Datei liegt auf einem anderen Datenträger"},
+    {824, "die Datei oder der Ordner wird gerade verwendet"},
     {830,
      "Ein abgebrochenes Speichern hat sein Protokoll in %1 hinterlassen. Es wurde nicht ausgeführt, weil es "
      "nicht vollständig gelesen werden kann, eine Datei nennt, die keine gewöhnliche Datei im Ordner der "
@@ -672,6 +675,9 @@ constexpr auto kTexts = std::to_array<Entry>({
     {840, "Diese Bilder konnten nicht gelesen werden; die Welt wurde ohne sie geöffnet, und ihre Polygone "
           "zeigen ihre Farbe:"},
     {850, "Auf diesem Computer öffnet nichts diese Adresse. Sie können sie von hier kopieren:\n\n%1"},
+    {860,
+     "Dieser Wert wird abgelehnt: Wo er die Auswahl hinsetzt oder in der Größe, die er ihr gibt, sind die "
+     "Koordinaten der Welt zu grob, um ihre Form zu halten; sie ginge verloren. Es wurde nichts geändert."},
     {900, "Für %1 der %2 Polygone wurden keine Lichtkarten berechnet:"},
     {901, "%1 mit weniger als drei Punkten oder ohne Fläche"},
     {902, "%1, über denen sich die Textur wiederholt (Texturkoordinaten außerhalb von 0 bis 1); eine "

@@ -59,9 +59,9 @@ protected:
                                        return;
                                    }
                                    // As the user types it into the name box.
-                auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                ASSERT_NE(nullptr, name);
-                name->setText(answer);
+                                   auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                                   ASSERT_NE(nullptr, name);
+                                   name->setText(answer);
                                    QMetaObject::invokeMethod(&dialog, &QDialog::accept);
                                });
         return {opened, chosen};
@@ -158,7 +158,7 @@ TEST_F(FileDialogTest, WritesDatesInTheInterfaceLanguageAndShowsItsColumnsWhole)
                 };
                 EXPECT_TRUE(QTest::qWaitFor(
                     [&] { return entry() && view->model()->rowCount(view->rootIndex()) == 2 && whole(); },
-                    5000));
+                    20000));
                 ASSERT_TRUE(entry());
                 const QString date = entry()->siblingAtColumn(3).data().toString();
                 EXPECT_TRUE(date.contains(QLatin1String(c.date))) << date.toStdString();

@@ -1,15 +1,18 @@
 #include "app/MsgBox.h"
 #include "support/TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -79,5 +82,45 @@ TEST(MsgBox, ReturnPressesTheDefaultButtonTheStyleNames) {
         SCOPED_TRACE(c.style);
         EXPECT_EQ(MsgBoxDefaultAnswer(c.style), c.answer);
         EXPECT_EQ(ReturnOn(c.style), c.answer);
+    }
+}
+
+// The real box of each style shows that style's buttons and no other, and Esc answers with its
+// Cancel, or where it has none with the button that goes no further (OK, Abort, No).
+TEST(MsgBox, EachStyleShowsItsButtonsAndEscAnswersAsItsCancel) {
+    struct Case {
+        int style;
+        std::vector<QMessageBox::StandardButton> buttons;
+        int esc;
+    };
+    const Case cases[] = {
+        {vbOKOnly, {QMessageBox::Ok}, vbOK},
+        {vbOKCancel, {QMessageBox::Ok, QMessageBox::Cancel}, vbCancel},
+        {vbAbortRetryIgnore, {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore}, vbAbort},
+        {vbYesNoCancel, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}, vbCancel},
+        {vbYesNo, {QMessageBox::Yes, QMessageBox::No}, vbNo},
+        {vbRetryCancel, {QMessageBox::Retry, QMessageBox::Cancel}, vbCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        std::vector<QMessageBox::StandardButton> shown;
+        QTimer press;
+        press.setInterval(10);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            press.stop();
+            for (QAbstractButton* b : box->buttons())
+                shown.push_back(box->standardButton(b));
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        press.start();
+        const int answer = MsgBox(QStringLiteral("Go on?"), c.style);
+        std::sort(shown.begin(), shown.end());
+        std::vector<QMessageBox::StandardButton> expected = c.buttons;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, shown);
+        EXPECT_EQ(c.esc, answer);
     }
 }

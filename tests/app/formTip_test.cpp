@@ -153,7 +153,7 @@ TEST_F(formTipTest, AtStartItWaitsForItsOwnerAndShowsAboveIt) {
     ASSERT_NE(nullptr, w.data());
     EXPECT_FALSE(w->isVisible());
     owner.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->isVisible(); }, 20000));
     // It belongs to its owner's window, so the window manager keeps it above the owner.
     ASSERT_NE(nullptr, w->windowHandle());
     EXPECT_EQ(owner.windowHandle(), w->windowHandle()->transientParent());

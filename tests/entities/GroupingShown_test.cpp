@@ -3,7 +3,12 @@
 #include "app/LocaleResources.h"
 #include "tests/entities/EntityFixture.h"
 #include "tests/panels/SelectionShown.h"
+#include "viewport/ViewportAccess.h"
+#include "viewport/ViewportServices.h"
+#include "viewport/picWindow.h"
 
+#include <QImage>
+#include <array>
 #include <functional>
 #include <string>
 
@@ -71,6 +76,57 @@ TEST_F(GroupingShown, UngroupAllLeavesNoGroupSelected) {
     Choose("mnuUngroupAll");
     EXPECT_EQ("C, D", Dump(Groups()));
     EXPECT_EQ((SelectionShown{"none", "", "- - -", "(off)", ""}), ShownOfSelection());
+}
+
+// The views show, after each command, what they show painted afresh: the boxes of the members
+// and the gizmo they draw are those of the selection the command left, not of the one before.
+TEST_F(GroupingShown, TheViewsDrawTheSelectionEachStepLeaves) {
+    // Squares large enough to be seen in every view, each in its own leaf group.
+    const auto square = [](int32_t group, double x) {
+        const int32_t polygon = QOR_polygon_create();
+        QOR_polygon_set_group(polygon, group);
+        const double corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (const auto& c : corners) {
+            const double rec[6] = {x + 40 * c[0], 40 * c[1], 40 * c[0], c[0], c[1], 0};
+            QOR_polygon_add_point(polygon, rec);
+        }
+    };
+    square(QOR_group_get_using_name("C"), -100);
+    square(d, 60);
+    square(b, 0);
+    const auto pictures = [] {
+        std::array<QImage, 4> shown;
+        for (int i = 0; i < 4; ++i)
+            shown[static_cast<size_t>(i)] = View(i)->grab().toImage();
+        return shown;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"ungroup A", [&] { Choose("mnuUngroup"); }},
+        {"undo the ungroup", [&] { Undo(); }},
+        {"redo the ungroup", [&] { Redo(); }},
+        {"undo it again", [&] { Undo(); }},
+        {"ungroup all",
+         [&] {
+             SelectGroup(QOR_group_get_using_name("A"));
+             UpdateCameras();
+             answer = vbYes;
+             Choose("mnuUngroupAll");
+         }},
+    };
+    SelectGroup(a);
+    UpdateCameras();
+    for (const Step& step : steps) {
+        step.run();
+        const std::array<QImage, 4> shown = pictures();
+        UpdateCameras();
+        const std::array<QImage, 4> afresh = pictures();
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_TRUE(shown[i] == afresh[i]) << step.what << ", view " << i;
+    }
 }
 
 } // namespace

@@ -224,6 +224,40 @@ TEST_F(HelpMenu, TheTutorialQuotesTheEditorsOwnCaptions) {
     }
 }
 
+// The workspace tabs show pictures, so the help names each tab it speaks of by the tool tip the
+// window shows for it in the page's language: "the <name> tab", die Karte „<name>“.
+TEST_F(HelpMenu, TheHelpNamesTabsByTheirToolTips) {
+    const struct {
+        int32_t language;
+        const char* folder;
+        const char* pattern;
+    } cases[] = {
+        {409, "en", "\\bthe ([A-Z][A-Za-z/]*(?: [A-Z][A-Za-z/]*)*) tab\\b"},
+        {407, "de", "Karte „([^“]+)“"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        form->LanguageChanging();
+        SetAppLCID(c.language);
+        form->LanguageChanged();
+        QSet<QString> tips;
+        for (int i = 0; i < form->tabWorkspace()->count(); ++i)
+            tips << form->tabWorkspace()->tabToolTip(i);
+        ASSERT_EQ(6, tips.size());
+        for (const char* page : {"/tutorial.html", "/index.html"}) {
+            const QString text =
+                Text(QDir(Help()).filePath(QString::fromLatin1(c.folder) + QLatin1String(page))).simplified();
+            int named = 0;
+            for (const QRegularExpressionMatch& m :
+                 QRegularExpression(QString::fromUtf8(c.pattern)).globalMatch(text)) {
+                ++named;
+                EXPECT_TRUE(tips.contains(m.captured(1))) << page << ": " << m.captured(1).toStdString();
+            }
+            EXPECT_GT(named, 0) << page;
+        }
+    }
+}
+
 // The texture step, driven as the tutorial writes it, on a fresh Textures tab: the menu goes by the
 // tree's selected entry, so the folder is clicked before it is right-clicked.
 TEST_F(HelpMenu, TheTutorialsTextureStepWorksAsWritten) {

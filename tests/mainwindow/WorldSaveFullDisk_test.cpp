@@ -124,7 +124,8 @@ TEST_P(WorldSaveRefused, SaysWhyInTheInterfaceLanguage) {
         EXPECT_TRUE(
             prompt.contains(QString::fromUtf8(language == 407 ? GetParam().german : GetParam().english)))
             << prompt.toStdString();
-        EXPECT_TRUE(prompt.contains(QString::fromLatin1(GetParam().system))) << prompt.toStdString();
+        // Said in the interface language alone, not ended in the system's.
+        EXPECT_FALSE(prompt.contains(QString::fromLatin1(GetParam().system))) << prompt.toStdString();
         EXPECT_TRUE(Unsaved());
         EXPECT_EQ(before, disk.Contents());
     }

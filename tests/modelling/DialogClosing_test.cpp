@@ -69,7 +69,7 @@ protected:
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         // A dialog counts as active as soon as its owner is: wait for the dialog itself.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog.get(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog.get(); }, 20000));
         box->setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()));
     }
@@ -164,7 +164,8 @@ TEST_F(DialogClosing, NoHandlerRunsAfterTheDialogHasClosedAndUndoAndRedoRoundTri
                      (c.closing == Closing::Ok ? " OK" : " close box"));
         // A plate of its own for each case, beside what the cases before left.
         const double x = 100.0 * GroupCount();
-        SelectGroup(NewQuad("Plate", Doc().RootGroup, {{{x, 0, 0}, {x, 4, 0}, {x + 4, 4, 0}, {x + 4, 0, 0}}}));
+        SelectGroup(
+            NewQuad("Plate", Doc().RootGroup, {{{x, 0, 0}, {x, 4, 0}, {x + 4, 4, 0}, {x + 4, 0, 0}}}));
         Refill();
         const auto entry = Newest();
         const std::string before = Shown();

@@ -449,6 +449,33 @@ TEST_F(DocumentOperationsTest, PolygonNodesFollowTheGroupsPolygonsInTheirOrder) 
         QOR_polygon_delete(p);
 }
 
+// A fake delete passes over entries that name no polygon or lie beyond the list, and takes the
+// others out; a failure of what follows the removal is not swallowed but reaches the caller, whose
+// error handling tells it, the polygons already out of the world.
+TEST_F(DocumentOperationsTest, AFakeDeletePassesOverEmptyEntriesAndLetsAFollowersFailureThrough) {
+    std::vector<int32_t> polygons;
+    for (const char* name : {"p", "q"}) {
+        polygons.push_back(QOR_polygon_create());
+        QOR_polygon_set_name(polygons.back(), name);
+    }
+    doc.AddPolygons(a, polygons);
+    int32_t list[] = {0, polygons[0], 0};
+    told.clear();
+    FakeDeletePols(doc, list, 5);
+    EXPECT_EQ((std::vector<std::string>{"removed 7:p,"}), told);
+    EXPECT_EQ("A[A1 q] B C", Tree());
+
+    int32_t other[] = {0, polygons[1]};
+    const Connection failing = GetSceneHub().EntitiesRemoved.Connect([](int32_t, std::span<const int32_t>) {
+        throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+    });
+    EXPECT_THROW(FakeDeletePols(doc, other, 1), AppError);
+    EXPECT_EQ(0, QOR_polygon_get_group(polygons[1]));
+    EXPECT_EQ(1, QOR_polygon_is_disabled(polygons[1]));
+    for (const int32_t p : polygons)
+        QOR_polygon_delete(p);
+}
+
 // The names of group's own polygons in the engine's order.
 std::string OwnPolygons(int32_t group) {
     std::string out;

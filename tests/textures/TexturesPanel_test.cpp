@@ -413,6 +413,28 @@ TEST_F(TexturesTest, NewOnARefusedPictureSaysWhyInTheInterfaceLanguage) {
     EXPECT_EQ("MAP[] ANIMATION[]", Dump());
 }
 
+// The folders take the names of a language chosen while the world is open, there and back; the
+// textures and the selected node stay as they are.
+TEST_F(TexturesTest, TheFoldersFollowALanguageSwitch) {
+    const int32_t wall = Bitmap(QStringLiteral("wall"));
+    Fill();
+    Panel().ClickNode(Key("Map", wall));
+    QDir(LanguageComponent::Folder()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+    GetAllSupportedLanguages();
+    const std::pair<int32_t, const char*> steps[] = {
+        {407, "BILD[wall] ANIMATION[]"}, {409, "MAP[wall] ANIMATION[]"}, {407, "BILD[wall] ANIMATION[]"}};
+    for (const auto& [language, shown] : steps) {
+        SetAppLCID(language);
+        EXPECT_EQ(shown, Dump()) << language;
+        EXPECT_EQ(Key("Map", wall), Panel().SelectedKey()) << language;
+    }
+    SetAppLCID(409);
+    QDir(LanguageComponent::Folder()).removeRecursively();
+    GetAllSupportedLanguages();
+}
+
 TEST_F(TexturesTest, NewLoadsAFileOnceNamesOneItCannotLoadAndListsAFrame) {
     Fill();
     Panel().ClickNode(QStringLiteral("MAP"));

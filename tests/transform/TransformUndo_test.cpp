@@ -162,6 +162,87 @@ TEST_F(TransformUndoTest, EveryGizmoDragIsUndoneAndRedoneExactly) {
     }
 }
 
+// Undo writes back the very coordinates the drag started from, not ones the inverse transform
+// rounds: every point of the world and every track point, bit for bit, for each kind of drag.
+TEST_F(TransformUndoTest, AnUndoneDragLeavesEveryPointWhereItWasToTheLastBit) {
+    struct Case {
+        const char* name;
+        int32_t tool;
+        std::function<void()> select;
+        int32_t axis;
+    };
+    const auto wholeTrack = [this] {
+        Select(EntityTrack, track), host.mode = WholeTrackMode();
+        Doc().SetTrackCenter(TrackCenterOf(track));
+    };
+    const Case cases[] = {
+        {"group move", 1, [this] { Select(EntityGroup, world->cube); }, 0},
+        {"group rotate", 2, [this] { Select(EntityGroup, world->cube); }, 0},
+        {"group scale", 3, [this] { Select(EntityGroup, world->cube); }, 2},
+        {"whole track move", 1, wholeTrack, 0},
+        {"whole track rotate", 2, wholeTrack, 2},
+        {"whole track scale", 3, wholeTrack, 0},
+        {"set move", 1, [this] { SelectSet(); }, 0},
+        {"set rotate", 2, [this] { SelectSet(); }, 2},
+        {"set scale", 3, [this] { SelectSet(); }, 0},
+        {"camera move", 1, [this] { Select(EntityCamera, cam); }, 0},
+        {"camera rotate", 2, [this] { Select(EntityCamera, cam); }, 2},
+        {"light move", 1, [this] { Select(EntityLight, light); }, 2},
+        {"points move", 1, [this] { SelectPointsOf(world->faces[0]); }, 2},
+        {"points rotate", 2, [this] { SelectPointsOf(world->faces[0]); }, 0},
+        {"points scale", 3, [this] { SelectPointsOf(world->faces[0]); }, 0},
+        {"polygons move", 1, [this] { SelectPolygons({world->faces[0]}); }, 2},
+        {"polygons rotate", 2, [this] { SelectPolygons({world->faces[0]}); }, 0},
+        {"polygons scale", 3, [this] { SelectPolygons({world->faces[0]}); }, 0},
+        {"track points move", 1,
+         [this] {
+             SelectTrackPoints({1, 2});
+         },
+         0},
+        {"track points rotate", 2,
+         [this] {
+             SelectTrackPoints({1, 2, 3});
+         },
+         2},
+        {"track points scale", 3,
+         [this] {
+             SelectTrackPoints({1, 3});
+         },
+         0},
+    };
+    const auto trackPoints = [this] {
+        std::vector<Vector3D> points;
+        for (int32_t i = 0; i < QOR_track_get_number_of_points(track); ++i)
+            points.push_back(TrackPointOf(track, i));
+        return points;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // Coordinates with fractions no sum of the drag's steps takes back without rounding.
+        const double away[3] = {0.1, 0.7, 0.3};
+        QOR_group_move(world->cube, away, 0);
+        MoveTrack(track, {0.1, 0.7, 0.3});
+        c.select();
+        ToolMode = c.tool;
+        const std::map<int32_t, Vector3D> points = AllPoints();
+        const std::vector<Vector3D> trackBefore = trackPoints();
+        DragHandle(c.axis, c.axis == 2 ? 0 : 7, c.axis == 2 ? -7 : 0, 4);
+        const auto entry = Newest();
+        ASSERT_TRUE(entry);
+        ASSERT_TRUE(points != AllPoints() || trackBefore != trackPoints());
+        entry->Undo();
+        EXPECT_TRUE(points == AllPoints());
+        EXPECT_TRUE(trackBefore == trackPoints());
+        // Redone and undone again, it is back there once more.
+        entry->Redo();
+        entry->Undo();
+        EXPECT_TRUE(points == AllPoints());
+        EXPECT_TRUE(trackBefore == trackPoints());
+    }
+}
+
 // A scaling through the gizmo of a group and of a set, undone: every stored normal comes back as
 // it was, whatever its length, though the scaling gave it unit length.
 TEST_F(TransformUndoTest, AScalingUndoneGivesBackEveryStoredNormalExactly) {

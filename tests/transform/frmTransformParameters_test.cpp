@@ -1,5 +1,6 @@
 #include "app/AppWideValues.h"
 #include "app/ErrorHandling.h"
+#include "app/MsgBox.h"
 #include "app/Preferences.h"
 #include "scene/Document.h"
 #include "support/SelectionSetup.h"
@@ -13,6 +14,7 @@
 #include "undo/ActionRotateGrpPoints.h"
 #include "undo/ActionScale.h"
 #include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -365,6 +367,163 @@ TEST_F(TransformDialogTest, AScalingUndoneGivesBackEveryStoredNormalExactly) {
     ASSERT_NE(before, AllNormals());
     entry->Undo();
     ExpectSameNormals(before, AllNormals());
+}
+
+// Every point of the world and every point of track, as the engine holds them.
+struct Coordinates {
+    std::map<int32_t, Vector3D> points;
+    std::vector<Vector3D> track;
+    bool operator==(const Coordinates&) const = default;
+};
+
+Coordinates CoordinatesOf(int32_t track) {
+    Coordinates c{AllPoints(), {}};
+    for (int32_t i = 0; i < QOR_track_get_number_of_points(track); ++i)
+        c.track.push_back(TrackPointOf(track, i));
+    return c;
+}
+
+// A value whose result the world's coordinates cannot hold without losing the shape (far out, or
+// shrunk to nothing far from the origin) is refused with a message before anything changes, and
+// the closing records nothing; far but still held, a value is applied.
+TEST_F(TransformDialogTest, AValueTheCoordinatesCannotHoldTheShapeAtIsRefusedBeforeAnythingChanges) {
+    int32_t track = 0;
+    struct Case {
+        const char* name;
+        int32_t tool;
+        std::function<void()> select;
+        std::function<void(frmTransformParameters&)> enter;
+        bool refused;
+    };
+    const auto typeInto = [](QLineEdit* (frmTransformParameters::*box)(int) const, int axis,
+                             const char* text) {
+        return [=](frmTransformParameters& d) { Type((d.*box)(axis), QString::fromLatin1(text)); };
+    };
+    const auto group = [this] { Select(EntityGroup, world->cube); };
+    const Case cases[] = {
+        {"a group moved to 1e20", 1, group, typeInto(&frmTransformParameters::txtAbsolute, 0, "1e20"), true},
+        {"a group moved to 1e300", 1, group, typeInto(&frmTransformParameters::txtAbsolute, 1, "1e300"),
+         true},
+        {"a group moved by an offset of -1e20", 1, group,
+         typeInto(&frmTransformParameters::txtOffset, 2, "-1e20"), true},
+        {"a group far out shrunk to nothing", 3,
+         [this] {
+             const double far[3] = {1e6, 0, 0};
+             QOR_group_set_location(world->cube, far);
+             Select(EntityGroup, world->cube);
+         },
+         [](frmTransformParameters& d) {
+             for (int axis = 0; axis < 3; ++axis)
+                 d.txtWScale(axis)->setText(QStringLiteral("1e-12"));
+             QTest::keyClick(d.txtWScale(0), Qt::Key_Return);
+         },
+         true},
+        {"a group turned about a pivot far out", 2,
+         [this] {
+             const double pivot[3] = {1e20, 0, 0};
+             QOR_group_set_rotate_reference_point(world->cube, pivot);
+             Select(EntityGroup, world->cube);
+         },
+         typeInto(&frmTransformParameters::txtWRotate, 2, "90"), true},
+        {"points moved to 1e20", 1, [this] { SelectPointsOf(world->faces[0]); },
+         typeInto(&frmTransformParameters::txtAbsolute, 2, "1e20"), true},
+        {"a track moved to 1e20", 1,
+         [this, &track] {
+             Select(EntityTrack, track);
+             host.mode = WholeTrackMode();
+         },
+         typeInto(&frmTransformParameters::txtAbsolute, 0, "1e20"), true},
+        {"a group moved to 1e6", 1, group, typeInto(&frmTransformParameters::txtAbsolute, 0, "1e6"), false},
+        {"a group made a million times larger", 3, group,
+         [](frmTransformParameters& d) {
+             for (int axis = 0; axis < 3; ++axis)
+                 d.txtWScale(axis)->setText(QStringLiteral("1e6"));
+             QTest::keyClick(d.txtWScale(0), Qt::Key_Return);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        track = MakeTrack();
+        c.select();
+        const Coordinates before = CoordinatesOf(track);
+        ScopedMsgBoxAnswers boxes;
+        frmTransformParameters& d = Open(c.tool);
+        const QString shown = d.txtAbsolute(0)->text();
+        c.enter(d);
+        if (!c.refused) {
+            EXPECT_TRUE(boxes.Requests().empty());
+            EXPECT_FALSE(before == CoordinatesOf(track));
+            Close();
+            continue;
+        }
+        ASSERT_EQ(1u, boxes.Requests().size());
+        EXPECT_EQ(GetLocaleString(860), boxes.Requests()[0].prompt);
+        EXPECT_TRUE(before == CoordinatesOf(track));
+        EXPECT_EQ(shown, d.txtAbsolute(0)->text());
+        Close();
+        EXPECT_EQ(nullptr, Newest());
+    }
+}
+
+// Undo gives back the coordinates the dialog found, bit for bit, whatever it applied.
+TEST_F(TransformDialogTest, UndoGivesBackTheCoordinatesOfTheOpeningExactly) {
+    int32_t track = 0;
+    struct Case {
+        const char* name;
+        int32_t tool;
+        std::function<void()> select;
+        std::function<void(frmTransformParameters&)> apply;
+    };
+    const auto move = [](frmTransformParameters& d) {
+        Type(d.txtAbsolute(0), QStringLiteral("1000000.3"));
+        Type(d.txtAbsolute(2), QStringLiteral("-0.7"));
+    };
+    const auto rotate = [](frmTransformParameters& d) {
+        d.cmdRotate(0)->click();
+        Type(d.txtWRotate(2), QStringLiteral("33.3"));
+    };
+    const auto scale = [](frmTransformParameters& d) {
+        Type(d.txtWScale(0), QStringLiteral("3"));
+        d.cmdScale()->click();
+    };
+    const auto group = [this] { Select(EntityGroup, world->cube); };
+    const auto points = [this] { SelectPointsOf(world->faces[0]); };
+    const auto polygons = [this] { SelectPolygons({world->faces[0]}); };
+    const auto wholeTrack = [this, &track] {
+        Select(EntityTrack, track);
+        host.mode = WholeTrackMode();
+        Doc().SetTrackCenter(TrackCenterOf(track));
+    };
+    const Case cases[] = {
+        {"group move", 1, group, move},          {"group rotate", 2, group, rotate},
+        {"group scale", 3, group, scale},        {"points move", 1, points, move},
+        {"points rotate", 2, points, rotate},    {"points scale", 3, points, scale},
+        {"polygons move", 1, polygons, move},    {"polygons rotate", 2, polygons, rotate},
+        {"polygons scale", 3, polygons, scale},  {"track move", 1, wholeTrack, move},
+        {"track rotate", 2, wholeTrack, rotate}, {"track scale", 3, wholeTrack, scale},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        track = MakeTrack();
+        // Coordinates with fractions no sum of steps takes back without rounding.
+        const double away[3] = {0.1, 0.7, 0.3};
+        QOR_group_move(world->cube, away, 0);
+        MoveTrack(track, {0.1, 0.7, 0.3});
+        c.select();
+        const Coordinates before = CoordinatesOf(track);
+        c.apply(Open(c.tool));
+        Close();
+        const auto entry = Newest();
+        ASSERT_NE(nullptr, entry);
+        ASSERT_FALSE(before == CoordinatesOf(track));
+        entry->Undo();
+        EXPECT_TRUE(before == CoordinatesOf(track));
+    }
 }
 
 TEST_F(TransformDialogTest, AMultipleSelectionIsMeasuredOnItsFirstGroupNotOnTheStaleSelectedEntity) {

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -16,6 +17,17 @@
 namespace {
 
 constexpr double kTwoPi = 6.28318530717958;
+
+// Lets the event loop run until a timer of the auto-revolve's interval, started now, has fired
+// turns times: a revolve still running would have turned as often, whatever the machine's speed.
+void RunEventLoopTurns(int turns) {
+    QTimer tick;
+    tick.setInterval(camera::kAutoRevolveIntervalMs);
+    int fired = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++fired; });
+    tick.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired >= turns; }, 20000));
+}
 
 // A cube world with one engine camera driven by a navigation camera, and a cursor the test
 // moves by hand on a 1000 x 800 screen.
@@ -264,13 +276,13 @@ TEST_F(CameraTest, AutoRevolveKeepsTurningUntilEscOrTheNextPress) {
     cam.AutoRevolve();
     ASSERT_TRUE(cam.AutoRevolving());
     const double start = cam.Azimuth();
-    QTest::qWait(80);
-    EXPECT_GT(cam.Azimuth(), start + 0.05);
+    // Two turns at least, however long the machine takes to give them.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cam.Azimuth() > start + 0.05; }, 20000));
     AsyncKeyState::Instance().Press(vkEscape);
-    QTest::qWait(40);
-    EXPECT_FALSE(cam.AutoRevolving());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !cam.AutoRevolving(); }, 20000));
+    // Stopped for good: no turn while the event loop goes round as often as several turns take.
     const double stopped = cam.Azimuth();
-    QTest::qWait(40);
+    RunEventLoopTurns(5);
     EXPECT_DOUBLE_EQ(stopped, cam.Azimuth());
     AsyncKeyState::Instance().Release(vkEscape);
 
