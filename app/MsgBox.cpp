@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -99,6 +100,8 @@ QWidget* MessageOwner() {
         return modal;
     if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
         return active;
+    if (QWidget* screen = StartScreen())
+        return screen;
     return g_mainWindow;
 }
 
@@ -107,7 +110,6 @@ void SetMainWindowForMessages(QWidget* window) {
 }
 
 int MsgBox(const QString& prompt, int style, const QString& title) {
-    StepAsideForMessages();
     const MsgBoxRequest request{prompt, style, title.isEmpty() ? g_defaultTitle : title, MessageOwner()};
     if (g_responder)
         return g_responder(request);
@@ -140,11 +142,44 @@ void SetMsgBoxDefaultTitle(const QString& title) {
     g_defaultTitle = title;
 }
 
-void SetWindowInTheWayOfMessages(QWidget* window) {
-    g_inTheWay = window;
+void SetStartScreen(QWidget* screen) {
+    g_inTheWay = screen;
+}
+
+QWidget* StartScreen() {
+    return g_inTheWay && g_inTheWay->isVisible() ? g_inTheWay.data() : nullptr;
 }
 
 void StepAsideForMessages() {
-    if (g_inTheWay && g_inTheWay->isVisible())
-        g_inTheWay->hide();
+    if (QWidget* screen = StartScreen())
+        screen->hide();
+}
+
+bool StandOverStartScreen(QWidget& window) {
+    QWidget* screen = StartScreen();
+    if (!screen || !window.isWindow())
+        return false;
+    // The window manager keeps a window that belongs to the stay-on-top screen above it.
+    window.winId();
+    if (QWindow* handle = window.windowHandle())
+        handle->setTransientParent(screen->windowHandle());
+    window.adjustSize();
+    window.move(screen->frameGeometry().center() - window.rect().center());
+    window.setAttribute(Qt::WA_Moved);
+    return true;
+}
+
+void PlaceLikeAMessage(QWidget& window) {
+    if (StandOverStartScreen(window))
+        return;
+    QWidget* owner = MessageOwner();
+    if (!owner || !window.isWindow())
+        return;
+    owner = owner->window();
+    window.winId();
+    if (QWindow* handle = window.windowHandle(); handle && owner->windowHandle())
+        handle->setTransientParent(owner->windowHandle());
+    window.adjustSize();
+    window.move(owner->frameGeometry().center() - window.rect().center());
+    window.setAttribute(Qt::WA_Moved);
 }

@@ -177,7 +177,9 @@ TEST_P(HostileFiles, TheMainWindowComesAtTheSecondStartTheFileIsNamedAndTheGoodP
     const Start first = Run(c.firstArguments);
     EXPECT_EQ(first.crashed, c.firstCrashes) << first.said.toStdString();
     EXPECT_EQ(first.mainWindow, c.firstShowsTheWindow) << first.said.toStdString();
-    const Start second = Run();
+    // A file refused for taking too long is checked again, within the same limit.
+    const qsizetype limit = c.firstArguments.indexOf(QStringLiteral("--check-seconds"));
+    const Start second = Run(limit < 0 ? QStringList() : c.firstArguments.mid(limit, 2));
     ExpectAWorkingEditor(second);
     // The start with the window tells why the file is not loaded; a start that the file stopped
     // before the window may have said nothing.
@@ -256,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
             false},
         HostileCase{"StaticConstructorNeverReturns",
                     CopyOf("StaticHang"),
-                    {QStringLiteral("--check-seconds"), QStringLiteral("2")},
+                    {QStringLiteral("--check-seconds"), QStringLiteral("10")},
                     false,
                     true,
                     QStringLiteral("The library did not finish loading within "),
