@@ -115,6 +115,9 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
         return g_responder(request);
     const ButtonSet set = ButtonsOf(style);
     QMessageBox box(IconOf(style), request.title, prompt, set.buttons, request.owner);
+    // Over the stay-on-top start screen only what stays on top itself.
+    if (request.owner && request.owner == StartScreen())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     // The text can be copied, as a path or an address in it often has to be.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (set.escape != QMessageBox::NoButton)
@@ -159,7 +162,9 @@ bool StandOverStartScreen(QWidget& window) {
     QWidget* screen = StartScreen();
     if (!screen || !window.isWindow())
         return false;
-    // The window manager keeps a window that belongs to the stay-on-top screen above it.
+    // Above the stay-on-top screen only what stays on top itself: the window belongs to the screen
+    // and stays on top while it is up (one that outlives it gives that up then).
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     window.winId();
     if (QWindow* handle = window.windowHandle())
         handle->setTransientParent(screen->windowHandle());

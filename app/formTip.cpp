@@ -107,7 +107,10 @@ bool formTip::eventFilter(QObject* watched, QEvent* event) {
         watched->removeEventFilter(this);
         // After the owner's own showing is done, so the tip lands above it.
         QTimer::singleShot(0, this, [this] {
-            // It belongs to its owner from now on, whatever it stood over before.
+            // It belongs to its owner from now on, whatever it stood over before, and no longer
+            // stays above every other window.
+            if (windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+                setWindowFlag(Qt::WindowStaysOnTopHint, false);
             if (QWindow* handle = windowHandle())
                 handle->setTransientParent(parentWidget()->window()->windowHandle());
             show();

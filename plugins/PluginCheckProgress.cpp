@@ -40,6 +40,9 @@ void PluginCheckProgress::SetFile(const QString& file) {
     text_->setText(text);
     if (!isVisible()) {
         PlaceLikeAMessage(*this);
+        // Below the start screen, so that the tip and the boxes over it stay readable.
+        if (const QWidget* screen = StartScreen())
+            move(x(), screen->frameGeometry().bottom() + 8);
         show();
     }
 }

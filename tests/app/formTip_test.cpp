@@ -175,6 +175,7 @@ TEST_F(formTipTest, AtStartItStandsOverTheStartScreenThenAboveItsOwner) {
     EXPECT_TRUE(w->isVisible());
     ASSERT_NE(nullptr, w->windowHandle());
     EXPECT_EQ(screen.windowHandle(), w->windowHandle()->transientParent());
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     // Centred over it, give or take what the window manager adds to the frame.
     EXPECT_LE((screen.frameGeometry().center() - w->frameGeometry().center()).manhattanLength(), 16);
     SetStartScreen(nullptr);
@@ -183,6 +184,7 @@ TEST_F(formTipTest, AtStartItStandsOverTheStartScreenThenAboveItsOwner) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return w->windowHandle()->transientParent() == owner.windowHandle(); }, 30000));
     EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     w->close();
 }
 
