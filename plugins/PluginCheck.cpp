@@ -347,12 +347,14 @@ QString PluginChecks::FileAtHand() const {
 std::vector<PluginRefusal> PluginChecks::Wait(const std::function<void()>& waiting) {
     if (Look(0))
         return state_->verdicts;
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() != application->thread()) {
-        while (!Look(static_cast<int>(std::max<qint64>(0, state_->deadline.remainingTime()))))
-            ;
+    const auto block = [this] {
+        while (!Look(static_cast<int>(std::max<qint64>(0, state_->deadline.remainingTime())))) {
+        }
         return state_->verdicts;
-    }
+    };
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return block();
     // The events go on meanwhile, so that what is on the screen stays painted and answers.
     QEventLoop loop;
     QTimer look;
@@ -365,7 +367,9 @@ std::vector<PluginRefusal> PluginChecks::Wait(const std::function<void()>& waiti
     });
     look.start();
     loop.exec();
-    return state_->verdicts;
+    // A loop that could not run (the program is ending) leaves the rest to the blocking wait: a file
+    // not yet checked must not pass.
+    return block();
 }
 
 void SetPluginCheckTimeLimit(int seconds) {
