@@ -200,9 +200,11 @@ TEST_P(HostileFiles, TheMainWindowComesAtTheSecondStartTheFileIsNamedAndTheGoodP
             EXPECT_EQ(MsgBoxDefaultAnswer(start->StyleOfBoxNaming(file)), vbNo);
         }
     }
-    // Each file was checked once at most, and the editor ran its static constructors once a start
+    // Each file was checked once at most (and once more alone when it ended a check program that
+    // had loaded another file before it), and the editor ran its static constructors once a start
     // at most.
-    EXPECT_LE(RunsBy("orvane-plugin-check"), 1);
+    const bool endedTheCheck = c.reason.contains(QStringLiteral("stopped the program"));
+    EXPECT_LE(RunsBy("orvane-plugin-check"), endedTheCheck ? 2 : 1);
     EXPECT_LE(RunsBy("editor_start"), 2);
 }
 
