@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -95,6 +96,8 @@ QWidget* MessageOwner() {
         return modal;
     if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
         return active;
+    if (QWidget* screen = StartScreen())
+        return screen;
     return g_mainWindow;
 }
 
@@ -103,7 +106,6 @@ void SetMainWindowForMessages(QWidget* window) {
 }
 
 int MsgBox(const QString& prompt, int style, const QString& title) {
-    StepAsideForMessages();
     const MsgBoxRequest request{prompt, style, title.isEmpty() ? g_defaultTitle : title, MessageOwner()};
     if (g_responder)
         return g_responder(request);
@@ -112,6 +114,9 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
     for (const int answer : row.answers)
         buttons |= ButtonOf(answer);
     QMessageBox box(IconOf(style), request.title, prompt, buttons, request.owner);
+    // Over the stay-on-top start screen only what stays on top itself.
+    if (request.owner && request.owner == StartScreen())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     // The text can be copied, as a path or an address in it often has to be.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.setEscapeButton(ButtonOf(row.escape));
@@ -133,11 +138,46 @@ void SetMsgBoxDefaultTitle(const QString& title) {
     g_defaultTitle = title;
 }
 
-void SetWindowInTheWayOfMessages(QWidget* window) {
-    g_inTheWay = window;
+void SetStartScreen(QWidget* screen) {
+    g_inTheWay = screen;
+}
+
+QWidget* StartScreen() {
+    return g_inTheWay && g_inTheWay->isVisible() ? g_inTheWay.data() : nullptr;
 }
 
 void StepAsideForMessages() {
-    if (g_inTheWay && g_inTheWay->isVisible())
-        g_inTheWay->hide();
+    if (QWidget* screen = StartScreen())
+        screen->hide();
+}
+
+bool StandOverStartScreen(QWidget& window) {
+    QWidget* screen = StartScreen();
+    if (!screen || !window.isWindow())
+        return false;
+    // Above the stay-on-top screen only what stays on top itself: the window belongs to the screen
+    // and stays on top while it is up (one that outlives it gives that up then).
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    window.winId();
+    if (QWindow* handle = window.windowHandle())
+        handle->setTransientParent(screen->windowHandle());
+    window.adjustSize();
+    window.move(screen->frameGeometry().center() - window.rect().center());
+    window.setAttribute(Qt::WA_Moved);
+    return true;
+}
+
+void PlaceLikeAMessage(QWidget& window) {
+    if (StandOverStartScreen(window))
+        return;
+    QWidget* owner = MessageOwner();
+    if (!owner || !window.isWindow())
+        return;
+    owner = owner->window();
+    window.winId();
+    if (QWindow* handle = window.windowHandle(); handle && owner->windowHandle())
+        handle->setTransientParent(owner->windowHandle());
+    window.adjustSize();
+    window.move(owner->frameGeometry().center() - window.rect().center());
+    window.setAttribute(Qt::WA_Moved);
 }

@@ -53,8 +53,9 @@ int MsgBoxDefaultAnswer(int style);
 void SetMsgBoxResponder(std::function<int(const MsgBoxRequest&)> responder);
 
 // The window a box belongs to and stands over: the modal dialog that is up, else the active window
-// of the program, else its main window, also while the program is not the active one (a long load
-// the user turned away from) or has not been activated yet (the start-up's messages).
+// of the program, else the start screen while it is up, else the main window, also while the
+// program is not the active one (a long load the user turned away from) or the main window is not
+// shown yet (the start-up's messages without a start screen stand where it will stand).
 QWidget* MessageOwner();
 // The program's main window; null when it is gone.
 void SetMainWindowForMessages(QWidget* window);
@@ -62,8 +63,18 @@ void SetMainWindowForMessages(QWidget* window);
 // The text shown on boxes without a title of their own.
 void SetMsgBoxDefaultTitle(const QString& title);
 
-// A window that would cover the boxes while it is up (the stay-on-top splash screen); null when
-// there is none. Before any box or error window shows, it steps aside: it is hidden, so that
-// every message is seen.
-void SetWindowInTheWayOfMessages(QWidget* window);
+// The start screen while it is up (the stay-on-top splash screen); null when there is none. The
+// start-up's boxes and windows stand over it (StandOverStartScreen); the error window, which
+// belongs to no window, has it step aside (hidden) before it shows.
+void SetStartScreen(QWidget* screen);
+// The start screen when it is up and shown, else null.
+QWidget* StartScreen();
 void StepAsideForMessages();
+// Puts window, a top-level window of the program not yet shown, over the start screen when it is
+// up (centred over it, and kept above it while it stays); true then. False, and nothing done, when
+// no start screen is up.
+bool StandOverStartScreen(QWidget& window);
+// Places window, a top-level window of the program not yet shown and owned by none, as a box is
+// placed: over the start screen while it is up, else centred over MessageOwner (where the main
+// window stands or will stand) and kept above it.
+void PlaceLikeAMessage(QWidget& window);

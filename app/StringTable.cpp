@@ -655,6 +655,11 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {840, "These pictures could not be read; the world opened without them, and their polygons show their "
           "colour:"},
     {850, "Nothing on this computer opens this address. You can copy it from here:\n\n%1"},
+    {851, "It is checked again at the next start."},
+    {852, "The plug-in check did not finish within %1 seconds."},
+    {853, "These plug-ins are not loaded; they are checked at the next start:"},
+    {854, "Checking the plug-in %1 ..."},
+    {855, "The start waits at most %1 seconds for the check."},
     {860, "This value is refused: where it puts the selection, or at the size it gives it, the world's "
           "coordinates are too coarse to hold its shape, which would be lost. Nothing was changed."},
     {900, "Light maps were not made for %1 of the %2 polygons:"},

@@ -38,10 +38,12 @@ formSplash::formSplash(MainWindowHost& mainWindow, const StartupTimings& timings
     layout->addStretch();
     lblWebSite_ = new QLabel(this);
     lblWebSite_->setObjectName(QStringLiteral("lblWebSite"));
-    lblWebSite_->setText(QStringLiteral("<a href=\"%1\" style=\"color:#e0e8ff\">www.orvane.org</a>").arg(kWebSite));
+    lblWebSite_->setText(
+        QStringLiteral("<a href=\"%1\" style=\"color:#e0e8ff\">www.orvane.org</a>").arg(kWebSite));
     lblWebSite_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     lblWebSite_->setCursor(Qt::PointingHandCursor);
-    connect(lblWebSite_, &QLabel::linkActivated, this, [](const QString&) { ShellOpen(QUrl(QString::fromLatin1(kWebSite))); });
+    connect(lblWebSite_, &QLabel::linkActivated, this,
+            [](const QString&) { ShellOpen(QUrl(QString::fromLatin1(kWebSite))); });
     layout->addWidget(lblWebSite_, 0, Qt::AlignRight | Qt::AlignBottom);
 
     // A coarse timer may fire a little early; the splash promises at least its full interval.
@@ -60,12 +62,12 @@ void formSplash::Form_Load() {
 void formSplash::Run() {
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
-    // The main window's start-up may show messages (about plug-ins, the engine) while the splash
-    // is up and on top of everything: it steps aside for them.
-    SetWindowInTheWayOfMessages(this);
+    // The main window's load runs while the splash is up and on top of everything: its messages
+    // (the tip, refused plug-ins, the first world's) stand over the splash.
+    SetStartScreen(this);
     show();
     Form_Activate();
-    SetWindowInTheWayOfMessages(nullptr);
+    SetStartScreen(nullptr);
 }
 
 void formSplash::Form_Activate() {

@@ -3,6 +3,7 @@
 #include "app/Captions.h"
 #include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
+#include "app/MsgBox.h"
 #include "app/Preferences.h"
 #include "app/ProgramFolder.h"
 #include "app/SettingsStore.h"
@@ -19,6 +20,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 const char* const formTip::kTipFileName = "TIPOFDAY.TXT";
 
@@ -86,12 +88,17 @@ formTip* formTip::ShowModeless(QWidget* owner) {
     }
     // Shown before its owner has a window of its own, the tip would belong to no window: the
     // window manager then stacks the owner, shown next, over it, and the tip stays hidden and
-    // unpainted until the user finds it. So it waits for its owner to be shown.
+    // unpainted until the user finds it. So it stands over the start screen while that is up, and
+    // otherwise waits for its owner to be shown; either way it comes above the owner once the owner
+    // is shown.
     QWidget* main = owner ? owner->window() : nullptr;
-    if (main && !main->isVisible())
+    if (main && !main->isVisible()) {
         main->installEventFilter(tip);
-    else
+        if (StandOverStartScreen(*tip))
+            tip->show();
+    } else {
         tip->show();
+    }
     return tip;
 }
 
@@ -100,6 +107,12 @@ bool formTip::eventFilter(QObject* watched, QEvent* event) {
         watched->removeEventFilter(this);
         // After the owner's own showing is done, so the tip lands above it.
         QTimer::singleShot(0, this, [this] {
+            // It belongs to its owner from now on, whatever it stood over before, and no longer
+            // stays above every other window.
+            if (windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+                setWindowFlag(Qt::WindowStaysOnTopHint, false);
+            if (QWindow* handle = windowHandle())
+                handle->setTransientParent(parentWidget()->window()->windowHandle());
             show();
             raise();
             activateWindow();

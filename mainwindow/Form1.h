@@ -142,7 +142,7 @@ public:
     // takes its place.
     void RenewDocument();
     bool IsLoaded() const { return loaded_; }
-    // Form_Load is running: the window is shown, the plug-ins and the first world may still come.
+    // Form_Load is running: the window is not shown yet, the plug-ins and the first world may still come.
     bool IsLoading() const { return loading_; }
     // The File menu's recent files; null before the load and after the unload.
     MostRecentUsedFiles* RecentFilesList() const { return RecentFiles.get(); }

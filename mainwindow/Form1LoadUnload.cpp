@@ -259,10 +259,9 @@ void Form1::Form_Load() {
             grid->SnapOff = StartUpGridSnap != 1;
         }
         QOR_light_calcualte_vertices_normals_automatically(1002);
-        // The window is on the screen before anything that may speak to the user (the tip, the
-        // plug-ins' refusals, the messages of the first world), so that it is there for them to
-        // stand over.
-        show();
+        // The window is shown once its load is over (Show). What speaks to the user meanwhile
+        // (the tip, the plug-ins' refusals, the messages of the first world) stands over the start
+        // screen while it is up, else where the window will stand.
         if (ReadShowTipsAtStartup() != 0)
             formTip::ShowModeless(this);
         SetControlsTabOrder();
@@ -414,8 +413,9 @@ void Form1::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    // The window is shown while it loads, so the close box can be used before the plug-ins and the
-    // first world are there; unloading under them would leave them half set up.
+    // The load lets events run (while the plug-ins are checked, while a box is up), so a close may
+    // be asked before the plug-ins and the first world are there; unloading under them would leave
+    // them half set up.
     if (loading_) {
         closeAfterLoad_ = true;
         e->ignore();

@@ -3,8 +3,12 @@
 #include "app/ProgramFolder.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +19,6 @@
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -32,6 +35,7 @@ constexpr size_t kFilesARun = 24;
 constexpr qsizetype kMostReportBytes = 1 << 16;
 
 int gLimitSeconds = 0;
+QString gProgram;
 
 int LimitSeconds() {
     return gLimitSeconds > 0 ? gLimitSeconds : kPluginCheckSeconds;
@@ -39,13 +43,7 @@ int LimitSeconds() {
 
 // The check program beside the editor's executable.
 QString Program() {
-    return QDir(ExecutableFolder()).filePath(QLatin1String(kProgramName));
-}
-
-long long NowMs() {
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+    return gProgram.isEmpty() ? QDir(ExecutableFolder()).filePath(QLatin1String(kProgramName)) : gProgram;
 }
 
 QString SystemText(int error) {
@@ -69,7 +67,6 @@ struct Run {
     int ended = -1;
     int report = -1;
     QByteArray pending;
-    long long deadline = 0;
     int status = 0;
     bool running = false;
 };
@@ -117,7 +114,6 @@ bool Start(Run& run, const std::vector<QByteArray>& files, const QByteArray& pro
     ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
     run.report = fds[0];
     run.ended = static_cast<int>(::syscall(SYS_pidfd_open, run.pid, 0));
-    run.deadline = NowMs() + LimitSeconds() * 1000LL;
     run.running = true;
     run.startedAt = run.announced;
     run.reported = false;
@@ -176,51 +172,17 @@ void Take(Run& run, std::vector<PluginRefusal>& verdicts) {
             run.reported = false;
             run.step.clear();
             run.refusal = {};
-            // Each file has the whole time limit.
-            run.deadline = NowMs() + LimitSeconds() * 1000LL;
         } else if (word == "step") {
             run.step = text;
         } else if (word == "passed") {
             run.reported = true;
         } else if (word == "refused") {
-            run.refusal.kind = text;
-            run.reported = true;
+            // A kind this editor does not know is no verdict: the program ended as it stands.
+            run.reported = PluginRefusal::KindNamed(text, run.refusal.kind) && run.refusal.Refused();
         } else if (word == "detail") {
             run.refusal.details.append(text);
         }
     }
-}
-
-// Ends what is left of the run's group and takes its status, the rest of its report and the
-// verdict of the file at hand: its own, when the program ended as it should after giving it, or
-// what the end of the program or of its time says.
-void Finish(Run& run, bool timedOut, std::vector<PluginRefusal>& verdicts) {
-    ::kill(-run.pid, SIGKILL);
-    while (::waitpid(run.pid, &run.status, 0) < 0 && errno == EINTR) {
-    }
-    if (run.report >= 0) {
-        if (!timedOut)
-            Read(run);
-        ::close(run.report);
-        run.report = -1;
-    }
-    if (run.ended >= 0) {
-        ::close(run.ended);
-        run.ended = -1;
-    }
-    run.running = false;
-    Take(run, verdicts);
-    if (run.announced == run.startedAt)
-        return;
-    const bool whole =
-        !timedOut && WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0 && run.pending.isEmpty();
-    const size_t file = run.files[run.announced - 1];
-    if (run.reported && whole)
-        verdicts[file] = run.refusal;
-    else if (timedOut)
-        verdicts[file] = {PluginRefusal::kHung, {run.step, QString::number(LimitSeconds())}};
-    else
-        verdicts[file] = {PluginRefusal::kStopped, {run.step, HowItEnded(run.status)}};
 }
 
 } // namespace
@@ -228,27 +190,85 @@ void Finish(Run& run, bool timedOut, std::vector<PluginRefusal>& verdicts) {
 struct PluginChecks::State {
     std::vector<QByteArray> names;
     QByteArray program;
-    std::vector<Run> runs;
+    std::vector<std::unique_ptr<Run>> runs;
     std::vector<PluginRefusal> verdicts;
+    QDeadlineTimer deadline;
+    int limit = 0;
 
     // Starts a run's program; one that cannot start refuses what is left of its files with the
     // reason.
     void Begin(Run& run) {
         QString reason;
         if (!Start(run, names, program, reason))
-            RefuseRest(run, reason);
+            RefuseRest(run, {PluginRefusalKind::CheckNotRun, {reason}});
     }
 
-    // The run's files not yet announced are refused unchecked, with the reason.
-    void RefuseRest(Run& run, const QString& reason) {
+    // The run's files not yet announced get refusal.
+    void RefuseRest(Run& run, const PluginRefusal& refusal) {
         for (size_t i = run.announced; i < run.files.size(); ++i)
-            verdicts[run.files[i]] = {PluginRefusal::kCheckNotRun, {reason}};
+            verdicts[run.files[i]] = refusal;
         run.announced = run.files.size();
+    }
+
+    // Ends what is left of the run's group and takes its status, the rest of its report and the
+    // verdict of the file at hand: its own, when the program ended as it should after giving it, or
+    // what the end of the program or of the check's time says. A file whose library ended a program
+    // that had loaded others before it is checked again alone: the end may have come from one of
+    // them (a thread it started), and only an end that is the file's own is kept against it.
+    void Finish(Run& run, bool timedOut) {
+        ::kill(-run.pid, SIGKILL);
+        while (::waitpid(run.pid, &run.status, 0) < 0 && errno == EINTR) {
+        }
+        if (run.report >= 0) {
+            if (!timedOut)
+                Read(run);
+            ::close(run.report);
+            run.report = -1;
+        }
+        if (run.ended >= 0) {
+            ::close(run.ended);
+            run.ended = -1;
+        }
+        run.running = false;
+        Take(run, verdicts);
+        const QString seconds = QString::number(limit);
+        if (run.announced == run.startedAt) {
+            // A program that ended before it announced a file cannot check them: the rest is
+            // refused with how it ended (or that the time was over), not tried again and again.
+            if (timedOut)
+                RefuseRest(run, {PluginRefusalKind::NotReached, {seconds}});
+            else
+                RefuseRest(run,
+                           {PluginRefusalKind::CheckNotRun,
+                            {QFile::decodeName(program) + QStringLiteral(": ") + HowItEnded(run.status)}});
+            return;
+        }
+        const bool whole =
+            !timedOut && WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0 && run.pending.isEmpty();
+        const size_t file = run.files[run.announced - 1];
+        if (run.reported && whole) {
+            verdicts[file] = run.refusal;
+        } else if (timedOut) {
+            verdicts[file] = {PluginRefusalKind::Hung, {run.step, seconds}};
+        } else if (run.announced - 1 > run.startedAt) {
+            verdicts[file] = {};
+            auto alone = std::make_unique<Run>();
+            alone->files = {file};
+            runs.push_back(std::move(alone));
+            Begin(*runs.back());
+        } else {
+            verdicts[file] = {PluginRefusalKind::Stopped, {run.step, HowItEnded(run.status)}};
+        }
+        if (timedOut)
+            RefuseRest(run, {PluginRefusalKind::NotReached, {seconds}});
     }
 };
 
-PluginChecks::PluginChecks(const QStringList& files) : state_(std::make_unique<State>()) {
+PluginChecks::PluginChecks(const QStringList& files, QDeadlineTimer deadline)
+    : state_(std::make_unique<State>()) {
     State& s = *state_;
+    s.limit = LimitSeconds();
+    s.deadline = deadline.isForever() ? QDeadlineTimer(s.limit * 1000LL) : deadline;
     s.verdicts.resize(static_cast<size_t>(files.size()));
     if (files.isEmpty())
         return;
@@ -259,64 +279,103 @@ PluginChecks::PluginChecks(const QStringList& files) : state_(std::make_unique<S
     // for all its files: one run for a folder of the usual size, a few side by side for a larger.
     const size_t parts =
         std::min(static_cast<size_t>(kMostAtOnce), (s.names.size() + kFilesARun - 1) / kFilesARun);
-    s.runs.resize(parts);
+    for (size_t i = 0; i < parts; ++i)
+        s.runs.push_back(std::make_unique<Run>());
     for (size_t i = 0; i < s.names.size(); ++i)
-        s.runs[i * parts / s.names.size()].files.push_back(i);
-    for (Run& run : s.runs)
-        s.Begin(run);
+        s.runs[i * parts / s.names.size()]->files.push_back(i);
+    for (size_t i = 0; i < parts; ++i)
+        s.Begin(*s.runs[i]);
 }
 
 PluginChecks::~PluginChecks() {
-    for (Run& run : state_->runs)
-        if (run.running)
-            Finish(run, true, state_->verdicts);
+    for (size_t i = 0; i < state_->runs.size(); ++i)
+        if (state_->runs[i]->running)
+            state_->Finish(*state_->runs[i], true);
 }
 
-std::vector<PluginRefusal> PluginChecks::Wait() {
+QDeadlineTimer PluginChecks::Deadline() const {
+    return state_->deadline;
+}
+
+bool PluginChecks::Look(int waitMs) {
     State& s = *state_;
-    for (;;) {
-        std::vector<Run*> running;
-        for (Run& run : s.runs)
-            if (run.running)
-                running.push_back(&run);
-        if (running.empty())
-            break;
-        long long wait = LimitSeconds() * 1000LL;
-        std::vector<pollfd> polled;
-        for (const Run* run : running) {
-            if (run->report >= 0)
-                polled.push_back({run->report, POLLIN, 0});
-            if (run->ended >= 0)
-                polled.push_back({run->ended, POLLIN, 0});
-            else
-                wait = std::min<long long>(wait, kLookMs);
-            wait = std::min(wait, std::max(0LL, run->deadline - NowMs()));
-        }
-        ::poll(polled.data(), polled.size(), static_cast<int>(wait));
-        const long long now = NowMs();
-        for (Run* run : running) {
-            // The report may end before the program (or stay open after it, held by a child of a
-            // library): the program's end decides.
-            if (run->report >= 0 && !Read(*run)) {
-                ::close(run->report);
-                run->report = -1;
-            }
-            Take(*run, s.verdicts);
-            const bool ended = Ended(*run);
-            if (!ended && now < run->deadline)
-                continue;
-            Finish(*run, !ended, s.verdicts);
-            // A program that ended before it announced a file cannot check them: the rest is
-            // refused with how it ended, not tried again and again.
-            if (run->announced == run->startedAt)
-                s.RefuseRest(*run, HowItEnded(run->status));
-            if (run->announced < run->files.size())
-                s.Begin(*run);
-        }
+    std::vector<Run*> running;
+    for (const auto& run : s.runs)
+        if (run->running)
+            running.push_back(run.get());
+    if (running.empty())
+        return true;
+    long long wait =
+        std::min<long long>(std::max(0, waitMs), std::max<qint64>(0, s.deadline.remainingTime()));
+    std::vector<pollfd> polled;
+    for (const Run* run : running) {
+        if (run->report >= 0)
+            polled.push_back({run->report, POLLIN, 0});
+        if (run->ended >= 0)
+            polled.push_back({run->ended, POLLIN, 0});
+        else
+            wait = std::min<long long>(wait, kLookMs);
     }
-    return s.verdicts;
+    if (wait > 0)
+        ::poll(polled.data(), polled.size(), static_cast<int>(wait));
+    const bool over = s.deadline.hasExpired();
+    for (Run* run : running) {
+        // The report may end before the program (or stay open after it, held by a child of a
+        // library): the program's end decides.
+        if (run->report >= 0 && !Read(*run)) {
+            ::close(run->report);
+            run->report = -1;
+        }
+        Take(*run, s.verdicts);
+        const bool ended = Ended(*run);
+        if (!ended && !over)
+            continue;
+        s.Finish(*run, !ended);
+        if (run->announced < run->files.size())
+            s.Begin(*run);
+    }
+    return std::none_of(s.runs.begin(), s.runs.end(), [](const auto& run) { return run->running; });
+}
+
+QString PluginChecks::FileAtHand() const {
+    for (const auto& run : state_->runs)
+        if (run->running && run->announced > run->startedAt)
+            return QFile::decodeName(state_->names[run->files[run->announced - 1]]);
+    return QString();
+}
+
+std::vector<PluginRefusal> PluginChecks::Wait(const std::function<void()>& waiting) {
+    if (Look(0))
+        return state_->verdicts;
+    const auto block = [this] {
+        while (!Look(static_cast<int>(std::max<qint64>(0, state_->deadline.remainingTime())))) {
+        }
+        return state_->verdicts;
+    };
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return block();
+    // The events go on meanwhile, so that what is on the screen stays painted and answers.
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(kLookMs);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (Look(0))
+            loop.quit();
+        else if (waiting)
+            waiting();
+    });
+    look.start();
+    loop.exec();
+    // A loop that could not run (the program is ending) leaves the rest to the blocking wait: a file
+    // not yet checked must not pass.
+    return block();
 }
 
 void SetPluginCheckTimeLimit(int seconds) {
     gLimitSeconds = seconds;
+}
+
+void SetPluginCheckProgram(const QString& program) {
+    gProgram = program;
 }

@@ -11,7 +11,6 @@
 // stopped in the last step it named, and the libraries after it are not opened. What the libraries
 // themselves print goes nowhere.
 #include "plgfrk/PlgFrk.h"
-#include "plgfrk/PlgFrkGuard.h"
 #include "plugins/PluginLibrary.h"
 
 #include <QApplication>
@@ -49,7 +48,7 @@ void Line(const QByteArray& word, const QString& text = QString()) {
 }
 
 void Refused(const PluginRefusal& refusal) {
-    Line("refused", refusal.kind);
+    Line("refused", PluginRefusal::NameOf(refusal.kind));
     for (const QString& detail : refusal.details)
         Line("detail", detail);
 }
@@ -65,7 +64,7 @@ void Refused(const PluginRefusal& refusal) {
         text = QString::fromLocal8Bit(e.what());
     } catch (...) {
     }
-    Refused({PluginRefusal::kThrew, {text}});
+    Refused({PluginRefusalKind::Threw, {text}});
     ::_exit(0);
 }
 
@@ -80,21 +79,11 @@ void EndAtExit(int status, void*) {
 void Check(const QString& path) {
     Line("file", path);
     PluginRefusal refusal;
-    const auto announce = [](const char* step) { Line("step", QString::fromLatin1(step)); };
-    OpenedPluginLibrary opened = OpenPluginLibrary(path, refusal, announce);
-    if (!opened.plugin)
+    OpenedPluginLibrary opened =
+        OpenPluginLibrary(path, refusal, [](const char* step) { Line("step", QString::fromLatin1(step)); });
+    (void)opened.plugin.release();
+    if (refusal.Refused())
         return Refused(refusal);
-    IPlgFrktoZUL& plugin = *opened.plugin.release();
-    announce(kPluginStepVersion);
-    int32_t version = 0;
-    const PlgFrkStatus read =
-        PlgFrkGuarded(QLatin1String(kPluginStepVersion), [&] { return plugin.PluginVersion(&version); });
-    if (read.Failed())
-        return Refused({PluginRefusal::kNoVersion, {read.Description}});
-    // The editor asks the name next; what it answers is the editor's to judge.
-    announce(kPluginStepName);
-    QString name;
-    PlgFrkGuarded(QLatin1String(kPluginStepName), [&] { return plugin.PluginName(&name); });
     Line("passed");
 }
 

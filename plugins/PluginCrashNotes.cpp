@@ -198,14 +198,20 @@ std::vector<PluginStopNote> CollectPluginStopNotes() {
         if (lines[1] == StartTimeOf(pid))
             continue;
         const QByteArray body = lines.size() > 2 ? lines[2] : QByteArray();
+        const QString note = info.absoluteFilePath();
         if (body.startsWith(kStart))
-            stops.push_back({QFile::decodeName(body.mid(kStart.size())), PluginStop::AtStart});
+            stops.push_back({QFile::decodeName(body.mid(kStart.size())), PluginStop::AtStart, note});
         else if (body.startsWith(kCall))
-            stops.push_back({QFile::decodeName(body.mid(kCall.size())), PluginStop::InCall});
-        file.close();
-        QFile::remove(info.absoluteFilePath());
+            stops.push_back({QFile::decodeName(body.mid(kCall.size())), PluginStop::InCall, note});
+        else
+            stops.push_back({QString(), PluginStop::None, note});
     }
     return stops;
+}
+
+void RemovePluginStopNotes(const std::vector<PluginStopNote>& notes) {
+    for (const PluginStopNote& note : notes)
+        QFile::remove(note.note);
 }
 
 void BeginPluginNotes() {

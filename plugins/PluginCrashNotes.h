@@ -20,9 +20,14 @@
 struct PluginStopNote {
     QString file;
     PluginStop stop = PluginStop::None;
+    // The note that names it.
+    QString note;
 };
-// The files named by the notes of editor processes that have ended; those notes are removed.
+// The files named by the notes of editor processes that have ended. The notes stay until
+// RemovePluginStopNotes: only once their stops are kept elsewhere (in the verdicts) may they go,
+// so that an editor that ends meanwhile, or another one reading them at the same time, loses none.
 std::vector<PluginStopNote> CollectPluginStopNotes();
+void RemovePluginStopNotes(const std::vector<PluginStopNote>& notes);
 
 // This process's note, and the handler of fatal signals, from the plug-ins' load to their unload.
 void BeginPluginNotes();

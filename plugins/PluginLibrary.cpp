@@ -1,6 +1,7 @@
 #include "plugins/PluginLibrary.h"
 
 #include "plgfrk/PlgFrk.h"
+#include "plgfrk/PlgFrkGuard.h"
 
 #include <QLibrary>
 #include <QVersionNumber>
@@ -24,7 +25,7 @@ bool QtBuildFits(QLibrary& library, PluginRefusal& refusal) {
     const QVersionNumber editor = QVersionNumber::fromString(QString::fromLatin1(qVersion()));
     if (plugin.majorVersion() == editor.majorVersion() && plugin <= editor)
         return true;
-    refusal = {PluginRefusal::kOtherQt, {plugin.toString(), editor.toString()}};
+    refusal = {PluginRefusalKind::OtherQt, {plugin.toString(), editor.toString()}};
     return false;
 }
 
@@ -41,20 +42,20 @@ OpenedPluginLibrary OpenPluginLibrary(const QString& path, PluginRefusal& refusa
     library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     step(kPluginStepLoad);
     if (!library.load()) {
-        refusal = {PluginRefusal::kNotLoaded, {library.errorString()}};
+        refusal = {PluginRefusalKind::NotLoaded, {library.errorString()}};
         return {};
     }
     const auto layout = reinterpret_cast<PlgFrkLayoutVersionFn>(library.resolve(kPlgFrkLayoutVersionSymbol));
     const auto create = reinterpret_cast<PlgFrkCreatePluginFn>(library.resolve(kPlgFrkCreatePluginSymbol));
     if (!layout || !create) {
-        refusal = {PluginRefusal::kNoFactory, {}};
+        refusal = {PluginRefusalKind::NoFactory, {}};
         library.unload();
         return {};
     }
     try {
         const int32_t version = layout();
         if (version != kPlgFrkLayoutVersion) {
-            refusal = {PluginRefusal::kOtherLayout, {QString::number(version)}};
+            refusal = {PluginRefusalKind::OtherLayout, {QString::number(version)}};
             library.unload();
             return {};
         }
@@ -69,14 +70,29 @@ OpenedPluginLibrary OpenPluginLibrary(const QString& path, PluginRefusal& refusa
             const auto failure =
                 reinterpret_cast<PlgFrkCreateFailureFn>(library.resolve(kCreateFailureSymbol));
             const char* text = failure ? failure() : nullptr;
-            refusal = {PluginRefusal::kNotCreated, {text ? QString::fromUtf8(text) : QString()}};
+            refusal = {PluginRefusalKind::NotCreated, {text ? QString::fromUtf8(text) : QString()}};
             return {};
         }
-        return {std::move(plugin), reinterpret_cast<const void*>(create)};
+        OpenedPluginLibrary opened{std::move(plugin), reinterpret_cast<const void*>(create), 0, QString()};
+        step(kPluginStepVersion);
+        const PlgFrkStatus read = PlgFrkGuarded(
+            QLatin1String(kPluginStepVersion), [&] { return opened.plugin->PluginVersion(&opened.version); });
+        if (read.Failed()) {
+            refusal = {PluginRefusalKind::NoVersion, {read.Description}};
+            return opened;
+        }
+        // What it answers is the editor's to judge; one that cannot tell has no name.
+        step(kPluginStepName);
+        QString name;
+        if (PlgFrkGuarded(QLatin1String(kPluginStepName), [&] {
+                return opened.plugin->PluginName(&name);
+            }).Succeeded())
+            opened.name = name;
+        return opened;
     } catch (const std::exception& e) {
-        refusal = {PluginRefusal::kNotCreated, {QString::fromLocal8Bit(e.what())}};
+        refusal = {PluginRefusalKind::NotCreated, {QString::fromLocal8Bit(e.what())}};
     } catch (...) {
-        refusal = {PluginRefusal::kNotCreated, {QString()}};
+        refusal = {PluginRefusalKind::NotCreated, {QString()}};
     }
     return {};
 }

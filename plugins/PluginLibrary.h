@@ -3,6 +3,7 @@
 #include "plugins/PluginRefusal.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -12,14 +13,20 @@ class IPlgFrktoZUL;
 // does before it (PluginCheckMain.cpp): the system loads the library with every symbol resolved
 // (a function no library defines would otherwise end the program at its first call), then its
 // layout version and the Qt it was built against must fit this editor, then its factory makes the
-// plug-in. The library stays mapped: a plug-in's widgets and queued events may outlive it.
+// plug-in, which tells its version and its name. Every call into the library is guarded here, for
+// the check and the editor alike. The library stays mapped: a plug-in's widgets and queued events
+// may outlive it.
 struct OpenedPluginLibrary {
+    // Set when the factory made one, even when it could not tell its version (then refused).
     std::unique_ptr<IPlgFrktoZUL> plugin;
     // An address of the library's code (its factory), by which its mapped code is found.
     const void* code = nullptr;
+    int32_t version = 0;
+    // Empty when the plug-in cannot tell it.
+    QString name;
 };
-// onStep is told each step (kPluginStepLoad, kPluginStepCreate) before it runs. Null plugin with
-// the refusal when the file is no plug-in of this editor.
+// onStep is told each step (kPluginStepLoad, kPluginStepCreate, kPluginStepVersion,
+// kPluginStepName) before it runs. The refusal is set when the file is no plug-in of this editor.
 OpenedPluginLibrary OpenPluginLibrary(const QString& path, PluginRefusal& refusal,
                                       const std::function<void(const char* step)>& onStep = {});
 

@@ -5,26 +5,39 @@
 
 // Why a plug-in file is not loaded, kept apart from its words: the check program reports it, the
 // editor keeps it with the file's verdict and tells it in the interface language at each start.
-// An empty kind is no refusal. The details are the kind's own (a text of the system or the
-// plug-in, a version, the step that was running).
-struct PluginRefusal {
-    // The kinds, as they are kept.
-    static constexpr const char* kNotLoaded = "not loaded";      // the system's text
-    static constexpr const char* kThrew = "threw";               // the exception's text
-    static constexpr const char* kNoFactory = "no factory";      //
-    static constexpr const char* kOtherLayout = "other layout";  // the library's layout
-    static constexpr const char* kOtherQt = "other Qt";          // the library's Qt, the editor's
-    static constexpr const char* kNotCreated = "not created";    // the factory's text, if any
-    static constexpr const char* kNoVersion = "no version";      // the failure's description
-    static constexpr const char* kStopped = "stopped";           // step, signal or exit code
-    static constexpr const char* kHung = "hung";                 // step, seconds
-    static constexpr const char* kCheckNotRun = "check not run"; // the system's text
+// The details are the kind's own (a text of the system or the plug-in, a version, the step that
+// was running, a time limit).
+enum class PluginRefusalKind {
+    None,
+    // What the file itself did or is: kept for its contents.
+    Threw,       // the exception's text
+    NoFactory,   //
+    OtherLayout, // the library's layout
+    OtherQt,     // the library's Qt, the editor's
+    NotCreated,  // the factory's text, if any
+    NoVersion,   // the failure's description
+    Stopped,     // step, signal or exit code
+    // What may lie outside the file: the file is checked again at the next start.
+    NotLoaded,   // the system's text (a library it needs may be missing)
+    Hung,        // step, seconds
+    NotReached,  // seconds: the check's time was over before it came to the file
+    CheckNotRun, // the system's text
+};
 
-    QString kind;
+struct PluginRefusal {
+    PluginRefusalKind kind = PluginRefusalKind::None;
     QStringList details;
 
-    bool Refused() const { return !kind.isEmpty(); }
+    bool Refused() const { return kind != PluginRefusalKind::None; }
+    // Whether the refusal is the file's own doing, kept until its contents change; any other is
+    // looked at again at the next start.
+    bool FilesOwn() const;
     friend bool operator==(const PluginRefusal&, const PluginRefusal&) = default;
+
+    // The kind as the check reports it and the verdicts keep it; empty for None.
+    static QString NameOf(PluginRefusalKind kind);
+    // The kind of a kept or reported name; false for a name this editor does not know.
+    static bool KindNamed(const QString& name, PluginRefusalKind& kind);
 };
 
 // The steps of opening a plug-in library, as the refusals name them: the system's load (the

@@ -40,7 +40,7 @@ PluginStop StopOf(const QString& name) {
 QJsonObject ToJson(const PluginVerdict& v) {
     QJsonArray refusal;
     if (v.refusal.Refused()) {
-        refusal.append(v.refusal.kind);
+        refusal.append(PluginRefusal::NameOf(v.refusal.kind));
         for (const QString& d : v.refusal.details)
             refusal.append(d);
     }
@@ -61,7 +61,9 @@ PluginVerdict FromJson(const QJsonObject& o) {
     v.stamp = o.value(QStringLiteral("stamp")).toString();
     const QJsonArray refusal = o.value(QStringLiteral("refusal")).toArray();
     if (!refusal.isEmpty()) {
-        v.refusal.kind = refusal.first().toString();
+        // A refusal of a kind this editor does not know is no verdict: the file is checked again.
+        if (!PluginRefusal::KindNamed(refusal.first().toString(), v.refusal.kind) || !v.refusal.Refused())
+            v.stamp.clear();
         for (qsizetype i = 1; i < refusal.size(); ++i)
             v.refusal.details.append(refusal.at(i).toString());
     }

@@ -8,6 +8,7 @@
 #include "plgfrk/PlgFrk.h"
 #include "plugins/PluginCall.h"
 #include "plugins/PluginCheck.h"
+#include "plugins/PluginCheckProgress.h"
 #include "plugins/PluginCrashNotes.h"
 #include "plugins/PluginLibrary.h"
 #include "plugins/PluginThread.h"
@@ -21,6 +22,7 @@
 #include "undo/WorldChanged.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
@@ -56,6 +58,9 @@ constexpr int32_t kStoppedInStep = 795;
 constexpr int32_t kStepTookTooLong = 796;
 constexpr int32_t kCheckNotRun = 797;
 constexpr int32_t kStoppedTheEditorInACall = 798;
+constexpr int32_t kCheckedAgain = 851;
+constexpr int32_t kNotReached = 852;
+constexpr int32_t kNotCheckedFiles = 853;
 
 // The viewport events are stopped together: they come at event rate.
 const QString kViewportEvents = QStringLiteral("viewport events");
@@ -116,44 +121,63 @@ bool NameTaken(const QString& name) {
                                           [&](const LoadedPlugin& entry) { return entry.name == name; });
 }
 
-// A refusal of the check or of the load, in the interface language.
+// A refusal of the check or of the load, in the interface language. One whose cause may lie outside
+// the file says that the file is checked again.
 QString ReasonOf(const PluginRefusal& refusal) {
     const QString first = refusal.details.value(0);
     const QString second = refusal.details.value(1);
     const bool atLoad = first == QLatin1String(kPluginStepLoad);
-    if (refusal.kind == QLatin1String(PluginRefusal::kNotLoaded))
-        return GetLocaleString(kSystemCouldNotLoad).arg(first);
-    if (refusal.kind == QLatin1String(PluginRefusal::kThrew))
-        return GetLocaleString(kThrewWhileLoading).arg(first);
-    if (refusal.kind == QLatin1String(PluginRefusal::kNoFactory))
-        return GetLocaleString(kExportsNoPlugin)
-            .arg(QLatin1String(kPlgFrkLayoutVersionSymbol), QLatin1String(kPlgFrkCreatePluginSymbol));
-    if (refusal.kind == QLatin1String(PluginRefusal::kOtherLayout))
-        return GetLocaleString(kOtherLayout).arg(first).arg(kPlgFrkLayoutVersion);
-    if (refusal.kind == QLatin1String(PluginRefusal::kOtherQt))
-        return GetLocaleString(kOtherQt).arg(first, second);
-    if (refusal.kind == QLatin1String(PluginRefusal::kNotCreated))
-        return first.isEmpty() ? GetLocaleString(kNotCreated)
-                               : GetLocaleString(kNotCreatedBecause).arg(first);
-    if (refusal.kind == QLatin1String(PluginRefusal::kNoVersion))
-        return GetLocaleString(kNoVersion).arg(first);
-    if (refusal.kind == QLatin1String(PluginRefusal::kStopped))
-        return atLoad ? GetLocaleString(kStoppedWhileLoading).arg(second)
-                      : GetLocaleString(kStoppedInStep).arg(first, second);
-    if (refusal.kind == QLatin1String(PluginRefusal::kHung))
-        return atLoad ? GetLocaleString(kLoadTookTooLong).arg(second)
-                      : GetLocaleString(kStepTookTooLong).arg(first, second);
-    return GetLocaleString(kCheckNotRun).arg(first);
+    QString reason;
+    switch (refusal.kind) {
+    case PluginRefusalKind::None:
+        return QString();
+    case PluginRefusalKind::NotLoaded:
+        reason = GetLocaleString(kSystemCouldNotLoad).arg(first);
+        break;
+    case PluginRefusalKind::Threw:
+        reason = GetLocaleString(kThrewWhileLoading).arg(first);
+        break;
+    case PluginRefusalKind::NoFactory:
+        reason =
+            GetLocaleString(kExportsNoPlugin)
+                .arg(QLatin1String(kPlgFrkLayoutVersionSymbol), QLatin1String(kPlgFrkCreatePluginSymbol));
+        break;
+    case PluginRefusalKind::OtherLayout:
+        reason = GetLocaleString(kOtherLayout).arg(first).arg(kPlgFrkLayoutVersion);
+        break;
+    case PluginRefusalKind::OtherQt:
+        reason = GetLocaleString(kOtherQt).arg(first, second);
+        break;
+    case PluginRefusalKind::NotCreated:
+        reason =
+            first.isEmpty() ? GetLocaleString(kNotCreated) : GetLocaleString(kNotCreatedBecause).arg(first);
+        break;
+    case PluginRefusalKind::NoVersion:
+        reason = GetLocaleString(kNoVersion).arg(first);
+        break;
+    case PluginRefusalKind::Stopped:
+        reason = atLoad ? GetLocaleString(kStoppedWhileLoading).arg(second)
+                        : GetLocaleString(kStoppedInStep).arg(first, second);
+        break;
+    case PluginRefusalKind::Hung:
+        reason = atLoad || first.isEmpty() ? GetLocaleString(kLoadTookTooLong).arg(second)
+                                           : GetLocaleString(kStepTookTooLong).arg(first, second);
+        break;
+    case PluginRefusalKind::NotReached:
+        reason = GetLocaleString(kNotReached).arg(first);
+        break;
+    case PluginRefusalKind::CheckNotRun:
+        reason = GetLocaleString(kCheckNotRun).arg(first);
+        break;
+    }
+    return refusal.FilesOwn() ? reason : reason + QLatin1Char(' ') + GetLocaleString(kCheckedAgain);
 }
 
-// Whether a kept refusal is one this editor tells; another is checked again.
-bool KnownRefusal(const PluginRefusal& refusal) {
-    for (const char* kind : {PluginRefusal::kNotLoaded, PluginRefusal::kThrew, PluginRefusal::kNoFactory,
-                             PluginRefusal::kOtherLayout, PluginRefusal::kOtherQt, PluginRefusal::kNotCreated,
-                             PluginRefusal::kNoVersion, PluginRefusal::kStopped, PluginRefusal::kHung})
-        if (refusal.kind == QLatin1String(kind))
-            return true;
-    return !refusal.Refused();
+// Why the check gave no verdict of a file, without the file.
+QString UncheckedReason(const PluginRefusal& refusal) {
+    return refusal.kind == PluginRefusalKind::NotReached
+               ? GetLocaleString(kNotReached).arg(refusal.details.value(0))
+               : GetLocaleString(kCheckNotRun).arg(refusal.details.value(0));
 }
 
 // The kind of a special file named like a plug-in (a named pipe, a device, a socket): reading it
@@ -210,7 +234,7 @@ bool VerdictHolds(PluginVerdicts& verdicts, const QString& file) {
         kept = verdicts.Find(file);
     }
     kept->signature = signature;
-    return kept->stamp == PluginCheckStamp() && KnownRefusal(kept->refusal);
+    return kept->stamp == PluginCheckStamp() && (!kept->refusal.Refused() || kept->refusal.FilesOwn());
 }
 
 // Takes the refusals of a check of files into their verdicts.
@@ -219,9 +243,10 @@ void KeepChecked(PluginVerdicts& verdicts, const QStringList& files,
     for (qsizetype i = 0; i < files.size(); ++i) {
         PluginVerdict& verdict = *verdicts.Find(files[i]);
         verdict.refusal = checked[static_cast<size_t>(i)];
-        // A check that could not run has no verdict: the next start checks again.
-        const bool ran = verdict.refusal.kind != QLatin1String(PluginRefusal::kCheckNotRun);
-        verdict.stamp = ran ? PluginCheckStamp() : QString();
+        // Only what the file itself did is kept; the next start checks again a file refused for a
+        // cause that may lie outside it (a library it needs, the time, the check program).
+        const bool kept = !verdict.refusal.Refused() || verdict.refusal.FilesOwn();
+        verdict.stamp = kept ? PluginCheckStamp() : QString();
     }
 }
 
@@ -251,8 +276,13 @@ std::unique_ptr<BegunChecks> BeginChecks(const QString& folder, const QStringLis
     auto begun = std::make_unique<BegunChecks>();
     begun->folder = folder;
     begun->files = files;
+    // The notes before the verdicts: another editor keeps a note's stop in the verdicts before it
+    // removes the note, so what this one finds in neither was in neither.
+    const std::vector<PluginStopNote> notes = CollectPluginStopNotes();
     begun->verdicts = PluginVerdicts::Read();
-    for (const PluginStopNote& note : CollectPluginStopNotes()) {
+    for (const PluginStopNote& note : notes) {
+        if (note.stop == PluginStop::None)
+            continue;
         if (PluginVerdict* kept = begun->verdicts.Find(note.file))
             kept->stop = note.stop;
         else
@@ -261,6 +291,10 @@ std::unique_ptr<BegunChecks> BeginChecks(const QString& folder, const QStringLis
                 PluginVerdict{
                     PluginFileDigest(note.file), PluginFileSignature(note.file), QString(), {}, note.stop});
     }
+    // A stop is kept at once, before the check is waited for, and its note goes only then: an
+    // editor ended during the check loses none.
+    if (begun->verdicts.Write())
+        RemovePluginStopNotes(notes);
     begun->verdicts.KeepOnly(begun->folder, begun->files);
     for (const QString& file : begun->files) {
         if (SpecialKind(file))
@@ -273,6 +307,24 @@ std::unique_ptr<BegunChecks> BeginChecks(const QString& folder, const QStringLis
     return begun;
 }
 
+// Waits for checks with the events going on; once that takes more than a moment, a small window
+// names the file being checked.
+std::vector<PluginRefusal> WaitFor(PluginChecks& checks) {
+    constexpr int kMomentMs = 700;
+    QElapsedTimer waited;
+    waited.start();
+    std::unique_ptr<PluginCheckProgress> progress;
+    const int seconds = static_cast<int>((checks.Deadline().remainingTime() + 999) / 1000);
+    return checks.Wait([&] {
+        const QString file = checks.FileAtHand();
+        if (waited.elapsed() < kMomentMs || file.isEmpty())
+            return;
+        if (!progress)
+            progress = std::make_unique<PluginCheckProgress>(seconds);
+        progress->SetFile(file);
+    });
+}
+
 // The kept verdicts of the plug-in folder's files brought up to date, from the check begun ahead
 // when it was begun for the same files. A file that is no regular file or no whole library of this
 // machine gets its reason in problems instead, as it is told again at each start.
@@ -281,7 +333,7 @@ PluginVerdicts VerdictsFor(const QString& folder, const QStringList& files,
     std::unique_ptr<BegunChecks> begun = std::move(gBegun);
     if (!begun || begun->folder != folder || begun->files != files)
         begun = BeginChecks(folder, files);
-    KeepChecked(begun->verdicts, begun->unchecked, begun->checks->Wait());
+    KeepChecked(begun->verdicts, begun->unchecked, WaitFor(*begun->checks));
     // What has changed since the check began (a file that could not be a plug-in then) is checked
     // now.
     QStringList late;
@@ -292,8 +344,11 @@ PluginVerdicts VerdictsFor(const QString& folder, const QStringList& files,
         else if (!begun->considered.contains(file) && !VerdictHolds(begun->verdicts, file))
             late.append(file);
     }
-    if (!late.isEmpty())
-        KeepChecked(begun->verdicts, late, PluginChecks(late).Wait());
+    // Within the time of the start's check: a start waits for it once.
+    if (!late.isEmpty()) {
+        PluginChecks checks(late, begun->checks->Deadline());
+        KeepChecked(begun->verdicts, late, WaitFor(checks));
+    }
     begun->verdicts.Write();
     return std::move(begun->verdicts);
 }
@@ -564,12 +619,23 @@ void LoadPlugins() {
     if (files.isEmpty())
         return;
     BeginPluginNotes();
+    // Files the check could not check (its program could not run, or its time was over before it
+    // came to them) are told in one message for all, which says why.
+    QStringList unchecked;
+    QString whyUnchecked;
     for (const QString& file : files) {
         if (problems.contains(file)) {
             Refuse(file, problems.value(file));
             continue;
         }
         PluginVerdict& verdict = *verdicts.Find(file);
+        if (verdict.refusal.kind == PluginRefusalKind::CheckNotRun ||
+            verdict.refusal.kind == PluginRefusalKind::NotReached) {
+            if (unchecked.isEmpty())
+                whyUnchecked = UncheckedReason(verdict.refusal);
+            unchecked.append(file);
+            continue;
+        }
         if (verdict.refusal.Refused()) {
             Refuse(file, ReasonOf(verdict.refusal));
             continue;
@@ -590,16 +656,9 @@ void LoadPlugins() {
             const StartingNote note(file);
             PluginRefusal refusal;
             OpenedPluginLibrary opened = OpenPluginLibrary(file, refusal);
-            if (opened.plugin) {
-                const PlgFrkStatus read = PlgFrkGuarded(
-                    QStringLiteral("PluginVersion"), [&] { return opened.plugin->PluginVersion(&version); });
-                if (read.Failed())
-                    reason = GetLocaleString(kNoVersion).arg(read.Description);
-                else
-                    name = NameForMessage(*opened.plugin);
-            } else {
-                reason = ReasonOf(refusal);
-            }
+            reason = ReasonOf(refusal);
+            version = opened.version;
+            name = opened.name;
             const bool accepted = reason.isEmpty() && PluginVersionAccepted(version) && !NameTaken(name);
             if (accepted) {
                 plugin = std::move(opened.plugin);
@@ -628,6 +687,12 @@ void LoadPlugins() {
         gTable.push_back(LoadedPlugin{file, name, nullptr, std::move(plugin), {}, {}});
     }
     gCount = static_cast<int32_t>(gTable.size());
+    if (!unchecked.isEmpty()) {
+        const QString message = whyUnchecked + QLatin1Char('\n') + GetLocaleString(kNotCheckedFiles) +
+                                QLatin1Char('\n') + unchecked.join(QLatin1Char('\n'));
+        LogEventQuietly(message, ErrLog::vbLogEventTypeError);
+        MsgBox(message, vbOKOnly | vbInformation);
+    }
 }
 
 void InitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window) {

@@ -44,10 +44,14 @@ void LoadAndInitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window
 // Finds, checks and version-checks the plug-ins of ProgramFolder()/plugins into the table. A file
 // that is a named pipe or device, or no whole shared object of this machine, gives message 157 with
 // its full path and the reason, also in the error log. Every other file is checked once in a
-// process of its own (PluginCheck.h) while its verdict is kept (PluginVerdicts.h): one that cannot
-// be loaded with every symbol resolved, throws, crashes, ends or hangs while it loads or while its
-// plug-in is created or tells its version, lacks the factory, was built for another layout or a
-// newer Qt, gets message 157 and the reason, from the kept verdict until it changes. Then the editor
+// process of its own (PluginCheck.h) while its verdict is kept (PluginVerdicts.h): one that throws,
+// crashes or ends while it loads or while its plug-in is created or tells its version, lacks the
+// factory, was built for another layout or a newer Qt, gets message 157 and the reason, from the
+// kept verdict until it changes. One the system cannot load (a library it needs may be missing) or
+// whose check ran out of the check's time gets it at this start only, and is checked again at the
+// next; the files the check did not come to, or could not check at all, are named in one message.
+// The start waits for the check with the events going on, at most the check's time limit once,
+// and a small window names the file being checked once that takes more than a moment. Then the editor
 // loads it; a plug-in of another version gives messages 155 and 156, one with the name of a plug-in
 // loaded before it message 157; either is skipped. A file that stopped the editor at an earlier
 // start, or whose plug-in stopped it in a later call, is named at the next start and passed over

@@ -675,6 +675,11 @@ constexpr auto kTexts = std::to_array<Entry>({
     {840, "Diese Bilder konnten nicht gelesen werden; die Welt wurde ohne sie geöffnet, und ihre Polygone "
           "zeigen ihre Farbe:"},
     {850, "Auf diesem Computer öffnet nichts diese Adresse. Sie können sie von hier kopieren:\n\n%1"},
+    {851, "Sie wird beim nächsten Start erneut geprüft."},
+    {852, "Die Prüfung der Plug-ins wurde nicht innerhalb von %1 Sekunden fertig."},
+    {853, "Diese Plug-ins werden nicht geladen; sie werden beim nächsten Start geprüft:"},
+    {854, "Das Plug-in %1 wird geprüft ..."},
+    {855, "Der Start wartet höchstens %1 Sekunden auf die Prüfung."},
     {860,
      "Dieser Wert wird abgelehnt: Wo er die Auswahl hinsetzt oder in der Größe, die er ihr gibt, sind die "
      "Koordinaten der Welt zu grob, um ihre Form zu halten; sie ginge verloren. Es wurde nichts geändert."},

@@ -34,12 +34,14 @@ int ReturnOn(int style) {
 
 // A box stands over the window it belongs to: the modal dialog that is up, else the main window,
 // also while no window of the program is active yet (the start-up's messages) or any more.
-TEST(MsgBox, StandsOverTheModalDialogUpElseTheMainWindow) {
+TEST(MsgBox, StandsOverTheModalDialogUpElseTheStartScreenElseTheMainWindow) {
     auto main = std::make_unique<QWidget>();
     main->setObjectName(QStringLiteral("main"));
     SetMainWindowForMessages(main.get());
     QDialog dialog;
     dialog.setObjectName(QStringLiteral("dialog"));
+    QWidget screen(nullptr, Qt::SplashScreen);
+    screen.setObjectName(QStringLiteral("screen"));
     const struct {
         const char* when;
         std::function<void()> arrange;
@@ -53,6 +55,18 @@ TEST(MsgBox, StandsOverTheModalDialogUpElseTheMainWindow) {
          },
          "dialog"},
         {"the dialog closed again", [&] { dialog.hide(); }, "main"},
+        {"the start screen up",
+         [&] {
+             screen.show();
+             SetStartScreen(&screen);
+         },
+         "screen"},
+        {"the start screen gone",
+         [&] {
+             screen.hide();
+             SetStartScreen(nullptr);
+         },
+         "main"},
         {"the main window gone", [&] { main.reset(); }, nullptr},
     };
     for (const auto& c : cases) {

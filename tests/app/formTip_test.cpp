@@ -1,5 +1,6 @@
 #include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
+#include "app/MsgBox.h"
 #include "app/Preferences.h"
 #include "app/ProgramFolder.h"
 #include "app/SettingsStore.h"
@@ -157,6 +158,33 @@ TEST_F(formTipTest, AtStartItWaitsForItsOwnerAndShowsAboveIt) {
     // It belongs to its owner's window, so the window manager keeps it above the owner.
     ASSERT_NE(nullptr, w->windowHandle());
     EXPECT_EQ(owner.windowHandle(), w->windowHandle()->transientParent());
+    w->close();
+}
+
+// With the start screen up while the main window loads, the tip stands over it at once; once the
+// main window is shown it belongs to it.
+TEST_F(formTipTest, AtStartItStandsOverTheStartScreenThenAboveItsOwner) {
+    WriteTips("a\n");
+    QWidget screen(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+    screen.setGeometry(300, 200, 480, 300);
+    screen.show();
+    SetStartScreen(&screen);
+    QWidget owner;
+    QPointer<formTip> w = formTip::ShowModeless(&owner);
+    ASSERT_NE(nullptr, w.data());
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_NE(nullptr, w->windowHandle());
+    EXPECT_EQ(screen.windowHandle(), w->windowHandle()->transientParent());
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Centred over it, give or take what the window manager adds to the frame.
+    EXPECT_LE((screen.frameGeometry().center() - w->frameGeometry().center()).manhattanLength(), 16);
+    SetStartScreen(nullptr);
+    screen.hide();
+    owner.show();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return w->windowHandle()->transientParent() == owner.windowHandle(); }, 30000));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     w->close();
 }
 

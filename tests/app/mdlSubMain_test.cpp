@@ -159,15 +159,18 @@ TEST_F(StartRoutine, SplashHandsOverToTheMainWindowAfterItsTimer) {
     }
 }
 
-// The splash stays on top of everything: a message the main window's load shows while it is up
-// (a plug-in refused, the engine's version) would wait unseen behind it. It steps aside.
-TEST_F(StartRoutine, MessagesOfTheMainWindowsLoadAreNotHiddenBehindTheSplash) {
+// The splash stays on top of everything while the main window's load runs: a box the load shows (a
+// plug-in refused, the engine's version) belongs to the splash and stands over it, the splash
+// staying where it is; the error window, which belongs to no window, has it step aside.
+TEST_F(StartRoutine, MessagesOfTheMainWindowsLoadStandOverTheSplash) {
     SetSplash("1");
     RecordingMainWindow form1;
     form1.clock.start();
     std::vector<bool> splashAtMessage;
-    SetMsgBoxResponder([&](const MsgBoxRequest&) {
+    QString ownerOfTheBox;
+    SetMsgBoxResponder([&](const MsgBoxRequest& request) {
         splashAtMessage.push_back(RecordingMainWindow::SplashVisible());
+        ownerOfTheBox = request.owner ? request.owner->objectName() : QString();
         return static_cast<int>(vbOK);
     });
     SetErrorWindowRunner([&] { splashAtMessage.push_back(RecordingMainWindow::SplashVisible()); });
@@ -179,7 +182,8 @@ TEST_F(StartRoutine, MessagesOfTheMainWindowsLoadAreNotHiddenBehindTheSplash) {
     SetMsgBoxResponder(nullptr);
     SetErrorWindowRunner(nullptr);
     EXPECT_TRUE(form1.splashVisibleAtShow);
-    EXPECT_EQ((std::vector<bool>{false, false}), splashAtMessage);
+    EXPECT_EQ((std::vector<bool>{true, false}), splashAtMessage);
+    EXPECT_EQ(QStringLiteral("formSplash"), ownerOfTheBox);
 }
 
 TEST_F(StartRoutine, IdleLoopSetsPictureQualityOnlyWhileAWorldIsLoaded) {

@@ -367,12 +367,13 @@ TEST_F(Form1Load, CommandLinePathIsOpenedAndQuotesOnlyMakeANewWorld) {
     }
 }
 
-// The start-up's messages stand over the main window, which is on the screen before the first of
-// them: a refused plug-in, and of the world named on the command line a killed save's journal that
-// is not replayed and a picture that cannot be read.
+// The main window is shown once its load is over. The load's messages (a refused plug-in, and of
+// the world named on the command line a killed save's journal that is not replayed and a picture
+// that cannot be read) come before: without a start screen they belong to the main window, and
+// stand where it will stand.
 using Form1StartUp = WorldDocumentTest;
 
-TEST_F(Form1StartUp, ItsMessagesStandOverTheMainWindowAlreadyShown) {
+TEST_F(Form1StartUp, ItsMessagesComeBeforeTheWindowIsShownWhereItWillStand) {
     AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
     const QString folder = Path(QStringLiteral("target"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -416,9 +417,10 @@ TEST_F(Form1StartUp, ItsMessagesStandOverTheMainWindowAlreadyShown) {
         SCOPED_TRACE(told[i].prompt.toStdString());
         EXPECT_TRUE(told[i].prompt.startsWith(openings[i]));
         EXPECT_EQ(form.get(), told[i].owner);
-        EXPECT_TRUE(told[i].ownerShown);
+        EXPECT_FALSE(told[i].ownerShown);
     }
     EXPECT_EQ(world, Doc().CurrentWorldFile);
+    EXPECT_TRUE(form->isVisible());
 }
 
 // ---------------------------------------------------------------------------------------------

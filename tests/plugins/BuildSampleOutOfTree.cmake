@@ -1,6 +1,6 @@
 # Installs the plug-in SDK from this build into a prefix of its own and builds one sample plug-in
 # alone against it, as a plug-in author's project does, with -Wall -Wextra -Werror.
-#   cmake -DBUILD_DIR=<this build> -DSAMPLE=<sample folder> -DWORK=<scratch folder>
+#   cmake -DBUILD_DIR=<this build> -DSAMPLE=<sample folder> -DWORK=<scratch folder> -DREADME=<README.md>
 #         -DGENERATOR=<generator> -DMAKE_PROGRAM=<its program> -DCXX=<compiler> [-DLAUNCHER=<ccache>]
 #         -P BuildSampleOutOfTree.cmake
 function(run what)
@@ -11,7 +11,23 @@ function(run what)
 endfunction()
 
 file(REMOVE_RECURSE ${WORK})
-run("Installing the SDK" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}/sdk --component PluginSDK)
+# The install line of the README's part on writing a plug-in, as an author runs it: it installs
+# the SDK and leaves nothing in the build folder (no install manifest).
+set(_line "cmake --install build/plgfrk --prefix $HOME/orvane-sdk --component PluginSDK")
+file(READ ${README} _readme)
+string(FIND "${_readme}" "    ${_line}\n" _at)
+if(_at EQUAL -1)
+    message(FATAL_ERROR "README.md does not give the SDK's install line: ${_line}")
+endif()
+file(GLOB _manifests ${BUILD_DIR}/install_manifest*.txt)
+if(_manifests)
+    file(REMOVE ${_manifests})
+endif()
+run("Installing the SDK" ${CMAKE_COMMAND} --install ${BUILD_DIR}/plgfrk --prefix ${WORK}/sdk --component PluginSDK)
+file(GLOB_RECURSE _manifests ${BUILD_DIR}/install_manifest*.txt)
+if(_manifests)
+    message(FATAL_ERROR "Installing the SDK wrote into the build folder: ${_manifests}")
+endif()
 get_filename_component(_name ${SAMPLE} NAME)
 # The author's part of the README and the samples come with it: an author has no checkout.
 set(_doc share/doc/OrvanePlgFrk)

@@ -177,7 +177,9 @@ TEST_P(HostileFiles, TheMainWindowComesAtTheSecondStartTheFileIsNamedAndTheGoodP
     const Start first = Run(c.firstArguments);
     EXPECT_EQ(first.crashed, c.firstCrashes) << first.said.toStdString();
     EXPECT_EQ(first.mainWindow, c.firstShowsTheWindow) << first.said.toStdString();
-    const Start second = Run();
+    // A file refused for taking too long is checked again, within the same limit.
+    const qsizetype limit = c.firstArguments.indexOf(QStringLiteral("--check-seconds"));
+    const Start second = Run(limit < 0 ? QStringList() : c.firstArguments.mid(limit, 2));
     ExpectAWorkingEditor(second);
     // The start with the window tells why the file is not loaded; a start that the file stopped
     // before the window may have said nothing.
@@ -198,9 +200,11 @@ TEST_P(HostileFiles, TheMainWindowComesAtTheSecondStartTheFileIsNamedAndTheGoodP
             EXPECT_EQ(MsgBoxDefaultAnswer(start->StyleOfBoxNaming(file)), vbNo);
         }
     }
-    // Each file was checked once at most, and the editor ran its static constructors once a start
+    // Each file was checked once at most (and once more alone when it ended a check program that
+    // had loaded another file before it), and the editor ran its static constructors once a start
     // at most.
-    EXPECT_LE(RunsBy("orvane-plugin-check"), 1);
+    const bool endedTheCheck = c.reason.contains(QStringLiteral("stopped the program"));
+    EXPECT_LE(RunsBy("orvane-plugin-check"), endedTheCheck ? 2 : 1);
     EXPECT_LE(RunsBy("editor_start"), 2);
 }
 
@@ -256,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
             false},
         HostileCase{"StaticConstructorNeverReturns",
                     CopyOf("StaticHang"),
-                    {QStringLiteral("--check-seconds"), QStringLiteral("2")},
+                    {QStringLiteral("--check-seconds"), QStringLiteral("10")},
                     false,
                     true,
                     QStringLiteral("The library did not finish loading within "),

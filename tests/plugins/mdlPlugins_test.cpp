@@ -6,11 +6,13 @@
 #include "plgfrk/PlgFrk.h"
 #include "plgfrk/PlgFrkGuard.h"
 #include "plugins/PluginCheck.h"
+#include "plugins/PluginCheckProgress.h"
 #include "plugins/PluginWindowHost.h"
 #include "plugins/mdlPlugins.h"
 #include "scene/Document.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -281,8 +284,6 @@ TEST_F(PluginsTest, AHostileFileIsRefusedWithWhatItDidAndTheNextOneLoads) {
          QStringLiteral("The library stopped the program while the system loaded it (")},
         {"static constructor calls exit()", copyOf("StaticExit"),
          QStringLiteral("The library stopped the program while the system loaded it (exit code 3).")},
-        {"static constructor never returns", copyOf("StaticHang"),
-         QStringLiteral("The library did not finish loading within 2 seconds.")},
         {"the plug-in's constructor crashes", copyOf("CrashInConstructor"),
          QStringLiteral("The plug-in stopped the program in PlgFrkCreatePlugin (")},
         {"function nobody defines", copyOf("MissingFunction"),
@@ -310,7 +311,6 @@ TEST_F(PluginsTest, AHostileFileIsRefusedWithWhatItDidAndTheNextOneLoads) {
         {"link to a folder",
          [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/tmp"), path)); }, QString()},
     };
-    SetPluginCheckTimeLimit(2);
     const QString good = Install("Recorder", QStringLiteral("b.so"));
     const QString hostile = QDir(dir_.path()).filePath(QStringLiteral("plugins/a.so"));
     for (const Case& c : cases) {
@@ -334,7 +334,6 @@ TEST_F(PluginsTest, AHostileFileIsRefusedWithWhatItDidAndTheNextOneLoads) {
         else
             QFile::remove(hostile);
     }
-    SetPluginCheckTimeLimit(0);
     // The missing function is named.
     EXPECT_TRUE(Log().contains(QStringLiteral("OrvaneTestFunctionNobodyDefines")));
 }
@@ -342,7 +341,6 @@ TEST_F(PluginsTest, AHostileFileIsRefusedWithWhatItDidAndTheNextOneLoads) {
 // Hostile files side by side, checked together: each gets its own reason, whatever the one before
 // it did to the check, and the good ones between them load.
 TEST_F(PluginsTest, HostileFilesSideBySideEachGetTheirOwnReason) {
-    SetPluginCheckTimeLimit(2);
     struct File {
         const char* lib;
         const char* name;
@@ -352,7 +350,6 @@ TEST_F(PluginsTest, HostileFilesSideBySideEachGetTheirOwnReason) {
         {"StaticCrash", "a.so", "The library stopped the program while the system loaded it ("},
         {"StaticExit", "b.so", "The library stopped the program while the system loaded it (exit code 3)."},
         {"Recorder", "c.so", nullptr},
-        {"StaticHang", "d.so", "The library did not finish loading within 2 seconds."},
         {"StaticThrow", "e.so", "The library threw an exception while the system loaded it: the licence"},
         {"CrashInConstructor", "f.so", "The plug-in stopped the program in PlgFrkCreatePlugin ("},
         {"FailWorld", "g.so", nullptr},
@@ -364,7 +361,6 @@ TEST_F(PluginsTest, HostileFilesSideBySideEachGetTheirOwnReason) {
             loaded.append(path);
     }
     LoadPlugins();
-    SetPluginCheckTimeLimit(0);
     ASSERT_EQ(PluginCount(), 2);
     EXPECT_EQ(QStringList({PluginFile(1), PluginFile(2)}), loaded);
     size_t k = 0;
@@ -380,6 +376,233 @@ TEST_F(PluginsTest, HostileFilesSideBySideEachGetTheirOwnReason) {
             << boxes.Requests()[k - 1].prompt.toStdString();
     }
     EXPECT_EQ(k, boxes.Requests().size());
+}
+
+// The check's time limit holds once for a start, for all the files it checks: a file that never
+// finishes loading is refused when it is over, with the limit, and the check does not wait again
+// for the file after it. Neither verdict is kept: the next start checks both again.
+TEST_F(PluginsTest, AStartWaitsForTheCheckAtMostItsTimeLimitOnce) {
+    const QString good = Install("Recorder", QStringLiteral("c.so"));
+    LoadPlugins();
+    ASSERT_EQ(PluginCount(), 1);
+    UnloadPlugins();
+    const QString hangs = Install("StaticHang", QStringLiteral("a.so"));
+    const QString after = Install("StaticHang", QStringLiteral("b.so"));
+    SetPluginCheckTimeLimit(2);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        ScopedMsgBoxAnswers told;
+        LoadPlugins();
+        ASSERT_EQ(PluginCount(), 1);
+        EXPECT_EQ(PluginFile(1), good);
+        // The file after it has no wait of its own: it is told with the files the check did not
+        // come to, as the hanging one is when the program had not even come to it in time.
+        ASSERT_GE(told.Requests().size(), 1u);
+        ASSERT_LE(told.Requests().size(), 2u);
+        const QString rest = told.Requests().back().prompt;
+        EXPECT_TRUE(
+            rest.startsWith(QStringLiteral("The plug-in check did not finish within 2 seconds.\nThese "
+                                           "plug-ins are not loaded; they are checked at the next "
+                                           "start:\n")))
+            << rest.toStdString();
+        if (told.Requests().size() == 2) {
+            EXPECT_EQ(
+                told.Requests()[0].prompt,
+                QStringLiteral("Failed Loading Plugin: ") + hangs +
+                    QStringLiteral("\nThe library did not finish loading within 2 seconds. It is checked "
+                                   "again at the next start."));
+            EXPECT_TRUE(rest.endsWith(QStringLiteral(":\n") + after)) << rest.toStdString();
+        } else {
+            EXPECT_TRUE(rest.endsWith(QStringLiteral(":\n") + hangs + QLatin1Char('\n') + after))
+                << rest.toStdString();
+        }
+        EXPECT_FALSE(rest.contains(QStringLiteral("SIGKILL")));
+        UnloadPlugins();
+    }
+    SetPluginCheckTimeLimit(0);
+}
+
+// A refusal whose cause may lie outside the file (a library it needs was missing, the check took
+// longer than its limit) is not kept: the message says that the file is checked again, and at the
+// first start after the cause is gone it loads.
+TEST_F(PluginsTest, ARefusalForACauseOutsideTheFileHoldsUntilTheCauseIsGone) {
+    const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
+    struct Case {
+        const char* what;
+        const char* lib;
+        std::function<void()> cause;
+        QString reason;
+        std::function<void()> mend;
+    };
+    const Case cases[] = {
+        {"a library it needs is missing", "NeedsALibrary", [] {},
+         QStringLiteral("The system could not load the file: "),
+         [&] {
+             ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("plugins/needs")));
+             ASSERT_TRUE(QFile::copy(
+                 QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/needs/libOrvaneTestNeeded.so"),
+                 QDir(dir_.path()).filePath(QStringLiteral("plugins/needs/libOrvaneTestNeeded.so"))));
+         }},
+        {"its check took too long", "WaitsAtTheGate",
+         [&] {
+             Write(gate, "");
+             qputenv("ORVANE_TEST_GATE", QFile::encodeName(gate));
+             qputenv("ORVANE_TEST_WAIT_IN", "orvane-plugin-check");
+             SetPluginCheckTimeLimit(2);
+         },
+         QStringLiteral("The plug-in did not return from PlgFrkCreatePlugin within 2 seconds."),
+         [&] {
+             QFile::remove(gate);
+             SetPluginCheckTimeLimit(0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = Install(c.lib, QStringLiteral("a.so"));
+        c.cause();
+        {
+            ScopedMsgBoxAnswers told;
+            LoadPlugins();
+            EXPECT_EQ(PluginCount(), 0);
+            ASSERT_EQ(told.Requests().size(), 1u);
+            const QString prompt = told.Requests()[0].prompt;
+            // The program may not even have come to the file in time on a busy machine.
+            const bool notReached =
+                prompt ==
+                QStringLiteral("The plug-in check did not finish within 2 seconds.\nThese plug-ins are "
+                               "not loaded; they are checked at the next start:\n") +
+                    file;
+            if (!notReached) {
+                EXPECT_TRUE(prompt.startsWith(QStringLiteral("Failed Loading Plugin: ") + file +
+                                              QLatin1Char('\n') + c.reason))
+                    << prompt.toStdString();
+                EXPECT_TRUE(prompt.endsWith(QStringLiteral(" It is checked again at the next start.")))
+                    << prompt.toStdString();
+            }
+            UnloadPlugins();
+        }
+        c.mend();
+        ScopedMsgBoxAnswers after;
+        LoadPlugins();
+        EXPECT_EQ(PluginCount(), 1);
+        EXPECT_TRUE(after.Requests().empty()) << after.Requests()[0].prompt.toStdString();
+        UnloadPlugins();
+        QFile::remove(file);
+    }
+    qunsetenv("ORVANE_TEST_GATE");
+    qunsetenv("ORVANE_TEST_WAIT_IN");
+}
+
+// One check process checks the files one after the other: a thread of an earlier plug-in that
+// crashes while a later one loads does not put its crash on the later file, which is checked again
+// alone and loads.
+TEST_F(PluginsTest, AFileIsNotBlamedForACrashThatIsNotItsOwn) {
+    const QString earlier = Install("CrashesWhenAnotherLoads", QStringLiteral("a.so"));
+    // It takes its time while another plug-in is loaded beside it, so the crash comes during its
+    // check; alone it is quick.
+    const QString later = Install("WaitsBesideAnother", QStringLiteral("b.so"));
+    LoadPlugins();
+    EXPECT_EQ(PluginCount(), 2);
+    EXPECT_TRUE(boxes.Requests().empty()) << boxes.Requests()[0].prompt.toStdString();
+    EXPECT_EQ(PluginFile(2), later);
+    EXPECT_EQ(PluginFile(1), earlier);
+}
+
+// A check program that cannot check (left out of a package, not executable, ending at once, never
+// coming to the files) is told once, naming the program or the time limit, not once a file; the
+// files are not loaded now and are checked at the next start.
+TEST_F(PluginsTest, ACheckThatCannotRunIsToldOnceForAllItsFiles) {
+    const QString scripts = QDir(dir_.path()).filePath(QStringLiteral("scripts"));
+    ASSERT_TRUE(QDir().mkpath(scripts));
+    const auto script = [&](const char* name, const QByteArray& text, QFile::Permissions permissions) {
+        const QString path = QDir(scripts).filePath(QLatin1String(name));
+        Write(path, text);
+        QFile::setPermissions(path, permissions);
+        return path;
+    };
+    const QFile::Permissions runnable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    struct Case {
+        const char* what;
+        QString program;
+        int seconds;
+        QString opening;
+    };
+    const QString missing = QDir(scripts).filePath(QStringLiteral("missing"));
+    const QString plain = script("plain", "#!/bin/sh\nexit 0\n", QFile::ReadOwner | QFile::WriteOwner);
+    const QString ends = script("ends", "#!/bin/sh\nexit 3\n", runnable);
+    const QString hangs = script("hangs", "#!/bin/sh\nexec sleep 600\n", runnable);
+    const Case cases[] = {
+        {"missing", missing, 0,
+         QStringLiteral("The plug-in check could not be run: ") + missing + QStringLiteral(": No such file")},
+        {"not executable", plain, 0,
+         QStringLiteral("The plug-in check could not be run: ") + plain +
+             QStringLiteral(": Permission denied")},
+        {"ends at once", ends, 0,
+         QStringLiteral("The plug-in check could not be run: ") + ends + QStringLiteral(": exit code 3")},
+        {"never comes to the files", hangs, 2,
+         QStringLiteral("The plug-in check did not finish within 2 seconds.")},
+    };
+    const QStringList files = {Install("Recorder", QStringLiteral("1.so")),
+                               Install("Recorder", QStringLiteral("2.so")),
+                               Install("Recorder", QStringLiteral("3.so"))};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetPluginCheckProgram(c.program);
+        SetPluginCheckTimeLimit(c.seconds);
+        for (int start = 0; start < 2; ++start) {
+            ScopedMsgBoxAnswers told;
+            LoadPlugins();
+            EXPECT_EQ(PluginCount(), 0);
+            ASSERT_EQ(told.Requests().size(), 1u);
+            EXPECT_TRUE(told.Requests()[0].prompt.startsWith(c.opening))
+                << told.Requests()[0].prompt.toStdString();
+            EXPECT_TRUE(told.Requests()[0].prompt.endsWith(
+                QStringLiteral("\nThese plug-ins are not loaded; they are checked at the next start:\n") +
+                files.join(QLatin1Char('\n'))))
+                << told.Requests()[0].prompt.toStdString();
+            UnloadPlugins();
+        }
+    }
+    SetPluginCheckProgram(QString());
+    SetPluginCheckTimeLimit(0);
+    // With the program back, the files are checked and load (the first of the name).
+    ScopedMsgBoxAnswers after;
+    LoadPlugins();
+    EXPECT_EQ(PluginCount(), 1);
+}
+
+// While the start waits for a check, the events go on (what is on the screen stays painted and
+// answers), and once that takes more than a moment a window names the file being checked.
+TEST_F(PluginsTest, WhileACheckWaitsTheEventsGoOnAndAWindowNamesTheFile) {
+    const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
+    Write(gate, "");
+    qputenv("ORVANE_TEST_GATE", QFile::encodeName(gate));
+    qputenv("ORVANE_TEST_WAIT_IN", "orvane-plugin-check");
+    const QString file = Install("WaitsAtTheGate", QStringLiteral("slow.so"));
+    QString named;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("PluginCheckProgress") && w->isVisible()) {
+                named = static_cast<PluginCheckProgress*>(w)->Text();
+                // The check may go on now.
+                QFile::remove(gate);
+                look.stop();
+            }
+    });
+    look.start();
+    LoadPlugins();
+    qunsetenv("ORVANE_TEST_GATE");
+    qunsetenv("ORVANE_TEST_WAIT_IN");
+    EXPECT_TRUE(
+        named.startsWith(QStringLiteral("Checking the plug-in slow.so ...\nThe start waits at most ")))
+        << named.toStdString();
+    EXPECT_EQ(PluginCount(), 1);
+    EXPECT_TRUE(boxes.Requests().empty()) << boxes.Requests()[0].prompt.toStdString();
+    // The window goes with the wait.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QLatin1String("PluginCheckProgress") && w->isVisible());
 }
 
 // The check's verdict is kept for the file's contents: an unchanged library is checked once, one
@@ -505,6 +728,29 @@ TEST_F(PluginsTest, AFileThatStoppedTheEditorIsPassedOverUntilItChangesOrTheUser
     LoadPlugins();
     EXPECT_EQ(PluginCount(), 2);
     EXPECT_TRUE(after.Requests().empty());
+}
+
+// The stop a note names outlives the start that reads it: one that ends while it waits for the
+// check (or another started at the same time) leaves it for the next, which asks again.
+TEST_F(PluginsTest, AStopIsKeptWhenTheStartThatReadItEndsDuringTheCheck) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QString crasher = Install("CrashAtLoadHere", QStringLiteral("a.so"));
+    Install("Recorder", QStringLiteral("b.so"));
+    EXPECT_DEATH(
+        {
+            qputenv("ORVANE_TEST_CRASH_ONLY_IN", QByteArray::number(::getpid()));
+            LoadPlugins();
+        },
+        "");
+    // A start reads the note and begins its check; it ends there, and the next start begins.
+    BeginPluginChecks();
+    BeginPluginChecks();
+    LoadPlugins();
+    EXPECT_EQ(PluginCount(), 1);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_TRUE(boxes.Requests()[0].prompt.startsWith(QStringLiteral("Failed Loading Plugin: ") + crasher +
+                                                      QStringLiteral("\nThe file stopped the editor")))
+        << boxes.Requests()[0].prompt.toStdString();
 }
 
 // The name is a plug-in's identity: a second file with a name taken is refused naming both files.

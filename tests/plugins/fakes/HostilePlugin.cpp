@@ -6,7 +6,11 @@
 //   5 crashes in a static constructor, but only in the process ORVANE_TEST_CRASH_ONLY_IN names;
 //   6 waits in its constructor while the file ORVANE_TEST_GATE exists, but only in a program of the
 //     name ORVANE_TEST_WAIT_IN gives (at most 30 seconds);
-//   7 has a tool bar whose button "Crash" crashes.
+//   7 has a tool bar whose button "Crash" crashes;
+//   8 in the check program only, starts a thread at load that crashes once another library of its
+//     folder is loaded into the process (at most 30 seconds later);
+//   9 in the check program only, waits in its constructor while another library of its folder is
+//     loaded in the process (at most 30 seconds).
 // Each static constructor run appends the program's name to the file ORVANE_TEST_RUNS names, when
 // it is set. Otherwise a file-format plug-in named HOSTILE_NAME that offers an import.
 #include "plgfrk/PlgFrkPlugin.h"
@@ -21,8 +25,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <errno.h>
+#include <link.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +54,31 @@ namespace {
     return name && std::string(name) == program_invocation_short_name;
 }
 
+#if HOSTILE_DOES == 8 || HOSTILE_DOES == 9
+// Whether another library of this library's folder is loaded.
+bool AnotherPluginLoaded() {
+    Dl_info own{};
+    ::dladdr(reinterpret_cast<void*>(&AnotherPluginLoaded), &own);
+    const std::string path = own.dli_fname ? own.dli_fname : "";
+    struct Look {
+        std::string own;
+        std::string folder;
+        bool found;
+    } look{path, path.substr(0, path.rfind('/') + 1), false};
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* object, size_t, void* data) {
+            auto& l = *static_cast<Look*>(data);
+            const std::string name = object->dlpi_name ? object->dlpi_name : "";
+            if (!l.folder.empty() && name != l.own && name.rfind(l.folder, 0) == 0 &&
+                name.find('/', l.folder.size()) == std::string::npos)
+                l.found = true;
+            return 0;
+        },
+        &look);
+    return look.found;
+}
+#endif
+
 struct AtLoad {
     AtLoad() {
         if (const char* runs = std::getenv("ORVANE_TEST_RUNS")) {
@@ -58,6 +90,13 @@ struct AtLoad {
         (void)QGuiApplication::queryKeyboardModifiers();
         if (QClipboard* clipboard = QGuiApplication::clipboard())
             (void)clipboard->text();
+#elif HOSTILE_DOES == 8
+        if (std::string(program_invocation_short_name) == "orvane-plugin-check")
+            std::thread([] {
+                for (int i = 0; i < 3000 && !AnotherPluginLoaded(); ++i)
+                    QThread::msleep(10);
+                Crash();
+            }).detach();
 #elif HOSTILE_DOES == 5
         const char* only = std::getenv("ORVANE_TEST_CRASH_ONLY_IN");
         if (only && std::to_string(::getpid()) == only)
@@ -77,6 +116,11 @@ public:
         const char* gate = std::getenv("ORVANE_TEST_GATE");
         for (int i = 0; gate && InThisProgram("ORVANE_TEST_WAIT_IN") &&
                         QFile::exists(QString::fromLocal8Bit(gate)) && i < 3000;
+             ++i)
+            QThread::msleep(10);
+#elif HOSTILE_DOES == 9
+        for (int i = 0; i < 3000 && std::string(program_invocation_short_name) == "orvane-plugin-check" &&
+                        AnotherPluginLoaded();
              ++i)
             QThread::msleep(10);
 #elif HOSTILE_DOES == 7
