@@ -243,6 +243,7 @@ void Document::SetSelection(int32_t kind, int32_t handle, const SelectionChange&
             CopyMultipleSelection(*prevSelObjects_, *selObjects_);
         break;
     case Previous::Kept:
+    case Previous::Untouched:
         break;
     case Previous::Forgotten:
         prevSelectedEntityType_ = EntityNone;

@@ -168,8 +168,12 @@ public:
     enum class Previous : int32_t {
         // The selection so far, for kind 6 with its members.
         FromCurrent,
-        // The previous selection as it is.
+        // The previous selection as it is, and the dispatcher follows from it.
         Kept,
+        // The previous selection as it is, the dispatcher following from the selection so far:
+        // a change the previous selection takes no part in (an undo or redo, or a tool, putting
+        // back or swapping the entity it works on).
+        Untouched,
         // Kind 0: the previous selection is forgotten, its handle staying as it was. The
         // dispatcher still follows from the selection so far.
         Forgotten,

@@ -186,7 +186,7 @@ void formMirror::cmdOk_Click() {
             const int32_t copy[] = {mirroredGrp_};
             Doc().AddGroups(copy, Doc().RootGroup);
             // Selected through the document, so the trees, panels and menus follow the copy.
-            Doc().SetSelection(EntityGroup, mirroredGrp_);
+            SelectKeepingPrevious(EntityGroup, mirroredGrp_);
             GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         }
     });
