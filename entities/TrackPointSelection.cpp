@@ -93,21 +93,6 @@ void RemoveFromTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_
     });
 }
 
-bool PtAlreadyPartOfSelTrackPtsArray(int32_t index) {
-    for (int32_t k = 1; k <= Doc().NumOfSelTrackPts(); ++k)
-        if (Doc().SelTrackPtsArray()[static_cast<std::size_t>(k)] == index)
-            return true;
-    return false;
-}
-
-void RemoveFromSelTrackPtsArray(int32_t index) {
-    std::vector<int32_t> indexes = SelectedIndexes();
-    if (const auto found = std::find(indexes.begin(), indexes.end(), index); found != indexes.end()) {
-        indexes.erase(found);
-        Doc().SetSelectedTrackPoints(indexes);
-    }
-}
-
 void FollowSelectedTrack() {
     const int32_t track = SelectedTrack();
     if (track != gTrackOfSelPts)
