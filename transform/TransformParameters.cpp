@@ -293,6 +293,6 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
         }
         break;
     }
-    if (entry && UndoRedoStack())
-        UndoRedoStack()->Push(entry);
+    if (entry)
+        PushUndoEntry(entry);
 }

@@ -179,8 +179,7 @@ void formMirror::cmdOk_Click() {
         const auto entry = NewUndoEntry(ActionCode::Mirror);
         entry->Record<ActionMirror>()->SetParameters(Doc().SelectedEntity(), mirroredGrp_, mirrorScale_);
         entry->Record<ActionMirror>()->SetNormalsBefore(original_);
-        if (UndoRedoStack())
-            UndoRedoStack()->Push(entry);
+        PushUndoEntry(entry);
         if (chkCopy_->isChecked()) {
             // The copy is a group of the top level.
             const int32_t copy[] = {mirroredGrp_};

@@ -1,5 +1,6 @@
 #include "undo/ActionUndoRedo.h"
 
+#include "scene/SelectionCentres.h"
 #include "undo/ActionAlign.h"
 #include "undo/ActionApplyTextureToGrp.h"
 #include "undo/ActionBevel.h"
@@ -162,11 +163,14 @@ void ActionUndoRedo::SetActionObjects() {
 void ActionUndoRedo::Undo() {
     if (record_)
         record_->Undo();
+    // The record put the world back under whatever it left selected.
+    SelectionWorldMoved();
 }
 
 void ActionUndoRedo::Redo() {
     if (record_)
         record_->Redo();
+    SelectionWorldMoved();
 }
 
 bool ActionUndoRedo::Replays() const {
