@@ -16,8 +16,6 @@
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
-// The track whose points the selected indexes name; 0 for none.
-int32_t gTrackOfSelPts = 0;
 
 int32_t SelectedTrack() {
     return Doc().SelectedEntityType() == EntityTrack ? Doc().SelectedEntity() : 0;
@@ -94,8 +92,7 @@ void RemoveFromTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_
 }
 
 void FollowSelectedTrack() {
-    const int32_t track = SelectedTrack();
-    if (track != gTrackOfSelPts)
+    // Emptied, they are the selected track's (none, for no track).
+    if (SelectedTrack() != Doc().TrackOfSelTrackPts())
         Doc().SetSelectedTrackPoints({});
-    gTrackOfSelPts = track;
 }

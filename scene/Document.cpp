@@ -540,6 +540,7 @@ void Document::SetSelectedTrackPoints(std::span<const int32_t> indexes) {
     selTrackPtsArray_.assign(1, 0);
     selTrackPtsArray_.insert(selTrackPtsArray_.end(), indexes.begin(), indexes.end());
     numOfSelTrackPts_ = static_cast<int32_t>(indexes.size());
+    trackOfSelTrackPts_ = selectedEntityType_ == EntityTrack ? selectedEntity_ : 0;
     ComputeSelTrackPtsAvgCenterOf(*this);
 }
 
