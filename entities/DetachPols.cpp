@@ -10,6 +10,7 @@
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
 #include "undo/ActionDetachPols.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -43,7 +44,7 @@ void DetachSelPols() {
         DeleteGroupPermanently(group);
         throw;
     }
-    Doc().SetSelection(EntityGroup, group);
+    SelectKeepingPrevious(EntityGroup, group);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     record.SetNewGrp(group);
     PushUndoEntry(std::move(entry));

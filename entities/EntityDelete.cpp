@@ -33,18 +33,20 @@ void AddOne(int32_t kind, int32_t handle) {
     Doc().AddEntities(kind, handles);
 }
 
-// After a track or background left the world: nothing selected, the dispatcher run and the
-// viewports repainted. The trees and the camera tab follow the document.
+// After a track or background left the world: nothing selected and no previous selection, the
+// dispatcher run and the viewports repainted. The trees and the camera tab follow the document.
 void SelectNothing() {
-    Doc().SetSelection(EntityNone, Doc().SelectedEntity());
+    Document::SelectionChange change;
+    change.previous = Document::Previous::Forgotten;
+    Doc().SetSelection(EntityNone, Doc().SelectedEntity(), change);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 // After a track or background came back (its node current in the camera tree): the selection
-// as it is followed again, the entity's frame brought up alone whatever is selected, and the
-// viewports repainted.
+// as it is followed again, the previous one untouched, the entity's frame brought up alone
+// whatever is selected, and the viewports repainted.
 void FollowSelectionAgain(int32_t kind) {
-    Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity());
+    SelectKeepingPrevious(Doc().SelectedEntityType(), Doc().SelectedEntity());
     if (EntityHost* host = GetEntityHost())
         host->SetCamWorkspaceFrame(kind);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);

@@ -113,8 +113,9 @@ void mnuGroupMenuUngroup_Click() {
         return;
     entry->Record<ActionUnGroup>()->SetOldFatherGrp(Doc().SelectedEntity(),
                                                     QOR_group_get_father_group(Doc().SelectedEntity()));
+    // The record took the sub groups before: a sub group without a name is no member of the
+    // selection the ungroup leaves, yet Undo puts it back too.
     SelectedGrpUngroup();
-    entry->Record<ActionUnGroup>()->SetChildGrpsToCurrGrpSelection();
     PushUndoEntry(entry);
 }
 
@@ -143,7 +144,7 @@ void mnuGroupMenuRemoveFrmGrp_Click() {
     std::vector<int32_t> oldOrder = ChildGroups(oldFather);
     const int32_t children[] = {group};
     Doc().ReparentGroups(children, Doc().RootGroup);
-    Doc().SetSelection(EntityGroup, group);
+    SelectKeepingPrevious(EntityGroup, group);
     auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
     entry->Record<ActionChangeFatherGrp>()->SetParentGrps(oldFather, Doc().RootGroup, 1);
     entry->Record<ActionChangeFatherGrp>()->SetChildGrps(children, 1);

@@ -16,8 +16,6 @@
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
-// The track whose points the selected indexes name; 0 for none.
-int32_t gTrackOfSelPts = 0;
 
 int32_t SelectedTrack() {
     return Doc().SelectedEntityType() == EntityTrack ? Doc().SelectedEntity() : 0;
@@ -93,24 +91,8 @@ void RemoveFromTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_
     });
 }
 
-bool PtAlreadyPartOfSelTrackPtsArray(int32_t index) {
-    for (int32_t k = 1; k <= Doc().NumOfSelTrackPts(); ++k)
-        if (Doc().SelTrackPtsArray()[static_cast<std::size_t>(k)] == index)
-            return true;
-    return false;
-}
-
-void RemoveFromSelTrackPtsArray(int32_t index) {
-    std::vector<int32_t> indexes = SelectedIndexes();
-    if (const auto found = std::find(indexes.begin(), indexes.end(), index); found != indexes.end()) {
-        indexes.erase(found);
-        Doc().SetSelectedTrackPoints(indexes);
-    }
-}
-
 void FollowSelectedTrack() {
-    const int32_t track = SelectedTrack();
-    if (track != gTrackOfSelPts)
+    // Emptied, they are the selected track's (none, for no track).
+    if (SelectedTrack() != Doc().TrackOfSelTrackPts())
         Doc().SetSelectedTrackPoints({});
-    gTrackOfSelPts = track;
 }

@@ -258,8 +258,12 @@ void formBend::Form_Unload(int) {
     const int32_t source[] = {sourceGrp_};
     Doc().AddGroups(source, sourceFatherGrp_);
     // The source's node came back new: selected again through the document, so the trees,
-    // panels and status bar show it selected as before the dialog.
-    Doc().SetSelection(EntityGroup, sourceGrp_, nullptr, {}, true);
+    // panels and status bar show it selected as before the dialog. The previous selection is
+    // the one before the dialog, never the preview deleted next.
+    Document::SelectionChange change;
+    change.followAlways = true;
+    change.previous = Document::Previous::Untouched;
+    Doc().SetSelection(EntityGroup, sourceGrp_, change);
     QOR_group_delete_members(bentGrp_);
     Doc().MeasureSelBoundingBox(sourceGrp_);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);

@@ -280,7 +280,10 @@ void formDisplace::Displace() {
 
         const int32_t displaced[] = {copy};
         Doc().AddGroups(displaced, sourceFatherGrp_);
-        Doc().SetSelection(EntityGroup, copy);
+        // The copy stands in for the source: the previous selection stays the one before it.
+        Document::SelectionChange change;
+        change.previous = Document::Previous::Untouched;
+        Doc().SetSelection(EntityGroup, copy, change);
         Doc().MeasureSelBoundingBox(copy);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
@@ -297,8 +300,12 @@ void formDisplace::Form_Unload(int) {
         const int32_t source[] = {sourceGrp_};
         Doc().AddGroups(source, sourceFatherGrp_);
         // The source's node came back new: selected again through the document, so the trees,
-        // panels and status bar show it selected as before the dialog.
-        Doc().SetSelection(EntityGroup, sourceGrp_, nullptr, {}, true);
+        // panels and status bar show it selected as before the dialog, the previous selection
+        // staying the one before it.
+        Document::SelectionChange change;
+        change.followAlways = true;
+        change.previous = Document::Previous::Untouched;
+        Doc().SetSelection(EntityGroup, sourceGrp_, change);
         // Nothing is recorded, so nothing could take the chosen picture out again later.
         loadedHere_.TakeOut();
         loadedHere_.Release();

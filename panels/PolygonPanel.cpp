@@ -30,6 +30,7 @@
 #include "undo/ActionPolsFlip.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
+#include "undo/PointStates.h"
 #include "undo/WorldChanged.h"
 #include "viewport/ViewportServices.h"
 
@@ -346,6 +347,8 @@ void cmdFlipPol_Click() {
         entry->Record<ActionPolsFlip>()->SetPolsFlipped(Doc().SelPolsArray(), Doc().NumOfSelPols());
         PushUndoEntry(std::move(entry));
         FlipPolygons(Doc().SelPolsArray(), Doc().NumOfSelPols());
+        // The flipped polygons meet their welded points the other way round.
+        SelectionWorldMoved();
         UpdateCameras();
     });
 }
@@ -536,6 +539,16 @@ private:
 
 namespace {
 
+// Every point of the selected polygons, polygon by polygon.
+std::vector<int32_t> SelectedPolygonsPoints() {
+    std::vector<int32_t> points;
+    for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i)
+        for (int32_t q = QOR_polygon_get_first_point(Doc().SelPolsArray()[static_cast<size_t>(i)]); q != 0;
+             q = QOR_point_get_next_point(q))
+            points.push_back(q);
+    return points;
+}
+
 // The open gesture of the spinner pair, from a press to its release.
 struct ExtBvlGesture {
     bool open = false;
@@ -543,6 +556,8 @@ struct ExtBvlGesture {
     // An extrusion that built side polygons; a release records only such an extrusion.
     bool built = false;
     Vector3D initialLoc{};
+    // An extrusion's moved points as they were before the gesture.
+    PointStates extrudedBefore;
     // A bevel's entry, holding what the points were before the gesture.
     std::shared_ptr<ActionUndoRedo> bevel;
 };
@@ -589,6 +604,7 @@ void EndExtBvl(WorkspacePanel& panel, int16_t index) {
                                                               Doc().SelectedEntity());
             entry->Record<ActionExtrude>()->SetInitialLoc(gesture.initialLoc);
             entry->Record<ActionExtrude>()->SetFinalLoc(Doc().SelPolsAvgCenter());
+            entry->Record<ActionExtrude>()->SetPointsBefore(gesture.extrudedBefore);
             PushUndoEntry(std::move(entry));
         }
         RestExtBvl(panel, 0);
@@ -626,6 +642,7 @@ bool BeginExtBvl(WorkspacePanel& panel, int16_t index) {
         panel.spnExtBvl[0]->setSingleStep(ExtrudeStep(*panel.spnExtBvl[0]));
         ComputeSelPolsAvgCenter();
         gGesture.initialLoc = Doc().SelPolsAvgCenter();
+        gGesture.extrudedBefore.Read(SelectedPolygonsPoints());
         if (!ExtrudeSelPols())
             return false;
         gGesture.built = true;

@@ -269,6 +269,7 @@ void Document::SetSelection(int32_t kind, int32_t handle, const SelectionChange&
             CopyMultipleSelection(*prevSelObjects_, *selObjects_);
         break;
     case Previous::Kept:
+    case Previous::Untouched:
         break;
     case Previous::Forgotten:
         prevSelectedEntityType_ = EntityNone;
@@ -544,6 +545,7 @@ void Document::SetSelectedTrackPoints(std::span<const int32_t> indexes) {
     selTrackPtsArray_.assign(1, 0);
     selTrackPtsArray_.insert(selTrackPtsArray_.end(), indexes.begin(), indexes.end());
     numOfSelTrackPts_ = static_cast<int32_t>(indexes.size());
+    trackOfSelTrackPts_ = selectedEntityType_ == EntityTrack ? selectedEntity_ : 0;
     ComputeSelTrackPtsAvgCenterOf(*this);
 }
 

@@ -84,6 +84,9 @@ public:
     const std::vector<int32_t>& SelTrackPtsArray() const { return selTrackPtsArray_; }
     int32_t NumOfSelTrackPts() const { return numOfSelTrackPts_; }
     const Vector3D& SelTrackPtsAvgCenter() const { return selTrackPtsAvgCenter_; }
+    // The track the selected track points were chosen on: the track selected when they were last
+    // set, 0 when no track was.
+    int32_t TrackOfSelTrackPts() const { return trackOfSelTrackPts_; }
 
     // Whether an operation on the part selection tells SelectedPolygonsChanged itself, or leaves
     // the telling to what its caller does next (a group left or replaced, whose selection notices
@@ -99,8 +102,8 @@ public:
     // polygons and mean are worked out (the mean kept while none is selected). Too many points
     // raise error 9 and change nothing. Nothing listens to the point selection: it tells nothing.
     void SetSelectedPoints(std::span<const int32_t> points);
-    // Makes indexes the selected points of the selected track; their mean is worked out (kept
-    // while none is selected or no track is). Tells nothing.
+    // Makes indexes the selected points of the selected track, which they are now of; their mean
+    // is worked out (kept while none is selected or no track is). Tells nothing.
     void SetSelectedTrackPoints(std::span<const int32_t> indexes);
     // Empties the point and polygon selections and what follows them, the centres kept.
     void ClearSelectedParts(PartNotice notice = PartNotice::Tell);
@@ -168,8 +171,12 @@ public:
     enum class Previous : int32_t {
         // The selection so far, for kind 6 with its members.
         FromCurrent,
-        // The previous selection as it is.
+        // The previous selection as it is, and the dispatcher follows from it.
         Kept,
+        // The previous selection as it is, the dispatcher following from the selection so far:
+        // a change the previous selection takes no part in (an undo or redo, or a tool, putting
+        // back or swapping the entity it works on).
+        Untouched,
         // Kind 0: the previous selection is forgotten, its handle staying as it was. The
         // dispatcher still follows from the selection so far.
         Forgotten,
@@ -343,6 +350,7 @@ private:
     Vector3D trackCenter_{};
     std::vector<int32_t> selTrackPtsArray_ = std::vector<int32_t>(1, 0);
     int32_t numOfSelTrackPts_ = 0;
+    int32_t trackOfSelTrackPts_ = 0;
     Vector3D selTrackPtsAvgCenter_{};
 
     std::unique_ptr<SceneTreeNodes> treeNodes_;

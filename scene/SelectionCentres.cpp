@@ -77,6 +77,24 @@ void ComputeSelPtsAvgCenterOf(Document& d) {
     });
 }
 
+void SelectionWorldMoved() {
+    TraceFailuresOf(kForm, "SelectionWorldMoved", [] {
+        if (!CurrentDocument())
+            return;
+        Document& d = Doc();
+        if (d.SelectedEntityType() != EntityGroup)
+            return;
+        // The table is built while the group's parts are edited; without any, there is none to
+        // keep.
+        if (d.NumOfSelPols() > 0 || d.NumOfSelPts() > 0 || NumOfWeldedPts(d) > 0)
+            BuildGroupWeldedPoints(d.SelectedEntity());
+        UpdateSelPolsRelatedPtsArrayOf(d);
+        UpdateSelPtsPolArrayOf(d);
+        ComputeSelPolsAvgCenterOf(d);
+        ComputeSelPtsAvgCenterOf(d);
+    });
+}
+
 void ComputeSelGroupPartsCentres() {
     ComputeSelPolsAvgCenter();
     ComputeSelPtsAvgCenter();

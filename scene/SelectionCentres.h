@@ -32,6 +32,15 @@ void ComputeSelTrackPtsAvgCenter();
 // without points); nothing while no track is selected. Nothing else is changed or redrawn.
 void UpdateTrackCenter();
 
+// The world under the selection moved, turned, was welded or changed shape: a command that
+// changes it is about to be recorded, or its record was undone or redone. While a group is
+// selected, its welded-points table (while its parts are edited, or a weld emptied it) is built
+// again from the world as it is, and the welded points and polygons of the selected polygons and
+// points and their centres are worked out again from it, so the next move of the selection
+// carries exactly the points that lie together now. The centres of the members and of the track
+// stay as the commands placed them.
+void SelectionWorldMoved();
+
 // The same, for document d; the document's own operations work them out so.
 void ComputeSelObjsAvgCenterOf(Document& d);
 void ComputeSelPtsAvgCenterOf(Document& d);

@@ -33,6 +33,12 @@ void SetSelectionQuietly(int32_t kind, int32_t handle) {
     Doc().SetSelection(kind, handle, change);
 }
 
+void SelectKeepingPrevious(int32_t kind, int32_t handle) {
+    Document::SelectionChange change;
+    change.previous = Document::Previous::Untouched;
+    Doc().SetSelection(kind, handle, change);
+}
+
 void SetPrevSelectionQuietly(int32_t kind, int32_t handle) {
     Document::SelectionChange change;
     change.previous = Document::Previous::Given;

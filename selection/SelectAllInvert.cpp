@@ -1,12 +1,13 @@
 // Select All and Select Invert. Invert keeps the old selection in a hash set, so each eligible
 // entity is tested once whatever the size of the old selection; the new selection follows the
-// order the trees list the entities in, as a fresh Select All would.
+// order a fresh Select All takes the entities in.
 #include "selection/SelectAllInvert.h"
 
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/EntityWalk.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
@@ -55,10 +56,21 @@ bool Hidden(int32_t kind, int32_t handle) {
     return RequireSelectionHost().IsHidden(kind, handle);
 }
 
-// The entities of kind that their tree lists and that are not hidden, in the tree's order.
-std::vector<int32_t> Visible(int32_t kind) {
-    std::vector<int32_t> found = Doc().TreeNodes().ListedEntities(kind);
-    std::erase_if(found, [kind](int32_t h) { return Hidden(kind, h); });
+// The groups the group tree lists at its top level and that are not hidden, in the tree's order.
+std::vector<int32_t> VisibleGroups() {
+    std::vector<int32_t> found = Doc().TreeNodes().ListedEntities(EntityGroup);
+    std::erase_if(found, [](int32_t h) { return Hidden(EntityGroup, h); });
+    return found;
+}
+
+// The cameras or lights (kind) whose save flag is exactly 1 and that are not hidden, in the
+// engine's order: the viewport cameras (flag 0) and what a delete took out never come.
+std::vector<int32_t> SavedAndVisible(int32_t kind, int32_t (*saveFlag)(int32_t)) {
+    std::vector<int32_t> found;
+    ForEachEntity(kind, [&](int32_t h) {
+        if (saveFlag(h) == 1 && !Hidden(kind, h))
+            found.push_back(h);
+    });
     return found;
 }
 
@@ -129,15 +141,15 @@ template <class ForEach> std::vector<int32_t> All(ForEach&& forEach) {
 } // namespace
 
 std::vector<int32_t> EligibleGroups() {
-    return Visible(EntityGroup);
+    return VisibleGroups();
 }
 
 std::vector<int32_t> EligibleCameras() {
-    return Visible(EntityCamera);
+    return SavedAndVisible(EntityCamera, QOR_camera_get_save_flag);
 }
 
 std::vector<int32_t> EligibleLights() {
-    return Visible(EntityLight);
+    return SavedAndVisible(EntityLight, QOR_light_get_save_flag);
 }
 
 void mnuSelectAll_Click() {

@@ -203,7 +203,10 @@ void cmdWeld_Click(const QString& thresholdText) {
         if (!value)
             throw AppError(errTypeMismatch, QStringLiteral("Type mismatch"));
         double threshold = *value;
-        if (!WeldSelectedPoints(threshold))
+        const bool welded = WeldSelectedPoints(threshold);
+        // The weld emptied the welded-points table, welding or not.
+        SelectionWorldMoved();
+        if (!welded)
             return;
         ValidateGroupPolygons(Doc().SelectedEntity());
         // The moves and scales of the selection start from its centre.

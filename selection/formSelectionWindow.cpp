@@ -195,7 +195,7 @@ void formSelectionWindow::SetListItemsWRTcurrObjSelection() {
         // the ancestor, unrecorded.
         const int32_t top = GetTopMostFatherGrpExcludingRootGrp(Doc().SelectedEntity());
         if (top != 0 && top != Doc().SelectedEntity()) {
-            Doc().SetSelection(EntityGroup, top);
+            SelectKeepingPrevious(EntityGroup, top);
             GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         }
     }
@@ -356,7 +356,7 @@ void formSelectionWindow::AttachSelectionToGrp() {
     const std::vector<int32_t> attached = Chosen(EntityGroup);
     Doc().ReparentGroups(attached, father);
     Doc().RefreshSelObjectsBoxes();
-    Doc().SetSelection(EntityGroup, father);
+    SelectKeepingPrevious(EntityGroup, father);
     auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
     entry->Record<ActionChangeFatherGrp>()->SetParentGrps(Doc().RootGroup, father, 0);
     entry->Record<ActionChangeFatherGrp>()->SetChildGrps(attached, static_cast<int32_t>(attached.size()));

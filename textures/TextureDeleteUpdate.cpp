@@ -5,6 +5,7 @@
 #include "scene/BitmapHelpers.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/SelectionState.h"
 #include "textures/TextureNodeKeys.h"
 #include "textures/TexturesPanel.h"
 #include "undo/WorldChanged.h"
@@ -41,8 +42,15 @@ void TexturesPanel::DeleteBKGusingMap(int32_t bitmap) {
         if (QOR_background_get_bitmap(bk) == bitmap && QOR_background_get_save_flag(bk) == 1) {
             const int32_t gone[] = {bk};
             Doc().RemoveEntities(EntityBackground, gone);
-            if (Doc().SelectedEntityType() == EntityBackground && Doc().SelectedEntity() == bk)
-                Doc().SetSelection(EntityNone, 0);
+            // The background is deleted for good: neither the selection nor the previous one
+            // may name it after.
+            if (Doc().PrevSelectedEntityType() == EntityBackground && Doc().PrevSelectedEntity() == bk)
+                SetPrevSelectionQuietly(EntityNone, Doc().PrevSelectedEntity());
+            if (Doc().SelectedEntityType() == EntityBackground && Doc().SelectedEntity() == bk) {
+                Document::SelectionChange change;
+                change.previous = Document::Previous::Forgotten;
+                Doc().SetSelection(EntityNone, 0, change);
+            }
             QOR_background_delete(bk);
         }
         bk = next;

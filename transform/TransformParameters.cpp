@@ -321,8 +321,8 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
         }
         break;
     }
-    if (!entry || !UndoRedoStack())
+    if (!entry)
         return;
     entry->KeepPositionsBefore(positionsBefore_);
-    UndoRedoStack()->Push(entry);
+    PushUndoEntry(entry);
 }

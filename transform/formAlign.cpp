@@ -289,8 +289,7 @@ void formAlign::cmdOk_Click() {
         entry->Record<ActionAlign>()->SetAlignedEntity(Doc().SelectedEntityType(), Doc().SelectedEntity(),
                                                        origLoc_, &Doc().SelObjects(), origGrpLocs_,
                                                        origCamLocs_, origLightLocs_);
-        if (UndoRedoStack())
-            UndoRedoStack()->Push(entry);
+        PushUndoEntry(entry);
     });
     QDialog::accept();
 }

@@ -179,14 +179,13 @@ void formMirror::cmdOk_Click() {
         const auto entry = NewUndoEntry(ActionCode::Mirror);
         entry->Record<ActionMirror>()->SetParameters(Doc().SelectedEntity(), mirroredGrp_, mirrorScale_);
         entry->Record<ActionMirror>()->SetNormalsBefore(original_);
-        if (UndoRedoStack())
-            UndoRedoStack()->Push(entry);
+        PushUndoEntry(entry);
         if (chkCopy_->isChecked()) {
             // The copy is a group of the top level.
             const int32_t copy[] = {mirroredGrp_};
             Doc().AddGroups(copy, Doc().RootGroup);
             // Selected through the document, so the trees, panels and menus follow the copy.
-            Doc().SetSelection(EntityGroup, mirroredGrp_);
+            SelectKeepingPrevious(EntityGroup, mirroredGrp_);
             GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         }
     });

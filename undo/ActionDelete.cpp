@@ -3,6 +3,7 @@
 #include "engine/Qor.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/SelectionState.h"
 
 void ActionDelete::SetDeletedEntity(int32_t kind, int32_t handle) {
     entity_.Record(kind, handle);
@@ -17,16 +18,20 @@ void ActionDelete::Undo() {
     if (entity_.Kind() == EntityBackground && backgroundInUse_ != entity_.Handle())
         QOR_background_use(backgroundInUse_);
     // The entity comes back selected, followed as a change whatever was selected before (a set
-    // brought back is selected already with the members it had).
-    Doc().SetSelection(entity_.Kind(), entity_.Handle(), nullptr, {}, true);
+    // brought back is selected already with the members it had); the previous selection stays.
+    Document::SelectionChange change;
+    change.followAlways = true;
+    change.previous = Document::Previous::Untouched;
+    Doc().SetSelection(entity_.Kind(), entity_.Handle(), change);
     UndoneFlag = true;
 }
 
 void ActionDelete::Redo() {
     const int32_t handle = Doc().SelectedEntity();
     entity_.FakeDelete();
-    // The dispatcher follows from what was selected, so the frame of what went comes down.
-    Doc().SetSelection(EntityNone, handle);
+    // The dispatcher follows from what was selected, so the frame of what went comes down; the
+    // previous selection stays (a track or background forgot it on leaving).
+    SelectKeepingPrevious(EntityNone, handle);
     UndoneFlag = false;
 }
 

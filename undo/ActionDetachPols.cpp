@@ -3,6 +3,7 @@
 #include "scene/Document.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
 
 #include <algorithm>
 
@@ -34,12 +35,12 @@ void ActionDetachPols::Undo() {
     ReturnPolygons();
     const int32_t detached[] = {newGrp_};
     Doc().RemoveGroups(detached);
-    Doc().SetSelection(Doc().SelectedEntityType(), oldGrp_);
+    SelectKeepingPrevious(Doc().SelectedEntityType(), oldGrp_);
 }
 
 void ActionDetachPols::Redo() {
     const int32_t detached[] = {newGrp_};
     Doc().AddGroups(detached, Doc().RootGroup);
     Doc().MovePolygons(newGrp_, polygons_);
-    Doc().SetSelection(Doc().SelectedEntityType(), newGrp_);
+    SelectKeepingPrevious(Doc().SelectedEntityType(), newGrp_);
 }

@@ -28,7 +28,17 @@ void ActionExtrude::SetAddedPolsArray(std::span<const int32_t> pols, int32_t cou
     group_ = group;
 }
 
+void ActionExtrude::SetPointsBefore(const PointStates& before) {
+    before_ = before;
+    after_ = before;
+    after_.ReadAgain();
+}
+
 void ActionExtrude::MovePoints(double sign) const {
+    if (!before_.Empty()) {
+        (sign > 0 ? after_ : before_).Write();
+        return;
+    }
     Vector3D d{};
     for (size_t k = 0; k < 3; ++k)
         d[k] = sign * (finalLoc_[k] - initialLoc_[k]);

@@ -2,6 +2,7 @@
 
 #include "math/Maths.h"
 #include "undo/ActionAddPols.h"
+#include "undo/PointStates.h"
 #include "undo/UndoRecord.h"
 
 #include <cstdint>
@@ -29,12 +30,17 @@ public:
     void SetInitialLoc(const Vector3D& loc);
     void SetFinalLoc(const Vector3D& loc);
     void SetAddedPolsArray(std::span<const int32_t> pols, int32_t count, int32_t group);
+    // What the moved polygons' points were before the gesture (read then), read again now as
+    // what they are after it: Undo and Redo put them back exactly, so points that lay together
+    // lie together again, instead of moving them by the displacement of the centres.
+    void SetPointsBefore(const PointStates& before);
 
     const std::vector<int32_t>& MovedPols() const { return moved_; }
     const ActionAddPols& AddedPols() const { return *added_; }
 
 private:
-    // Moves each point of each moved polygon by sign times the recorded displacement.
+    // Moves each point of each moved polygon by sign times the recorded displacement, or, with
+    // the points read before and after, writes those back.
     void MovePoints(double sign) const;
     // Undo (redo false) or Redo: the side polygons out or in, the points moved back or again,
     // and the welded sets and centres that follow.
@@ -45,4 +51,6 @@ private:
     Vector3D finalLoc_{};
     int32_t group_ = 0;
     std::unique_ptr<ActionAddPols> added_;
+    PointStates before_;
+    PointStates after_;
 };

@@ -37,7 +37,7 @@ void ActionMirror::Undo() {
     }
     const int32_t copy[] = {mirroredGroup_};
     Doc().RemoveGroups(copy);
-    Doc().SetSelection(EntityGroup, group_);
+    SelectKeepingPrevious(EntityGroup, group_);
 }
 
 void ActionMirror::Redo() {
@@ -47,5 +47,5 @@ void ActionMirror::Redo() {
     }
     const int32_t copy[] = {mirroredGroup_};
     Doc().AddGroups(copy, Doc().RootGroup);
-    Doc().SetSelection(EntityGroup, mirroredGroup_);
+    SelectKeepingPrevious(EntityGroup, mirroredGroup_);
 }

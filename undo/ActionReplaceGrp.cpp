@@ -39,6 +39,9 @@ void ActionReplaceGrp::Swap(int32_t out, int32_t in) const {
     Doc().RemoveGroups(outGroups);
     Doc().AddGroups(inGroups, father_);
     // Selected through the document, so the trees, panels and menus follow the group put back.
-    Doc().SetSelection(EntityGroup, in, nullptr, [in] { Doc().MeasureSelBoundingBox(in); });
+    Document::SelectionChange change;
+    change.prepare = [in] { Doc().MeasureSelBoundingBox(in); };
+    change.previous = Document::Previous::Untouched;
+    Doc().SetSelection(EntityGroup, in, change);
     BuildGroupWeldedPoints(in);
 }

@@ -47,33 +47,34 @@ void ActionSelect::SetOldSelToPrevSel() {
 }
 
 void ActionSelect::Undo() {
-    // The selection shown until now is left, so its panel goes; the dispatcher follows the old
-    // one even when it is what is selected now.
-    // The previous selection is forgotten (its handle stays): the selection undone is no
-    // selection to go back to.
-    Document::SelectionChange change;
-    change.members = &oldMembers_;
-    change.prepare = [this] { RestoreKind(oldKind_); };
-    change.followAlways = true;
-    change.previous = Document::Previous::Forgotten;
-    Doc().SetSelection(oldKind_, oldHandle_, change);
-    GetSceneHub().EditModeRestored.Emit(oldKind_ == EntityGroup);
-    // The dispatcher emptied the sub-object selections that went with the old selection.
-    if (pols_)
-        pols_->Undo();
-    if (pts_)
-        pts_->Undo();
+    Restore(true);
 }
 
 void ActionSelect::Redo() {
-    Doc().SetSelection(newKind_, newHandle_, &newMembers_, [this] { RestoreKind(newKind_); });
-    // Another tab keeps its own edit mode for a group.
-    if (newKind_ != EntityGroup || GetWorkspaceEditMode().WorkspaceTab == kEditGroupTab)
-        GetSceneHub().EditModeRestored.Emit(newKind_ == EntityGroup);
+    Restore(false);
+}
+
+void ActionSelect::Restore(bool undo) {
+    const int32_t kind = undo ? oldKind_ : newKind_;
+    Document::SelectionChange change;
+    change.members = undo ? &oldMembers_ : &newMembers_;
+    change.prepare = [kind] { RestoreKind(kind); };
+    if (undo) {
+        // The selection shown until now is left, so its panel goes; the dispatcher follows the
+        // old one even when it is what is selected now. The previous selection is forgotten (its
+        // handle stays): the selection undone is no selection to go back to.
+        change.followAlways = true;
+        change.previous = Document::Previous::Forgotten;
+    }
+    Doc().SetSelection(kind, undo ? oldHandle_ : newHandle_, change);
+    // A Redo on another tab keeps that tab's own edit mode for a group.
+    if (undo || kind != EntityGroup || GetWorkspaceEditMode().WorkspaceTab == kEditGroupTab)
+        GetSceneHub().EditModeRestored.Emit(kind == EntityGroup);
+    // The dispatcher emptied the sub-object selections that went with the selection restored.
     if (pols_)
-        pols_->Redo();
+        undo ? pols_->Undo() : pols_->Redo();
     if (pts_)
-        pts_->Redo();
+        undo ? pts_->Undo() : pts_->Redo();
 }
 
 void ActionSelect::RestoreKind(int32_t kind) {

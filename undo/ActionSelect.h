@@ -44,6 +44,9 @@ public:
     const ActionSelectPts* NestedPts() const { return pts_.get(); }
 
 private:
+    // Undo (true) and Redo: the old or the new selection made the selection again, with the
+    // point and polygon selections recorded beside it.
+    void Restore(bool undo);
     // Rebuilds what belongs to the kind just restored.
     static void RestoreKind(int32_t kind);
 

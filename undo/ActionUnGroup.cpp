@@ -1,6 +1,7 @@
 #include "undo/ActionUnGroup.h"
 
 #include "scene/Document.h"
+#include "scene/EntityHelpers.h"
 #include "scene/SelectionState.h"
 #include "undo/GroupListRecord.h"
 #include "undo/HierarchyHost.h"
@@ -18,6 +19,7 @@ void ActionUnGroup::SetOldFatherName(const QString& name) {
 void ActionUnGroup::SetOldFatherGrp(int32_t group, int32_t father) {
     group_ = group;
     father_ = father;
+    children_ = ChildGroups(group);
 }
 
 void ActionUnGroup::Undo() {

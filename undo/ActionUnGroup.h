@@ -21,7 +21,8 @@ public:
     void SetChildGrpsToCurrGrpSelection();
     // The dissolved group's name, with the current selection.
     void SetOldFatherName(const QString& name);
-    // The group about to be dissolved and its father.
+    // The group about to be dissolved and its father; its sub groups, named or not, are the
+    // children Undo puts back under it.
     void SetOldFatherGrp(int32_t group, int32_t father);
 
     const QString& OldFatherName() const { return name_; }

@@ -1,5 +1,6 @@
 #include "undo/ActionUndoRedo.h"
 
+#include "scene/SelectionCentres.h"
 #include "undo/ActionAlign.h"
 #include "undo/ActionApplyTextureToGrp.h"
 #include "undo/ActionBevel.h"
@@ -160,15 +161,18 @@ void ActionUndoRedo::SetActionObjects() {
 }
 
 void ActionUndoRedo::Undo() {
-    if (!record_)
-        return;
-    record_->Undo();
-    positionsBefore_.Write();
+    if (record_) {
+        record_->Undo();
+        positionsBefore_.Write();
+    }
+    // The record put the world back under whatever it left selected.
+    SelectionWorldMoved();
 }
 
 void ActionUndoRedo::Redo() {
     if (record_)
         record_->Redo();
+    SelectionWorldMoved();
 }
 
 bool ActionUndoRedo::Replays() const {

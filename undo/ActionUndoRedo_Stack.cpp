@@ -5,6 +5,7 @@
 #include "app/Preferences.h"
 #include "scene/Document.h"
 #include "scene/SceneHub.h"
+#include "scene/SelectionCentres.h"
 #include "undo/ActionUndoRedo.h"
 
 #include <exception>
@@ -182,4 +183,7 @@ void ActionUndoRedo_Stack::MarkSavedStateUnreachable() {
 void PushUndoEntry(std::shared_ptr<ActionUndoRedo> entry) {
     if (UndoRedoStack())
         UndoRedoStack()->Push(std::move(entry));
+    // The command recorded is done with the world, or about to change it: what its undo gives
+    // back is worked out from the world as it is.
+    SelectionWorldMoved();
 }

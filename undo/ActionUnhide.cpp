@@ -39,21 +39,22 @@ void ActionUnhide::UnHidingAllObjects() {
 }
 
 void ActionUnhide::Undo() {
-    HideUnhideRecordedEntity(kind_, handle_, set_, true);
-    // The selection shown ends empty, through the document so the screen follows; the recorded
-    // set stays SelObjects' members, with its centre.
-    Document::SelectionChange change;
-    change.members = &set_;
-    change.membersAnyKind = true;
-    if (kind_ == EntityMultiple)
-        change.prepare = [] { ComputeSelObjsAvgCenter(); };
-    Doc().SetSelection(EntityNone, 0, change);
+    Apply(true);
 }
 
 void ActionUnhide::Redo() {
-    HideUnhideRecordedEntity(kind_, handle_, set_, false);
+    Apply(false);
+}
+
+void ActionUnhide::Apply(bool hide) {
+    HideUnhideRecordedEntity(kind_, handle_, set_, hide);
+    // Nothing is selected after either, through the document so the screen follows; the recorded
+    // set stays SelObjects' members. Undo ends with handle 0 and a set's centre worked out; Redo
+    // keeps the handle.
     Document::SelectionChange change;
     change.members = &set_;
     change.membersAnyKind = true;
-    Doc().SetSelection(EntityNone, Doc().SelectedEntity(), change);
+    if (hide && kind_ == EntityMultiple)
+        change.prepare = [] { ComputeSelObjsAvgCenter(); };
+    Doc().SetSelection(EntityNone, hide ? 0 : Doc().SelectedEntity(), change);
 }

@@ -29,6 +29,9 @@ public:
     const MultipleSelection& UnhiddenSet() const { return set_; }
 
 private:
+    // Undo (hide true) and Redo: the recorded entity hidden again or shown, then nothing selected.
+    void Apply(bool hide);
+
     int32_t kind_ = 0;
     int32_t handle_ = 0;
     MultipleSelection set_;

@@ -7,6 +7,7 @@
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
+#include "scene/SelectionState.h"
 
 std::vector<int32_t> CurrentSelectionGroups() {
     std::vector<int32_t> groups;
@@ -23,9 +24,12 @@ void DissolveGroup(int32_t group) {
         Doc().ReparentGroups(subGroups, QOR_group_get_father_group(group));
     const int32_t emptied[] = {group};
     Doc().RemoveGroups(emptied);
+    // A sub group without a name has no node in the group tree: it goes to the father all the
+    // same but is no member of the selection, which is what the tree shows selected.
     MultipleSelection members;
     for (const int32_t sub : subGroups)
-        members.AddGrpHandles(sub);
+        if (!GetEntityName(sub).isEmpty())
+            members.AddGrpHandles(sub);
     // The handle stays the dissolved group's. Followed even when the sub groups were the
     // selection already: the group's panel and mark go all the same. The previous selection is
     // forgotten: the dissolved group is gone for good.
@@ -41,7 +45,7 @@ void GroupUnder(int32_t group, const std::vector<int32_t>& groups) {
     // The group selected next tells its selection.
     Doc().ClearSelectedParts(Document::PartNotice::Quiet);
     Doc().ReparentGroups(groups, group);
-    Doc().SetSelection(EntityGroup, group);
+    SelectKeepingPrevious(EntityGroup, group);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 

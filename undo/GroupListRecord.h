@@ -9,7 +9,8 @@ std::vector<int32_t> CurrentSelectionGroups();
 // The two halves that grouping and ungrouping and their records replay, made of the world
 // document's operations only, so a command and the record that takes it back tell the same.
 // Dissolve: group is ungrouped: its direct sub groups go to its father in the engine's order and
-// become the multiple selection (with group's handle), and it leaves the world (not deleted).
+// those with a name become the multiple selection (with group's handle), and it leaves the world
+// (not deleted).
 // GroupUnder: groups go below group (in the world already), which becomes the selection, the
 // point and polygon selections emptied. Both select through the world document. Regroup: group
 // comes back under father (the root group for 0) and the groups are put below it again.

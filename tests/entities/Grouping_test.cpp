@@ -303,6 +303,47 @@ TEST_F(GroupingTest, UngroupAllDissolvesGroupsBelowAnUnnamedGroup) {
     EXPECT_EQ(Dump(Groups()), shown);
 }
 
+// A sub group without a name has no node in the group tree: dissolving its father moves it to
+// the grandfather, but the selection left is what the tree shows, so it is no member of it; the
+// undo of an ungroup puts it back below the group all the same.
+TEST_F(GroupingTest, AnUnnamedSubGroupMovesButIsNoMemberOfTheSelectionLeft) {
+    const int32_t unnamed = NewGroup("", b);
+    Refill();
+    struct Case {
+        const char* name;
+        // Dissolves group, the selected group.
+        std::function<void(int32_t group)> dissolve;
+    };
+    const Case cases[] = {
+        {"Ungroup", [this](int32_t) { Choose("mnuUngroup"); }},
+        {"Redo of the ungroup",
+         [this, unnamed](int32_t group) {
+             Choose("mnuUngroup");
+             Undo();
+             EXPECT_EQ(group, Father(unnamed)) << "Undo puts the unnamed group back too";
+             EXPECT_EQ(group, Father(c));
+             Redo();
+         }},
+        {"Ungroup All",
+         [this](int32_t) {
+             answer = vbYes;
+             Choose("mnuUngroupAll");
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const int32_t group = NewGroup("B2", a);
+        QOR_group_set_father_group(c, group);
+        QOR_group_set_father_group(unnamed, group);
+        Refill();
+        SelectGroup(group);
+        k.dissolve(group);
+        EXPECT_EQ(a, Father(unnamed));
+        EXPECT_EQ(a, Father(c));
+        EXPECT_EQ((std::vector<int32_t>{c}), SelectedGroups());
+    }
+}
+
 TEST_F(GroupingTest, DetachMakesATopGroupAndUndoPutsItBackBelowItsFather) {
     SelectGroup(c);
     Choose("mnuDetach");

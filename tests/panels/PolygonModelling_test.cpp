@@ -124,6 +124,24 @@ TEST_F(PolygonModellingTest, ExtrusionUndoRedoAndAReleasedUndoneEntryDeletesItsS
     EXPECT_EQ(1.5, Newest()->Record<ActionBevel>()->BevelAmount());
 }
 
+// Undo and Redo of an extrusion put the moved points exactly where they were, not moved by the
+// difference of the centres, which rounds: points that lay on their neighbours' lie on them
+// again, so the welded points a move carries are the same.
+TEST_F(PolygonModellingTest, ExtrusionUndoAndRedoPutThePointsBackExactly) {
+    const std::initializer_list<double> drags[] = {{0.3}, {0.7, 0.1}, {1.0 / 3, 2.9}};
+    for (const std::initializer_list<double>& values : drags) {
+        quad = AddPolygon({{0.1, 0.7, 0.3}, {1.3, 0.2, 0.7}, {1.1, 1.9, 0.1}, {0.3, 1.7, 1.0 / 3}});
+        Select({quad});
+        const std::vector<Vector3D> start = Points(quad);
+        Drag(0, values);
+        const std::vector<Vector3D> extruded = Points(quad);
+        form->mnuUndo_Click();
+        EXPECT_EQ(start, Points(quad));
+        form->mnuRedo_Click();
+        EXPECT_EQ(extruded, Points(quad));
+    }
+}
+
 TEST_F(PolygonModellingTest, BevelHalfThenWholeEndsWhereItStartedAndUndoRedoReplay) {
     SelectSquare();
     const std::vector<Vector3D> start = Points(quad);

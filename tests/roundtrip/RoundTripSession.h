@@ -45,6 +45,9 @@ struct RoundTripState {
     // same with Redo's state.
     std::string screen;
     std::string screenWithRedo;
+    // The welded-points table and the welded points of the selected polygons, while a group is
+    // selected: what a move of its parts carries along.
+    std::string welded;
 };
 
 class RoundTripSession {

@@ -29,6 +29,7 @@
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
+#include "scene/WeldedPoints.h"
 #include "support/TestEnvironment.h"
 #include "tests/roundtrip/RoundTripSession.h"
 #include "textures/frmTextureMapping.h"
@@ -60,8 +61,10 @@
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -156,6 +159,79 @@ std::string SelectionText() {
         out << "]";
     }
     return out.str();
+}
+
+// While a group is selected: the points a move of the selected polygons carries (every point of
+// their welded entries), each as the place of its polygon in the group's walk (a mirror may turn
+// a polygon's points round), sorted; and the polygons of the selected points. An entry index past
+// the table, a point of no polygon of the group, or a point lying exactly on a carried one but
+// not carried shows a set left unworked. A point a rounding error off a carried one counts as
+// carried: a turn and its undo may leave points that lay together that far apart, which must not
+// tell two states apart. (The table itself is built when a user needs it, so only what the
+// selection takes from it counts.)
+std::string WeldedText() {
+    if (Doc().SelectedEntityType() != EntityGroup)
+        return {};
+    struct Place {
+        int polygon;
+        Vector3D xyz;
+    };
+    std::map<int32_t, int> places;
+    std::map<int32_t, Place> points;
+    for (int32_t pol = QOR_group_get_first_polygon(Doc().SelectedEntity()); pol != 0;
+         pol = QOR_group_get_next_polygon(Doc().SelectedEntity(), pol)) {
+        const int place = static_cast<int>(places.size());
+        places.emplace(pol, place);
+        for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt)) {
+            Vector3D xyz{};
+            QOR_point_get_xyz(pt, xyz.data());
+            points[pt] = {place, xyz};
+        }
+    }
+    std::vector<std::string> carried;
+    std::set<int32_t> carriedPoints;
+    for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts(); ++i) {
+        const int32_t k = Doc().SelPolsRelatedPtsArray()[static_cast<size_t>(i)];
+        if (k < 1 || k > NumOfWeldedPts()) {
+            carried.push_back("!" + std::to_string(k));
+            continue;
+        }
+        const WeldedPoints& e = WeldedPts(k);
+        for (int32_t j = 1; j <= e.NumOfPts(); ++j) {
+            const auto at = points.find(e.Point(j));
+            if (at == points.end()) {
+                carried.push_back("?" + std::to_string(e.Point(j)));
+                continue;
+            }
+            carried.push_back("#" + std::to_string(at->second.polygon));
+            carriedPoints.insert(e.Point(j));
+        }
+    }
+    for (const auto& [point, place] : points) {
+        if (carriedPoints.contains(point))
+            continue;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const int32_t c : carriedPoints) {
+            const Vector3D& q = points.at(c).xyz;
+            nearest =
+                std::min(nearest, std::max({std::fabs(q[0] - place.xyz[0]), std::fabs(q[1] - place.xyz[1]),
+                                            std::fabs(q[2] - place.xyz[2])}));
+        }
+        if (nearest == 0)
+            carried.push_back("missing #" + std::to_string(place.polygon));
+        else if (nearest <= 1e-9)
+            carried.push_back("#" + std::to_string(place.polygon));
+    }
+    std::sort(carried.begin(), carried.end());
+    std::string out = "carried by the selected polygons";
+    for (const std::string& c : carried)
+        out += " " + c;
+    out += " | selected points' polygons";
+    for (int32_t i = 1; i <= Doc().NumOfSelPtsPols(); ++i) {
+        const auto at = places.find(Doc().SelPtsPolArray()[static_cast<size_t>(i)]);
+        out += at == places.end() ? " ?" : " #" + std::to_string(at->second);
+    }
+    return out;
 }
 
 // The picture of the entity's node in the world document's trees, "" without one.
@@ -662,7 +738,7 @@ RoundTripState RoundTripSession::Capture() const {
     // Cameras, tracks, backgrounds and lights stand in their folders in the engine's order, so an
     // undo must put them back in their places.
     return {WorldDump::Read(Doc().RootGroup, TreeOrder::ByText, TreeOrder::Shown), SelectionText(),
-            ScreenText(*form_, false), ScreenText(*form_, true)};
+            ScreenText(*form_, false), ScreenText(*form_, true), WeldedText()};
 }
 
 bool RoundTripSession::CompareScreen(const std::string& what, const RoundTripState& expected,
@@ -698,6 +774,13 @@ bool RoundTripSession::Compare(const std::string& what, const RoundTripState& ex
         return Fail(what + ": the hidden marks and the engine disagree", marks);
     if (!SameDump(expected.world, actual.world, how))
         return Fail(what, DumpDifference(expected.world, actual.world, how));
+    // With the same group, polygons and points selected, a move of the selection carries the
+    // same points.
+    const auto parts = [](const std::string& text) {
+        return text.substr(0, text.find(" | ", text.find(" |") + 2));
+    };
+    if (parts(expected.selection) == parts(actual.selection) && expected.welded != actual.welded)
+        return Fail(what + ": the welded sets differ", "- " + expected.welded + "\n+ " + actual.welded);
     // An entity selection's record restores the entity alone: the dispatcher has emptied the
     // sub-object selection before the record was filled. A polygon or point selection's record
     // empties the texture-map editor's lists, and a texture point selection's record restores

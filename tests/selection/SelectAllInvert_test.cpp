@@ -101,9 +101,9 @@ TEST_F(SelectAllInvertTest, SelectAllTakesTheTopLevelGroupsSavedCamerasAndLights
     EXPECT_TRUE(host.Called("group menu and status bar"));
 }
 
-// A group, camera and light a plug-in put into the world without listing them in the trees are
-// taken by neither command; once listed, they are.
-TEST_F(SelectAllInvertTest, WhatTheTreesDoNotListIsNeverTaken) {
+// A group a plug-in put into the world without listing it in the group tree is taken by neither
+// command; once listed, it is. Its camera and light, save flag 1, are taken listed or not.
+TEST_F(SelectAllInvertTest, AGroupTheTreeDoesNotListIsNeverTakenACameraOrLightIsByItsSaveFlag) {
     const int32_t group = QOR_group_create("plug-in group");
     QOR_group_set_father_group(group, Doc().RootGroup);
     const int32_t camera = QOR_camera_create("plug-in camera");
@@ -127,11 +127,65 @@ TEST_F(SelectAllInvertTest, WhatTheTreesDoNotListIsNeverTaken) {
             c.command();
             ASSERT_EQ(Doc().SelectedEntityType(), EntityMultiple);
             EXPECT_EQ(Groups(), (listed ? std::vector{a, b, group} : std::vector{a, b}));
-            EXPECT_EQ(Cams(), (listed ? std::vector{cam, camera} : std::vector{cam}));
-            EXPECT_EQ(Lights(), (listed ? std::vector{light, lamp} : std::vector{light}));
+            EXPECT_EQ(Cams(), (std::vector{cam, camera}));
+            EXPECT_EQ(Lights(), (std::vector{light, lamp}));
         }
     }
 }
+
+// Cameras and lights are taken by their save flag and in the engine's order, whatever their
+// folders list and in which order.
+struct SavedObjectCase {
+    const char* name;
+    int32_t kind;
+    int32_t flag; // the save flag of the second camera or light
+    bool listed;  // whether its folder lists it, first
+    bool taken;
+};
+
+void PrintTo(const SavedObjectCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SavedObjects : public SelectAllInvertTest, public ::testing::WithParamInterface<SavedObjectCase> {};
+
+TEST_P(SavedObjects, AreTakenBySaveFlagInTheEnginesOrder) {
+    const SavedObjectCase& c = GetParam();
+    const bool camera = c.kind == EntityCamera;
+    const Vector3D at{3, 3, 3};
+    const int32_t second = camera ? QOR_camera_create("second") : QOR_light_create("second", at.data());
+    if (camera)
+        QOR_camera_set_save_flag(second, c.flag);
+    else
+        QOR_light_set_save_flag(second, c.flag);
+    if (c.listed) {
+        // The folder lists the second one ahead of the first.
+        const QString folder = camera ? QStringLiteral("CAMERA") : QStringLiteral("LIGHT");
+        const QString firstKey = TreeNodeKey(c.kind, camera ? cam : light);
+        trees.RemoveNode(firstKey);
+        trees.AddNode(folder, TreeNodeKey(c.kind, second), "second", camera ? "Cam" : "Light");
+        trees.AddNode(folder, firstKey, camera ? "cam" : "lamp", camera ? "Cam" : "Light");
+    }
+    const int32_t first = camera ? cam : light;
+    const std::vector<int32_t> expected = c.taken ? std::vector{first, second} : std::vector{first};
+    for (void (*command)() : {mnuSelectAll_Click, mnuSelectInvert_Click}) {
+        SetTestSelection(EntityNone, Doc().SelectedEntity());
+        command();
+        EXPECT_EQ(camera ? Cams() : Lights(), expected);
+    }
+}
+
+const SavedObjectCase kSavedObjectCases[] = {
+    {"CameraSavedNotListed", EntityCamera, 1, false, true},
+    {"CameraSavedListedFirst", EntityCamera, 1, true, true},
+    {"CameraNotSavedListed", EntityCamera, 0, true, false},
+    {"LightSavedNotListed", EntityLight, 1, false, true},
+    {"LightSavedListedFirst", EntityLight, 1, true, true},
+    {"LightNotSavedListed", EntityLight, 0, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SavedObjects, ::testing::ValuesIn(kSavedObjectCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelectAllInvertTest, HiddenEntitiesAreNeverTakenAndOneVisibleGroupIsKindOne) {
     host.hidden = {{EntityGroup, b}, {EntityCamera, cam}, {EntityLight, light}};

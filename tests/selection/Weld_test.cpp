@@ -177,6 +177,58 @@ INSTANTIATE_TEST_SUITE_P(
             "RoundedToSixDecimals", "1", {0.1234567, 0.1234568, 10.0000004}, {0.123457, 0.123457, 10}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A weld empties the welded-points table, whose positions no longer hold: the welded points of
+// the selected polygons, which a move of them carries, are worked out again from the world after
+// the weld, whether it merged anything or not, and after its Undo and Redo, never naming an entry
+// the table no longer has.
+TEST_F(WeldTest, TheSelectedPolygonsWeldedPointsAreWorkedOutAgainAfterTheWeldItsUndoAndRedo) {
+    struct Case {
+        const char* name;
+        std::vector<double> xs;
+        bool merges;
+    };
+    const Case cases[] = {{"merging", {0.51, 1.49}, true}, {"merging nothing", {0.49, 0.5100000123}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc().SetSelectedPoints({});
+        for (const double x : c.xs)
+            Selected(x);
+        // The polygon of the first selected point.
+        int32_t polygon = 0;
+        for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
+            if (QOR_polygon_get_first_point(p) == Doc().SelPtsArray()[1])
+                polygon = p;
+        ASSERT_NE(0, polygon);
+        BuildGroupWeldedPoints(group);
+        const int32_t polygons[] = {polygon};
+        Doc().SetSelectedPolygons(polygons);
+        const auto workedOut = [&](const char* when) {
+            SCOPED_TRACE(when);
+            std::vector<int32_t> points;
+            for (int32_t q = QOR_polygon_get_first_point(polygon); q != 0; q = QOR_point_get_next_point(q))
+                points.push_back(q);
+            ASSERT_EQ(static_cast<int32_t>(points.size()), Doc().NumOfSelPolsRelatedPts());
+            for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts(); ++i) {
+                const int32_t k = Doc().SelPolsRelatedPtsArray()[static_cast<size_t>(i)];
+                ASSERT_GE(k, 1);
+                ASSERT_LE(k, NumOfWeldedPts());
+                EXPECT_EQ(k, FindWeldedPointsEntry(points[static_cast<size_t>(i - 1)]));
+            }
+        };
+        UndoRedoStack()->Reset();
+        cmdWeld_Click(QStringLiteral("1"));
+        workedOut("after the weld");
+        const auto entry = UndoRedoStack()->Retrive();
+        ASSERT_EQ(c.merges, entry != nullptr);
+        if (!entry)
+            continue;
+        entry->Undo();
+        workedOut("after its Undo");
+        entry->Redo();
+        workedOut("after its Redo");
+    }
+}
+
 TEST_F(WeldTest, WithoutPointsTheUserIsToldAndNothingElseHappens) {
     cmdWeld_Click(QStringLiteral("0.1"));
     EXPECT_EQ(messages, std::vector<std::string>{"No Points selected."});
