@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <link.h>
@@ -126,26 +127,67 @@ uintptr_t FaultingInstruction(void* context) {
 #endif
 }
 
+// Writes into the note the plug-in whose code ends the process: the one at the faulting
+// instruction (0 when there is none), else the innermost on this thread's stack.
+void NoteTheEndingCall(uintptr_t faulting) noexcept {
+    if (gStarting || gNote < 0)
+        return;
+    int32_t k = PluginAt(faulting);
+    if (k == 0) {
+        // Walking the stack takes the loader's lock: a process that crashed holding it would
+        // wait here for ever, so it ends by the alarm instead.
+        ::alarm(5);
+        k = PluginOnStack();
+        ::alarm(0);
+    }
+    if (k > 0 && k <= kMostPlugins && !gCallTexts[static_cast<size_t>(k)].empty())
+        SetBody(gCallTexts[static_cast<size_t>(k)].data(), gCallTexts[static_cast<size_t>(k)].size());
+}
+
 void OnFatalSignal(int signal, siginfo_t* info, void* context) {
     const int savedErrno = errno;
-    if (!gStarting && gNote >= 0) {
-        int32_t k = PluginAt(FaultingInstruction(context));
-        if (k == 0) {
-            // Walking the stack takes the loader's lock: a process that crashed holding it would
-            // wait here for ever, so it ends by the alarm instead.
-            ::alarm(5);
-            k = PluginOnStack();
-            ::alarm(0);
-        }
-        if (k > 0 && k <= kMostPlugins && !gCallTexts[static_cast<size_t>(k)].empty())
-            SetBody(gCallTexts[static_cast<size_t>(k)].data(), gCallTexts[static_cast<size_t>(k)].size());
-    }
+    NoteTheEndingCall(FaultingInstruction(context));
     // What handled the signal before: the default ends the process.
     ::sigaction(signal, &gPrevious[static_cast<size_t>(signal)], nullptr);
     errno = savedErrno;
     // A fault comes again when the instruction runs again; a signal that was sent is sent again.
     if (info->si_code <= 0)
         ::raise(signal);
+}
+
+// A sanitizer's report about to end the process.
+void OnSanitizerDeath() {
+    const int savedErrno = errno;
+    NoteTheEndingCall(0);
+    errno = savedErrno;
+}
+
+// A sanitizer that finds a fault (a null store, a read past a block) reports it and ends the
+// process itself, with no signal; before it does, it calls back. Each sanitizer runtime keeps its
+// own callback, and the runtimes of one build may be libraries of their own (address and undefined
+// behaviour apart), so every loaded object that offers the setter is given it. A plug-in's library
+// may bring a runtime of its own, hence again after each load. The callback stays set after the
+// plug-ins' unload: without a note it does nothing.
+void SetSanitizerDeathCallbacks() {
+    std::vector<std::string> objects;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* object, size_t, void* data) {
+            static_cast<std::vector<std::string>*>(data)->emplace_back(object->dlpi_name ? object->dlpi_name
+                                                                                         : "");
+            return 0;
+        },
+        &objects);
+    using DeathCallbackSetter = void (*)(void (*)());
+    for (const std::string& name : objects) {
+        // The program itself is listed without a name.
+        void* handle = ::dlopen(name.empty() ? nullptr : name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        if (!handle)
+            continue;
+        if (const auto set =
+                reinterpret_cast<DeathCallbackSetter>(::dlsym(handle, "__sanitizer_set_death_callback")))
+            set(OnSanitizerDeath);
+        ::dlclose(handle);
+    }
 }
 
 void Handle() {
@@ -168,6 +210,7 @@ void Handle() {
     ::sigemptyset(&action.sa_mask);
     for (const int s : kFatalSignals)
         ::sigaction(s, &action, &gPrevious[static_cast<size_t>(s)]);
+    SetSanitizerDeathCallbacks();
     gHandling = true;
 }
 
@@ -286,6 +329,8 @@ void NotePluginCode(int32_t index, const QString& file, const void* address) {
             return 1;
         },
         &search);
+    if (gHandling)
+        SetSanitizerDeathCallbacks();
 }
 
 int32_t PluginOnThisStack() noexcept {

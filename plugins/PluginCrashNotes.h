@@ -13,9 +13,10 @@
 // the plug-ins' load to their unload. While the editor loads a library and starts its plug-in up,
 // the note names the file (written before, cleared after), so whatever ends the process meanwhile
 // (a crash, exit(), a hang the user ends) leaves it named. Later calls write nothing: the handler
-// of fatal signals looks for the plug-in whose code is on the crashing thread's stack and writes
-// its file into the note, whose place and text were made ready beforehand. A note of a process
-// that still runs is another editor's, and no stop.
+// of fatal signals, and in a build under sanitizers the callback of a sanitizer that ends the
+// process over a fault it found, look for the plug-in whose code is on the crashing thread's stack
+// and write its file into the note, whose place and text were made ready beforehand. A note of a
+// process that still runs is another editor's, and no stop.
 
 struct PluginStopNote {
     QString file;

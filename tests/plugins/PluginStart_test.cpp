@@ -310,6 +310,15 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     kStoppedInACall,
                     true,
+                    false},
+        // Under the address sanitizer its report ends the editor before the crash comes.
+        HostileCase{"HeapOverrunThenCrashOnItsToolbarButton",
+                    CopyOf("CrashOnItsButton"),
+                    {QStringLiteral("--press"), QStringLiteral("Overrun")},
+                    true,
+                    true,
+                    kStoppedInACall,
+                    true,
                     false}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 

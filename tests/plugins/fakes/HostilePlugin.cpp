@@ -6,7 +6,8 @@
 //   5 crashes in a static constructor, but only in the process ORVANE_TEST_CRASH_ONLY_IN names;
 //   6 waits in its constructor while the file ORVANE_TEST_GATE exists, but only in a program of the
 //     name ORVANE_TEST_WAIT_IN gives (at most 30 seconds);
-//   7 has a tool bar whose button "Crash" crashes;
+//   7 has a tool bar whose button "Crash" crashes, and whose button "Overrun" first writes past
+//     the end of a block on the heap (a fault that only the address sanitizer sees);
 //   8 in the check program only, starts a thread at load that crashes once another library of its
 //     folder is loaded into the process (at most 30 seconds later);
 //   9 in the check program only, waits in its constructor while another library of its folder is
@@ -28,6 +29,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <link.h>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -47,6 +49,15 @@ namespace {
     const char* volatile nowhere = nullptr;
     std::printf("%zu\n", length(nowhere));
     std::abort();
+}
+
+// One byte past a block that the allocator rounds up, so that without the address sanitizer it
+// harms nothing and the crash follows.
+[[maybe_unused]] [[noreturn]] void OverrunThenCrash() {
+    const auto block = std::make_unique<char[]>(13);
+    volatile size_t past = 13;
+    block[past] = 1;
+    Crash();
 }
 
 [[maybe_unused]] bool InThisProgram(const char* variable) {
@@ -126,6 +137,8 @@ public:
 #elif HOSTILE_DOES == 7
         toolbar_ = new QToolBar;
         QObject::connect(toolbar_->addAction(QStringLiteral("Crash")), &QAction::triggered, [] { Crash(); });
+        QObject::connect(toolbar_->addAction(QStringLiteral("Overrun")), &QAction::triggered,
+                         [] { OverrunThenCrash(); });
 #endif
     }
     ~Hostile() override {
