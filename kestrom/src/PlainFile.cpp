@@ -74,15 +74,19 @@ PlainFile::~PlainFile() {
 }
 
 bool PlainFile::ReadAt(uint64_t offset, size_t bytes, uint8_t* out) const {
-    if (fd_ < 0)
+    return ReadAt(fd_, offset, bytes, out);
+}
+
+bool PlainFile::ReadAt(int fd, uint64_t offset, size_t bytes, uint8_t* out) {
+    if (fd < 0)
         return false;
     while (bytes > 0) {
 #if defined(__unix__)
-        const ssize_t got = ::pread(fd_, out, bytes, static_cast<off_t>(offset));
+        const ssize_t got = ::pread(fd, out, bytes, static_cast<off_t>(offset));
 #else
-        const auto got = ::_lseeki64(fd_, static_cast<long long>(offset), SEEK_SET) < 0
+        const auto got = ::_lseeki64(fd, static_cast<long long>(offset), SEEK_SET) < 0
                              ? -1
-                             : ::_read(fd_, out, static_cast<unsigned>(bytes));
+                             : ::_read(fd, out, static_cast<unsigned>(bytes));
 #endif
         if (got < 0 && errno == EINTR)
             continue;

@@ -37,6 +37,8 @@ public:
     int Handle() const { return fd_; }
     // Reads `bytes` at `offset`; false when they cannot all be read.
     bool ReadAt(uint64_t offset, size_t bytes, uint8_t* out) const;
+    // The same on any descriptor open for reading.
+    static bool ReadAt(int fd, uint64_t offset, size_t bytes, uint8_t* out);
     // The whole file as it was opened; false (and Why set) when it is not there whole or grew.
     bool ReadWhole(QByteArray& bytes);
     // Hands the descriptor over: the object no longer closes it.

@@ -7,6 +7,7 @@
 #include "NameBuffer.h"
 #include "PageAllocator.h"
 #include "PageWarmer.h"
+#include "PlainFile.h"
 #include "Renderer.h"
 #include "SaveJournal.h"
 #include "World.h"
@@ -221,17 +222,7 @@ bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFol
     uint8_t magic[8] = {};
     const int fd = f.handle();
     const WorldFileReader::FileRead read = [fd](uint64_t offset, size_t bytes, uint8_t* out) {
-        while (bytes > 0) {
-            const ssize_t got = pread(fd, out, bytes, static_cast<off_t>(offset));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return false;
-            out += got;
-            bytes -= static_cast<size_t>(got);
-            offset += static_cast<uint64_t>(got);
-        }
-        return true;
+        return PlainFile::ReadAt(fd, offset, bytes, out);
     };
     if (fd >= 0 && n >= sizeof magic && read(0, sizeof magic, magic) &&
         WorldFileReader::Recognises(magic, sizeof magic)) {
