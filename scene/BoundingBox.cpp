@@ -6,7 +6,6 @@
 
 #include <utility>
 
-
 namespace {
 
 // Signs of the half sizes per corner: corners 0 to 3 on the +z face, 4 to 7 below them.
@@ -34,21 +33,23 @@ void BoundingBox::Initialize(int32_t group) {
             localCorners_[c][k] = kCornerSigns[c][k] * halfSize_[k];
 }
 
-void BoundingBox::ToWorldCorners() {
+std::array<Vector3D, 8> BoundingBox::WorldCorners() const {
+    std::array<Vector3D, 8> corners{};
     for (int c = 0; c < 8; ++c) {
         Vector3D w{};
         QOR_group_convert_point_to_world_space_fast(group_, localCorners_[c].data(), w.data());
         for (int k = 0; k < 3; ++k)
             w[k] += location_[k];
-        worldCorners_[c] = w;
+        corners[c] = w;
     }
+    return corners;
 }
 
-void BoundingBox::Draw(int16_t viewport) {
+void BoundingBox::Draw(int16_t viewport) const {
     if (!OverlayLine || !OverlayDC)
         return;
-    ToWorldCorners();
+    const std::array<Vector3D, 8> corners = WorldCorners();
     OverlayLine->SetDC(OverlayDC);
     for (const auto& [a, b] : kEdges)
-        OverlayLine->Draw(worldCorners_[a], worldCorners_[b]);
+        OverlayLine->Draw(corners[a], corners[b]);
 }

@@ -14,16 +14,15 @@ public:
     void Initialize(int32_t group);
     // Draws the twelve edges into the picture being painted (OverlayDC) with the shared line
     // drawer and the pen selected there. Draws nothing outside a paint.
-    void Draw(int16_t viewport);
+    void Draw(int16_t viewport) const;
 
     int32_t Group() const { return group_; }
 
 private:
-    void ToWorldCorners();
+    std::array<Vector3D, 8> WorldCorners() const;
 
     int32_t group_ = 0;
     Vector3D location_{};
     Vector3D halfSize_{};
     std::array<Vector3D, 8> localCorners_{};
-    std::array<Vector3D, 8> worldCorners_{};
 };

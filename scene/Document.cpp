@@ -345,11 +345,6 @@ void Document::MeasureSelBoundingBox(int32_t group) {
         selBoundingBox_->Initialize(group);
 }
 
-void Document::DrawSelBoundingBox(int16_t viewport) {
-    if (selBoundingBox_)
-        selBoundingBox_->Draw(viewport);
-}
-
 void Document::RefreshSelObjectsBoxes() {
     selObjects_->InitializeBndBoxes();
 }

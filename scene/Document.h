@@ -55,8 +55,6 @@ public:
     void ReleaseSelBoundingBox();
     // Measures the box around group again: the selected group entered, or its shape changed.
     void MeasureSelBoundingBox(int32_t group);
-    // Draws the box into the picture of viewport being painted.
-    void DrawSelBoundingBox(int16_t viewport);
 
     // The part selection: the selected polygons and points of the selected group and the selected
     // points of the selected track, with what follows from them. The lists are used from entry 1

@@ -361,7 +361,8 @@ void DrawBDBoxOrWire(int16_t index) {
         const QPen kept = dc->SelectPen(OverlayPens.empty() ? QPen(Qt::white, 1) : OverlayPens[0]);
         if (Doc().SelectedEntityType() == 1 && !IsGrpHidden(Doc().SelectedEntity())) {
             if (ShowBoundingBox) {
-                Doc().DrawSelBoundingBox(index);
+                if (const BoundingBox* box = Doc().SelBoundingBox())
+                    box->Draw(index);
             } else if (ShowWireframe && OverlayWireframe) {
                 OverlayWireframe->Draw(Doc().SelectedEntity(), index);
             }
