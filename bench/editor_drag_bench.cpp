@@ -86,7 +86,7 @@ Editor& Open() {
 void Select(int32_t group) {
     Editor& e = Open();
     QTest::mouseClick(ViewOf(kTop), Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
-    Doc().SetSelection(EntityGroup, group);
+    Sel().Select(EntityGroup, group);
     SetToolMode(1);
     UpdateCameras();
     QCoreApplication::processEvents();

@@ -7,7 +7,6 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 
@@ -28,7 +27,7 @@ const bool kDocumentSet = [] {
 std::vector<int32_t> BuildGrid(int side) {
     QOR_engine_close();
     const int32_t group = QOR_group_create("grid");
-    Doc().SetSelection(EntityGroup, group);
+    Sel().Select(EntityGroup, group);
     std::vector<int32_t> pols{0};
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
@@ -43,7 +42,7 @@ std::vector<int32_t> BuildGrid(int side) {
             QOR_engine_add_polygon(pol);
             pols.push_back(pol);
         }
-    Doc().SetSelectedPolygons(std::span<const int32_t>(pols).subspan(1));
+    Sel().SetSelectedPolygons(std::span<const int32_t>(pols).subspan(1));
     return pols;
 }
 
@@ -52,16 +51,16 @@ void BM_ExtrudeSelPols(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         BuildGrid(side);
-        BuildGroupWeldedPoints(Doc().SelectedEntity());
-        ComputeSelPolsAvgCenter();
+        BuildGroupWeldedPoints(Sel().SelectedEntity());
+        Sel().ComputeSelPolsAvgCenter();
         state.ResumeTiming();
         ExtrudeSelPols();
-        UpdateSelPolsRelatedPtsArray();
+        Sel().UpdateSelPolsRelatedPtsArray();
         MoveExtrudedPts(5);
         benchmark::DoNotOptimize(NumExtrudedSidePols());
     }
     state.SetItemsProcessed(state.iterations() * side * side);
-    Doc().SetSelectedPolygons({});
+    Sel().SetSelectedPolygons({});
     ReleaseWeldedPts();
     QOR_engine_close();
 }
@@ -72,7 +71,7 @@ void BM_SmoothLightSelPols(benchmark::State& state) {
     for (auto _ : state)
         SmoothLightSelPols(pols, static_cast<int32_t>(pols.size() - 1), 45);
     state.SetItemsProcessed(state.iterations() * side * side);
-    Doc().SetSelectedPolygons({});
+    Sel().SetSelectedPolygons({});
     QOR_engine_close();
 }
 

@@ -71,10 +71,7 @@ void BuildWorld() {
     QOR_camera_set_current(camera, 9);
     // Nothing selected and no members, as after the world's load.
     const MultipleSelection none;
-    Document::SelectionChange change;
-    change.members = &none;
-    change.membersAnyKind = true;
-    Doc().SetSelection(EntityNone, 0, change);
+    Sel().Select(EntityNone, 0, &none);
     // The pick's tree is built once, as after the world's load.
     double hit[3];
     int32_t entity = 0, polygon = 0;
@@ -86,9 +83,9 @@ void BM_RectangleSelection(benchmark::State& state) {
     const SelectionCorners corners{900, 500, 1020, 580};
     for (auto _ : state) {
         SelectMultipleObjects(corners);
-        benchmark::DoNotOptimize(Doc().SelObjects().TotalEntities());
+        benchmark::DoNotOptimize(Sel().SelObjects().TotalEntities());
     }
-    state.counters["selected"] = Doc().SelObjects().TotalEntities();
+    state.counters["selected"] = Sel().SelObjects().TotalEntities();
     state.SetItemsProcessed(state.iterations() * kGroups * kTrianglesPerGroup * 3);
 }
 BENCHMARK(BM_RectangleSelection)->Unit(benchmark::kMillisecond);
@@ -98,7 +95,7 @@ void BM_ClickPick(benchmark::State& state) {
     const SelectionCorners click{960, 540, 960, 540};
     for (auto _ : state) {
         SelectMultipleObjects(click);
-        benchmark::DoNotOptimize(Doc().SelectedEntity());
+        benchmark::DoNotOptimize(Sel().SelectedEntity());
     }
 }
 BENCHMARK(BM_ClickPick)->Unit(benchmark::kMicrosecond);
@@ -127,7 +124,7 @@ int32_t BuildQuads(int32_t side) {
     QOR_engine_set_window_size(9, 1920, 1080);
     QOR_camera_set_current(camera, 9);
     SetAppLCID(409);
-    Doc().SetSelection(EntityGroup, group);
+    Sel().Select(EntityGroup, group);
     return group;
 }
 
@@ -149,7 +146,7 @@ void BM_PointRectangleCtrl(benchmark::State& state) {
     for (auto _ : state)
         SelectMultiplePoints(kWholeView);
     AsyncKeyState::Instance().Clear();
-    state.counters["points"] = Doc().NumOfSelPts();
+    state.counters["points"] = Sel().NumOfSelPts();
 }
 BENCHMARK(BM_PointRectangleCtrl)->Unit(benchmark::kMillisecond);
 
@@ -161,7 +158,7 @@ void BM_PolygonRectangleCtrl(benchmark::State& state) {
     for (auto _ : state)
         SelectMultiplePols(kWholeView);
     AsyncKeyState::Instance().Clear();
-    state.counters["polygons"] = Doc().NumOfSelPols();
+    state.counters["polygons"] = Sel().NumOfSelPols();
 }
 BENCHMARK(BM_PolygonRectangleCtrl)->Unit(benchmark::kMillisecond);
 
@@ -197,7 +194,7 @@ void BM_WeldSelectedPoints(benchmark::State& state) {
             QOR_point_set_xyz(q, o.xyz);
             originals.push_back(o);
         }
-    Doc().SetSelectedPoints(selected);
+    Sel().SetSelectedPoints(selected);
     bool merged = false;
     for (auto _ : state) {
         double threshold = 30.0 / side / 2;
@@ -207,9 +204,9 @@ void BM_WeldSelectedPoints(benchmark::State& state) {
             QOR_point_set_xyz(o.point, o.xyz);
         state.ResumeTiming();
     }
-    state.counters["points"] = Doc().NumOfSelPts();
+    state.counters["points"] = Sel().NumOfSelPts();
     state.counters["merged"] = merged ? 1 : 0;
-    state.SetItemsProcessed(state.iterations() * Doc().NumOfSelPts());
+    state.SetItemsProcessed(state.iterations() * Sel().NumOfSelPts());
     SetMsgBoxResponder(nullptr);
     SetSelectionHost(nullptr);
 }

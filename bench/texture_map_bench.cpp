@@ -59,7 +59,7 @@ void BuildWorld() {
         for (int32_t pt = QOR_polygon_get_first_point(p); pt != 0 && k < 4; pt = QOR_point_get_next_point(pt))
             QOR_point_set_bitmap_xy(pt, p, corners[k++]);
     }
-    Doc().SetSelection(EntityGroup, group);
+    Sel().Select(EntityGroup, group);
     frmTextureMapping::Instance().Open(nullptr);
     frmTextureMapping::Instance().Window()->resize(900, 800);
     QApplication::processEvents();

@@ -20,12 +20,12 @@ constexpr int32_t kDirectionalLightType = 59;
 // The new entity becomes the selection, the former one the previous selection; its tree marks
 // its node and makes it current, its panel comes up.
 void SelectNewEntity(int32_t kind, int32_t handle) {
-    Doc().SetSelection(kind, handle);
+    Sel().Select(kind, handle);
 }
 
 std::shared_ptr<ActionUndoRedo> NewCreateEntry() {
     auto entry = NewUndoEntry(ActionCode::Create);
-    entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType(), Doc().SelectedEntity());
+    entry->Record<ActionCreate>()->SetCreatedEntity(Sel().SelectedEntityType(), Sel().SelectedEntity());
     return entry;
 }
 

@@ -23,15 +23,15 @@ constexpr int32_t kEditGroupTab = 1;
 // Whether the selection before the current one has been hidden since: hiding ends with nothing
 // selected, the hidden selection kept as the previous one.
 bool PreviousSelectionHidden() {
-    switch (Doc().PrevSelectedEntityType()) {
+    switch (Sel().PrevSelectedEntityType()) {
     case EntityGroup:
-        return IsGrpHidden(Doc().PrevSelectedEntity());
+        return IsGrpHidden(Sel().PrevSelectedEntity());
     case EntityCamera:
-        return IsCamHidden(Doc().PrevSelectedEntity());
+        return IsCamHidden(Sel().PrevSelectedEntity());
     case EntityLight:
-        return IsLightHidden(Doc().PrevSelectedEntity());
+        return IsLightHidden(Sel().PrevSelectedEntity());
     case EntityMultiple: {
-        const MultipleSelection& set = Doc().PrevSelObjects();
+        const MultipleSelection& set = Sel().PrevSelObjects();
         for (int32_t i = 1; i <= set.NumOfGrps(); ++i)
             if (IsGrpHidden(set.GetGrp(i)))
                 return true;
@@ -57,9 +57,7 @@ QString NothingDeletedNotice() {
 // for it is not to be handed what went. The dispatcher still follows from the entity deleted, so
 // its frame and mark go.
 void SelectNothingForgettingPrevious(int32_t handle) {
-    Document::SelectionChange change;
-    change.previous = Document::Previous::Forgotten;
-    Doc().SetSelection(EntityNone, handle, change);
+    Sel().SelectForgettingPrevious(EntityNone, handle);
 }
 
 } // namespace
@@ -67,7 +65,7 @@ void SelectNothingForgettingPrevious(int32_t handle) {
 void DeleteSelected() {
     TraceFailuresOf(kForm, "DeleteSelected", [] {
         EntityHost& host = RequireEntityHost();
-        switch (Doc().SelectedEntityType()) {
+        switch (Sel().SelectedEntityType()) {
         case EntityGroup: {
             const WorkspaceEditMode mode = GetWorkspaceEditMode();
             if (mode.WorkspaceTab == kEditGroupTab && mode.cmbObj == gStr[4]) {
@@ -100,11 +98,11 @@ void DeleteSelected() {
 
 void mnuGroupMenuDelete_Click() {
     ReportFailuresOf(kForm, "mnuGroupMenuDelete_Click", [] {
-        if (Doc().SelectedEntityType() != EntityGroup)
+        if (Sel().SelectedEntityType() != EntityGroup)
             return;
         // The group's selection goes with it; the selection of nothing follows.
-        Doc().ClearSelectedParts(Document::PartNotice::Quiet);
-        const int32_t group = Doc().SelectedEntity();
+        Sel().ClearSelectedParts(Selection::PartNotice::Quiet);
+        const int32_t group = Sel().SelectedEntity();
         DeleteGroup(group);
         SelectNothingForgettingPrevious(group);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
@@ -113,9 +111,9 @@ void mnuGroupMenuDelete_Click() {
 
 void mnuLightMenuDelete_Click() {
     ReportFailuresOf(kForm, "mnuLightMenuDelete_Click", [] {
-        if (Doc().SelectedEntityType() != EntityLight)
+        if (Sel().SelectedEntityType() != EntityLight)
             return;
-        const int32_t light = Doc().SelectedEntity();
+        const int32_t light = Sel().SelectedEntity();
         DeleteLight(light);
         // The light tree shows its folder as it follows the light leaving; the light's panel goes
         // with the selection.
@@ -128,8 +126,8 @@ void mnuCamTrkBkMenuDelete_Click() {
     ReportFailuresOf(kForm, "mnuCamTrkBkMenuDelete_Click", [] {
         // Every way here has the entity selected: the Delete command by the selection, the tree's
         // pop-up by the right click on the node, which selects it as a left click does.
-        const int32_t handle = Doc().SelectedEntity();
-        switch (Doc().SelectedEntityType()) {
+        const int32_t handle = Sel().SelectedEntity();
+        switch (Sel().SelectedEntityType()) {
         case EntityCamera:
             DeleteCamera(handle);
             break;

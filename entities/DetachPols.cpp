@@ -16,16 +16,16 @@
 #include "undo/ActionUndoRedo_Stack.h"
 
 void DetachSelPols() {
-    if (Doc().SelectedEntityType() != EntityGroup)
+    if (Sel().SelectedEntityType() != EntityGroup)
         return;
-    if (Doc().NumOfSelPols() == 0) {
+    if (Sel().NumOfSelPols() == 0) {
         MsgBox(gStr[39], vbInformation | vbOKOnly);
         return;
     }
     EntityHost& host = RequireEntityHost();
     auto entry = NewUndoEntry(ActionCode::DetachPols);
     entry->Record<ActionDetachPols>()->SetDetachedPolsToCurrSel();
-    const int32_t oldGroup = Doc().SelectedEntity();
+    const int32_t oldGroup = Sel().SelectedEntity();
     entry->Record<ActionDetachPols>()->SetOldGrp(oldGroup);
     const QString name = InputBox(host.MainWindow(), gStr[58], gStr[57]);
     if (name.isEmpty())
@@ -35,7 +35,7 @@ void DetachSelPols() {
     const int32_t made[] = {group};
     ActionDetachPols& record = *entry->Record<ActionDetachPols>();
     try {
-        QOR_group_set_rotate_reference_point(group, Doc().SelPolsAvgCenter().data());
+        QOR_group_set_rotate_reference_point(group, Sel().SelPolsAvgCenter().data());
         Doc().AddGroups(made, Doc().RootGroup);
         Doc().MovePolygons(group, record.Polygons());
     } catch (...) {
@@ -44,7 +44,7 @@ void DetachSelPols() {
         DeleteGroupPermanently(group);
         throw;
     }
-    SelectKeepingPrevious(EntityGroup, group);
+    Sel().SelectKeepingPrevious(EntityGroup, group);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     record.SetNewGrp(group);
     PushUndoEntry(std::move(entry));

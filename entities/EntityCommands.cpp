@@ -11,19 +11,19 @@
 
 // Neither removal can be undone; both still count as changes to be saved.
 void mnuGroupMenuRemoveLight_Click() {
-    if (Doc().SelectedEntityType() != EntityGroup)
+    if (Sel().SelectedEntityType() != EntityGroup)
         return;
-    QOR_group_remove_light(Doc().SelectedEntity());
+    QOR_group_remove_light(Sel().SelectedEntity());
     MarkWorldChanged();
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 void mnuGroupMenuRemoveLightMaps_Click() {
-    if (Doc().SelectedEntityType() != EntityGroup)
+    if (Sel().SelectedEntityType() != EntityGroup)
         return;
     bool removed = false;
-    for (int32_t p = QOR_group_get_first_polygon(Doc().SelectedEntity()); p != 0;
-         p = QOR_group_get_next_polygon(Doc().SelectedEntity(), p)) {
+    for (int32_t p = QOR_group_get_first_polygon(Sel().SelectedEntity()); p != 0;
+         p = QOR_group_get_next_polygon(Sel().SelectedEntity(), p)) {
         removed = removed || QOR_polygon_get_second_bitmap(p) != 0;
         QOR_polygon_set_second_bitmap(p, 0);
     }

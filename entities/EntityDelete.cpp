@@ -36,9 +36,7 @@ void AddOne(int32_t kind, int32_t handle) {
 // After a track or background left the world: nothing selected and no previous selection, the
 // dispatcher run and the viewports repainted. The trees and the camera tab follow the document.
 void SelectNothing() {
-    Document::SelectionChange change;
-    change.previous = Document::Previous::Forgotten;
-    Doc().SetSelection(EntityNone, Doc().SelectedEntity(), change);
+    Sel().SelectForgettingPrevious(EntityNone, Sel().SelectedEntity());
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
@@ -46,7 +44,7 @@ void SelectNothing() {
 // as it is followed again, the previous one untouched, the entity's frame brought up alone
 // whatever is selected, and the viewports repainted.
 void FollowSelectionAgain(int32_t kind) {
-    SelectKeepingPrevious(Doc().SelectedEntityType(), Doc().SelectedEntity());
+    Sel().SelectKeepingPrevious(Sel().SelectedEntityType(), Sel().SelectedEntity());
     if (EntityHost* host = GetEntityHost())
         host->SetCamWorkspaceFrame(kind);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);

@@ -8,21 +8,21 @@
 
 GroupMenuState GroupMenuStateForSelection() {
     GroupMenuState state;
-    if (Doc().SelectedEntityType() == EntityMultiple) {
-        if (Doc().SelObjects().NumOfGrps() <= 1)
+    if (Sel().SelectedEntityType() == EntityMultiple) {
+        if (Sel().SelObjects().NumOfGrps() <= 1)
             return state;
         state.enabled = true;
         state.group = true;
         state.del = false;
-    } else if (Doc().SelectedEntityType() == EntityGroup) {
+    } else if (Sel().SelectedEntityType() == EntityGroup) {
         state.enabled = true;
         state.properties = true;
-        if (QOR_group_get_first_included_group(Doc().SelectedEntity()) != 0) {
+        if (QOR_group_get_first_included_group(Sel().SelectedEntity()) != 0) {
             state.ungroup = true;
             state.ungroupAll = true;
             state.attach = true;
         }
-        if (QOR_group_get_father_group(Doc().SelectedEntity()) != Doc().RootGroup)
+        if (QOR_group_get_father_group(Sel().SelectedEntity()) != Doc().RootGroup)
             state.detach = true;
     }
     return state;

@@ -31,8 +31,8 @@ namespace {
 
 std::vector<int32_t> SelectedGroups() {
     std::vector<int32_t> groups;
-    for (int32_t k = 1; k <= Doc().SelObjects().NumOfGrps(); ++k)
-        groups.push_back(Doc().SelObjects().GetGrp(k));
+    for (int32_t k = 1; k <= Sel().SelObjects().NumOfGrps(); ++k)
+        groups.push_back(Sel().SelObjects().GetGrp(k));
     return groups;
 }
 
@@ -42,7 +42,7 @@ void DropNestedSelectedGroups() {
     const std::vector<int32_t> groups = SelectedGroups();
     const std::unordered_set<int32_t> members(groups.begin(), groups.end());
     MultipleSelection set;
-    CopyMultipleSelection(set, Doc().SelObjects());
+    CopyMultipleSelection(set, Sel().SelObjects());
     bool dropped = false;
     for (const int32_t g : groups) {
         // A father chain ends at 0; the bound guards against a loop in the engine's data.
@@ -57,7 +57,7 @@ void DropNestedSelectedGroups() {
         }
     }
     if (dropped)
-        SetSelObjectsQuietly(set);
+        Sel().SetMembersQuietly(set);
 }
 
 int32_t GroupSelectedUnderNewGrp(QString& name) {
@@ -65,7 +65,7 @@ int32_t GroupSelectedUnderNewGrp(QString& name) {
         return 0;
     name = GetNewGrpNameFrmGivenStr(name);
     const int32_t group = QOR_group_create(name.toLocal8Bit().constData());
-    QOR_group_set_rotate_reference_point(group, Doc().SelObjsAvgCenter().data());
+    QOR_group_set_rotate_reference_point(group, Sel().SelObjsAvgCenter().data());
     const int32_t made[] = {group};
     Doc().AddGroups(made, Doc().RootGroup);
     GroupSelectedUnderGrp(group);
@@ -79,7 +79,7 @@ void GroupSelectedUnderGrp(int32_t group) {
 }
 
 void SelectedGrpUngroup() {
-    DissolveGroup(Doc().SelectedEntity());
+    DissolveGroup(Sel().SelectedEntity());
 }
 
 void UnGroupAll(int32_t group) {
@@ -101,18 +101,18 @@ void mnuGroup_Click() {
     if (name.isEmpty())
         return;
     const int32_t group = GroupSelectedUnderNewGrp(name);
-    entry->Record<ActionGroupTogather>()->SetNewFatherName(GetEntityName(Doc().SelectedEntity()));
+    entry->Record<ActionGroupTogather>()->SetNewFatherName(GetEntityName(Sel().SelectedEntity()));
     entry->Record<ActionGroupTogather>()->SetNewFatherGrp(group);
     PushUndoEntry(entry);
 }
 
 void mnuGroupMenuUngroup_Click() {
     auto entry = NewUndoEntry(ActionCode::Ungroup);
-    entry->Record<ActionUnGroup>()->SetOldFatherName(GetEntityName(Doc().SelectedEntity()));
-    if (Doc().SelectedEntityType() != EntityGroup)
+    entry->Record<ActionUnGroup>()->SetOldFatherName(GetEntityName(Sel().SelectedEntity()));
+    if (Sel().SelectedEntityType() != EntityGroup)
         return;
-    entry->Record<ActionUnGroup>()->SetOldFatherGrp(Doc().SelectedEntity(),
-                                                    QOR_group_get_father_group(Doc().SelectedEntity()));
+    entry->Record<ActionUnGroup>()->SetOldFatherGrp(Sel().SelectedEntity(),
+                                                    QOR_group_get_father_group(Sel().SelectedEntity()));
     // The record took the sub groups before: a sub group without a name is no member of the
     // selection the ungroup leaves, yet Undo puts it back too.
     SelectedGrpUngroup();
@@ -124,27 +124,25 @@ void mnuUngroupAll_Click() {
         return;
     if (UndoRedoStack())
         UndoRedoStack()->Reset();
-    UnGroupAll(Doc().SelectedEntity());
+    UnGroupAll(Sel().SelectedEntity());
     // Nothing on the stack counts the change any more.
     MarkWorldChanged();
     // Through the document, so the last sub groups selected are no longer shown as selected; the
     // dissolved groups are no previous selection either.
-    Document::SelectionChange change;
-    change.previous = Document::Previous::Forgotten;
-    Doc().SetSelection(EntityNone, Doc().SelectedEntity(), change);
+    Sel().SelectForgettingPrevious(EntityNone, Sel().SelectedEntity());
     // The views drew the last sub groups as selected.
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 void mnuGroupMenuRemoveFrmGrp_Click() {
-    if (Doc().SelectedEntityType() != EntityGroup)
+    if (Sel().SelectedEntityType() != EntityGroup)
         return;
-    const int32_t group = Doc().SelectedEntity();
+    const int32_t group = Sel().SelectedEntity();
     const int32_t oldFather = QOR_group_get_father_group(group);
     std::vector<int32_t> oldOrder = ChildGroups(oldFather);
     const int32_t children[] = {group};
     Doc().ReparentGroups(children, Doc().RootGroup);
-    SelectKeepingPrevious(EntityGroup, group);
+    Sel().SelectKeepingPrevious(EntityGroup, group);
     auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
     entry->Record<ActionChangeFatherGrp>()->SetParentGrps(oldFather, Doc().RootGroup, 1);
     entry->Record<ActionChangeFatherGrp>()->SetChildGrps(children, 1);

@@ -16,7 +16,7 @@ namespace {
 
 // The current selection's members, for the recorders (which copy them for kind 6 only).
 const MultipleSelection* SelSet() {
-    return &Doc().SelObjects();
+    return &Sel().SelObjects();
 }
 
 // One entry of code 29 (30), its record filled by fill, pushed before anything changes.
@@ -36,7 +36,7 @@ template <class Fill> void PushUnhideEntry(Fill&& fill) {
 void PushHideOne(int32_t kind, int32_t handle) {
     PushHideEntry([&](ActionHide& record) {
         record.SetEntityHidden(kind, handle, nullptr);
-        record.SetEntitySelBeforeHide(Doc().SelectedEntityType(), Doc().SelectedEntity(), SelSet());
+        record.SetEntitySelBeforeHide(Sel().SelectedEntityType(), Sel().SelectedEntity(), SelSet());
     });
 }
 
@@ -48,41 +48,41 @@ void PushUnhideOne(int32_t kind, int32_t handle) {
 
 void ThingsToDoAfterHiding() {
     // Through the document, so the trees, status bar and menus let go of what was selected.
-    Doc().SetSelection(EntityNone, Doc().SelectedEntity());
+    Sel().Select(EntityNone, Sel().SelectedEntity());
 }
 
 void HideSelected() {
     PushHideEntry([](ActionHide& record) {
-        record.SetEntityHidden(Doc().SelectedEntityType(), Doc().SelectedEntity(), SelSet());
-        record.SetEntitySelBeforeHide(Doc().SelectedEntityType(), Doc().SelectedEntity(), SelSet());
+        record.SetEntityHidden(Sel().SelectedEntityType(), Sel().SelectedEntity(), SelSet());
+        record.SetEntitySelBeforeHide(Sel().SelectedEntityType(), Sel().SelectedEntity(), SelSet());
     });
-    HideUnhideRecordedEntity(Doc().SelectedEntityType(), Doc().SelectedEntity(), Doc().SelObjects(), true);
+    HideUnhideRecordedEntity(Sel().SelectedEntityType(), Sel().SelectedEntity(), Sel().SelObjects(), true);
     ThingsToDoAfterHiding();
 }
 
 void HideUnselected() {
     PushHideEntry([](ActionHide& record) {
-        record.SetEntitySelBeforeHide(Doc().SelectedEntityType(), Doc().SelectedEntity(), SelSet());
-        record.SetEntitySelAfterHide(Doc().SelectedEntityType(), Doc().SelectedEntity(), SelSet());
+        record.SetEntitySelBeforeHide(Sel().SelectedEntityType(), Sel().SelectedEntity(), SelSet());
+        record.SetEntitySelAfterHide(Sel().SelectedEntityType(), Sel().SelectedEntity(), SelSet());
         record.HidingUnselected();
     });
     HideUnhideAllGroups(true);
     HideUnhideAllCamera(true);
     HideUnhideAllLight(true);
-    switch (Doc().SelectedEntityType()) {
+    switch (Sel().SelectedEntityType()) {
     case EntityGroup:
-        HideUnhideGroup(Doc().SelectedEntity(), false);
-        UnhideGroupParents(Doc().SelectedEntity());
-        UnhideGroupChilds(Doc().SelectedEntity());
+        HideUnhideGroup(Sel().SelectedEntity(), false);
+        UnhideGroupParents(Sel().SelectedEntity());
+        UnhideGroupChilds(Sel().SelectedEntity());
         break;
     case EntityCamera:
-        HideUnhideCamera(Doc().SelectedEntity(), false);
+        HideUnhideCamera(Sel().SelectedEntity(), false);
         break;
     case EntityLight:
-        HideUnhideLight(Doc().SelectedEntity(), false);
+        HideUnhideLight(Sel().SelectedEntity(), false);
         break;
     case EntityMultiple: {
-        const MultipleSelection& set = Doc().SelObjects();
+        const MultipleSelection& set = Sel().SelObjects();
         for (int32_t i = 1, n = set.NumOfCams(); i <= n; ++i)
             HideUnhideCamera(set.GetCam(i), false);
         for (int32_t i = 1, n = set.NumOfGrps(); i <= n; ++i) {
@@ -103,7 +103,7 @@ void UnhideAll() {
     HideUnhideAllCamera(false);
     HideUnhideAllGroups(false);
     HideUnhideAllLight(false);
-    Doc().SetSelection(EntityNone, Doc().SelectedEntity());
+    Sel().Select(EntityNone, Sel().SelectedEntity());
 }
 
 void HideGroup(int32_t group) {
@@ -115,8 +115,8 @@ void HideGroup(int32_t group) {
 void UnhideGroup(int32_t group) {
     PushUnhideOne(EntityGroup, group);
     HideUnhideGroup(group, false);
-    if (Doc().SelectedEntityType() == EntityGroup)
-        Doc().MeasureSelBoundingBox(Doc().SelectedEntity());
+    if (Sel().SelectedEntityType() == EntityGroup)
+        Sel().MeasureSelBoundingBox(Sel().SelectedEntity());
 }
 
 void HideCamera(int32_t camera) {

@@ -22,13 +22,13 @@ const QString kForm = QStringLiteral("Form1");
 // ancestor takes it along, and its own delete would then fail with the world half changed.
 void DropDescendantGroups() {
     MultipleSelection set;
-    CopyMultipleSelection(set, Doc().SelObjects());
+    CopyMultipleSelection(set, Sel().SelObjects());
     std::vector<int32_t> below;
-    const int32_t n = Doc().SelObjects().NumOfGrps();
+    const int32_t n = Sel().SelObjects().NumOfGrps();
     for (int32_t i = 1; i <= n; ++i)
         for (int32_t j = 1; j <= n; ++j) {
-            const int32_t group = Doc().SelObjects().GetGrp(i);
-            const int32_t other = Doc().SelObjects().GetGrp(j);
+            const int32_t group = Sel().SelObjects().GetGrp(i);
+            const int32_t other = Sel().SelObjects().GetGrp(j);
             if (i != j && QOR_group_is_groupA_included_in_groupB(group, other) == 1) {
                 below.push_back(group);
                 break;
@@ -38,17 +38,14 @@ void DropDescendantGroups() {
         return;
     for (const int32_t group : below)
         set.RemoveGrp(group);
-    SetSelObjectsQuietly(set);
+    Sel().SetMembersQuietly(set);
 }
 
 // The selection becomes none and its members none, the former one saved as the previous
 // selection.
 void SelectNothing() {
     const MultipleSelection none;
-    Document::SelectionChange change;
-    change.members = &none;
-    change.membersAnyKind = true;
-    Doc().SetSelection(EntityNone, Doc().SelectedEntity(), change);
+    Sel().Select(EntityNone, Sel().SelectedEntity(), &none);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
@@ -58,7 +55,7 @@ void DeleteMultiple() {
     TraceFailuresOf(kForm, "DeleteMultiple", [] {
         DropDescendantGroups();
         auto entry = NewUndoEntry(ActionCode::Delete);
-        entry->Record<ActionDelete>()->SetDeletedEntity(Doc().SelectedEntityType(), Doc().SelectedEntity());
+        entry->Record<ActionDelete>()->SetDeletedEntity(Sel().SelectedEntityType(), Sel().SelectedEntity());
         PushUndoEntry(std::move(entry));
         FakeDeleteMultiple();
     });
@@ -67,13 +64,13 @@ void DeleteMultiple() {
 void FakeDeleteMultiple() {
     TraceFailuresOf(kForm, "FakeDeleteMultiple", [] {
         std::vector<int32_t> groups;
-        for (int32_t i = 1; i <= Doc().SelObjects().NumOfGrps(); ++i)
-            groups.push_back(Doc().SelObjects().GetGrp(i));
+        for (int32_t i = 1; i <= Sel().SelObjects().NumOfGrps(); ++i)
+            groups.push_back(Sel().SelObjects().GetGrp(i));
         Doc().RemoveGroups(groups);
-        for (int32_t i = 1; i <= Doc().SelObjects().NumOfCams(); ++i)
-            FakeDeleteCamera(Doc().SelObjects().GetCam(i));
-        for (int32_t i = 1; i <= Doc().SelObjects().NumOfLights(); ++i)
-            FakeDeleteLight(Doc().SelObjects().GetLight(i));
+        for (int32_t i = 1; i <= Sel().SelObjects().NumOfCams(); ++i)
+            FakeDeleteCamera(Sel().SelObjects().GetCam(i));
+        for (int32_t i = 1; i <= Sel().SelObjects().NumOfLights(); ++i)
+            FakeDeleteLight(Sel().SelObjects().GetLight(i));
         SelectNothing();
     });
 }

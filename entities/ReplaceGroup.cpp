@@ -21,31 +21,31 @@ QString NameCopy(int32_t copy, const QString& name) {
 } // namespace
 
 bool SelectedGroupCanBeReplaced() {
-    return Doc().SelectedEntityType() == EntityGroup && IsGroupInWorld(Doc().SelectedEntity());
+    return Sel().SelectedEntityType() == EntityGroup && IsGroupInWorld(Sel().SelectedEntity());
 }
 
 void TriangulateSelectedGroup() {
     if (!SelectedGroupCanBeReplaced())
         return;
-    const int32_t copy = QOR_group_create_copy_made_of_triangles(Doc().SelectedEntity());
+    const int32_t copy = QOR_group_create_copy_made_of_triangles(Sel().SelectedEntity());
     if (copy == 0)
         return;
-    NameCopy(copy, GetEntityName(Doc().SelectedEntity()));
+    NameCopy(copy, GetEntityName(Sel().SelectedEntity()));
     // The copy comes into the world beside the old group.
     const int32_t copies[] = {copy};
-    Doc().AddGroups(copies, QOR_group_get_father_group(Doc().SelectedEntity()));
+    Doc().AddGroups(copies, QOR_group_get_father_group(Sel().SelectedEntity()));
     ReplaceSelectedGroup(copy);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 void ReplaceSelectedGroupByReducedCopy(int32_t copy) {
     // The old group still bears its name, so the copy of Box is Box01 or the next free one.
-    NameCopy(copy, GetNewGrpNameFrmGivenStr(GetEntityName(Doc().SelectedEntity())));
+    NameCopy(copy, GetNewGrpNameFrmGivenStr(GetEntityName(Sel().SelectedEntity())));
     const int32_t copies[] = {copy};
     Doc().AddGroups(copies, QOR_group_get_father_group(copy));
-    CommitGroupReplacement(Doc().SelectedEntity(), QOR_group_get_father_group(Doc().SelectedEntity()), copy);
+    CommitGroupReplacement(Sel().SelectedEntity(), QOR_group_get_father_group(Sel().SelectedEntity()), copy);
 }
 
 void ReplaceSelectedGroup(int32_t copy) {
-    CommitGroupReplacement(Doc().SelectedEntity(), QOR_group_get_father_group(Doc().SelectedEntity()), copy);
+    CommitGroupReplacement(Sel().SelectedEntity(), QOR_group_get_father_group(Sel().SelectedEntity()), copy);
 }

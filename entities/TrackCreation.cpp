@@ -6,7 +6,6 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
-#include "scene/SelectionCentres.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -27,15 +26,16 @@ void AddCreatedTrack(int32_t cyclic, std::span<const double> points,
     const int32_t track = QOR_track_create(name.toLocal8Bit().constData(), cyclic, points.data(), count);
     const int32_t tracks[] = {track};
     Doc().AddEntities(EntityTrack, tracks);
-    Doc().SetSelection(EntityTrack, track, nullptr, [&] {
-        // The gizmo turns and scales a track about its centre, so a circular track gets it too.
-        UpdateTrackCenter();
-        if (afterSelecting)
-            afterSelecting();
-    });
+    Selection::Hold hold(Sel());
+    Sel().Select(EntityTrack, track);
+    // The gizmo turns and scales a track about its centre, so a circular track gets it too.
+    Sel().UpdateTrackCenter();
+    if (afterSelecting)
+        afterSelecting();
+    hold.Follow();
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     auto entry = NewUndoEntry(ActionCode::Create);
-    entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType(), Doc().SelectedEntity());
+    entry->Record<ActionCreate>()->SetCreatedEntity(Sel().SelectedEntityType(), Sel().SelectedEntity());
     PushUndoEntry(std::move(entry));
 }
 

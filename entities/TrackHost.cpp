@@ -1,19 +1,15 @@
 #include "entities/TrackHost.h"
 
-#include "entities/TrackPointSelection.h"
 #include "math/AppError.h"
-#include "scene/SceneHub.h"
 
 namespace {
 
 TrackHost* gHost = nullptr;
-Connection gSelectionWatch;
 
 } // namespace
 
 void SetTrackHost(TrackHost* host) {
     gHost = host;
-    gSelectionWatch = host ? GetSceneHub().SelectionChanged.Connect(FollowSelectedTrack) : Connection();
 }
 
 TrackHost* GetTrackHost() {

@@ -49,9 +49,9 @@ Vector3D TrackPointAt(int32_t track, int32_t index) {
 void DrawTrack(int16_t) {
     TraceFailuresOf(kForm, "DrawTrack", [] {
         DeviceContext* dc = OverlayDC;
-        if (!dc || Doc().SelectedEntityType() != EntityTrack)
+        if (!dc || Sel().SelectedEntityType() != EntityTrack)
             return;
-        const int32_t track = Doc().SelectedEntity();
+        const int32_t track = Sel().SelectedEntity();
         const QPen white = TrackOverlayPen(TrackPen::White);
         const QPen kept = dc->SelectPen(white);
         const int32_t n = QOR_track_get_number_of_points(track);
@@ -80,16 +80,16 @@ void DrawSelectedTrackPts(int16_t) {
     TraceFailuresOf(kForm, "DrawSelectedTrackPts", [] {
         DeviceContext* dc = OverlayDC;
         const WorkspaceEditMode mode = GetWorkspaceEditMode();
-        if (!dc || mode.WorkspaceTab != kCamTrackBkgTab || Doc().SelectedEntityType() != EntityTrack ||
+        if (!dc || mode.WorkspaceTab != kCamTrackBkgTab || Sel().SelectedEntityType() != EntityTrack ||
             mode.cmbTrackPoint != gStr[6])
             return;
-        const int32_t track = Doc().SelectedEntity();
+        const int32_t track = Sel().SelectedEntity();
         const int32_t n = QOR_track_get_number_of_points(track);
         const QPen kept = dc->SelectPen(TrackOverlayPen(TrackPen::Red));
         for (int32_t k = 1;
-             k <= Doc().NumOfSelTrackPts() && static_cast<std::size_t>(k) < Doc().SelTrackPtsArray().size();
+             k <= Sel().NumOfSelTrackPts() && static_cast<std::size_t>(k) < Sel().SelTrackPtsArray().size();
              ++k) {
-            const int32_t index = Doc().SelTrackPtsArray()[static_cast<std::size_t>(k)];
+            const int32_t index = Sel().SelTrackPtsArray()[static_cast<std::size_t>(k)];
             if (index < 0 || index >= n)
                 continue;
             int32_t code = 0;

@@ -70,10 +70,10 @@ void tlbrBtnInsert_ButtonClick(bool pressed) {
 
 void MonitorInsertTrackPoint(int16_t, float x, float y) {
     TraceFailuresOf(kForm, "MonitorInsertTrackPoint", [&] {
-        if (Doc().SelectedEntityType() != EntityTrack)
+        if (Sel().SelectedEntityType() != EntityTrack)
             return;
         const ScreenPoint m{static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))};
-        const int32_t track = Doc().SelectedEntity();
+        const int32_t track = Sel().SelectedEntity();
         const int32_t n = QOR_track_get_number_of_points(track);
         const bool cyclic = n > 0 && QOR_track_is_cyclic(track) == 1;
         for (int32_t i = 0; i < n; ++i) {
@@ -97,9 +97,9 @@ void MonitorInsertTrackPoint(int16_t, float x, float y) {
 
 void InsertTrackPt() {
     TraceFailuresOf(kForm, "InsertTrackPt", [] {
-        if (!TrackInsert().InsertTrkPtValid || Doc().SelectedEntityType() != EntityTrack)
+        if (!TrackInsert().InsertTrkPtValid || Sel().SelectedEntityType() != EntityTrack)
             return;
-        const int32_t track = Doc().SelectedEntity();
+        const int32_t track = Sel().SelectedEntity();
         const int32_t n = QOR_track_get_number_of_points(track);
         const int32_t e = TrackInsert().InsertAfterTrkPt;
         if (e < 0 || e >= n)
@@ -121,14 +121,14 @@ void InsertTrackPt() {
                               TrackInsert().InsertTrkPtLoc.end());
         }
         QOR_track_set_points_buffer(track, buffer.data(), n + 1);
-        Doc().SetSelectedTrackPoints({});
+        Sel().SetSelectedTrackPoints({});
         MarkWorldChanged();
     });
 }
 
 void cmdTrkPtDelete_Click() {
     ReportFailuresOf(kForm, "cmdTrkPtDelete_Click", [] {
-        if (Doc().NumOfSelTrackPts() == 0)
+        if (Sel().NumOfSelTrackPts() == 0)
             return;
         if (!ConfirmNotUndoable())
             return;
@@ -138,17 +138,17 @@ void cmdTrkPtDelete_Click() {
         // Marked before the first point goes, so a failure part-way still leaves the world
         // marked as changed.
         MarkWorldChanged();
-        for (int32_t k = 1; k <= Doc().NumOfSelTrackPts(); ++k)
-            DeleteTrackPt(Doc().SelectedEntity(), indexes[static_cast<std::size_t>(k)]);
-        Doc().SetSelectedTrackPoints({});
+        for (int32_t k = 1; k <= Sel().NumOfSelTrackPts(); ++k)
+            DeleteTrackPt(Sel().SelectedEntity(), indexes[static_cast<std::size_t>(k)]);
+        Sel().SetSelectedTrackPoints({});
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 
 std::vector<int32_t> GetTrkPtSelIndxesInDescendingOrder() {
-    const auto count = static_cast<std::size_t>(Doc().NumOfSelTrackPts());
+    const auto count = static_cast<std::size_t>(Sel().NumOfSelTrackPts());
     std::vector<int32_t> indexes(count + 1, 0);
-    std::copy_n(Doc().SelTrackPtsArray().begin() + 1, count, indexes.begin() + 1);
+    std::copy_n(Sel().SelTrackPtsArray().begin() + 1, count, indexes.begin() + 1);
     std::sort(indexes.begin() + 1, indexes.end(), std::greater<>());
     return indexes;
 }

@@ -6,7 +6,6 @@
 #include "entities/TrackOverlays.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/SelectionUndo.h"
@@ -18,14 +17,14 @@ namespace {
 const QString kForm = QStringLiteral("Form1");
 
 int32_t SelectedTrack() {
-    return Doc().SelectedEntityType() == EntityTrack ? Doc().SelectedEntity() : 0;
+    return Sel().SelectedEntityType() == EntityTrack ? Sel().SelectedEntity() : 0;
 }
 
 // Calls found(i) for every point i of the selected track that projects inside the rectangle,
 // bounds included, in index order.
 template <class Found>
 void ScanTrackPoints(int32_t left, int32_t top, int32_t right, int32_t bottom, Found&& found) {
-    const int32_t track = Doc().SelectedEntity();
+    const int32_t track = Sel().SelectedEntity();
     const int32_t n = QOR_track_get_number_of_points(track);
     for (int32_t i = 0; i < n; ++i) {
         int32_t code = 0;
@@ -37,8 +36,8 @@ void ScanTrackPoints(int32_t left, int32_t top, int32_t right, int32_t bottom, F
 
 // The selected indexes, entries 1 to the count.
 std::vector<int32_t> SelectedIndexes() {
-    const std::vector<int32_t>& list = Doc().SelTrackPtsArray();
-    const auto count = static_cast<std::ptrdiff_t>(Doc().NumOfSelTrackPts());
+    const std::vector<int32_t>& list = Sel().SelTrackPtsArray();
+    const auto count = static_cast<std::ptrdiff_t>(Sel().NumOfSelTrackPts());
     return {list.begin() + 1, list.begin() + 1 + count};
 }
 
@@ -46,9 +45,9 @@ std::vector<int32_t> SelectedIndexes() {
 
 void SelectMultipleTrackPts(const SelectionCorners& corners) {
     TraceFailuresOf(kForm, "SelectMultipleTrackPts", [&] {
-        if (Doc().SelectedEntityType() != EntityTrack)
+        if (Sel().SelectedEntityType() != EntityTrack)
             return;
-        FollowSelectedTrack();
+        Sel().FollowSelectedTrack();
         auto entry = BeginTrkPtsSelectionChange();
         const SelectionCorners r = WidenedForPointPick(corners);
         if (GetAsyncKeyState(vkControl) < 0)
@@ -64,7 +63,7 @@ void SelectMultipleTrackPts(const SelectionCorners& corners) {
 
 void FreshTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     TraceFailuresOf(kForm, "FreshTrackPtSelection", [&] {
-        Doc().SetSelectedTrackPoints({});
+        Sel().SetSelectedTrackPoints({});
         AddToTrackPtSelection(left, top, right, bottom);
     });
 }
@@ -76,7 +75,7 @@ void AddToTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_t bot
             if (std::find(indexes.begin(), indexes.end(), i) == indexes.end())
                 indexes.push_back(i);
         });
-        Doc().SetSelectedTrackPoints(indexes);
+        Sel().SetSelectedTrackPoints(indexes);
     });
 }
 
@@ -87,12 +86,7 @@ void RemoveFromTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_
             if (const auto found = std::find(indexes.begin(), indexes.end(), i); found != indexes.end())
                 indexes.erase(found);
         });
-        Doc().SetSelectedTrackPoints(indexes);
+        Sel().SetSelectedTrackPoints(indexes);
     });
 }
 
-void FollowSelectedTrack() {
-    // Emptied, they are the selected track's (none, for no track).
-    if (SelectedTrack() != Doc().TrackOfSelTrackPts())
-        Doc().SetSelectedTrackPoints({});
-}

@@ -17,7 +17,3 @@ void SelectMultipleTrackPts(const SelectionCorners& corners);
 void FreshTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void AddToTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void RemoveFromTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_t bottom);
-
-// Empties the selected points once the selection is no longer the track they were chosen on, so
-// no stale index reaches the engine; run after every change of the selected entity.
-void FollowSelectedTrack();

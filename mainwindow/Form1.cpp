@@ -168,7 +168,7 @@ void Form1::MakeDocumentObjects() {
     UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
     doc.LightMarkers = std::make_unique<LightGrp>();
     doc.CameraMarkers = std::make_unique<CameraGrp>();
-    doc.MakeSelBoundingBox();
+    doc.Sel().MakeSelBoundingBox();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -433,13 +433,13 @@ void Form1::UpdateStatusBar() {
     StatusLine& line = GetStatusLine();
     line.ClearNotice();
     line.SetPanelText(1, QString::number(QOR_group_get_number_of_polygons(Doc().RootGroup)));
-    if (Doc().SelectedEntityType() == 1) {
-        line.SetPanelText(2, QString::number(QOR_group_get_number_of_polygons(Doc().SelectedEntity())));
-    } else if (Doc().SelectedEntityType() == 6) {
+    if (Sel().SelectedEntityType() == 1) {
+        line.SetPanelText(2, QString::number(QOR_group_get_number_of_polygons(Sel().SelectedEntity())));
+    } else if (Sel().SelectedEntityType() == 6) {
         // Only the groups of a multiple selection carry polygons.
         int64_t total = 0;
-        for (int32_t i = 1; i <= Doc().SelObjects().NumOfGrps(); ++i)
-            total += QOR_group_get_number_of_polygons(Doc().SelObjects().GetGrp(i));
+        for (int32_t i = 1; i <= Sel().SelObjects().NumOfGrps(); ++i)
+            total += QOR_group_get_number_of_polygons(Sel().SelObjects().GetGrp(i));
         line.SetPanelText(2, QString::number(total));
     } else {
         line.SetPanelText(2, QString());

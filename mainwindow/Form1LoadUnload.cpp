@@ -396,7 +396,7 @@ void Form1::MDIForm_Unload(int16_t& cancel) {
         ViewportCameras[k].reset();
         ViewportGrids[k].reset();
     }
-    Doc().ReleaseSelBoundingBox();
+    Sel().ReleaseSelBoundingBox();
     OverlayLine.reset();
     OverlayWireframe.reset();
     DeleteOverlayPens();

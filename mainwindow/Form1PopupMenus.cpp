@@ -35,8 +35,8 @@ namespace {
 // menu opened from a viewport), the node of the selection when it is of the tree's kind.
 QString MenuKey(const KeyedTree* tree, int32_t kind) {
     QString key = tree ? tree->SelectedKey() : QString();
-    if (key.isEmpty() && Doc().SelectedEntityType() == kind)
-        key = TreeNodeKey(kind, Doc().SelectedEntity());
+    if (key.isEmpty() && Sel().SelectedEntityType() == kind)
+        key = TreeNodeKey(kind, Sel().SelectedEntity());
     return key;
 }
 
@@ -56,8 +56,8 @@ int32_t CamMenuCamera() {
 // The group menu's group: the selected group; while something else is selected (the menu opened
 // over the group tree), the group of that tree's selected node; 0 when there is none.
 int32_t GroupMenuGroup() {
-    if (Doc().SelectedEntityType() == EntityGroup)
-        return Doc().SelectedEntity();
+    if (Sel().SelectedEntityType() == EntityGroup)
+        return Sel().SelectedEntity();
     const trwGroupView* tree = trwGroupView::Instance();
     return tree ? EntityOfKey(tree->SelectedKey(), EntityGroup) : 0;
 }
@@ -232,7 +232,7 @@ void Form1::mnuCamTrkBkMenuSaveCurrent_Click() {
     }
     // The camera becomes the selection for the camera tab's parameters alone: nothing follows it
     // and the previous selection stays.
-    SetSelectionQuietly(EntityCamera, sceneCamera);
+    Sel().SelectQuietlyKeepingPrevious(EntityCamera, sceneCamera);
     if (tabWorkspace_->currentIndex() == 2)
         SetCamWorkspaceFrame_Params();
     ::UpdateCameras();

@@ -418,11 +418,11 @@ void ModelGallery::mnuModelGalleryAdd_Click() {
         const QTreeWidgetItem* node = trwModel_->currentItem();
         if (KindOf(node) != NodeKind::Folder)
             return;
-        if (Doc().SelectedEntityType() != EntityGroup) {
+        if (Sel().SelectedEntityType() != EntityGroup) {
             MsgBox(gStr[63], vbInformation);
             return;
         }
-        const int32_t group = Doc().SelectedEntity();
+        const int32_t group = Sel().SelectedEntity();
         // The group's name, supplied by whatever world it came from, becomes a file name here.
         const QString name = GetEntityName(group);
         if (!IsSafeEntryName(name)) {

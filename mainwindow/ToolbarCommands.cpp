@@ -170,7 +170,7 @@ void ToolbarCommands::MouseUp(Form1& form, int16_t index, int16_t button, int16_
         return;
     // Only the right button opens the dialog: a left click on the active tool's button only
     // chooses that tool again.
-    if (button != kRightButton || !DialogAcceptsSelection(ToolMode, Doc().SelectedEntityType()))
+    if (button != kRightButton || !DialogAcceptsSelection(ToolMode, Sel().SelectedEntityType()))
         return;
     frmTransformParameters::ShowModal(&form, tool->dialogMode, gStr[static_cast<size_t>(tool->messageEntry)]);
 }

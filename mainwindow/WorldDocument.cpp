@@ -120,10 +120,7 @@ void RootGroupHandleChanged() {
 void WorldChangedPostProcessing() {
     // Nothing is selected in the world now in place, nor was before; the handles stay as they
     // were and nothing follows.
-    Document::SelectionChange change;
-    change.previous = Document::Previous::Forgotten;
-    change.tell = false;
-    Doc().SetSelection(EntityNone, Doc().PrevSelectedEntity(), change);
+    Sel().SelectQuietlyForgettingPrevious(EntityNone, Sel().PrevSelectedEntity());
     InformPluginsOfWorldChange();
     GetStatusLine().SetPanelText(6, QString());
 }
@@ -327,7 +324,7 @@ void UnloadWorld(Form1& form) {
         return;
     try {
         form.SetWorldLoaded(false);
-        Doc().SetSelectedTrackPoints({});
+        Sel().SetSelectedTrackPoints({});
         // Released records may delete what they hold from the engine for good.
         if (UndoRedoStack())
             UndoRedoStack()->Reset();
@@ -338,16 +335,13 @@ void UnloadWorld(Form1& form) {
         // Nothing selected, through the document, so the entity frames, trees and Group menu let
         // go of the closed world's selection as well.
         const MultipleSelection none;
-        Document::SelectionChange change;
-        change.members = &none;
-        change.membersAnyKind = true;
-        Doc().SetSelection(EntityNone, 0, change);
+        Sel().Select(EntityNone, 0, &none);
         form.setWindowTitle(gAppTitle);
         if (TexturesPanel* textures = TexturesPanel::Instance())
             textures->StopPreview();
         GetStatusLine().SetPanelText(1, QString());
         GetStatusLine().SetPanelText(2, QString());
-        Doc().ClearSelectedParts(Document::PartNotice::Quiet);
+        Sel().ClearSelectedParts(Selection::PartNotice::Quiet);
         SetAddWorldEnabled(form, false);
         if (Doc().CameraMarkers)
             Doc().CameraMarkers->RemoveAll();
@@ -472,9 +466,7 @@ void mnuAddWorld_Click(Form1& form) {
             return;
         }
         // The added world is the selection, which nothing follows until the next change.
-        Document::SelectionChange change;
-        change.tell = false;
-        Doc().SetSelection(EntityGroup, Doc().AddedWorldGrp, change);
+        Sel().SelectQuietly(EntityGroup, Doc().AddedWorldGrp);
         auto entry = NewUndoEntry(ActionCode::Create);
         entry->Record<ActionCreate>()->SetCreatedEntity(EntityGroup, Doc().AddedWorldGrp);
         // The file's cameras, lights, tracks and backgrounds go and come back with its group.
@@ -484,7 +476,7 @@ void mnuAddWorld_Click(Form1& form) {
         brought.AddBroughtSince(texturesBefore);
         entry->Record<ActionCreate>()->SetLoadedTextures(std::move(brought));
         PushUndoEntry(std::move(entry));
-        Doc().MeasureSelBoundingBox(Doc().AddedWorldGrp);
+        Sel().MeasureSelBoundingBox(Doc().AddedWorldGrp);
     });
 }
 

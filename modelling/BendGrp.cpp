@@ -11,7 +11,7 @@
 
 void BendGrp() {
     TraceFailuresOf(QStringLiteral("Form1"), "BendGrp", [] {
-        if (Doc().SelectedEntityType() != EntityGroup) {
+        if (Sel().SelectedEntityType() != EntityGroup) {
             MsgBox(gStr[63], vbOKOnly | vbInformation, gStr[89]);
             return;
         }

@@ -14,7 +14,6 @@
 #include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "undo/ActionCutPol.h"
@@ -114,7 +113,7 @@ void MakePiece(CutState& s, int32_t source, const std::vector<std::pair<size_t, 
 
     const int32_t piece = QOR_polygon_create();
     s.added[static_cast<size_t>(++s.numAdded)] = piece;
-    QOR_polygon_set_group(piece, Doc().SelectedEntity());
+    QOR_polygon_set_group(piece, Sel().SelectedEntity());
     for (const auto& [from, to] : ranges)
         for (size_t k = from; k <= to; ++k) {
             const CutRecord& r = s.records[k];
@@ -148,7 +147,7 @@ std::vector<int32_t> PolygonsToCut(int32_t count) {
     CutState& s = State();
     std::vector<int32_t> cut;
     for (int32_t i = 1; i <= count; ++i) {
-        const int32_t polygon = Doc().SelPolsArray()[static_cast<size_t>(i)];
+        const int32_t polygon = Sel().SelPolsArray()[static_cast<size_t>(i)];
         if (IntersectPolWithCutLine(polygon) == 2 && PiecesHaveArea(s))
             cut.push_back(polygon);
     }
@@ -197,7 +196,7 @@ void CutPolEnd(float& x, float& y) {
         auto entry = NewUndoEntry(ActionCode::CutPols);
         entry->Record<ActionCutPol>()->SetDeletedPolsArray(s.deleted, s.numDeleted);
         entry->Record<ActionCutPol>()->SetDeletedPolsPlaces(s.places);
-        entry->Record<ActionCutPol>()->SetAddedPolsArray(s.added, s.numAdded, Doc().SelectedEntity());
+        entry->Record<ActionCutPol>()->SetAddedPolsArray(s.added, s.numAdded, Sel().SelectedEntity());
         PushUndoEntry(std::move(entry));
     });
 }
@@ -205,7 +204,7 @@ void CutPolEnd(float& x, float& y) {
 void CutSelectedPols() {
     TraceFailuresOf(kModule, "CutSelectedPols", [&] {
         CutState& s = State();
-        const int32_t count = Doc().NumOfSelPols();
+        const int32_t count = Sel().NumOfSelPols();
         const std::vector<int32_t> toCut = PolygonsToCut(count);
         const int64_t pieces = 2 * static_cast<int64_t>(toCut.size());
         if (pieces > MaxSelPols) {
@@ -224,12 +223,12 @@ void CutSelectedPols() {
                 SplitPolAlongCutLine(polygon);
                 s.deleted[static_cast<size_t>(++s.numDeleted)] = polygon;
             }
-            ValidateGroupPolygons(Doc().SelectedEntity());
+            ValidateGroupPolygons(Sel().SelectedEntity());
             if (s.numAdded == 0)
                 return;
             // The pieces come into the group as its polygons and into the group tree.
             listed = true;
-            Doc().AddPolygons(Doc().SelectedEntity(),
+            Doc().AddPolygons(Sel().SelectedEntity(),
                               std::span<const int32_t>(s.added).subspan(1, static_cast<size_t>(s.numAdded)));
             s.places = PolygonPlaces(s.deleted, s.numDeleted);
             fakeDeleted = true;
@@ -244,13 +243,15 @@ void CutSelectedPols() {
                 UnDeletePolsInPlace(Doc(), s.deleted, s.numDeleted, s.places);
             DropPieces(s, listed);
             if (fakeDeleted)
-                BuildGroupWeldedPoints(Doc().SelectedEntity());
+                BuildGroupWeldedPoints(Sel().SelectedEntity());
             throw;
         }
         // The pieces are the selection; the views are told before the polygon panel.
-        Doc().SetSelectedPolygons(
-            std::span<const int32_t>(s.added).subspan(1, static_cast<size_t>(s.numAdded)),
-            Document::PartNotice::Tell, [] { GetSceneHub().ViewsNeedRedraw.Emit(kAllViews); });
+        Sel().SetSelectedPolygons(std::span<const int32_t>(s.added).subspan(1, static_cast<size_t>(s.numAdded)),
+                                  Selection::PartNotice::Quiet);
+        SceneHub& hub = GetSceneHub();
+        hub.ViewsNeedRedraw.Emit(kAllViews);
+        hub.SelectedPolygonsChanged.Emit();
     });
 }
 

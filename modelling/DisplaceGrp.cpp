@@ -11,7 +11,7 @@
 
 void DisplaceGrp() {
     TraceFailuresOf(QStringLiteral("Form1"), "DisplaceGrp", [] {
-        if (Doc().SelectedEntityType() != EntityGroup) {
+        if (Sel().SelectedEntityType() != EntityGroup) {
             MsgBox(gStr[63], vbOKOnly | vbInformation, gStr[88]);
             return;
         }

@@ -25,8 +25,8 @@ double FoldedAngle(const Vector3D& normal, const Vector3D& axis) {
 
 // Calls visit(point, polygon) for every point of every selected polygon, in order.
 template <typename Visit> void ForEachSelPolPoint(Visit&& visit) {
-    for (int32_t k = 1; k <= Doc().NumOfSelPols(); ++k) {
-        const int32_t polygon = Doc().SelPolsArray().at(static_cast<size_t>(k));
+    for (int32_t k = 1; k <= Sel().NumOfSelPols(); ++k) {
+        const int32_t polygon = Sel().SelPolsArray().at(static_cast<size_t>(k));
         for (int32_t p = QOR_polygon_get_first_point(polygon); p != 0; p = QOR_point_get_next_point(p))
             visit(p, polygon);
     }
@@ -93,7 +93,7 @@ PlanarMapResult PlanarMapSelPols(int32_t normalOption) {
     Vector3D averaged{};
     // With no polygon selected there is nothing to average (nor anything to map).
     if (normalOption != PlanarMapX && normalOption != PlanarMapY && normalOption != PlanarMapZ &&
-        Doc().NumOfSelPols() > 0) {
+        Sel().NumOfSelPols() > 0) {
         PlaneEquation normal{};
         GetSelPolsAvgNormal(normal);
         averaged = {normal[0], normal[1], normal[2]};

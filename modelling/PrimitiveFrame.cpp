@@ -114,7 +114,7 @@ int32_t PrimitiveBuild::Finish() {
     // From here on the group is the world's, with its node.
     finished_ = true;
 
-    Doc().SetSelection(EntityGroup, group_);
+    Sel().Select(EntityGroup, group_);
     return group_;
 }
 

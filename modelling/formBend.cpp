@@ -125,9 +125,9 @@ void formBend::ShowModal(QWidget* owner) {
 
 void formBend::Form_Load() {
     SetCaptions_formBend(this);
-    if (Doc().SelectedEntityType() != EntityGroup || Doc().SelectedEntity() == 0)
+    if (Sel().SelectedEntityType() != EntityGroup || Sel().SelectedEntity() == 0)
         return;
-    sourceGrp_ = Doc().SelectedEntity();
+    sourceGrp_ = Sel().SelectedEntity();
     sourceFatherGrp_ = QOR_group_get_father_group(sourceGrp_);
     bentGrp_ = QOR_group_duplicate_tree(sourceGrp_);
     ShowBentGroupSelected();
@@ -140,7 +140,7 @@ void formBend::Form_Load() {
 void formBend::ShowBentGroupSelected() const {
     // The preview stands in for the source as the selected group while the dialog is up; nothing
     // follows it, and the previous selection stays.
-    SetSelectionQuietly(EntityGroup, bentGrp_);
+    Sel().SelectQuietlyKeepingPrevious(EntityGroup, bentGrp_);
 }
 
 void formBend::spn_Changed() {
@@ -226,7 +226,7 @@ void formBend::Bend() {
             }
         }
         ValidateGroupPolygons(bentGrp_);
-        Doc().MeasureSelBoundingBox(bentGrp_);
+        Sel().MeasureSelBoundingBox(bentGrp_);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
@@ -260,11 +260,8 @@ void formBend::Form_Unload(int) {
     // The source's node came back new: selected again through the document, so the trees,
     // panels and status bar show it selected as before the dialog. The previous selection is
     // the one before the dialog, never the preview deleted next.
-    Document::SelectionChange change;
-    change.followAlways = true;
-    change.previous = Document::Previous::Untouched;
-    Doc().SetSelection(EntityGroup, sourceGrp_, change);
+    Sel().PutBack(EntityGroup, sourceGrp_);
     QOR_group_delete_members(bentGrp_);
-    Doc().MeasureSelBoundingBox(sourceGrp_);
+    Sel().MeasureSelBoundingBox(sourceGrp_);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }

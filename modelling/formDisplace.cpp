@@ -133,12 +133,12 @@ void formDisplace::ShowModal(QWidget* owner) {
 
 void formDisplace::Form_Load() {
     SetCaptions_formDisplace(this);
-    if (Doc().SelectedEntityType() != EntityGroup || Doc().SelectedEntity() == 0)
+    if (Sel().SelectedEntityType() != EntityGroup || Sel().SelectedEntity() == 0)
         return;
     displaceBitmap_ = 0;
     updwnStrength_->SetTag(QStringLiteral("0"));
     displacedGrp_ = 0;
-    sourceGrp_ = Doc().SelectedEntity();
+    sourceGrp_ = Sel().SelectedEntity();
     firstStrengthStep_ = FirstStrengthStep(sourceGrp_);
     strengthStep_ = firstStrengthStep_;
     sourceFatherGrp_ = QOR_group_get_father_group(sourceGrp_);
@@ -281,10 +281,8 @@ void formDisplace::Displace() {
         const int32_t displaced[] = {copy};
         Doc().AddGroups(displaced, sourceFatherGrp_);
         // The copy stands in for the source: the previous selection stays the one before it.
-        Document::SelectionChange change;
-        change.previous = Document::Previous::Untouched;
-        Doc().SetSelection(EntityGroup, copy, change);
-        Doc().MeasureSelBoundingBox(copy);
+        Sel().SelectKeepingPrevious(EntityGroup, copy);
+        Sel().MeasureSelBoundingBox(copy);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
@@ -302,10 +300,7 @@ void formDisplace::Form_Unload(int) {
         // The source's node came back new: selected again through the document, so the trees,
         // panels and status bar show it selected as before the dialog, the previous selection
         // staying the one before it.
-        Document::SelectionChange change;
-        change.followAlways = true;
-        change.previous = Document::Previous::Untouched;
-        Doc().SetSelection(EntityGroup, sourceGrp_, change);
+        Sel().PutBack(EntityGroup, sourceGrp_);
         // Nothing is recorded, so nothing could take the chosen picture out again later.
         loadedHere_.TakeOut();
         loadedHere_.Release();

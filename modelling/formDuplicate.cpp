@@ -173,11 +173,11 @@ int32_t formDuplicate::DuplicateGroup(int32_t group, int32_t k) {
 
 void formDuplicate::MakeCopies() {
     std::vector<int32_t> sources;
-    if (Doc().SelectedEntityType() == EntityGroup) {
-        sources.push_back(Doc().SelectedEntity());
-    } else if (Doc().SelectedEntityType() == EntityMultiple) {
-        for (int32_t g = 1; g <= Doc().SelObjects().NumOfGrps(); ++g)
-            sources.push_back(Doc().SelObjects().GetGrp(g));
+    if (Sel().SelectedEntityType() == EntityGroup) {
+        sources.push_back(Sel().SelectedEntity());
+    } else if (Sel().SelectedEntityType() == EntityMultiple) {
+        for (int32_t g = 1; g <= Sel().SelObjects().NumOfGrps(); ++g)
+            sources.push_back(Sel().SelObjects().GetGrp(g));
     }
     // Nothing to copy leaves the selection and the undo stack as they are.
     if (sources.empty())
@@ -191,12 +191,12 @@ void formDuplicate::MakeCopies() {
 
     // One copy is selected as a group; more keep the handle selected so far.
     if (copies.NumOfGrps() == 1)
-        Doc().SetSelection(EntityGroup, copies.GetGrp(1));
+        Sel().Select(EntityGroup, copies.GetGrp(1));
     else
-        Doc().SetSelection(EntityMultiple, Doc().SelectedEntity(), &copies);
+        Sel().Select(EntityMultiple, Sel().SelectedEntity(), &copies);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 
     auto entry = NewUndoEntry(ActionCode::Create);
-    entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType(), Doc().SelectedEntity());
+    entry->Record<ActionCreate>()->SetCreatedEntity(Sel().SelectedEntityType(), Sel().SelectedEntity());
     PushUndoEntry(std::move(entry));
 }

@@ -12,7 +12,6 @@
 #include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 
@@ -108,7 +107,7 @@ private:
 };
 
 int32_t SelPol(int32_t i) {
-    return Doc().SelPolsArray()[static_cast<size_t>(i)];
+    return Sel().SelPolsArray()[static_cast<size_t>(i)];
 }
 
 // The side polygons go straight into the edited group, unlisted in the group tree (a document
@@ -119,7 +118,7 @@ void ShowPolygonCounts() {
 
 // Moves every point of the selected polygons by offset, point by point.
 void MoveSelPolPoints(const Vector3D& offset) {
-    for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i)
+    for (int32_t i = 1; i <= Sel().NumOfSelPols(); ++i)
         for (int32_t pt = QOR_polygon_get_first_point(SelPol(i)); pt != 0;
              pt = QOR_point_get_next_point(pt)) {
             Vector3D p = Xyz(pt);
@@ -135,7 +134,7 @@ void BuildSidePolygon(const OutlineEdge& edge, int32_t bitmap, const std::array<
                       std::vector<int32_t>& built) {
     const int32_t polygon = QOR_polygon_create();
     built.push_back(polygon);
-    QOR_polygon_set_group(polygon, Doc().SelectedEntity());
+    QOR_polygon_set_group(polygon, Sel().SelectedEntity());
     const Vector3D a = Xyz(edge.Pt1);
     const Vector3D b = Xyz(edge.Pt2);
     Vector3D c = b, d = a;
@@ -146,8 +145,8 @@ void BuildSidePolygon(const OutlineEdge& edge, int32_t bitmap, const std::array<
     PlaneEquation plane{};
     PlaneFromPoints(a, b, c, plane);
     Vector3D normal{plane[0], plane[1], plane[2]};
-    const Vector3D outward{a[0] - Doc().SelPolsAvgCenter()[0], a[1] - Doc().SelPolsAvgCenter()[1],
-                           a[2] - Doc().SelPolsAvgCenter()[2]};
+    const Vector3D outward{a[0] - Sel().SelPolsAvgCenter()[0], a[1] - Sel().SelPolsAvgCenter()[1],
+                           a[2] - Sel().SelPolsAvgCenter()[2]};
     if (angleBetVectors(normal, outward) > 90)
         for (double& v : normal)
             v = -v;
@@ -197,10 +196,10 @@ std::vector<OutlineEdge> CollectOutlineEdges(std::span<const int32_t> polygons, 
 }
 
 bool ExtrudeSelPols() {
-    if (Doc().NumOfSelPols() == 0)
+    if (Sel().NumOfSelPols() == 0)
         return false;
     gAppliedOffset = {0, 0, 0};
-    const std::vector<OutlineEdge> outline = CollectOutlineEdges(Doc().SelPolsArray(), Doc().NumOfSelPols());
+    const std::vector<OutlineEdge> outline = CollectOutlineEdges(Sel().SelPolsArray(), Sel().NumOfSelPols());
     const int32_t bitmap = QOR_polygon_get_bitmap_handle(SelPol(1));
     std::array<int32_t, 3> colour{};
     QOR_polygon_get_color(SelPol(1), &colour[0], &colour[1], &colour[2]);
@@ -232,13 +231,13 @@ bool ExtrudeSelPols() {
         lifted = true;
         MoveSelPolPoints(gSeedOffset);
         ShowPolygonCounts();
-        std::vector<int32_t> selected(Doc().SelPolsArray().size());
-        for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i)
+        std::vector<int32_t> selected(Sel().SelPolsArray().size());
+        for (int32_t i = 1; i <= Sel().NumOfSelPols(); ++i)
             selected[static_cast<size_t>(i)] = SelPol(i);
         RemovePolsFromWeldedPoints(
-            std::span<const int32_t>(selected).subspan(1, static_cast<size_t>(Doc().NumOfSelPols())));
+            std::span<const int32_t>(selected).subspan(1, static_cast<size_t>(Sel().NumOfSelPols())));
         AddPolsToWeldedPoints(
-            std::span<const int32_t>(selected).subspan(1, static_cast<size_t>(Doc().NumOfSelPols())));
+            std::span<const int32_t>(selected).subspan(1, static_cast<size_t>(Sel().NumOfSelPols())));
         AddPolsToWeldedPoints(std::span<const int32_t>(built).subspan(1));
     } catch (...) {
         if (lifted) {
@@ -249,7 +248,7 @@ bool ExtrudeSelPols() {
             FakeDeletePols(Doc(), built, static_cast<int32_t>(built.size() - 1));
             DeletePolsPermanently(built, static_cast<int32_t>(built.size() - 1));
         }
-        BuildGroupWeldedPoints(Doc().SelectedEntity());
+        BuildGroupWeldedPoints(Sel().SelectedEntity());
         gExtrudeNormal = {0, 0, 0};
         throw;
     }
@@ -259,14 +258,14 @@ bool ExtrudeSelPols() {
 }
 
 void MoveExtrudedPts(double distance) {
-    if (Doc().NumOfSelPols() == 0 ||
+    if (Sel().NumOfSelPols() == 0 ||
         std::abs(gExtrudeNormal[0]) + std::abs(gExtrudeNormal[1]) + std::abs(gExtrudeNormal[2]) == 0)
         return;
     Vector3D step{};
     for (size_t k = 0; k < 3; ++k)
         step[k] = gExtrudeNormal[k] * distance - gAppliedOffset[k];
-    for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts(); ++i) {
-        WeldedPoints& entry = WeldedPts(Doc().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
+    for (int32_t i = 1; i <= Sel().NumOfSelPolsRelatedPts(); ++i) {
+        WeldedPoints& entry = WeldedPts(Sel().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
         Vector3D p = Xyz(entry.Point(1));
         for (size_t k = 0; k < 3; ++k)
             p[k] += step[k];
@@ -275,20 +274,20 @@ void MoveExtrudedPts(double distance) {
     }
     for (size_t k = 0; k < 3; ++k)
         gAppliedOffset[k] += step[k];
-    ValidateGroupPolygons(Doc().SelectedEntity());
+    ValidateGroupPolygons(Sel().SelectedEntity());
 }
 
 void BevelSelPols(double factor) {
-    if (Doc().NumOfSelPols() == 0)
+    if (Sel().NumOfSelPols() == 0)
         return;
     if (!(gBevelFactor >= kMinBevelFactor))
         gBevelFactor = 1.0;
     factor = std::max(factor, kMinBevelFactor);
     const double ratio = factor / gBevelFactor;
-    ComputeSelPolsAvgCenter();
-    const Vector3D c = Doc().SelPolsAvgCenter();
-    for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts(); ++i) {
-        WeldedPoints& entry = WeldedPts(Doc().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
+    Sel().ComputeSelPolsAvgCenter();
+    const Vector3D c = Sel().SelPolsAvgCenter();
+    for (int32_t i = 1; i <= Sel().NumOfSelPolsRelatedPts(); ++i) {
+        WeldedPoints& entry = WeldedPts(Sel().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
         Vector3D p = Xyz(entry.Point(1));
         for (size_t k = 0; k < 3; ++k)
             p[k] = c[k] + (p[k] - c[k]) * ratio;
@@ -298,7 +297,7 @@ void BevelSelPols(double factor) {
     for (int32_t i = 1; i <= gNumSidePols; ++i) {
         const int32_t polygon = gSidePols[static_cast<size_t>(i)];
         // Side polygons taken out by an undo, or deleted since, are left alone.
-        if (QOR_polygon_get_group(polygon) != Doc().SelectedEntity())
+        if (QOR_polygon_get_group(polygon) != Sel().SelectedEntity())
             continue;
         PlaneEquation plane{};
         QOR_polygon_get_plane(polygon, plane.data());
@@ -314,14 +313,14 @@ void ResetBevelFactor() {
 
 std::vector<int32_t> BevelledPoints() {
     std::vector<int32_t> points;
-    for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts(); ++i) {
-        WeldedPoints& entry = WeldedPts(Doc().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
+    for (int32_t i = 1; i <= Sel().NumOfSelPolsRelatedPts(); ++i) {
+        WeldedPoints& entry = WeldedPts(Sel().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
         for (int32_t j = 1; j <= entry.NumOfPts(); ++j)
             points.push_back(entry.Point(j));
     }
     for (int32_t i = 1; i <= gNumSidePols; ++i) {
         const int32_t polygon = gSidePols[static_cast<size_t>(i)];
-        if (QOR_polygon_get_group(polygon) != Doc().SelectedEntity())
+        if (QOR_polygon_get_group(polygon) != Sel().SelectedEntity())
             continue;
         for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt))
             points.push_back(pt);

@@ -129,12 +129,12 @@ QLineEdit* BackgroundPanel::NumberBox(Field field) const {
 
 void BackgroundPanel::Fill() {
     TraceFailuresOf(kForm, "SetBackGndFrame", [this] {
-        if (Doc().SelectedEntityType() != EntityBackground)
+        if (Sel().SelectedEntityType() != EntityBackground)
             return;
-        txtBkgName->setText(GetEntityName(Doc().SelectedEntity()));
+        txtBkgName->setText(GetEntityName(Sel().SelectedEntity()));
         for (int f = 0; f < FieldCount; ++f)
-            NumberBox(static_cast<Field>(f))->setText(NumberText(kFields[f].read(Doc().SelectedEntity())));
-        const QString bitmap = GetEntityName(QOR_background_get_bitmap(Doc().SelectedEntity()));
+            NumberBox(static_cast<Field>(f))->setText(NumberText(kFields[f].read(Sel().SelectedEntity())));
+        const QString bitmap = GetEntityName(QOR_background_get_bitmap(Sel().SelectedEntity()));
         txtBkgMap->setText(bitmap);
         txtBkgMap->setToolTip(bitmap);
     });
@@ -149,7 +149,7 @@ void BackgroundPanel::txtBkgNumber_KeyPress(Field field, int32_t keyAscii) {
     if (keyAscii != 13)
         return;
     if (const std::optional<double> value = NumberValue(NumberBox(field)->text())) {
-        kFields[field].write(Doc().SelectedEntity(), *value);
+        kFields[field].write(Sel().SelectedEntity(), *value);
         // No undo entry, but the world differs from its file.
         MarkWorldChanged();
     }
@@ -159,16 +159,16 @@ void BackgroundPanel::txtBkgNumber_KeyPress(Field field, int32_t keyAscii) {
 
 void BackgroundPanel::txtBkgNumber_LostFocus(Field field) {
     QLineEdit& box = *NumberBox(field);
-    box.setText(NumberText(kFields[field].read(Doc().SelectedEntity())));
+    box.setText(NumberText(kFields[field].read(Sel().SelectedEntity())));
     PropertyTextBox::SetEdited(box, false);
 }
 
 void BackgroundPanel::txtBkgName_KeyPress(int32_t keyAscii) {
     if (keyAscii != 13)
         return;
-    Doc().Rename(EntityBackground, Doc().SelectedEntity(), txtBkgName->text());
+    Doc().Rename(EntityBackground, Sel().SelectedEntity(), txtBkgName->text());
     // The renamed node goes to the end of the folder.
-    const int32_t renamed[] = {Doc().SelectedEntity()};
+    const int32_t renamed[] = {Sel().SelectedEntity()};
     Doc().PutLastInFolder(EntityBackground, renamed);
     MarkWorldChanged();
     txtBkgName_LostFocus();
@@ -176,7 +176,7 @@ void BackgroundPanel::txtBkgName_KeyPress(int32_t keyAscii) {
 }
 
 void BackgroundPanel::txtBkgName_LostFocus() {
-    txtBkgName->setText(GetEntityName(Doc().SelectedEntity()));
+    txtBkgName->setText(GetEntityName(Sel().SelectedEntity()));
     PropertyTextBox::SetEdited(*txtBkgName, false);
 }
 
@@ -190,7 +190,7 @@ void BackgroundPanel::cmbBkgMap_Click() {
     txtBkgMap->setText(path);
     txtBkgMap->setToolTip(path);
     const int32_t bitmap = QOR_bitmap_load(txtBkgMap->text().toLocal8Bit().constData(), -1);
-    QOR_background_set_bitmap(Doc().SelectedEntity(), bitmap);
+    QOR_background_set_bitmap(Sel().SelectedEntity(), bitmap);
     MarkWorldChanged();
     UpdateCameras();
 }

@@ -134,13 +134,13 @@ CameraPanel::CameraPanel(QFrame& frmCam) : QObject(&frmCam) {
 void CameraPanel::Fill() {
     TraceFailuresOf(kForm, "SetCamWorkspaceFrame_Params", [this] {
         const QScopedValueRollback<bool> updating(CamFrameUpdating, true);
-        spnFOV->SetValue(QOR_camera_get_zoom(Doc().SelectedEntity()));
+        spnFOV->SetValue(QOR_camera_get_zoom(Sel().SelectedEntity()));
         // The arrows stop at the smallest distance the box shows, which the engine takes.
         spnCamDistFrmEye->setMinimum(std::pow(10.0, -spnCamDistFrmEye->decimals()));
-        spnCamDistFrmEye->SetValue(QOR_camera_get_distance_from_eye(Doc().SelectedEntity()));
+        spnCamDistFrmEye->SetValue(QOR_camera_get_distance_from_eye(Sel().SelectedEntity()));
         Vector3D location{}, direction{};
-        QOR_camera_get_location1(Doc().SelectedEntity(), location.data());
-        QOR_camera_get_direction1(Doc().SelectedEntity(), direction.data());
+        QOR_camera_get_location1(Sel().SelectedEntity(), location.data());
+        QOR_camera_get_direction1(Sel().SelectedEntity(), direction.data());
         for (size_t i = 0; i < 3; ++i) {
             spnCamLoc[i]->SetValue(location[i]);
             spnCamDir[i]->SetValue(direction[i]);
@@ -152,12 +152,12 @@ void CameraPanel::spnCamLoc_Change() {
     Handle("spnCamLoc_Change", [this] {
         // The three values go together, whichever spinner changed.
         const Vector3D location = Values(spnCamLoc);
-        if (QOR_camera_set_location1(Doc().SelectedEntity(), location.data()) != 1)
+        if (QOR_camera_set_location1(Sel().SelectedEntity(), location.data()) != 1)
             return RefusedByEngine(*spnCamLoc[0]->parentWidget());
         // No undo entry, but the world differs from its file.
         MarkWorldChanged();
         if (Doc().CameraMarkers)
-            Doc().CameraMarkers->SetLocation(Doc().SelectedEntity(), location);
+            Doc().CameraMarkers->SetLocation(Sel().SelectedEntity(), location);
         RefreshViewsOfSelCamera();
         RefreshViewsNotOfSelCamera();
     });
@@ -167,14 +167,14 @@ void CameraPanel::spnCamDir_Change() {
     Handle("spnCamDir_Change", [this] {
         const Vector3D typed = Values(spnCamDir);
         // The engine refuses a direction of no length.
-        if (QOR_camera_set_direction1(Doc().SelectedEntity(), typed.data()) != 1)
+        if (QOR_camera_set_direction1(Sel().SelectedEntity(), typed.data()) != 1)
             return RefusedByEngine(*spnCamDir[0]->parentWidget());
         if (Doc().CameraMarkers)
-            Doc().CameraMarkers->SetDirection(Doc().SelectedEntity(), typed);
+            Doc().CameraMarkers->SetDirection(Sel().SelectedEntity(), typed);
         MarkWorldChanged();
         // The engine keeps the direction its own way: the panel shows what it kept.
         Vector3D kept{};
-        QOR_camera_get_direction1(Doc().SelectedEntity(), kept.data());
+        QOR_camera_get_direction1(Sel().SelectedEntity(), kept.data());
         {
             const QScopedValueRollback<bool> updating(CamFrameUpdating, true);
             for (size_t i = 0; i < 3; ++i)
@@ -188,7 +188,7 @@ void CameraPanel::spnCamDir_Change() {
 void CameraPanel::spnFOV_Change() {
     Handle("spnFOV_Change", [this] {
         // The engine answers with the zoom it kept.
-        if (QOR_camera_set_zoom(Doc().SelectedEntity(), spnFOV->Value()) != spnFOV->Value())
+        if (QOR_camera_set_zoom(Sel().SelectedEntity(), spnFOV->Value()) != spnFOV->Value())
             return RefusedByEngine(*fovCaption_);
         MarkWorldChanged();
         // The marker does not change with the zoom: only the views through the camera repaint.
@@ -198,7 +198,7 @@ void CameraPanel::spnFOV_Change() {
 
 void CameraPanel::spnCamDistFrmEye_Change() {
     Handle("spnCamDistFrmEye_Change", [this] {
-        if (QOR_camera_set_distance_from_eye(Doc().SelectedEntity(), spnCamDistFrmEye->Value()) != 1)
+        if (QOR_camera_set_distance_from_eye(Sel().SelectedEntity(), spnCamDistFrmEye->Value()) != 1)
             return RefusedByEngine(*distanceCaption_);
         MarkWorldChanged();
         RefreshViewsOfSelCamera();

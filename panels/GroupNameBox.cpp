@@ -25,7 +25,7 @@ template <class Fn> void Handle(const char* procedure, Fn&& body) {
 }
 
 void ShowEngineName(QLineEdit& box) {
-    box.setText(GetEntityName(Doc().SelectedEntity()));
+    box.setText(GetEntityName(Sel().SelectedEntity()));
 }
 
 } // namespace
@@ -46,7 +46,7 @@ void txtSelectedGrpName_KeyPress(int32_t keyAscii) {
                 ShowEngineName(box);
             } else {
                 // A group without a node keeps its engine name.
-                Doc().Rename(EntityGroup, Doc().SelectedEntity(), text);
+                Doc().Rename(EntityGroup, Sel().SelectedEntity(), text);
                 // No undo entry, but the world differs from its file.
                 MarkWorldChanged();
             }
@@ -65,7 +65,7 @@ void txtSelectedGrpName_LostFocus() {
 
 void txtSelectedGrpName_FollowRename(int32_t handle) {
     Handle("txtSelectedGrpName_FollowRename", [handle](QLineEdit& box, WorkspacePanel&) {
-        if (Doc().SelectedEntityType() != EntityGroup || Doc().SelectedEntity() != handle)
+        if (Sel().SelectedEntityType() != EntityGroup || Sel().SelectedEntity() != handle)
             return;
         // Not a change of the user's: the box takes the name as a fill does, with no mark.
         const QSignalBlocker block(box);

@@ -46,7 +46,7 @@ QPushButton* Button(QWidget* parent, const char* name) {
 // The selected polygons get the colour in the "Polygon" sub-mode while there are any.
 bool ColoursSelectedPolygons() {
     WorkspacePanel* panel = CurrentWorkspacePanel();
-    return panel && panel->cmbObjEditGeom->currentText() == gStr[10] && Doc().NumOfSelPols() != 0;
+    return panel && panel->cmbObjEditGeom->currentText() == gStr[10] && Sel().NumOfSelPols() != 0;
 }
 
 } // namespace
@@ -81,7 +81,7 @@ void cmdGrpClr_Click() {
         ActionApplyTextureToGrp& record = *entry->Record<ActionApplyTextureToGrp>();
         record.SetNewFillType(kColourFill);
         const int32_t chosen = GetSelectedColor(MainWindow(), GrpClrColor());
-        if (chosen == -1 || Doc().SelectedEntityType() != EntityGroup)
+        if (chosen == -1 || Sel().SelectedEntityType() != EntityGroup)
             return;
         int32_t r = 0, g = 0, b = 0;
         SplitColorValue(chosen, r, g, b);
@@ -96,11 +96,11 @@ void cmdGrpClr_Click() {
 }
 
 void GrpClrColor_FollowEngine() {
-    if (!CurrentWorkspacePanel() || Doc().SelectedEntityType() != EntityGroup)
+    if (!CurrentWorkspacePanel() || Sel().SelectedEntityType() != EntityGroup)
         return;
     // The button shows the colour of the polygon it would colour first, as the selection shows it.
-    const int32_t polygon = ColoursSelectedPolygons() ? Doc().SelPolsArray()[1]
-                                                      : QOR_group_get_first_polygon(Doc().SelectedEntity());
+    const int32_t polygon = ColoursSelectedPolygons() ? Sel().SelPolsArray()[1]
+                                                      : QOR_group_get_first_polygon(Sel().SelectedEntity());
     if (polygon == 0)
         return;
     int32_t r = 0, g = 0, b = 0;
@@ -116,9 +116,9 @@ void cmdReducePols_Click() {
     ReportFailuresOf(kForm, "cmdReducePols_Click", [] {
         if (!SelectedGroupCanBeReplaced())
             return;
-        if (!formSurfaceSimplification::AnswerByResponder(Doc().SelectedEntity())) {
+        if (!formSurfaceSimplification::AnswerByResponder(Sel().SelectedEntity())) {
             formSurfaceSimplification dialog(MainWindow());
-            dialog.Grp = Doc().SelectedEntity();
+            dialog.Grp = Sel().SelectedEntity();
             dialog.ShowModal();
         }
         // The dialog's preview changes what the engine renders and how: the views draw all the

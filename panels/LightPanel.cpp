@@ -298,12 +298,12 @@ void LightPanel::ApplyTypeFromControls() {
     if (lstLightType->item(3)->isSelected()) {
         type |= LightDirectional;
         if (Doc().LightMarkers)
-            Doc().LightMarkers->SwitchToDirectional(Doc().SelectedEntity());
+            Doc().LightMarkers->SwitchToDirectional(Sel().SelectedEntity());
     } else if (Doc().LightMarkers) {
-        Doc().LightMarkers->SwitchToOmni(Doc().SelectedEntity());
+        Doc().LightMarkers->SwitchToOmni(Sel().SelectedEntity());
     }
     type |= opnDecalLinearly->isChecked() ? LightDecayLinear : LightDecayAsSquare;
-    QOR_light_set_type_of_light(Doc().SelectedEntity(), type);
+    QOR_light_set_type_of_light(Sel().SelectedEntity(), type);
     UpdateOnLightChange();
 }
 
@@ -316,9 +316,9 @@ void LightPanel::cmbLightTraget_Change() {
             if (target == 0)
                 target = Doc().RootGroup;
         }
-        if (Doc().SelectedEntityType() != EntityLight)
+        if (Sel().SelectedEntityType() != EntityLight)
             return;
-        QOR_light_set_entity_to_light(Doc().SelectedEntity(), target);
+        QOR_light_set_entity_to_light(Sel().SelectedEntity(), target);
         cmbLightTraget->setToolTip(text);
         RemoveLightFromAllGroups();
         UpdateOnLightChange();
@@ -361,10 +361,10 @@ void LightPanel::opnDecayAsSquare_Click() {
 void LightPanel::spnLightLoc_Change() {
     Handle("spnLightLoc_Change", [this] {
         const std::array<double, 3> at = ValuesOf(spnLightLoc);
-        if (QOR_light_set_location(Doc().SelectedEntity(), at.data()) != 1)
+        if (QOR_light_set_location(Sel().SelectedEntity(), at.data()) != 1)
             return RefusedByEngine(*spnLightLoc[0]->parentWidget());
         if (Doc().LightMarkers)
-            Doc().LightMarkers->SetLocation(Doc().SelectedEntity(), Vector3D{at[0], at[1], at[2]});
+            Doc().LightMarkers->SetLocation(Sel().SelectedEntity(), Vector3D{at[0], at[1], at[2]});
         UpdateOnLightChange();
     });
 }
@@ -373,16 +373,16 @@ void LightPanel::spnLightDir_Change() {
     Handle("spnLightDir_Change", [this] {
         std::array<double, 3> direction = ValuesOf(spnLightDir);
         // The engine refuses a direction of no length.
-        if (QOR_light_set_direction(Doc().SelectedEntity(), direction.data()) != 1)
+        if (QOR_light_set_direction(Sel().SelectedEntity(), direction.data()) != 1)
             return RefusedByEngine(*spnLightDir[0]->parentWidget());
-        QOR_light_get_direction(Doc().SelectedEntity(), direction.data());
+        QOR_light_get_direction(Sel().SelectedEntity(), direction.data());
         {
             const QScopedValueRollback<bool> updating(LightFrameUpdating, true);
             for (size_t i = 0; i < 3; ++i)
                 Show(spnLightDir[i], direction[i]);
         }
         if (Doc().LightMarkers)
-            Doc().LightMarkers->SetDirection(Doc().SelectedEntity(),
+            Doc().LightMarkers->SetDirection(Sel().SelectedEntity(),
                                              Vector3D{direction[0], direction[1], direction[2]});
         UpdateOnLightChange();
     });
@@ -393,15 +393,15 @@ void LightPanel::spnValue_Change(QDoubleSpinBox* spinner) {
         const double v = ValueOf(spinner);
         int32_t kept = 0;
         if (spinner == spnAmbient)
-            kept = QOR_light_set_ambient(Doc().SelectedEntity(), v);
+            kept = QOR_light_set_ambient(Sel().SelectedEntity(), v);
         else if (spinner == spnDiffuse)
-            kept = QOR_light_set_diffuse(Doc().SelectedEntity(), v);
+            kept = QOR_light_set_diffuse(Sel().SelectedEntity(), v);
         else if (spinner == spnSpecular)
-            kept = QOR_light_set_specular(Doc().SelectedEntity(), v);
+            kept = QOR_light_set_specular(Sel().SelectedEntity(), v);
         else if (spinner == spnShine)
-            kept = QOR_light_set_specular_shining(Doc().SelectedEntity(), v);
+            kept = QOR_light_set_specular_shining(Sel().SelectedEntity(), v);
         else
-            kept = QOR_light_set_distance_reach(Doc().SelectedEntity(), v);
+            kept = QOR_light_set_distance_reach(Sel().SelectedEntity(), v);
         if (kept != 1)
             return RefusedByEngine(CaptionBeside(*spinner));
         UpdateOnLightChange();
@@ -410,7 +410,7 @@ void LightPanel::spnValue_Change(QDoubleSpinBox* spinner) {
 
 void LightPanel::RefusedByEngine(const QWidget& captioned) {
     ReportInvalidParameter(captioned);
-    frmLight_SetParameters(Doc().SelectedEntity());
+    frmLight_SetParameters(Sel().SelectedEntity());
 }
 
 void LightPanel::cmdLightColor_Click() {
@@ -419,35 +419,35 @@ void LightPanel::cmdLightColor_Click() {
         if (chosen == -1)
             return;
         ShowLightColor(chosen);
-        if (Doc().SelectedEntityType() != EntityLight)
+        if (Sel().SelectedEntityType() != EntityLight)
             return;
         int32_t r = 0, g = 0, b = 0;
         SplitColorValue(chosen, r, g, b);
         const uint8_t rgb[3] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
-        QOR_light_set_color(Doc().SelectedEntity(), rgb);
+        QOR_light_set_color(Sel().SelectedEntity(), rgb);
         UpdateOnLightChange();
     });
 }
 
 void LightPanel::chkLightOn_Click() {
     Handle("chkLightOn_Click", [this] {
-        QOR_light_disable(Doc().SelectedEntity(), chkLightOn->isChecked() ? 0 : 1);
+        QOR_light_disable(Sel().SelectedEntity(), chkLightOn->isChecked() ? 0 : 1);
         UpdateOnLightChange();
     });
 }
 
 void LightPanel::chkLightRaytracing_Click() {
     Handle("chkLightRaytracing_Click", [this] {
-        QOR_light_set_ray_tracing(Doc().SelectedEntity(), chkLightRaytracing->isChecked() ? 1 : 0);
+        QOR_light_set_ray_tracing(Sel().SelectedEntity(), chkLightRaytracing->isChecked() ? 1 : 0);
         UpdateOnLightChange();
     });
 }
 
 void LightPanel::chkAutoUpdate_Click() {
     Handle("chkAutoUpdate_Click", [this] {
-        if (Doc().SelectedEntityType() != EntityLight)
+        if (Sel().SelectedEntityType() != EntityLight)
             return;
-        QOR_light_activate_before_each_render(Doc().SelectedEntity(), chkAutoUpdate->isChecked() ? 1 : 0, 0);
+        QOR_light_activate_before_each_render(Sel().SelectedEntity(), chkAutoUpdate->isChecked() ? 1 : 0, 0);
         // Not undoable, but saved with the world.
         MarkWorldChanged();
     });
@@ -541,7 +541,7 @@ void RemoveLightFromAllGroups() {
 
 void UpdateOnLightChange() {
     TraceFailuresOf(kForm, "UpdateOnLightChange", [] {
-        QOR_light_activate(Doc().SelectedEntity(), 0);
+        QOR_light_activate(Sel().SelectedEntity(), 0);
         // No undo entry, but the world differs from its file.
         MarkWorldChanged();
         UpdateCameras();

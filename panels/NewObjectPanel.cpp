@@ -232,7 +232,7 @@ void NewObjectPanel::cmdCreate_Click() {
     // A refused cylinder or cone made nothing, and so records nothing.
     if (group != 0) {
         auto entry = NewUndoEntry(ActionCode::Create);
-        entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType(), Doc().SelectedEntity());
+        entry->Record<ActionCreate>()->SetCreatedEntity(Sel().SelectedEntityType(), Sel().SelectedEntity());
         PushUndoEntry(entry);
     }
     if (ViewportArea* area = CurrentViewportArea())

@@ -103,20 +103,20 @@ template <class Fn> void Handle(const char* procedure, Fn&& body) {
 }
 
 int32_t SelPol(int32_t i) {
-    return Doc().SelPolsArray()[static_cast<size_t>(i)];
+    return Sel().SelPolsArray()[static_cast<size_t>(i)];
 }
 
 // Entries 1 to NumOfSelPols of SelPolsArray.
 std::span<const int32_t> SelectedPolygons() {
-    const std::span<const int32_t> entries = Doc().SelPolsArray();
-    return entries.subspan(1, static_cast<size_t>(Doc().NumOfSelPols()));
+    const std::span<const int32_t> entries = Sel().SelPolsArray();
+    return entries.subspan(1, static_cast<size_t>(Sel().NumOfSelPols()));
 }
 
 // The message that the polygon selection does not suit the transparent colour; empty when it does.
 QString TransparencyObstacle() {
-    if (Doc().NumOfSelPols() == 0)
+    if (Sel().NumOfSelPols() == 0)
         return gStr[53];
-    if (Doc().NumOfSelPols() > 1)
+    if (Sel().NumOfSelPols() > 1)
         return gStr[56];
     if (QOR_polygon_get_animation(SelPol(1)) != 0)
         return gStr[55];
@@ -188,7 +188,7 @@ void cmbPolFilter_InitialSetup() {
 
 void cmbPolFilter_SetAccordingToSelPol() {
     WithPanel("cmbPolFilter_SetAccordingToSelPol", [](WorkspacePanel& panel) {
-        if (Doc().NumOfSelPols() == 0)
+        if (Sel().NumOfSelPols() == 0)
             return;
         const QString name = PolFilterName(QOR_polygon_get_translucent(SelPol(1)));
         if (!name.isEmpty())
@@ -218,7 +218,7 @@ void spnLightDimu_SetValue(double value) {
 
 void PolygonProperties_FollowEngine() {
     WithPanel("PolygonProperties_FollowEngine", [](WorkspacePanel& panel) {
-        if (Doc().NumOfSelPols() == 0) {
+        if (Sel().NumOfSelPols() == 0) {
             chkPolRotated_SetGuarded(false);
             spnLightDimu_SetValue(0);
             Guarded(*panel.cmbPolFilter, kDisableChange,
@@ -234,16 +234,16 @@ void PolygonProperties_FollowEngine() {
 
 void UpdateEditGeomTabBasedOnPolsSelected() {
     WithPanel("UpdateEditGeomTabBasedOnPolsSelected", [](WorkspacePanel& panel) {
-        if (Doc().NumOfSelPols() == 0) {
+        if (Sel().NumOfSelPols() == 0) {
             panel.txtSelPolName->setEnabled(false);
             panel.txtSelPolName->setText(gStr[30]);
             SetButtonFace(*panel.cmdPoltextureTransparentClr);
             panel.cmdPoltextureTransparentClr->setProperty(kTransColour, -1);
             return;
         }
-        if (Doc().NumOfSelPols() > 1) {
+        if (Sel().NumOfSelPols() > 1) {
             panel.txtSelPolName->setEnabled(false);
-            panel.txtSelPolName->setText(QString::number(Doc().NumOfSelPols()) + QLatin1Char(' ') + gStr[71]);
+            panel.txtSelPolName->setText(QString::number(Sel().NumOfSelPols()) + QLatin1Char(' ') + gStr[71]);
             return;
         }
         const int32_t p = SelPol(1);
@@ -291,7 +291,7 @@ void ResetPolygonPanel() {
 
 void txtSelPolName_Change() {
     Handle("txtSelPolName_Change", [](WorkspacePanel& panel) {
-        if (Doc().NumOfSelPols() != 1)
+        if (Sel().NumOfSelPols() != 1)
             return;
         QFont font = panel.txtSelPolName->font();
         font.setItalic(true);
@@ -301,7 +301,7 @@ void txtSelPolName_Change() {
 
 void txtSelPolName_LostFocus() {
     Handle("txtSelPolName_LostFocus", [](WorkspacePanel& panel) {
-        if (Doc().NumOfSelPols() != 1)
+        if (Sel().NumOfSelPols() != 1)
             return;
         const QSignalBlocker block(panel.txtSelPolName);
         panel.txtSelPolName->setText(GetEntityName(SelPol(1)));
@@ -310,7 +310,7 @@ void txtSelPolName_LostFocus() {
 
 void txtSelPolName_FollowRename(int32_t handle) {
     Handle("txtSelPolName_FollowRename", [handle](WorkspacePanel& panel) {
-        if (Doc().NumOfSelPols() != 1 || SelPol(1) != handle)
+        if (Sel().NumOfSelPols() != 1 || SelPol(1) != handle)
             return;
         const QSignalBlocker block(panel.txtSelPolName);
         panel.txtSelPolName->setText(GetEntityName(handle));
@@ -322,7 +322,7 @@ void txtSelPolName_FollowRename(int32_t handle) {
 
 void txtSelPolName_KeyPress(int32_t keyAscii) {
     Handle("txtSelPolName_KeyPress", [&](WorkspacePanel& panel) {
-        if (Doc().NumOfSelPols() != 1 || (keyAscii != 13 && keyAscii != 27))
+        if (Sel().NumOfSelPols() != 1 || (keyAscii != 13 && keyAscii != 27))
             return;
         const int32_t p = SelPol(1);
         if (keyAscii == 13) {
@@ -341,12 +341,12 @@ void txtSelPolName_KeyPress(int32_t keyAscii) {
 
 void cmdFlipPol_Click() {
     Handle("cmdFlipPol_Click", [](WorkspacePanel&) {
-        if (Doc().NumOfSelPols() == 0)
+        if (Sel().NumOfSelPols() == 0)
             return;
         auto entry = NewUndoEntry(ActionCode::FlipPols);
-        entry->Record<ActionPolsFlip>()->SetPolsFlipped(Doc().SelPolsArray(), Doc().NumOfSelPols());
+        entry->Record<ActionPolsFlip>()->SetPolsFlipped(Sel().SelPolsArray(), Sel().NumOfSelPols());
         PushUndoEntry(std::move(entry));
-        FlipPolygons(Doc().SelPolsArray(), Doc().NumOfSelPols());
+        FlipPolygons(Sel().SelPolsArray(), Sel().NumOfSelPols());
         // The flipped polygons meet their welded points the other way round.
         SelectionWorldMoved();
         UpdateCameras();
@@ -363,11 +363,11 @@ void chkPolRotated_Click() {
         entry->Record<ActionChngPolRotatedProp>()->SetSelToCurrSel();
         PushUndoEntry(std::move(entry));
         // Without polygons the box keeps the tick it was given.
-        if (Doc().NumOfSelPols() > 0) {
+        if (Sel().NumOfSelPols() > 0) {
             const double rotated[] = {checked ? 1.0 : 0.0};
             Doc().SetPolygonProperty(Document::PolygonProperty::Rotated, SelectedPolygons(), rotated);
         }
-        ValidateGroupPolygons(Doc().SelectedEntity());
+        ValidateGroupPolygons(Sel().SelectedEntity());
         UpdateCameras();
     });
 }
@@ -388,7 +388,7 @@ namespace {
 
 void ApplyLightDimu(const char* procedure) {
     Handle(procedure, [](WorkspacePanel& panel) {
-        if (Tag(*panel.spnLightDimu) == kDisableChange || Doc().NumOfSelPols() == 0)
+        if (Tag(*panel.spnLightDimu) == kDisableChange || Sel().NumOfSelPols() == 0)
             return;
         auto entry = NewUndoEntry(ActionCode::ChngPolLightDimu);
         entry->Record<ActionChngPolLightDimu>()->SetSelToCurrSel();
@@ -409,7 +409,7 @@ void ApplyLightDimu(const char* procedure) {
 
 void cmbPolFilter_Change() {
     Handle("cmbPolFilter_Change", [](WorkspacePanel& panel) {
-        if (Tag(*panel.cmbPolFilter) == kDisableChange || Doc().NumOfSelPols() == 0)
+        if (Tag(*panel.cmbPolFilter) == kDisableChange || Sel().NumOfSelPols() == 0)
             return;
         const int32_t code = PolFilterCode(panel.cmbPolFilter->currentText());
         auto entry = NewUndoEntry(ActionCode::ChngPolTranslucency);
@@ -487,7 +487,7 @@ void chkEditPolTrans_SetGuarded(int32_t colour) {
 
 void chkEditPolTrans_FollowEngine() {
     WithPanel("chkEditPolTrans_FollowEngine", [](WorkspacePanel& panel) {
-        if (Doc().NumOfSelPols() != 1)
+        if (Sel().NumOfSelPols() != 1)
             return;
         const int32_t colour = TransparentColour(SelPol(1));
         // The box's tick alone is the user's (it offers the colour button): it stays while the
@@ -542,8 +542,8 @@ namespace {
 // Every point of the selected polygons, polygon by polygon.
 std::vector<int32_t> SelectedPolygonsPoints() {
     std::vector<int32_t> points;
-    for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i)
-        for (int32_t q = QOR_polygon_get_first_point(Doc().SelPolsArray()[static_cast<size_t>(i)]); q != 0;
+    for (int32_t i = 1; i <= Sel().NumOfSelPols(); ++i)
+        for (int32_t q = QOR_polygon_get_first_point(Sel().SelPolsArray()[static_cast<size_t>(i)]); q != 0;
              q = QOR_point_get_next_point(q))
             points.push_back(q);
     return points;
@@ -573,7 +573,7 @@ void RestExtBvl(WorkspacePanel& panel, int16_t index) {
 }
 
 bool SayWhenNoPolygon() {
-    if (Doc().NumOfSelPols() != 0)
+    if (Sel().NumOfSelPols() != 0)
         return false;
     MsgBox(gStr[39], vbInformation | vbOKOnly);
     return true;
@@ -584,12 +584,12 @@ void ApplyExtBvl(WorkspacePanel& panel, int16_t index) {
     if (index == 0) {
         // 0 too: back to the lifted position.
         MoveExtrudedPts(v);
-        Doc().MeasureSelBoundingBox(Doc().SelectedEntity());
+        Sel().MeasureSelBoundingBox(Sel().SelectedEntity());
     } else {
         BevelSelPols(v);
         ValidateChangedPolygons();
     }
-    ComputeSelPolsAvgCenter();
+    Sel().ComputeSelPolsAvgCenter();
     UpdateCameras();
 }
 
@@ -599,11 +599,11 @@ void EndExtBvl(WorkspacePanel& panel, int16_t index) {
     if (index == 0) {
         if (gesture.built) {
             auto entry = NewUndoEntry(ActionCode::Extrude);
-            entry->Record<ActionExtrude>()->SetMovedPolsArray(Doc().SelPolsArray(), Doc().NumOfSelPols());
+            entry->Record<ActionExtrude>()->SetMovedPolsArray(Sel().SelPolsArray(), Sel().NumOfSelPols());
             entry->Record<ActionExtrude>()->SetAddedPolsArray(ExtrudedSidePols(), NumExtrudedSidePols(),
-                                                              Doc().SelectedEntity());
+                                                              Sel().SelectedEntity());
             entry->Record<ActionExtrude>()->SetInitialLoc(gesture.initialLoc);
-            entry->Record<ActionExtrude>()->SetFinalLoc(Doc().SelPolsAvgCenter());
+            entry->Record<ActionExtrude>()->SetFinalLoc(Sel().SelPolsAvgCenter());
             entry->Record<ActionExtrude>()->SetPointsBefore(gesture.extrudedBefore);
             PushUndoEntry(std::move(entry));
         }
@@ -629,7 +629,7 @@ void EndExtBvl(WorkspacePanel& panel, int16_t index) {
 // large group and jump past a small one.
 double ExtrudeStep(const DoubleSpinner& spinner) {
     Vector3D size{};
-    GetGroupBBoxSize(Doc().SelectedEntity(), size);
+    GetGroupBBoxSize(Sel().SelectedEntity(), size);
     const double largest = std::max({size[0], size[1], size[2]});
     return std::max(RoundStep(largest, 50), std::pow(10.0, -spinner.decimals()));
 }
@@ -640,17 +640,17 @@ bool BeginExtBvl(WorkspacePanel& panel, int16_t index) {
         return false;
     if (index == 0) {
         panel.spnExtBvl[0]->setSingleStep(ExtrudeStep(*panel.spnExtBvl[0]));
-        ComputeSelPolsAvgCenter();
-        gGesture.initialLoc = Doc().SelPolsAvgCenter();
+        Sel().ComputeSelPolsAvgCenter();
+        gGesture.initialLoc = Sel().SelPolsAvgCenter();
         gGesture.extrudedBefore.Read(SelectedPolygonsPoints());
         if (!ExtrudeSelPols())
             return false;
         gGesture.built = true;
-        UpdateSelPolsRelatedPtsArray();
+        Sel().UpdateSelPolsRelatedPtsArray();
     } else {
         ResetBevelFactor();
         gGesture.bevel = NewUndoEntry(ActionCode::Bevel);
-        gGesture.bevel->Record<ActionBevel>()->SetPointsBefore(Doc().SelectedEntity(), BevelledPoints());
+        gGesture.bevel->Record<ActionBevel>()->SetPointsBefore(Sel().SelectedEntity(), BevelledPoints());
         panel.spnExtBvl[1]->setSingleStep(0.01);
     }
     gGesture.open = true;
@@ -721,7 +721,7 @@ void cmdSmoothLight_Click() {
     Handle("cmdSmoothLight_Click", [](WorkspacePanel& panel) {
         if (SayWhenNoPolygon())
             return;
-        SmoothLightSelPols(Doc().SelPolsArray(), Doc().NumOfSelPols(), panel.lblSmoothAng->text().toDouble());
+        SmoothLightSelPols(Sel().SelPolsArray(), Sel().NumOfSelPols(), panel.lblSmoothAng->text().toDouble());
         // No undo entry, but the world differs from its file.
         MarkWorldChanged();
         UpdateCameras();
@@ -732,7 +732,7 @@ void cmdSmoothClearAll_Click() {
     Handle("cmdSmoothClearAll_Click", [](WorkspacePanel&) {
         if (SayWhenNoPolygon())
             return;
-        ClearSmoothLightSelPols(Doc().SelPolsArray(), Doc().NumOfSelPols());
+        ClearSmoothLightSelPols(Sel().SelPolsArray(), Sel().NumOfSelPols());
         MarkWorldChanged();
         UpdateCameras();
     });

@@ -25,7 +25,6 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
@@ -167,7 +166,7 @@ void WorkspacePanel::FollowSelection() {
     // with nothing to edit. A group put in its place stays selected, and so does the tab's mode.
     selectionFollowers_.push_back(hub.SelectionChanged.Connect([this] {
         const int32_t left = std::exchange(selectedGroupLeft_, 0);
-        if (gPanel == this && left != 0 && Doc().SelectedEntityType() != EntityGroup)
+        if (gPanel == this && left != 0 && Sel().SelectedEntityType() != EntityGroup)
             tabWorkspace_ResetGroupsTabToNewObj();
     }));
     selectionFollowers_.push_back(hub.WorldChanged.Connect([this] { selectedGroupLeft_ = 0; }));
@@ -176,8 +175,8 @@ void WorkspacePanel::FollowSelection() {
     // brings its frame up through the entity commands' host.
     selectionFollowers_.push_back(hub.EntityLeftWorld.Connect([this](int32_t kind, int32_t handle) {
         const Document& doc = Doc();
-        if (gPanel == this && kind == EntityGroup && doc.SelectedEntityType() == kind &&
-            doc.SelectedEntity() == handle)
+        if (gPanel == this && kind == EntityGroup && doc.Sel().SelectedEntityType() == kind &&
+            doc.Sel().SelectedEntity() == handle)
             selectedGroupLeft_ = handle;
     }));
 }
@@ -484,15 +483,15 @@ void WorkspacePanel::tabWorkspace_Click(int16_t) {
     switch (tabs_.currentIndex()) {
     case kGroupsTab:
         EnblDsbl_GrpTab(true);
-        if (Doc().SelectedEntityType() == EntityGroup)
+        if (Sel().SelectedEntityType() == EntityGroup)
             SceneTree_ShowAndSelectNode(SceneTree::GroupView,
-                                        QStringLiteral("Group") + QString::number(Doc().SelectedEntity()));
+                                        QStringLiteral("Group") + QString::number(Sel().SelectedEntity()));
         break;
     case kEditGroupTab:
         EnblDsbl_EditGrpTab(true);
         cmbObj->clear();
         cmbObj->addItem(gStr[3]);
-        if (Doc().SelectedEntityType() == EntityGroup) {
+        if (Sel().SelectedEntityType() == EntityGroup) {
             cmbObj->addItem(gStr[4]);
             cmbObj->addItem(gStr[5]);
         }
@@ -501,19 +500,19 @@ void WorkspacePanel::tabWorkspace_Click(int16_t) {
     case kCameraTab:
         EnblDsbl_CamTab(true);
         // The frame shows the camera as it is now, whatever changed it since it was filled.
-        if (Doc().SelectedEntityType() == EntityCamera)
+        if (Sel().SelectedEntityType() == EntityCamera)
             SetCamWorkspaceFrame_Params();
         // A selected track or background keeps its frame up too, with its modes and values.
         ShowFramesOfSelection();
-        if (Doc().SelectedEntityType() == EntityCamera)
+        if (Sel().SelectedEntityType() == EntityCamera)
             SetCamScrollBar();
         break;
     case kLightTab:
         EnblDsbl_LightTab(true);
         // The frame follows a light's changes only while its tab is up: it shows the light as it
         // is now, whatever changed it since it was filled.
-        if (Doc().SelectedEntityType() == EntityLight)
-            frmLight_SetParameters(Doc().SelectedEntity());
+        if (Sel().SelectedEntityType() == EntityLight)
+            frmLight_SetParameters(Sel().SelectedEntity());
         break;
     default:
         break;
@@ -531,11 +530,11 @@ void WorkspacePanel::cmbObj_Change() {
         HideAllObjFrames();
         frmEditGeom->show();
         if (cmbObjEditGeom->currentText() == gStr[10])
-            BuildGroupWeldedPoints(Doc().SelectedEntity());
+            BuildGroupWeldedPoints(Sel().SelectedEntity());
     } else if (text == gStr[5]) {
         HideAllObjFrames();
         frmEditTexture->show();
-        BuildGroupWeldedPoints(Doc().SelectedEntity());
+        BuildGroupWeldedPoints(Sel().SelectedEntity());
     } else if (text == gStr[3]) {
         HideAllObjFrames();
         frmNewObj->show();
@@ -562,11 +561,11 @@ void WorkspacePanel::cmbObjEditGeom_Change() {
     } else if (text == gStr[10]) {
         HideAllEditGeomFrames();
         frmEditGeomPol->show();
-        BuildGroupWeldedPoints(Doc().SelectedEntity());
+        BuildGroupWeldedPoints(Sel().SelectedEntity());
         // The selected polygons' entries and centre, from the table just built: a weld or a move
         // of points since they were selected changed both.
-        UpdateSelPolsRelatedPtsArray();
-        ComputeSelPolsAvgCenter();
+        Sel().UpdateSelPolsRelatedPtsArray();
+        Sel().ComputeSelPolsAvgCenter();
     } else {
         HideEditGeomSubModeFrames();
     }
@@ -638,15 +637,15 @@ void chkGrpDyn_SetValue(int32_t value) {
 }
 
 void chkGrpDyn_Click() {
-    if (Doc().SelectedEntityType() != EntityGroup)
+    if (Sel().SelectedEntityType() != EntityGroup)
         return;
     const bool dynamic = gPanel ? gPanel->chkGrpDyn->isChecked() : gGrpDynValue == 1;
-    if ((QOR_group_is_static(Doc().SelectedEntity()) == 1) == dynamic)
+    if ((QOR_group_is_static(Sel().SelectedEntity()) == 1) == dynamic)
         MarkWorldChanged();
     if (dynamic)
-        QOR_group_set_dynamic(Doc().SelectedEntity());
+        QOR_group_set_dynamic(Sel().SelectedEntity());
     else
-        QOR_group_set_static(Doc().SelectedEntity());
+        QOR_group_set_static(Sel().SelectedEntity());
 }
 
 void frmTrack_Show() {
@@ -737,7 +736,7 @@ void EnterEntityPanel(int32_t kind, int32_t handle) {
 }
 
 void WorkspacePanel::ShowFramesOfSelection() {
-    const int32_t kind = Doc().SelectedEntityType();
+    const int32_t kind = Sel().SelectedEntityType();
     switch (kind) {
     case EntityCamera:
         SetCamWorkspaceFrame(CamWorkspaceFrame::frmCam);
@@ -759,7 +758,7 @@ void WorkspacePanel::ShowFramesOfSelection() {
     if (!frmLight->isHidden())
         return;
     // A frame coming up shows the light as it is now, not as it was when last filled.
-    frmLight_SetParameters(Doc().SelectedEntity());
+    frmLight_SetParameters(Sel().SelectedEntity());
     SetLightScrollBar();
     frmLight->show();
 }
@@ -779,11 +778,11 @@ void tabWorkspace_ResetGroupsTabToNewObj() {
 
 void frmEditGeom_SetGrpNameNColor() {
     WithPanel("frmEditGeom_SetGrpNameNColor", [](WorkspacePanel& panel) {
-        if (Doc().SelectedEntityType() != EntityGroup)
+        if (Sel().SelectedEntityType() != EntityGroup)
             return;
         panel.txtSelectedGrpName->setEnabled(true);
-        panel.txtSelectedGrpName->setText(GetEntityName(Doc().SelectedEntity()));
-        const int32_t first = QOR_group_get_first_polygon(Doc().SelectedEntity());
+        panel.txtSelectedGrpName->setText(GetEntityName(Sel().SelectedEntity()));
+        const int32_t first = QOR_group_get_first_polygon(Sel().SelectedEntity());
         if (first == 0)
             return;
         int32_t r = 0, g = 0, b = 0;

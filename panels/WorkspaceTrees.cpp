@@ -31,16 +31,16 @@ QSet<QString> SelectedKeys(const Document& doc) {
         if (handle != 0 && !(kind == EntityGroup && handle == doc.RootGroup))
             selected.insert(TreeNodeKey(kind, handle));
     };
-    switch (doc.SelectedEntityType()) {
+    switch (doc.Sel().SelectedEntityType()) {
     case EntityGroup:
     case EntityCamera:
     case EntityTrack:
     case EntityLight:
     case EntityBackground:
-        add(doc.SelectedEntityType(), doc.SelectedEntity());
+        add(doc.Sel().SelectedEntityType(), doc.Sel().SelectedEntity());
         break;
     case EntityMultiple:
-        if (const MultipleSelection* set = &doc.SelObjects()) {
+        if (const MultipleSelection* set = &doc.Sel().SelObjects()) {
             for (int32_t i = 1; i <= set->NumOfGrps(); ++i)
                 add(EntityGroup, set->GetGrp(i));
             for (int32_t i = 1; i <= set->NumOfCams(); ++i)
@@ -193,7 +193,7 @@ void WorkspaceTrees::MarkSelected() {
         return;
     // A multiple selection, like no selection, has no node of its own: none is marked.
     const QSet<QString> selected =
-        doc->SelectedEntityType() == EntityMultiple ? QSet<QString>() : SelectedKeys(*doc);
+        doc->Sel().SelectedEntityType() == EntityMultiple ? QSet<QString>() : SelectedKeys(*doc);
     const QSet<QString> marked = marked_;
     for (const QString& key : marked)
         if (!selected.contains(key)) {

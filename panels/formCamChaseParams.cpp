@@ -95,10 +95,10 @@ QString NameToChase(int32_t handle) {
 }
 
 bool IsCamera() {
-    return Doc().SelectedEntityType() == EntityCamera;
+    return Sel().SelectedEntityType() == EntityCamera;
 }
 bool IsGroup() {
-    return Doc().SelectedEntityType() == EntityGroup;
+    return Sel().SelectedEntityType() == EntityGroup;
 }
 
 // One engine call for the selected camera or group, with the camera's function or the group's;
@@ -106,15 +106,15 @@ bool IsGroup() {
 template <class CameraCall, class GroupCall, class... Args>
 void SendToSelection(CameraCall camera, GroupCall group, const Args&... args) {
     if (IsCamera())
-        camera(Doc().SelectedEntity(), args...);
+        camera(Sel().SelectedEntity(), args...);
     else if (IsGroup())
-        group(Doc().SelectedEntity(), args...);
+        group(Sel().SelectedEntity(), args...);
 }
 
 // A value of the selected camera or group; 0 for any other kind.
 template <class CameraGet, class GroupGet> auto ReadFromSelection(CameraGet camera, GroupGet group) {
-    return IsCamera()  ? camera(Doc().SelectedEntity())
-           : IsGroup() ? group(Doc().SelectedEntity())
+    return IsCamera()  ? camera(Sel().SelectedEntity())
+           : IsGroup() ? group(Sel().SelectedEntity())
                        : decltype(camera(0)){};
 }
 
@@ -323,11 +323,11 @@ void formCamChaseParams::Form_Load() {
     ReportFailuresOf(kObject, "Form_Load", [this] {
         SetCaptions_formCamChaseParams(this);
         FitParameterFrames();
-        if (Doc().SelectedEntityType() == EntityNone)
+        if (Sel().SelectedEntityType() == EntityNone)
             return;
         frmChaseInitialSetup();
         SetfrmChase();
-        setWindowTitle(windowTitle() + GetEntityName(Doc().SelectedEntity()));
+        setWindowTitle(windowTitle() + GetEntityName(Sel().SelectedEntity()));
         cmdApply_->setEnabled(false);
     });
 }
@@ -468,7 +468,7 @@ void formCamChaseParams::frmLocPrcFlex_SetChaseTrackParams() {
             int32_t falling = 0;
             double height = 1.0;
             int32_t through = 1;
-            QOR_group_get_falling_from_track_params(Doc().SelectedEntity(), &falling, &height, &through);
+            QOR_group_get_falling_from_track_params(Sel().SelectedEntity(), &falling, &height, &through);
             chkTrkFall_->setChecked(falling == 1);
         }
     });
@@ -503,13 +503,13 @@ void formCamChaseParams::cmbChaseCamOrObj_Populate() {
     TraceFailuresOf(kObject, "cmbChaseCamOrObj_Populate", [this] {
         RestartList(cmbCamChaseCamOrObj_, gStr[kNoChaseEntry]);
         for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c))
-            if (QOR_camera_get_save_flag(c) == 1 && c != Doc().SelectedEntity())
+            if (QOR_camera_get_save_flag(c) == 1 && c != Sel().SelectedEntity())
                 AddQuietly(cmbCamChaseCamOrObj_, GetEntityName(c));
         for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
-            if (g != Doc().SelectedEntity() && QOR_group_is_static(g) == 0)
+            if (g != Sel().SelectedEntity() && QOR_group_is_static(g) == 0)
                 AddQuietly(cmbCamChaseCamOrObj_, GetEntityName(g));
 
-        const QString chased = IsCamera() || IsGroup() ? NameToChase(Doc().SelectedEntity()) : QString();
+        const QString chased = IsCamera() || IsGroup() ? NameToChase(Sel().SelectedEntity()) : QString();
         if (!chased.isEmpty() && chased != QStringLiteral("NO_CHASE"))
             SelectText(cmbCamChaseCamOrObj_, chased);
         else
@@ -650,10 +650,10 @@ void formCamChaseParams::Apply() {
         SetSoftness(TagValue(TrkSoftness));
         if (code == CHASE_TRACK && IsGroup()) {
             if (chkTrkFall_->isChecked())
-                QOR_group_set_falling_from_track(Doc().SelectedEntity(),
-                                                 GetGroupDimZ(Doc().SelectedEntity()) / 2, 1);
+                QOR_group_set_falling_from_track(Sel().SelectedEntity(),
+                                                 GetGroupDimZ(Sel().SelectedEntity()) / 2, 1);
             else
-                QOR_group_unset_falling_from_track(Doc().SelectedEntity());
+                QOR_group_unset_falling_from_track(Sel().SelectedEntity());
         }
         break;
     }
@@ -724,9 +724,9 @@ void formCamChaseParams::SetTrackToChase(const QString& name) {
     TraceFailuresOf(kObject, "SetTrackToChase", [&] {
         const QByteArray ansi = name.toLocal8Bit();
         if (IsCamera())
-            QOR_camera_set_track(Doc().SelectedEntity(), QOR_track_get_using_name(ansi.constData()));
+            QOR_camera_set_track(Sel().SelectedEntity(), QOR_track_get_using_name(ansi.constData()));
         else if (IsGroup())
-            QOR_group_set_track_name(Doc().SelectedEntity(), ansi.constData());
+            QOR_group_set_track_name(Sel().SelectedEntity(), ansi.constData());
     });
 }
 

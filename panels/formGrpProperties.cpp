@@ -205,7 +205,7 @@ void formGrpProperties::Form_Load() {
     SetCaptions_formGrpProperties(this);
     if (!WorldIsLoaded())
         return;
-    const int32_t group = Doc().SelectedEntity();
+    const int32_t group = Sel().SelectedEntity();
     const int32_t first = QOR_group_get_first_polygon(group);
     txtGrpName_->setText(GetEntityName(group));
     chkGrpDyn_->setChecked(QOR_group_is_static(group) != 1);
@@ -239,7 +239,7 @@ void formGrpProperties::cmbPolFilter_InitialSetup() {
 
 void formGrpProperties::cmbPolFilter_SetAccordingToSelPol() {
     TraceFailuresOf(kObject, "cmbPolFilter_SetAccordingToSelPol", [this] {
-        const int32_t code = QOR_polygon_get_translucent(QOR_group_get_first_polygon(Doc().SelectedEntity()));
+        const int32_t code = QOR_polygon_get_translucent(QOR_group_get_first_polygon(Sel().SelectedEntity()));
         const QString name = PolFilterName(code);
         if (!name.isEmpty())
             cmbPolFilter_->setCurrentIndex(cmbPolFilter_->findText(name));
@@ -307,7 +307,7 @@ void formGrpProperties::Apply() {
     if (!AllEntriesValid())
         return;
     cmdApply_->setEnabled(false);
-    const int32_t group = Doc().SelectedEntity();
+    const int32_t group = Sel().SelectedEntity();
     bool changed = false;
 
     // A group without a name would lose its tree node: an empty box keeps the old name.
@@ -354,16 +354,14 @@ void formGrpProperties::Apply() {
     if (factor[0] != 1 || factor[1] != 1 || factor[2] != 1) {
         changed = true;
         QOR_group_scale(group, 0, factor[0], factor[1], factor[2]);
-        Doc().MeasureSelBoundingBox(group);
+        Sel().MeasureSelBoundingBox(group);
     }
     if (changed)
         MarkWorldChanged();
     UpdateCameras();
     // The panels, trees and status bar show the group as it is now: the selection is set again,
     // followed from the previous one.
-    Document::SelectionChange change;
-    change.previous = Document::Previous::Kept;
-    Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
+    Sel().Refollow();
 }
 
 void formGrpProperties::cmdOk_Click() {
@@ -397,7 +395,7 @@ void formGrpProperties::cmdColor_Click() {
         int32_t r = 0, g = 0, b = 0;
         SplitColorValue(chosen, r, g, b);
         const uint8_t rgb[3] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
-        QOR_group_set_color(Doc().SelectedEntity(), rgb);
+        QOR_group_set_color(Sel().SelectedEntity(), rgb);
         MarkWorldChanged();
     });
 }
@@ -405,6 +403,6 @@ void formGrpProperties::cmdColor_Click() {
 void formGrpProperties::cmdEditChase_Click() {
     ReportFailuresOf(kObject, "cmdEditChase_Click", [this] {
         formCamChaseParams::ShowModal(this);
-        chkGrpDyn_->setChecked(QOR_group_is_static(Doc().SelectedEntity()) != 1);
+        chkGrpDyn_->setChecked(QOR_group_is_static(Sel().SelectedEntity()) != 1);
     });
 }

@@ -10,7 +10,6 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
 #include "selection/SelectionDispatcher.h"
@@ -95,7 +94,10 @@ void trwCamTrackBK::NodeClick(QTreeWidgetItem* node) {
     if (IsFolderKey(key)) {
         ResetCamWorkSpaceFrame();
         HideWorkSpCamScorllBar();
-        Doc().SetSelection(EntityNone, Doc().SelectedEntity(), nullptr, [] { UpdateCameras(); });
+        Selection::Hold hold(Sel());
+        Sel().Select(EntityNone, Sel().SelectedEntity());
+        UpdateCameras();
+        hold.Follow();
         return;
     }
     const QString folder = KeyOf(node->parent());
@@ -106,7 +108,7 @@ void trwCamTrackBK::NodeClick(QTreeWidgetItem* node) {
     std::function<void()> entered;
     int32_t kind = EntityNone;
     if (folder == kCameraFolder) {
-        if (Doc().SelectedEntityType() == EntityCamera && Doc().SelectedEntity() == handle)
+        if (Sel().SelectedEntityType() == EntityCamera && Sel().SelectedEntity() == handle)
             return;
         kind = EntityCamera;
         entered = [handle, text = node->text(0)] {
@@ -121,7 +123,7 @@ void trwCamTrackBK::NodeClick(QTreeWidgetItem* node) {
     } else if (folder == kBackgroundFolder) {
         SetCamWorkspaceFrame(frmBackground);
         HideWorkSpCamScorllBar();
-        if (Doc().SelectedEntityType() == EntityBackground && Doc().SelectedEntity() == handle)
+        if (Sel().SelectedEntityType() == EntityBackground && Sel().SelectedEntity() == handle)
             return;
         kind = EntityBackground;
         entered = [handle] {
@@ -135,23 +137,24 @@ void trwCamTrackBK::NodeClick(QTreeWidgetItem* node) {
     } else if (folder == kTrackFolder) {
         SetCamWorkspaceFrame(frmTrack);
         HideWorkSpCamScorllBar();
-        if (Doc().SelectedEntityType() == EntityTrack && Doc().SelectedEntity() == handle)
+        if (Sel().SelectedEntityType() == EntityTrack && Sel().SelectedEntity() == handle)
             return;
         kind = EntityTrack;
         entered = [handle] {
             // Another track's points are not selected.
-            Doc().SetSelectedTrackPoints({});
-            UpdateTrackCenter();
+            Sel().SetSelectedTrackPoints({});
+            Sel().UpdateTrackCenter();
             UpdateCameras();
         };
     } else {
         return;
     }
-    Doc().SetSelection(kind, handle, nullptr, [&entered] {
-        entered();
-        if (!IsSelectionUnchanged())
-            PushSelectionChange();
-    });
+    Selection::Hold hold(Sel());
+    Sel().Select(kind, handle);
+    entered();
+    if (!IsSelectionUnchanged())
+        PushSelectionChange();
+    hold.Follow();
 }
 
 void trwCamTrackBK::Collapse(QTreeWidgetItem* node) {

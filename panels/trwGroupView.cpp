@@ -68,13 +68,11 @@ void trwGroupView::NodeClick(QTreeWidgetItem* node) {
     const int32_t group = TreeNodeHandle(key);
     // The group selected already is set again, the previous selection becoming it too, and
     // nothing else happens.
-    if (Doc().SelectedEntityType() == EntityGroup && Doc().SelectedEntity() == group) {
-        Document::SelectionChange change;
-        change.tell = false;
-        Doc().SetSelection(EntityGroup, group, change);
+    if (Sel().SelectedEntityType() == EntityGroup && Sel().SelectedEntity() == group) {
+        Sel().SelectQuietly(EntityGroup, group);
         return;
     }
-    Doc().SetSelection(EntityGroup, group);
+    Sel().Select(EntityGroup, group);
     UpdateCameras();
     if (!IsSelectionUnchanged())
         PushSelectionChange();
@@ -86,15 +84,15 @@ void trwGroupView::MouseUp(int16_t button, const QPoint& globalPos) {
     PopUpMenu("mnuGroupMenu", globalPos);
     // A group the menu hid is no longer selected. The test is made only on a selected group:
     // another kind has no node in this tree.
-    if (Doc().SelectedEntityType() == EntityGroup && IsGrpHidden(Doc().SelectedEntity())) {
-        SetSelectionQuietly(EntityNone, Doc().SelectedEntity());
+    if (Sel().SelectedEntityType() == EntityGroup && IsGrpHidden(Sel().SelectedEntity())) {
+        Sel().SelectQuietlyKeepingPrevious(EntityNone, Sel().SelectedEntity());
     }
 }
 
 void trwGroupView::KeyDown(int32_t keyCode) {
-    if (keyCode != vkDelete || !WorldIsLoaded() || Doc().SelectedEntityType() != EntityGroup)
+    if (keyCode != vkDelete || !WorldIsLoaded() || Sel().SelectedEntityType() != EntityGroup)
         return;
-    if (KeyOf(SelectedNode()) == TreeNodeKey(EntityGroup, Doc().SelectedEntity()))
+    if (KeyOf(SelectedNode()) == TreeNodeKey(EntityGroup, Sel().SelectedEntity()))
         mnuGroupMenuDelete_Click();
 }
 

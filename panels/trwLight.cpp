@@ -65,7 +65,7 @@ void trwLight::NodeClick(QTreeWidgetItem* node) {
     if (key == kLightFolder) {
         frmLight_SetVisible(false);
         LightScrollBarVisibility(false);
-        Doc().SetSelection(EntityNone, Doc().SelectedEntity());
+        Sel().Select(EntityNone, Sel().SelectedEntity());
         UpdateCameras();
         return;
     }
@@ -73,9 +73,9 @@ void trwLight::NodeClick(QTreeWidgetItem* node) {
         return;
     // The node's key names the light; its text may be a name that other lights bear too.
     const int32_t light = TreeNodeHandle(key);
-    if (Doc().SelectedEntityType() == EntityLight && Doc().SelectedEntity() == light)
+    if (Sel().SelectedEntityType() == EntityLight && Sel().SelectedEntity() == light)
         return;
-    Doc().SetSelection(EntityLight, light);
+    Sel().Select(EntityLight, light);
     frmLight_Resize();
     SetLightScrollBar();
     {

@@ -60,16 +60,16 @@ template <class Body> PlgFrkStatus ServeOnEditorThread(const char* service, Body
 }
 
 const MultipleSelection& RequireSelObjects() {
-    return Doc().SelObjects();
+    return Sel().SelObjects();
 }
 
 // A plug-in changes the members in steps: each step only changes them, the kind and handle
 // staying, until it asks for the selection to be followed.
 void EditSelObjects(const std::function<void(MultipleSelection&)>& edit) {
     MultipleSelection set;
-    CopyMultipleSelection(set, Doc().SelObjects());
+    CopyMultipleSelection(set, Sel().SelObjects());
     edit(set);
-    SetSelObjectsQuietly(set);
+    Sel().SetMembersQuietly(set);
 }
 
 // The engine knows handle (of any kind).
@@ -215,8 +215,8 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_GetCurrentCamera(int32_t* camera) {
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_GetSelectedEntity(int32_t& kind, int32_t& handle) {
     return Serve("GetSelectedEntity", [&] {
-        kind = Doc().SelectedEntityType();
-        handle = Doc().SelectedEntity();
+        kind = Sel().SelectedEntityType();
+        handle = Sel().SelectedEntity();
     });
 }
 
@@ -224,21 +224,21 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_SetSelectedEntity(int32_t kind, int32_t ha
     return Serve("SetSelectedEntity", [&] {
         RequireSelectable(kind, handle);
         // Only the state changes; the previous selection stays the plug-in's to set.
-        SetSelectionQuietly(kind, handle);
+        Sel().SelectQuietlyKeepingPrevious(kind, handle);
     });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_GetPrevSelectedEntity(int32_t& kind, int32_t& handle) {
     return Serve("GetPrevSelectedEntity", [&] {
-        kind = Doc().PrevSelectedEntityType();
-        handle = Doc().PrevSelectedEntity();
+        kind = Sel().PrevSelectedEntityType();
+        handle = Sel().PrevSelectedEntity();
     });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SetPrevSelectedEntity(int32_t kind, int32_t handle) {
     return Serve("SetPrevSelectedEntity", [&] {
         RequireKnown(kind, handle);
-        SetPrevSelectionQuietly(kind, handle);
+        Sel().SetPreviousQuietly(kind, handle);
     });
 }
 
@@ -313,9 +313,7 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsAddTrack(int32_t handle) {
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SelectedEntityChangedPostProcessing() {
     // The selection the plug-in set is set again, followed from the previous one as it stands.
     return Serve("SelectedEntityChangedPostProcessing", [] {
-        Document::SelectionChange change;
-        change.previous = Document::Previous::Kept;
-        Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
+        Sel().Refollow();
     });
 }
 

@@ -12,7 +12,6 @@
 #include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 
 #include <algorithm>
@@ -25,19 +24,6 @@ namespace {
 
 Document* g_current = nullptr;
 const Document* g_telling = nullptr;
-
-// Marks a document as the one telling the scene hub while its operation runs, so that the
-// listeners of another document's state leave that state alone.
-class Telling {
-public:
-    explicit Telling(const Document& document) : before_(std::exchange(g_telling, &document)) {}
-    ~Telling() { g_telling = before_; }
-    Telling(const Telling&) = delete;
-    Telling& operator=(const Telling&) = delete;
-
-private:
-    const Document* before_;
-};
 
 // Puts father's groups back in order: from the first place where they differ, each group of
 // order still under father goes last again, in turn. The groups moved, in their new order.
@@ -102,9 +88,14 @@ void RequireInWorld(const Document& doc, int32_t kind, int32_t handle) {
 
 } // namespace
 
+Document::Telling::Telling(const Document& document) : before_(std::exchange(g_telling, &document)) {}
+
+Document::Telling::~Telling() {
+    g_telling = before_;
+}
+
 Document::Document()
-    : prevSelObjects_(std::make_unique<MultipleSelection>()),
-      selObjects_(std::make_unique<MultipleSelection>()), treeNodes_(std::make_unique<SceneTreeNodes>()) {}
+    : selection_(std::make_unique<Selection>(*this)), treeNodes_(std::make_unique<SceneTreeNodes>()) {}
 
 Document::~Document() {
     // What the higher layers keep of the world may still reach the selection and the markers
@@ -247,108 +238,6 @@ void Document::AddEntities(int32_t kind, std::span<const int32_t> handles) {
         hub.EntityBackInWorld.Emit(kind, handle);
 }
 
-void Document::SetSelection(int32_t kind, int32_t handle, const MultipleSelection* members,
-                            const std::function<void()>& prepare, bool followAlways) {
-    SelectionChange change;
-    change.members = members;
-    change.prepare = prepare;
-    change.followAlways = followAlways;
-    SetSelection(kind, handle, change);
-}
-
-void Document::SetSelection(int32_t kind, int32_t handle, const SelectionChange& change) {
-    const Telling telling(*this);
-    const int32_t beforeKind = selectedEntityType_;
-    const int32_t beforeHandle = selectedEntity_;
-    MultipleSelection fromMembers;
-    switch (change.previous) {
-    case Previous::FromCurrent:
-        prevSelectedEntityType_ = selectedEntityType_;
-        prevSelectedEntity_ = selectedEntity_;
-        if (selectedEntityType_ == EntityMultiple)
-            CopyMultipleSelection(*prevSelObjects_, *selObjects_);
-        break;
-    case Previous::Kept:
-    case Previous::Untouched:
-        break;
-    case Previous::Forgotten:
-        prevSelectedEntityType_ = EntityNone;
-        break;
-    case Previous::NoneFromCurrent:
-        prevSelectedEntityType_ = EntityNone;
-        prevSelectedEntity_ = selectedEntity_;
-        break;
-    case Previous::Given:
-        prevSelectedEntityType_ = change.prevKind;
-        prevSelectedEntity_ = change.prevHandle;
-        if (change.prevMembers)
-            CopyMultipleSelection(*prevSelObjects_, *change.prevMembers);
-        break;
-    }
-    // The dispatcher follows from the previous selection where it stays or is forgotten at once,
-    // else from the selection so far, whatever the previous one becomes.
-    const bool fromPrevious =
-        change.previous == Previous::Kept || change.previous == Previous::NoneFromCurrent;
-    int32_t fromKind = fromPrevious ? prevSelectedEntityType_ : beforeKind;
-    const int32_t fromHandle = fromPrevious ? prevSelectedEntity_ : beforeHandle;
-    if (fromKind == EntityMultiple)
-        CopyMultipleSelection(fromMembers, fromPrevious ? *prevSelObjects_ : *selObjects_);
-    selectedEntityType_ = kind;
-    selectedEntity_ = handle;
-    // The set itself given as the members is kept: a copy onto itself would empty it.
-    if (change.members && change.members != selObjects_.get() &&
-        (kind == EntityMultiple || change.membersAnyKind))
-        CopyMultipleSelection(*selObjects_, *change.members);
-
-    const auto namesAnother = [&] {
-        if (fromKind != kind)
-            return true;
-        return kind == EntityMultiple ? !SameMembers(fromMembers, *selObjects_) : fromHandle != handle;
-    };
-    bool changed = namesAnother();
-    if (change.followAlways && !changed) {
-        fromKind = EntityNone;
-        if (change.previous == Previous::FromCurrent)
-            prevSelectedEntityType_ = EntityNone;
-        changed = namesAnother();
-    }
-    leftEntityType_ = fromKind;
-    leftEntity_ = fromHandle;
-    namesAnother_ = changed;
-
-    // A single group is the set's only member, a background leaves it empty; the tools that work
-    // on the set work on the group so.
-    if (changed && change.tell) {
-        if (kind == EntityGroup) {
-            selObjects_->Reset();
-            selObjects_->AddGrpHandles(handle);
-        } else if (kind == EntityBackground) {
-            selObjects_->Reset();
-        }
-    }
-    if (change.prepare)
-        change.prepare();
-    if (change.tell)
-        GetSceneHub().SelectionSet.Emit();
-}
-
-void Document::MakeSelBoundingBox() {
-    selBoundingBox_ = std::make_unique<BoundingBox>();
-}
-
-void Document::ReleaseSelBoundingBox() {
-    selBoundingBox_.reset();
-}
-
-void Document::MeasureSelBoundingBox(int32_t group) {
-    if (selBoundingBox_)
-        selBoundingBox_->Initialize(group);
-}
-
-void Document::RefreshSelObjectsBoxes() {
-    selObjects_->InitializeBndBoxes();
-}
-
 void Document::Rename(int32_t kind, int32_t handle, const QString& name) {
     const Telling telling(*this);
     const QString key = TreeNodeKey(kind, handle);
@@ -479,13 +368,14 @@ void Document::MovePolygons(std::span<const int32_t> polygons, std::span<const P
 
     // The polygon selection holds polygons of the selected group only.
     bool deselected = false;
-    if (selectedEntityType_ == EntityGroup && numOfSelPols_ > 0) {
-        const std::unordered_set<int32_t> selected = selPolsArray_.EntrySet(numOfSelPols_);
+    Selection& sel = *selection_;
+    if (sel.SelectedEntityType() == EntityGroup && sel.NumOfSelPols() > 0) {
+        const std::unordered_set<int32_t> selected = sel.SelPolsArray().EntrySet(sel.NumOfSelPols());
         std::unordered_set<int32_t> gone;
         for (const int32_t polygon : polygons)
-            if (selected.contains(polygon) && QOR_polygon_is_in_group(polygon, selectedEntity_) != 1)
+            if (selected.contains(polygon) && QOR_polygon_is_in_group(polygon, sel.SelectedEntity()) != 1)
                 gone.insert(polygon);
-        deselected = DeselectPolygons(gone);
+        deselected = sel.DeselectPolygons(gone);
     }
     GetSceneHub().EntitiesMoved.Emit(EntityPolygon, polygons);
     if (deselected)
@@ -495,70 +385,6 @@ void Document::MovePolygons(std::span<const int32_t> polygons, std::span<const P
 void Document::MovePolygons(int32_t group, std::span<const int32_t> polygons) {
     const PolygonPlace last{group, 0};
     MovePolygons(polygons, std::span<const PolygonPlace>(&last, 1));
-}
-
-bool Document::DeselectPolygons(const std::unordered_set<int32_t>& gone) {
-    if (gone.empty())
-        return false;
-    numOfSelPols_ = selPolsArray_.RemoveEntries(numOfSelPols_, gone);
-    UpdateSelPolsRelatedPtsArrayOf(*this);
-    ComputeSelPolsAvgCenterOf(*this);
-    return true;
-}
-
-namespace {
-// Writes entries as entries 1 to n of list: error 9, with nothing changed, when they pass its
-// limit. Returns n.
-int32_t WriteEntries(SelectionArray& list, std::span<const int32_t> entries) {
-    list.EnsureSlots(entries.size() + 1);
-    int32_t count = 0;
-    for (const int32_t entry : entries)
-        list.Append(count, entry);
-    return count;
-}
-} // namespace
-
-void Document::SetSelectedPolygons(std::span<const int32_t> polygons, PartNotice notice,
-                                   const std::function<void()>& prepare) {
-    numOfSelPols_ = WriteEntries(selPolsArray_, polygons);
-    UpdateSelPolsRelatedPtsArrayOf(*this);
-    ComputeSelPolsAvgCenterOf(*this);
-    if (prepare)
-        prepare();
-    if (notice == PartNotice::Tell)
-        GetSceneHub().SelectedPolygonsChanged.Emit();
-}
-
-void Document::SetSelectedPoints(std::span<const int32_t> points) {
-    numOfSelPts_ = WriteEntries(selPtsArray_, points);
-    UpdateSelPtsPolArrayOf(*this);
-    ComputeSelPtsAvgCenterOf(*this);
-}
-
-void Document::SetSelectedTrackPoints(std::span<const int32_t> indexes) {
-    // The list holds exactly its selection.
-    selTrackPtsArray_.assign(1, 0);
-    selTrackPtsArray_.insert(selTrackPtsArray_.end(), indexes.begin(), indexes.end());
-    numOfSelTrackPts_ = static_cast<int32_t>(indexes.size());
-    trackOfSelTrackPts_ = selectedEntityType_ == EntityTrack ? selectedEntity_ : 0;
-    ComputeSelTrackPtsAvgCenterOf(*this);
-}
-
-void Document::ClearSelectedParts(PartNotice notice) {
-    numOfSelPts_ = 0;
-    numOfSelPtsPols_ = 0;
-    numOfSelPols_ = 0;
-    numOfSelPolsRelatedPts_ = 0;
-    if (notice == PartNotice::Tell)
-        GetSceneHub().SelectedPolygonsChanged.Emit();
-}
-
-void Document::PlaceSelObjsAvgCenter(const Vector3D& centre) {
-    selObjsAvgCenter_ = centre;
-}
-
-void Document::SetTrackCenter(const Vector3D& centre) {
-    trackCenter_ = centre;
 }
 
 void Document::ListEntities(int32_t kind, std::span<const int32_t> handles) {

@@ -3,24 +3,20 @@
 #include "math/Maths.h"
 #include "scene/EntityType.h"
 #include "scene/PolygonDelete.h"
-#include "scene/SelectionArrays.h"
+#include "scene/Selection.h"
 
 #include <QString>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
-#include <unordered_set>
 #include <vector>
 
-class BoundingBox;
 class CameraGrp;
 class LightGrp;
-class MultipleSelection;
 class SceneTreeNodes;
 
-// The open world as the editor holds it: its selection, markers, root group, size and file, and
+// The open world as the editor holds it: its selection (Sel), markers, root group, size and file, and
 // the parts the higher layers keep of it (the undo stack, a tool's unfinished edit). The main
 // window owns the document of its world: closing the world destroys it and opening or making one
 // starts a new one, so nothing of one world reaches the next. Code reaches it through Doc().
@@ -31,84 +27,22 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    // The editor's one notion of the selection: kind (an EntityType) and handle of the current and
-    // of the previous selection. Kind 0 and handle 0 mean nothing; for kind 6 only SelObjects names
-    // the members, and PrevSelObjects is meaningful only while the previous kind is 6. Only
-    // SetSelection changes them.
-    int32_t SelectedEntityType() const { return selectedEntityType_; }
-    int32_t SelectedEntity() const { return selectedEntity_; }
-    int32_t PrevSelectedEntityType() const { return prevSelectedEntityType_; }
-    int32_t PrevSelectedEntity() const { return prevSelectedEntity_; }
-    // The current and the previous selection's members; a single group selection names its group
-    // here too.
-    const MultipleSelection& SelObjects() const { return *selObjects_; }
-    const MultipleSelection& PrevSelObjects() const { return *prevSelObjects_; }
-    // What the selection dispatcher follows from after the last SetSelection: the selection it
-    // leaves (kind and handle) and whether the selection names another entity than it.
-    int32_t LeftEntityType() const { return leftEntityType_; }
-    int32_t LeftEntity() const { return leftEntity_; }
-    bool SelectionNamesAnother() const { return namesAnother_; }
-    // The box drawn around the selected group, or around a preview standing in for it. The main
-    // window makes it; before that, measuring and drawing it do nothing.
-    const BoundingBox* SelBoundingBox() const { return selBoundingBox_.get(); }
-    void MakeSelBoundingBox();
-    void ReleaseSelBoundingBox();
-    // Measures the box around group again: the selected group entered, or its shape changed.
-    void MeasureSelBoundingBox(int32_t group);
+    // The world's selection, with what follows from it.
+    Selection& Sel() { return *selection_; }
+    const Selection& Sel() const { return *selection_; }
 
-    // The part selection: the selected polygons and points of the selected group and the selected
-    // points of the selected track, with what follows from them. The lists are used from entry 1
-    // to their count. It changes only through the operations below, which work out what follows.
-    //
-    // The selected polygons, the indexes into WeldedPts of their welded positions (each once, in
-    // the order the polygons' points meet them) and the mean of their centres.
-    const SelectionArray& SelPolsArray() const { return selPolsArray_; }
-    int32_t NumOfSelPols() const { return numOfSelPols_; }
-    const SelectionArray& SelPolsRelatedPtsArray() const { return selPolsRelatedPtsArray_; }
-    int32_t NumOfSelPolsRelatedPts() const { return numOfSelPolsRelatedPts_; }
-    const Vector3D& SelPolsAvgCenter() const { return selPolsAvgCenter_; }
-    // The selected points, the polygons of the selected group that use them (each once, in the
-    // group's order) and the points' mean position.
-    const SelectionArray& SelPtsArray() const { return selPtsArray_; }
-    int32_t NumOfSelPts() const { return numOfSelPts_; }
-    const SelectionArray& SelPtsPolArray() const { return selPtsPolArray_; }
-    int32_t NumOfSelPtsPols() const { return numOfSelPtsPols_; }
-    const Vector3D& SelPtsAvgCenter() const { return selPtsAvgCenter_; }
-    // The centre of the multiple selection.
-    const Vector3D& SelObjsAvgCenter() const { return selObjsAvgCenter_; }
-    // The pivot of turning and scaling a whole track, the selected point indexes of the selected
-    // track (the list holds exactly slots 0 to the count) and their mean.
-    const Vector3D& TrackCenter() const { return trackCenter_; }
-    const std::vector<int32_t>& SelTrackPtsArray() const { return selTrackPtsArray_; }
-    int32_t NumOfSelTrackPts() const { return numOfSelTrackPts_; }
-    const Vector3D& SelTrackPtsAvgCenter() const { return selTrackPtsAvgCenter_; }
-    // The track the selected track points were chosen on: the track selected when they were last
-    // set, 0 when no track was.
-    int32_t TrackOfSelTrackPts() const { return trackOfSelTrackPts_; }
+    // Marks the document as the one telling the scene hub while it lives, so that the listeners
+    // of another document's state leave that state alone.
+    class Telling {
+    public:
+        explicit Telling(const Document& document);
+        ~Telling();
+        Telling(const Telling&) = delete;
+        Telling& operator=(const Telling&) = delete;
 
-    // Whether an operation on the part selection tells SelectedPolygonsChanged itself, or leaves
-    // the telling to what its caller does next (a group left or replaced, whose selection notices
-    // follow; a record that tells only in the polygon edit mode).
-    enum class PartNotice : bool { Tell, Quiet };
-    // Makes polygons (handles, in their order) the selected polygons; their welded points and
-    // centre are worked out (the centre kept while none is selected). Too many polygons raise
-    // error 9 and change nothing. prepare runs once all is set and before the notice; tells
-    // SelectedPolygonsChanged once.
-    void SetSelectedPolygons(std::span<const int32_t> polygons, PartNotice notice = PartNotice::Tell,
-                             const std::function<void()>& prepare = {});
-    // Makes points (handles, in their order) the selected points of the selected group; their
-    // polygons and mean are worked out (the mean kept while none is selected). Too many points
-    // raise error 9 and change nothing. Nothing listens to the point selection: it tells nothing.
-    void SetSelectedPoints(std::span<const int32_t> points);
-    // Makes indexes the selected points of the selected track, which they are now of; their mean
-    // is worked out (kept while none is selected or no track is). Tells nothing.
-    void SetSelectedTrackPoints(std::span<const int32_t> indexes);
-    // Empties the point and polygon selections and what follows them, the centres kept.
-    void ClearSelectedParts(PartNotice notice = PartNotice::Tell);
-    // The multiple selection moved as a whole to centre, which becomes its centre.
-    void PlaceSelObjsAvgCenter(const Vector3D& centre);
-    // The pivot a whole track turns or scales about; an undo turns about the pivot it recorded.
-    void SetTrackCenter(const Vector3D& centre);
+    private:
+        const Document* before_;
+    };
 
     // The world's camera and light marker tables.
     std::unique_ptr<CameraGrp> CameraMarkers;
@@ -165,55 +99,6 @@ public:
     // light's marker is shown, a light is enabled and a background becomes the one in use. Tells
     // EntitiesAdded, then EntityBackInWorld for each entity. The selection is the caller's.
     void AddEntities(int32_t kind, std::span<const int32_t> handles);
-    // What a change of selection leaves as the previous selection.
-    enum class Previous : int32_t {
-        // The selection so far, for kind 6 with its members.
-        FromCurrent,
-        // The previous selection as it is, and the dispatcher follows from it.
-        Kept,
-        // The previous selection as it is, the dispatcher following from the selection so far:
-        // a change the previous selection takes no part in (an undo or redo, or a tool, putting
-        // back or swapping the entity it works on).
-        Untouched,
-        // Kind 0: the previous selection is forgotten, its handle staying as it was. The
-        // dispatcher still follows from the selection so far.
-        Forgotten,
-        // The handle of the selection so far with kind 0, and the dispatcher follows from it:
-        // what was selected is out of the world already, with nothing of it to leave.
-        NoneFromCurrent,
-        // SelectionChange's prevKind and prevHandle, with prevMembers when given.
-        Given,
-    };
-    // How SetSelection changes the selection besides its kind and handle.
-    struct SelectionChange {
-        // For kind 6 (or, with membersAnyKind, any kind) the members SelObjects takes; none
-        // keeps them.
-        const MultipleSelection* members = nullptr;
-        bool membersAnyKind = false;
-        // Runs after the selection is set and before the notice.
-        std::function<void()> prepare;
-        // A selection that names what was selected already is followed as a change all the same
-        // (the dispatcher follows it from kind 0, which is then the previous kind too).
-        bool followAlways = false;
-        Previous previous = Previous::FromCurrent;
-        int32_t prevKind = 0;
-        int32_t prevHandle = 0;
-        const MultipleSelection* prevMembers = nullptr;
-        // Without it the selection only changes, nothing told: a plug-in sets it in steps and
-        // asks for it to be followed afterwards.
-        bool tell = true;
-    };
-    // Makes (kind, handle) the selected entity, the one selected so far becoming the previous
-    // one, and tells SelectionSet. For kind 6 members (when given) become SelObjects' members, a
-    // group selected anew is SelObjects' only member and a background selected anew leaves it
-    // empty. prepare runs after the fields are set and before the notice. With followAlways, a
-    // selection that names what was selected already is followed as a change all the same.
-    void SetSelection(int32_t kind, int32_t handle, const MultipleSelection* members = nullptr,
-                      const std::function<void()>& prepare = {}, bool followAlways = false);
-    void SetSelection(int32_t kind, int32_t handle, const SelectionChange& change);
-    // Measures the boxes of SelObjects' groups again after they moved or changed; the members
-    // stay.
-    void RefreshSelObjectsBoxes();
     // Gives an entity of kind (1 group, 2 camera, 3 track, 4 light, 5 background, 7 polygon) the
     // name in the engine and tells EntityRenamed; the scene trees' nodes and the name boxes show
     // the engine's name. Any other kind is renamed nothing. An entity other than a polygon must be
@@ -311,46 +196,7 @@ private:
         return id;
     }
 
-    int32_t selectedEntityType_ = EntityNone;
-    int32_t selectedEntity_ = 0;
-    int32_t prevSelectedEntityType_ = EntityNone;
-    int32_t prevSelectedEntity_ = 0;
-    std::unique_ptr<MultipleSelection> prevSelObjects_;
-    std::unique_ptr<MultipleSelection> selObjects_;
-    int32_t leftEntityType_ = EntityNone;
-    int32_t leftEntity_ = 0;
-    bool namesAnother_ = false;
-    std::unique_ptr<BoundingBox> selBoundingBox_;
-
-    // What follows from the selection lists is worked out by the operations above and, when the
-    // world under an unchanged selection moved or was welded again, by these.
-    friend void ComputeSelObjsAvgCenterOf(Document& d);
-    friend void ComputeSelPtsAvgCenterOf(Document& d);
-    friend void UpdateSelPolsRelatedPtsArrayOf(Document& d);
-    friend void ComputeSelPolsAvgCenterOf(Document& d);
-    friend void ComputeSelTrackPtsAvgCenterOf(Document& d);
-    friend void UpdateTrackCenterOf(Document& d);
-    friend void UpdateSelPtsPolArrayOf(Document& d);
-    // Drops polygons from the polygon selection, working out what follows; true when one went.
-    bool DeselectPolygons(const std::unordered_set<int32_t>& gone);
-
-    SelectionArray selPolsArray_{"selected polygons", MaxSelPols};
-    int32_t numOfSelPols_ = 0;
-    SelectionArray selPolsRelatedPtsArray_{"welded points of the selected polygons", MaxSelPolsRelatedPts};
-    int32_t numOfSelPolsRelatedPts_ = 0;
-    Vector3D selPolsAvgCenter_{};
-    SelectionArray selPtsArray_{"selected points", MaxSelPts};
-    int32_t numOfSelPts_ = 0;
-    SelectionArray selPtsPolArray_{"polygons of the selected points", MaxSelPtsPols};
-    int32_t numOfSelPtsPols_ = 0;
-    Vector3D selPtsAvgCenter_{};
-    Vector3D selObjsAvgCenter_{};
-    Vector3D trackCenter_{};
-    std::vector<int32_t> selTrackPtsArray_ = std::vector<int32_t>(1, 0);
-    int32_t numOfSelTrackPts_ = 0;
-    int32_t trackOfSelTrackPts_ = 0;
-    Vector3D selTrackPtsAvgCenter_{};
-
+    std::unique_ptr<Selection> selection_;
     std::unique_ptr<SceneTreeNodes> treeNodes_;
     std::vector<std::unique_ptr<PartBase>> parts_;
     // The ids of the parts in the order they were made; they are destroyed in reverse.

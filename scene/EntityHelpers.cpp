@@ -71,7 +71,7 @@ void GetEntityLocation(int32_t entity, int32_t kind, Vector3D& location) {
         QOR_light_get_location(entity, location.data());
         break;
     case EntityMultiple:
-        location = Doc().SelObjsAvgCenter();
+        location = Sel().SelObjsAvgCenter();
         break;
     default:
         // Backgrounds have no location of their own.
@@ -185,32 +185,32 @@ int32_t GetNextSubGroup(int32_t parent, int32_t current) {
 }
 
 bool IsCameraSelected(int32_t camera) {
-    if (Doc().SelectedEntityType() == EntityCamera)
-        return camera == Doc().SelectedEntity();
-    if (Doc().SelectedEntityType() == EntityMultiple)
+    if (Sel().SelectedEntityType() == EntityCamera)
+        return camera == Sel().SelectedEntity();
+    if (Sel().SelectedEntityType() == EntityMultiple)
         return SetHolds(
-            camera, [] { return Doc().SelObjects().NumOfCams(); },
-            [](int32_t i) { return Doc().SelObjects().GetCam(i); });
+            camera, [] { return Sel().SelObjects().NumOfCams(); },
+            [](int32_t i) { return Sel().SelObjects().GetCam(i); });
     return false;
 }
 
 bool IsLightSelected(int32_t light) {
-    if (Doc().SelectedEntityType() == EntityLight)
-        return light == Doc().SelectedEntity();
-    if (Doc().SelectedEntityType() == EntityMultiple)
+    if (Sel().SelectedEntityType() == EntityLight)
+        return light == Sel().SelectedEntity();
+    if (Sel().SelectedEntityType() == EntityMultiple)
         return SetHolds(
-            light, [] { return Doc().SelObjects().NumOfLights(); },
-            [](int32_t i) { return Doc().SelObjects().GetLight(i); });
+            light, [] { return Sel().SelObjects().NumOfLights(); },
+            [](int32_t i) { return Sel().SelObjects().GetLight(i); });
     return false;
 }
 
 bool IsGroupSelected(int32_t group) {
-    if (Doc().SelectedEntityType() == EntityGroup)
-        return group == Doc().SelectedEntity();
-    if (Doc().SelectedEntityType() == EntityMultiple)
+    if (Sel().SelectedEntityType() == EntityGroup)
+        return group == Sel().SelectedEntity();
+    if (Sel().SelectedEntityType() == EntityMultiple)
         return SetHolds(
-            group, [] { return Doc().SelObjects().NumOfGrps(); },
-            [](int32_t i) { return Doc().SelObjects().GetGrp(i); });
+            group, [] { return Sel().SelObjects().NumOfGrps(); },
+            [](int32_t i) { return Sel().SelObjects().GetGrp(i); });
     return false;
 }
 

@@ -135,13 +135,13 @@ void SetGroupPolTranslucency(int32_t group, int32_t value) {
 }
 
 void GetSelPolsAvgNormal(PlaneEquation& result) {
-    for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i) {
+    for (int32_t i = 1; i <= Sel().NumOfSelPols(); ++i) {
         PlaneEquation plane{};
-        if (static_cast<std::size_t>(i) >= Doc().SelPolsArray().size())
+        if (static_cast<std::size_t>(i) >= Sel().SelPolsArray().size())
             RaiseRunTimeError(errSubscriptOutOfRange);
-        QOR_polygon_get_plane(Doc().SelPolsArray()[static_cast<std::size_t>(i)], plane.data());
+        QOR_polygon_get_plane(Sel().SelPolsArray()[static_cast<std::size_t>(i)], plane.data());
         AddToVector(result, plane);
     }
-    ScaleVector(result, CheckedDivide(1.0, Doc().NumOfSelPols()));
+    ScaleVector(result, CheckedDivide(1.0, Sel().NumOfSelPols()));
     result[3] = 0;
 }

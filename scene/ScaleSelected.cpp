@@ -23,10 +23,10 @@ constexpr int kStrPoint = 6;
 constexpr int kStrPolygon = 10;
 
 void ScaleSelectedPolygons(const Vector3D& factors) {
-    const int32_t count = Doc().NumOfSelPolsRelatedPts();
+    const int32_t count = Sel().NumOfSelPolsRelatedPts();
     for (int32_t i = 1; i <= count; ++i)
-        ReshapeWeldedSet(WeldedPts(Doc().SelPolsRelatedPtsArray().at(static_cast<std::size_t>(i))),
-                         [&](Vector3D& p) { p = ScaledAbout(p, Doc().SelPolsAvgCenter(), factors); });
+        ReshapeWeldedSet(WeldedPts(Sel().SelPolsRelatedPtsArray().at(static_cast<std::size_t>(i))),
+                         [&](Vector3D& p) { p = ScaledAbout(p, Sel().SelPolsAvgCenter(), factors); });
 }
 
 } // namespace
@@ -38,19 +38,19 @@ void ScaleSelected(const Vector3D& factors) {
 void ScaleSelected(const Vector3D& factors, const WorkspaceEditMode& mode) {
     const bool editGeometry = mode.WorkspaceTab == kTabEditGroup && mode.cmbObj == gStr[kStrEditGeometry];
     if (editGeometry && mode.cmbObjEditGeom == gStr[kStrPoint]) {
-        ScalePoints(Doc().SelPtsArray(), Doc().NumOfSelPts(), Doc().SelPtsAvgCenter(), factors);
+        ScalePoints(Sel().SelPtsArray(), Sel().NumOfSelPts(), Sel().SelPtsAvgCenter(), factors);
     } else if (editGeometry && mode.cmbObjEditGeom == gStr[kStrPolygon]) {
         ScaleSelectedPolygons(factors);
-    } else if (Doc().SelectedEntityType() == EntityGroup) {
-        QOR_group_scale(Doc().SelectedEntity(), 0, factors[0], factors[1], factors[2]);
-    } else if (Doc().SelectedEntityType() == EntityMultiple) {
-        ScaleMembers(Doc().SelObjects(), Doc().SelObjsAvgCenter(), factors);
-    } else if (Doc().SelectedEntityType() == EntityTrack) {
+    } else if (Sel().SelectedEntityType() == EntityGroup) {
+        QOR_group_scale(Sel().SelectedEntity(), 0, factors[0], factors[1], factors[2]);
+    } else if (Sel().SelectedEntityType() == EntityMultiple) {
+        ScaleMembers(Sel().SelObjects(), Sel().SelObjsAvgCenter(), factors);
+    } else if (Sel().SelectedEntityType() == EntityTrack) {
         if (mode.WorkspaceTab == kTabCamTrackBkg && mode.cmbTrackPoint == gStr[kStrPoint])
-            ScaleTrackPoints(Doc().SelectedEntity(), factors,
-                             std::span<const int32_t>(Doc().SelTrackPtsArray()), Doc().NumOfSelTrackPts(),
-                             Doc().SelTrackPtsAvgCenter());
+            ScaleTrackPoints(Sel().SelectedEntity(), factors,
+                             std::span<const int32_t>(Sel().SelTrackPtsArray()), Sel().NumOfSelTrackPts(),
+                             Sel().SelTrackPtsAvgCenter());
         else
-            ScaleTrack(Doc().SelectedEntity(), factors);
+            ScaleTrack(Sel().SelectedEntity(), factors);
     }
 }

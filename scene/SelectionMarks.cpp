@@ -48,9 +48,9 @@ void treeViewDeHighlightNode(int32_t handle, int32_t kind) {
 
 void treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected() {
     TraceFailuresOf(kForm, "treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected", [] {
-        if (HasNode(Doc().LeftEntityType()))
-            treeViewDeHighlightNode(Doc().LeftEntity(), Doc().LeftEntityType());
-        if (HasNode(Doc().SelectedEntityType()))
-            treeViewHighlightNode(Doc().SelectedEntity(), Doc().SelectedEntityType());
+        if (HasNode(Sel().LeftEntityType()))
+            treeViewDeHighlightNode(Sel().LeftEntity(), Sel().LeftEntityType());
+        if (HasNode(Sel().SelectedEntityType()))
+            treeViewHighlightNode(Sel().SelectedEntity(), Sel().SelectedEntityType());
     });
 }

@@ -17,43 +17,12 @@ void CopyMultipleSelection(MultipleSelection& destination, const MultipleSelecti
         destination.AddTrackHandles(source.GetTrack(i));
 }
 
-void SetSelObjectsQuietly(const MultipleSelection& set) {
-    Document::SelectionChange change;
-    change.members = &set;
-    change.membersAnyKind = true;
-    change.previous = Document::Previous::Kept;
-    change.tell = false;
-    Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
-}
-
-void SetSelectionQuietly(int32_t kind, int32_t handle) {
-    Document::SelectionChange change;
-    change.previous = Document::Previous::Kept;
-    change.tell = false;
-    Doc().SetSelection(kind, handle, change);
-}
-
-void SelectKeepingPrevious(int32_t kind, int32_t handle) {
-    Document::SelectionChange change;
-    change.previous = Document::Previous::Untouched;
-    Doc().SetSelection(kind, handle, change);
-}
-
-void SetPrevSelectionQuietly(int32_t kind, int32_t handle) {
-    Document::SelectionChange change;
-    change.previous = Document::Previous::Given;
-    change.prevKind = kind;
-    change.prevHandle = handle;
-    change.tell = false;
-    Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
-}
-
 bool MultiSelEqual() {
     return MultiSelEqual(Doc());
 }
 
 bool MultiSelEqual(const Document& doc) {
-    return SameMembers(doc.PrevSelObjects(), doc.SelObjects());
+    return SameMembers(doc.Sel().PrevSelObjects(), doc.Sel().SelObjects());
 }
 
 bool SameMembers(const MultipleSelection& prev, const MultipleSelection& curr) {
@@ -81,9 +50,9 @@ bool IsSelectionUnchanged() {
 }
 
 bool IsSelectionUnchanged(const Document& doc) {
-    if (doc.SelectedEntityType() != doc.PrevSelectedEntityType())
+    if (doc.Sel().SelectedEntityType() != doc.Sel().PrevSelectedEntityType())
         return false;
-    if (doc.SelectedEntityType() == EntityMultiple)
+    if (doc.Sel().SelectedEntityType() == EntityMultiple)
         return MultiSelEqual(doc);
-    return doc.SelectedEntity() == doc.PrevSelectedEntity();
+    return doc.Sel().SelectedEntity() == doc.Sel().PrevSelectedEntity();
 }

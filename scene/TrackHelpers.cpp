@@ -76,13 +76,13 @@ void RotateTrack(int32_t track, double angle, int32_t axis) {
     const int32_t n = QOR_track_get_number_of_points(track);
     for (int32_t i = 0; i < n; ++i) {
         Vector3D p = ReadPoint(track, i);
-        TurnAboutAxis(p, Doc().TrackCenter(), axis, angle);
+        TurnAboutAxis(p, Sel().TrackCenter(), axis, angle);
         WritePoint(track, i, p);
     }
 }
 
 void ScaleTrack(int32_t track, const Vector3D& factors) {
-    ScaleTrackAbout(track, factors, Doc().TrackCenter());
+    ScaleTrackAbout(track, factors, Sel().TrackCenter());
 }
 
 void ScaleTrackAbout(int32_t track, const Vector3D& factors, const Vector3D& pivot) {
@@ -93,8 +93,8 @@ void ScaleTrackAbout(int32_t track, const Vector3D& factors, const Vector3D& piv
 }
 
 void RotateTrackPoints(int32_t track, int32_t axis, double angle) {
-    RotateTrackPointsAbout(track, axis, angle, Doc().SelTrackPtsArray(), Doc().NumOfSelTrackPts(),
-                           Doc().SelTrackPtsAvgCenter());
+    RotateTrackPointsAbout(track, axis, angle, Sel().SelTrackPtsArray(), Sel().NumOfSelTrackPts(),
+                           Sel().SelTrackPtsAvgCenter());
 }
 
 void RotateTrackPointsAbout(int32_t track, int32_t axis, double angle, std::span<const int32_t> indexes,

@@ -17,7 +17,6 @@
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionScan.h"
 
@@ -121,7 +120,7 @@ void RemoveChildGrpSelectedIfAny(MultipleSelection& set) {
 
 void AddToObjSelection(MultipleSelection& set, const SelectionCorners& r) {
     TraceFailuresOf(kForm, "AddToObjSelection", [&] {
-        switch (Doc().SelectedEntityType()) {
+        switch (Sel().SelectedEntityType()) {
         case EntityGroup:
         case EntityCamera:
         case EntityLight:
@@ -195,7 +194,7 @@ void RemoveFromObjSelection(MultipleSelection& set, const SelectionCorners& r) {
 
 void SelectMultipleObjects(const SelectionCorners& corners) {
     MultipleSelection set;
-    CopyMultipleSelection(set, Doc().SelObjects());
+    CopyMultipleSelection(set, Sel().SelObjects());
     // Another tool selects nothing here, but the selection is set again all the same: the one so
     // far becomes the previous one.
     bool selecting = false;
@@ -211,12 +210,10 @@ void SelectMultipleObjects(const SelectionCorners& corners) {
             FreshObjSelection(set, corners);
     });
     if (!selecting) {
-        Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity());
+        Sel().Select(Sel().SelectedEntityType(), Sel().SelectedEntity());
         return;
     }
-    Document::SelectionChange change;
-    change.prepare = [] { ComputeSelObjsAvgCenter(); };
-    SetSelectionFromMembers(set, change);
+    SetSelectionFromMembers(set);
 }
 
 void SetClickedEntity(int32_t x, int32_t y) {
@@ -244,9 +241,9 @@ void SetClickedEntity(int32_t x, int32_t y) {
     });
 }
 
-void SetSelectionFromMembers(const MultipleSelection& set, Document::SelectionChange change) {
+void SetSelectionFromMembers(const MultipleSelection& set) {
     int32_t kind = EntityMultiple;
-    int32_t handle = Doc().SelectedEntity();
+    int32_t handle = Sel().SelectedEntity();
     switch (set.TotalEntities()) {
     case 0:
         kind = EntityNone;
@@ -270,9 +267,7 @@ void SetSelectionFromMembers(const MultipleSelection& set, Document::SelectionCh
     default:
         break;
     }
-    change.members = &set;
-    change.membersAnyKind = true;
-    Doc().SetSelection(kind, handle, change);
+    Sel().Select(kind, handle, &set);
 }
 
 int32_t GetTopMostFatherGrp(int32_t group) {
@@ -309,7 +304,7 @@ int32_t GetTopMostFatherGrpExcludingRootGrp(int32_t group) {
 
 void ValidateChangedPolygons() {
     TraceFailuresOf(kForm, "ValidateChangedPolygons", [] {
-        const int32_t g = Doc().SelectedEntity();
+        const int32_t g = Sel().SelectedEntity();
         for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
             QOR_polygon_is_valid(p);
     });

@@ -31,7 +31,7 @@ void SetClickedEntity(int32_t x, int32_t y);
 // Sets the selection to the members of set (SelObjects takes them) with the kind they make: none,
 // the one group, camera, light or track, or a multiple selection; the handle stays as it was for
 // kinds 0 and 6. change says the rest.
-void SetSelectionFromMembers(const MultipleSelection& set, Document::SelectionChange change = {});
+void SetSelectionFromMembers(const MultipleSelection& set);
 
 // The top-most ancestor of a group; 0 for a group without a father.
 int32_t GetTopMostFatherGrp(int32_t group);

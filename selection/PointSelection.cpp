@@ -11,7 +11,6 @@
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/SelectionHost.h"
@@ -29,7 +28,7 @@ const QString kForm = QStringLiteral("Form1");
 // Calls found(point) for every point of the selected group inside the rectangle.
 template <class Found> void ScanPoints(const SelectionCorners& r, bool ignoreBackFaced, Found&& found) {
     const Vector3D eye = CurrentCameraLocation();
-    const int32_t g = Doc().SelectedEntity();
+    const int32_t g = Sel().SelectedEntity();
     for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p)) {
         if (ignoreBackFaced && FacesAway(p, eye))
             continue;
@@ -49,7 +48,7 @@ std::vector<int32_t> FreshSelection(const SelectionCorners& r, bool ignoreBackFa
 
 // The selection with the points of the rectangle not in it yet appended.
 std::vector<int32_t> AddToSelection(const SelectionCorners& r, bool ignoreBackFaced) {
-    std::vector<int32_t> points = Doc().SelPtsArray().Entries(Doc().NumOfSelPts());
+    std::vector<int32_t> points = Sel().SelPtsArray().Entries(Sel().NumOfSelPts());
     TraceFailuresOf(kForm, "AddToSelection", [&] {
         std::unordered_set<int32_t> selected(points.begin(), points.end());
         ScanPoints(r, ignoreBackFaced, [&](int32_t q) {
@@ -66,8 +65,8 @@ std::vector<int32_t> RemoveFromSelection(const SelectionCorners& r, bool ignoreB
     TraceFailuresOf(kForm, "RemoveFromSelection", [&] {
         std::unordered_set<int32_t> inside;
         ScanPoints(r, ignoreBackFaced, [&](int32_t q) { inside.insert(q); });
-        for (int32_t i = 1; i <= Doc().NumOfSelPts(); ++i)
-            if (const int32_t q = Doc().SelPtsArray()[static_cast<std::size_t>(i)]; !inside.contains(q))
+        for (int32_t i = 1; i <= Sel().NumOfSelPts(); ++i)
+            if (const int32_t q = Sel().SelPtsArray()[static_cast<std::size_t>(i)]; !inside.contains(q))
                 points.push_back(q);
     });
     return points;
@@ -78,30 +77,30 @@ std::vector<int32_t> RemoveFromSelection(const SelectionCorners& r, bool ignoreB
 void SelectMultiplePoints(const SelectionCorners& corners) {
     TraceFailuresOf(kForm, "SelectMultiplePoints", [&] {
         const WorkspaceEditMode mode = GetWorkspaceEditMode();
-        if (ToolMode != 0 || !mode.PointMode() || Doc().SelectedEntityType() != EntityGroup)
+        if (ToolMode != 0 || !mode.PointMode() || Sel().SelectedEntityType() != EntityGroup)
             return;
         auto entry = BeginPtsSelectionChange();
         const SelectionCorners r = WidenedForPointPick(corners);
         if (GetAsyncKeyState(vkControl) < 0)
-            Doc().SetSelectedPoints(AddToSelection(r, mode.IgnoreBackFacedForPtSel));
+            Sel().SetSelectedPoints(AddToSelection(r, mode.IgnoreBackFacedForPtSel));
         else if (GetAsyncKeyState(vkShift) < 0)
-            Doc().SetSelectedPoints(RemoveFromSelection(r, mode.IgnoreBackFacedForPtSel));
+            Sel().SetSelectedPoints(RemoveFromSelection(r, mode.IgnoreBackFacedForPtSel));
         else
-            Doc().SetSelectedPoints(FreshSelection(r, mode.IgnoreBackFacedForPtSel));
+            Sel().SetSelectedPoints(FreshSelection(r, mode.IgnoreBackFacedForPtSel));
         EndSelectionChange(std::move(entry));
     });
 }
 
 void cmdEditPtDelete_Click() {
     ReportFailuresOf(kForm, "cmdEditPtDelete_Click", [] {
-        if (Doc().NumOfSelPts() == 0)
+        if (Sel().NumOfSelPts() == 0)
             return;
         // The group's polygons may have changed since the points were selected: their list is
         // made afresh.
-        UpdateSelPtsPolArray();
-        DeleteGrpPolsUndoably(Doc().SelPtsPolArray(), Doc().NumOfSelPtsPols());
+        Sel().UpdateSelPtsPolArray();
+        DeleteGrpPolsUndoably(Sel().SelPtsPolArray(), Sel().NumOfSelPtsPols());
         // The polygons of the points went: the polygon tab follows.
-        Doc().ClearSelectedParts();
+        Sel().ClearSelectedParts();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

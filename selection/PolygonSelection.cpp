@@ -11,7 +11,6 @@
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/SelectionScan.h"
@@ -27,14 +26,14 @@ const QString kForm = QStringLiteral("Form1");
 // Calls found(polygon) for every polygon of the selected group with a vertex in the rectangle.
 template <class Found> void ScanPolygons(const SelectionCorners& r, bool ignoreBackFaced, Found&& found) {
     const Vector3D eye = CurrentCameraLocation();
-    const int32_t g = Doc().SelectedEntity();
+    const int32_t g = Sel().SelectedEntity();
     for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
         if (!(ignoreBackFaced && FacesAway(p, eye)) && PolygonHasPointInRect(p, r))
             found(p);
 }
 
 int32_t ClickedPolygon(const SelectionCorners& r) {
-    return GetClickedPolOfGrp(Doc().SelectedEntity(), r.UpperX, r.UpperY);
+    return GetClickedPolOfGrp(Sel().SelectedEntity(), r.UpperX, r.UpperY);
 }
 
 // The polygons of the rectangle, in the group's order, or the one clicked.
@@ -53,7 +52,7 @@ std::vector<int32_t> FreshPolSelection(const SelectionCorners& r, bool ignoreBac
 
 // The selection with the polygons of the rectangle (or the one clicked) not in it yet appended.
 std::vector<int32_t> AddToPolSelection(const SelectionCorners& r, bool ignoreBackFaced) {
-    std::vector<int32_t> polygons = Doc().SelPolsArray().Entries(Doc().NumOfSelPols());
+    std::vector<int32_t> polygons = Sel().SelPolsArray().Entries(Sel().NumOfSelPols());
     TraceFailuresOf(kForm, "AddToPolSelection", [&] {
         std::unordered_set<int32_t> selected(polygons.begin(), polygons.end());
         const auto add = [&](int32_t p) {
@@ -79,7 +78,7 @@ std::vector<int32_t> RemoveFromPolSelection(const SelectionCorners& r, bool igno
         } else {
             ScanPolygons(r, ignoreBackFaced, [&](int32_t p) { inside.insert(p); });
         }
-        for (const int32_t p : Doc().SelPolsArray().Entries(Doc().NumOfSelPols()))
+        for (const int32_t p : Sel().SelPolsArray().Entries(Sel().NumOfSelPols()))
             if (!inside.contains(p))
                 polygons.push_back(p);
     });
@@ -91,15 +90,15 @@ std::vector<int32_t> RemoveFromPolSelection(const SelectionCorners& r, bool igno
 void SelectMultiplePols(const SelectionCorners& corners) {
     TraceFailuresOf(kForm, "SelectMultiplePols", [&] {
         const WorkspaceEditMode mode = GetWorkspaceEditMode();
-        if (ToolMode != 0 || !mode.PolygonOrTextureMode() || Doc().SelectedEntityType() != EntityGroup)
+        if (ToolMode != 0 || !mode.PolygonOrTextureMode() || Sel().SelectedEntityType() != EntityGroup)
             return;
         auto entry = BeginPolsSelectionChange();
         if (GetAsyncKeyState(vkControl) < 0)
-            Doc().SetSelectedPolygons(AddToPolSelection(corners, mode.IgnoreBackFacedForPolSel));
+            Sel().SetSelectedPolygons(AddToPolSelection(corners, mode.IgnoreBackFacedForPolSel));
         else if (GetAsyncKeyState(vkShift) < 0)
-            Doc().SetSelectedPolygons(RemoveFromPolSelection(corners, mode.IgnoreBackFacedForPolSel));
+            Sel().SetSelectedPolygons(RemoveFromPolSelection(corners, mode.IgnoreBackFacedForPolSel));
         else
-            Doc().SetSelectedPolygons(FreshPolSelection(corners, mode.IgnoreBackFacedForPolSel));
+            Sel().SetSelectedPolygons(FreshPolSelection(corners, mode.IgnoreBackFacedForPolSel));
         EndSelectionChange(std::move(entry));
     });
 }

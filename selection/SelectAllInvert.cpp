@@ -12,7 +12,6 @@
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/ObjectSelection.h"
@@ -40,7 +39,7 @@ Mode CurrentMode() {
 }
 
 template <class Visit> void ForEachPolygonOfSelectedGroup(Visit&& visit) {
-    const int32_t g = Doc().SelectedEntity();
+    const int32_t g = Sel().SelectedEntity();
     for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
         visit(p);
 }
@@ -86,8 +85,8 @@ void SelectAllObjects(MultipleSelection& set) {
 // Takes the selection so far (the previous one once the new one is set) out of the set just
 // filled with every eligible object.
 void RemoveSelectionSoFar(MultipleSelection& set) {
-    const int32_t handle = Doc().SelectedEntity();
-    switch (Doc().SelectedEntityType()) {
+    const int32_t handle = Sel().SelectedEntity();
+    switch (Sel().SelectedEntityType()) {
     case EntityGroup:
         set.RemoveGrp(handle);
         break;
@@ -98,7 +97,7 @@ void RemoveSelectionSoFar(MultipleSelection& set) {
         set.RemoveLight(handle);
         break;
     case EntityMultiple: {
-        const MultipleSelection& so = Doc().SelObjects();
+        const MultipleSelection& so = Sel().SelObjects();
         for (int32_t i = 1; i <= so.NumOfGrps(); ++i)
             set.RemoveGrp(so.GetGrp(i));
         for (int32_t i = 1; i <= so.NumOfCams(); ++i)
@@ -157,16 +156,17 @@ void mnuSelectAll_Click() {
         switch (CurrentMode()) {
         case Mode::Points: {
             auto entry = BeginPtsSelectionChange();
-            Doc().SetSelectedPoints(All([](auto&& f) { ForEachPointOfSelectedGroup(f); }));
+            Sel().SetSelectedPoints(All([](auto&& f) { ForEachPointOfSelectedGroup(f); }));
             EndSelectionChange(std::move(entry));
             break;
         }
         case Mode::Polygons: {
             auto entry = BeginPolsSelectionChange();
             // The entry is pushed before the polygon panel follows.
-            Doc().SetSelectedPolygons(All([](auto&& f) { ForEachPolygonOfSelectedGroup(f); }),
-                                      Document::PartNotice::Tell,
-                                      [&] { EndSelectionChange(std::move(entry)); });
+            Sel().SetSelectedPolygons(All([](auto&& f) { ForEachPolygonOfSelectedGroup(f); }),
+                                      Selection::PartNotice::Quiet);
+            EndSelectionChange(std::move(entry));
+            GetSceneHub().SelectedPolygonsChanged.Emit();
             break;
         }
         case Mode::Objects: {
@@ -185,21 +185,19 @@ void mnuSelectInvert_Click() {
         // The selected entity stays, quietly becoming the previous one as well, when points or
         // polygons are inverted.
         if (CurrentMode() != Mode::Objects) {
-            Document::SelectionChange change;
-            change.tell = false;
-            Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
+            Sel().SelectQuietly(Sel().SelectedEntityType(), Sel().SelectedEntity());
         }
         switch (CurrentMode()) {
         case Mode::Points: {
             auto entry = BeginPtsSelectionChange();
-            Doc().SetSelectedPoints(Inverted(Doc().SelPtsArray(), Doc().NumOfSelPts(),
+            Sel().SetSelectedPoints(Inverted(Sel().SelPtsArray(), Sel().NumOfSelPts(),
                                              [](auto&& f) { ForEachPointOfSelectedGroup(f); }));
             EndSelectionChange(std::move(entry));
             break;
         }
         case Mode::Polygons: {
             auto entry = BeginPolsSelectionChange();
-            Doc().SetSelectedPolygons(Inverted(Doc().SelPolsArray(), Doc().NumOfSelPols(),
+            Sel().SetSelectedPolygons(Inverted(Sel().SelPolsArray(), Sel().NumOfSelPols(),
                                                [](auto&& f) { ForEachPolygonOfSelectedGroup(f); }));
             EndSelectionChange(std::move(entry));
             break;

@@ -8,7 +8,6 @@
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionMarks.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionHost.h"
@@ -24,15 +23,12 @@ void ThingsToDoOnSelectedEntityChange() {
     TraceFailuresOf(kForm, "ThingsToDoOnSelectedEntityChange", [] {
         SelectionHost& host = RequireSelectionHost();
         SceneHub& hub = GetSceneHub();
-        if (Doc().SelectionNamesAnother()) {
-            // The parts were the last selection's; the notices of the new one follow.
-            Doc().ClearSelectedParts(Document::PartNotice::Quiet);
+        if (Sel().SelectionNamesAnother()) {
             treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
-            hub.SelectedKindLeft.Emit(Doc().LeftEntityType(), Doc().SelectedEntityType());
-            const int32_t h = Doc().SelectedEntity();
-            switch (Doc().SelectedEntityType()) {
+            hub.SelectedKindLeft.Emit(Sel().LeftEntityType(), Sel().SelectedEntityType());
+            const int32_t h = Sel().SelectedEntity();
+            switch (Sel().SelectedEntityType()) {
             case EntityGroup:
-                Doc().MeasureSelBoundingBox(h);
                 hub.SelectedEntityEntered.Emit(EntityGroup, h);
                 if (GetAsyncKeyState(vkControl) < 0 && GetAsyncKeyState(vkShift) < 0)
                     host.AimFocusedViewportAtGroup(h);
@@ -51,10 +47,9 @@ void ThingsToDoOnSelectedEntityChange() {
                 break;
             case EntityMultiple:
                 hub.SelectedEntityEntered.Emit(EntityMultiple, h);
-                ComputeSelObjsAvgCenter();
                 break;
             default:
-                hub.SelectedEntityEntered.Emit(Doc().SelectedEntityType(), h);
+                hub.SelectedEntityEntered.Emit(Sel().SelectedEntityType(), h);
                 break;
             }
             hub.SelectedEntityChanged.Emit();

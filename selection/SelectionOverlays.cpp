@@ -40,9 +40,9 @@ void DrawSelectedPts(int16_t) {
             return;
         const QPen keptPen = dc->SelectPen(Red());
         const QBrush keptBrush = dc->SelectBrush(Qt::NoBrush);
-        for (int32_t i = 1; i <= Doc().NumOfSelPts(); ++i) {
+        for (int32_t i = 1; i <= Sel().NumOfSelPts(); ++i) {
             ScreenPoint s{};
-            if (EngineProjection::PointTo2D(Position(Doc().SelPtsArray()[static_cast<std::size_t>(i)]), s) ==
+            if (EngineProjection::PointTo2D(Position(Sel().SelPtsArray()[static_cast<std::size_t>(i)]), s) ==
                 0)
                 dc->Rectangle(s[0] - kHalf, s[1] - kHalf, s[0] + kHalf, s[1] + kHalf);
         }
@@ -61,8 +61,8 @@ void DrawSelectedPols(int16_t) {
             return;
         const QPen kept = dc->SelectPen(Red());
         OverlayLine->SetDC(dc);
-        for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i) {
-            const int32_t p = Doc().SelPolsArray()[static_cast<std::size_t>(i)];
+        for (int32_t i = 1; i <= Sel().NumOfSelPols(); ++i) {
+            const int32_t p = Sel().SelPolsArray()[static_cast<std::size_t>(i)];
             const int32_t first = QOR_polygon_get_first_point(p);
             if (first == 0)
                 continue;

@@ -27,11 +27,11 @@ void DeleteGrpPolsUndoably(std::span<const int32_t> polygons, int32_t count) {
 
 void cmdDeletePol_Click() {
     ReportFailuresOf(kForm, "cmdDeletePol_Click", [] {
-        if (Doc().NumOfSelPols() == 0)
+        if (Sel().NumOfSelPols() == 0)
             return;
-        DeleteGrpPolsUndoably(Doc().SelPolsArray(), Doc().NumOfSelPols());
-        Doc().ClearSelectedParts();
+        DeleteGrpPolsUndoably(Sel().SelPolsArray(), Sel().NumOfSelPols());
+        Sel().ClearSelectedParts();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
-        BuildGroupWeldedPoints(Doc().SelectedEntity());
+        BuildGroupWeldedPoints(Sel().SelectedEntity());
     });
 }

@@ -111,9 +111,9 @@ bool WeldSelectedPoints(double& threshold) {
     threshold = std::fabs(threshold);
 
     std::vector<WeldedPoints> entries;
-    const std::span<const int32_t> all = Doc().SelPtsArray();
-    BuildPtsWeldedPoints(all.subspan(1, static_cast<std::size_t>(Doc().NumOfSelPts())), entries,
-                         Doc().SelPtsAvgCenter());
+    const std::span<const int32_t> all = Sel().SelPtsArray();
+    BuildPtsWeldedPoints(all.subspan(1, static_cast<std::size_t>(Sel().NumOfSelPts())), entries,
+                         Sel().SelPtsAvgCenter());
     const auto nW = static_cast<int32_t>(entries.size());
 
     bool merged = false;
@@ -193,12 +193,12 @@ bool WeldSelectedPoints(double& threshold) {
 
 void cmdWeld_Click(const QString& thresholdText) {
     ReportFailuresOf(kForm, "cmdWeld_Click", [&] {
-        if (Doc().NumOfSelPts() == 0) {
+        if (Sel().NumOfSelPts() == 0) {
             MsgBox(gStr[kNoPointsSelected], vbInformation);
             return;
         }
         std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(ActionCode::WeldSelPts);
-        entry->Record<ActionWeldSelPts>()->SetSelPtsAndOldLocs(Doc().SelPtsArray(), Doc().NumOfSelPts());
+        entry->Record<ActionWeldSelPts>()->SetSelPtsAndOldLocs(Sel().SelPtsArray(), Sel().NumOfSelPts());
         const std::optional<double> value = NumericValue(thresholdText);
         if (!value)
             throw AppError(errTypeMismatch, QStringLiteral("Type mismatch"));
@@ -208,10 +208,10 @@ void cmdWeld_Click(const QString& thresholdText) {
         SelectionWorldMoved();
         if (!welded)
             return;
-        ValidateGroupPolygons(Doc().SelectedEntity());
+        ValidateGroupPolygons(Sel().SelectedEntity());
         // The moves and scales of the selection start from its centre.
-        ComputeSelPtsAvgCenter();
-        entry->Record<ActionWeldSelPts>()->SetNewLocs(Doc().SelPtsArray(), Doc().NumOfSelPts());
+        Sel().ComputeSelPtsAvgCenter();
+        entry->Record<ActionWeldSelPts>()->SetNewLocs(Sel().SelPtsArray(), Sel().NumOfSelPts());
         PushUndoEntry(std::move(entry));
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });

@@ -9,7 +9,6 @@
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "selection/ObjectSelection.h"
 #include "selection/SelectionDispatcher.h"
@@ -190,12 +189,12 @@ QListWidgetItem* formSelectionWindow::ItemOf(int32_t kind, int32_t handle) const
 }
 
 void formSelectionWindow::SetListItemsWRTcurrObjSelection() {
-    if (Doc().SelectedEntityType() == EntityGroup && Doc().SelectedEntity() != 0) {
+    if (Sel().SelectedEntityType() == EntityGroup && Sel().SelectedEntity() != 0) {
         // Only top-level groups are listed: the selection, its set, box, mark and panel follow
         // the ancestor, unrecorded.
-        const int32_t top = GetTopMostFatherGrpExcludingRootGrp(Doc().SelectedEntity());
-        if (top != 0 && top != Doc().SelectedEntity()) {
-            SelectKeepingPrevious(EntityGroup, top);
+        const int32_t top = GetTopMostFatherGrpExcludingRootGrp(Sel().SelectedEntity());
+        if (top != 0 && top != Sel().SelectedEntity()) {
+            Sel().SelectKeepingPrevious(EntityGroup, top);
             GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         }
     }
@@ -205,19 +204,19 @@ void formSelectionWindow::SetListItemsWRTcurrObjSelection() {
     };
     switch (currAction_) {
     case 1:
-        switch (Doc().SelectedEntityType()) {
+        switch (Sel().SelectedEntityType()) {
         case EntityGroup:
         case EntityCamera:
         case EntityLight:
-            choose(Doc().SelectedEntityType(), Doc().SelectedEntity());
+            choose(Sel().SelectedEntityType(), Sel().SelectedEntity());
             break;
         case EntityMultiple:
-            for (int32_t i = 1; i <= Doc().SelObjects().NumOfGrps(); ++i)
-                choose(EntityGroup, Doc().SelObjects().GetGrp(i));
-            for (int32_t i = 1; i <= Doc().SelObjects().NumOfLights(); ++i)
-                choose(EntityLight, Doc().SelObjects().GetLight(i));
-            for (int32_t i = 1; i <= Doc().SelObjects().NumOfCams(); ++i)
-                choose(EntityCamera, Doc().SelObjects().GetCam(i));
+            for (int32_t i = 1; i <= Sel().SelObjects().NumOfGrps(); ++i)
+                choose(EntityGroup, Sel().SelObjects().GetGrp(i));
+            for (int32_t i = 1; i <= Sel().SelObjects().NumOfLights(); ++i)
+                choose(EntityLight, Sel().SelObjects().GetLight(i));
+            for (int32_t i = 1; i <= Sel().SelObjects().NumOfCams(); ++i)
+                choose(EntityCamera, Sel().SelObjects().GetCam(i));
             break;
         default:
             break;
@@ -225,8 +224,8 @@ void formSelectionWindow::SetListItemsWRTcurrObjSelection() {
         break;
     case 2:
         // Neither the receiving group nor any of its ancestors may become its child.
-        if (Doc().SelectedEntityType() == EntityGroup)
-            for (int32_t g = Doc().SelectedEntity(), depth = 0; g != 0 && depth < 10000;
+        if (Sel().SelectedEntityType() == EntityGroup)
+            for (int32_t g = Sel().SelectedEntity(), depth = 0; g != 0 && depth < 10000;
                  g = QOR_group_get_father_group(g), ++depth)
                 if (QListWidgetItem* item = ItemOf(EntityGroup, g))
                     std::unique_ptr<QListWidgetItem>(currList_->takeItem(currList_->row(item)));
@@ -322,9 +321,7 @@ void formSelectionWindow::SetWinViewNewCam() {
 void formSelectionWindow::SelectMultiple() {
     if (currList_->selectedItems().isEmpty()) {
         // Nothing chosen: nothing selected, unrecorded and not followed until the window closes.
-        Document::SelectionChange change;
-        change.tell = false;
-        Doc().SetSelection(EntityNone, Doc().SelectedEntity(), change);
+        Sel().SelectQuietly(EntityNone, Sel().SelectedEntity());
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         return;
     }
@@ -338,9 +335,7 @@ void formSelectionWindow::SelectMultiple() {
     if (chkCams_->isChecked())
         for (const int32_t c : Chosen(EntityCamera))
             set.AddCamHandles(c);
-    Document::SelectionChange change;
-    change.prepare = [] { ComputeSelObjsAvgCenter(); };
-    SetSelectionFromMembers(set, change);
+    SetSelectionFromMembers(set);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     if (!IsSelectionUnchanged())
         PushSelectionChange();
@@ -348,15 +343,15 @@ void formSelectionWindow::SelectMultiple() {
 
 void formSelectionWindow::AttachSelectionToGrp() {
     // Only a group can receive others; its callers offer the command for a selected group.
-    if (Doc().SelectedEntityType() != EntityGroup || Doc().SelectedEntity() == 0)
+    if (Sel().SelectedEntityType() != EntityGroup || Sel().SelectedEntity() == 0)
         return;
-    const int32_t father = Doc().SelectedEntity();
+    const int32_t father = Sel().SelectedEntity();
     // Only top-level groups are listed, so the root group is every chosen group's former father.
     std::vector<int32_t> formerOrder = ChildGroups(Doc().RootGroup);
     const std::vector<int32_t> attached = Chosen(EntityGroup);
     Doc().ReparentGroups(attached, father);
-    Doc().RefreshSelObjectsBoxes();
-    SelectKeepingPrevious(EntityGroup, father);
+    Sel().RefreshSelObjectsBoxes();
+    Sel().SelectKeepingPrevious(EntityGroup, father);
     auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
     entry->Record<ActionChangeFatherGrp>()->SetParentGrps(Doc().RootGroup, father, 0);
     entry->Record<ActionChangeFatherGrp>()->SetChildGrps(attached, static_cast<int32_t>(attached.size()));
@@ -370,8 +365,6 @@ void ShowSelectionWindow() {
         formSelectionWindow::SetSelectionType(-1, -1, -1, 0, 1, 2);
         formSelectionWindow::ShowModal(host ? host->DialogOwner() : nullptr);
         // The selection the window left is followed again from the previous one.
-        Document::SelectionChange change;
-        change.previous = Document::Previous::Kept;
-        Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
+        Sel().Refollow();
     });
 }

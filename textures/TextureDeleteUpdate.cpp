@@ -44,12 +44,10 @@ void TexturesPanel::DeleteBKGusingMap(int32_t bitmap) {
             Doc().RemoveEntities(EntityBackground, gone);
             // The background is deleted for good: neither the selection nor the previous one
             // may name it after.
-            if (Doc().PrevSelectedEntityType() == EntityBackground && Doc().PrevSelectedEntity() == bk)
-                SetPrevSelectionQuietly(EntityNone, Doc().PrevSelectedEntity());
-            if (Doc().SelectedEntityType() == EntityBackground && Doc().SelectedEntity() == bk) {
-                Document::SelectionChange change;
-                change.previous = Document::Previous::Forgotten;
-                Doc().SetSelection(EntityNone, 0, change);
+            if (Sel().PrevSelectedEntityType() == EntityBackground && Sel().PrevSelectedEntity() == bk)
+                Sel().SetPreviousQuietly(EntityNone, Sel().PrevSelectedEntity());
+            if (Sel().SelectedEntityType() == EntityBackground && Sel().SelectedEntity() == bk) {
+                Sel().SelectForgettingPrevious(EntityNone, 0);
             }
             QOR_background_delete(bk);
         }

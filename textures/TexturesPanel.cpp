@@ -475,15 +475,15 @@ void TexturesPanel::cmdTextureApplyToSel_Click(int index) {
     if (!node || !node->parent())
         return;
     if (isGroup) {
-        if (!(Doc().SelectedEntityType() == EntityGroup ||
-              (Doc().SelectedEntityType() == EntityMultiple && Doc().SelObjects().NumOfGrps() != 0))) {
+        if (!(Sel().SelectedEntityType() == EntityGroup ||
+              (Sel().SelectedEntityType() == EntityMultiple && Sel().SelObjects().NumOfGrps() != 0))) {
             MsgBox(gStr[kStrNoGroup], vbOKOnly | vbInformation);
             return;
         }
-    } else if (Doc().SelectedEntityType() != EntityGroup) {
+    } else if (Sel().SelectedEntityType() != EntityGroup) {
         MsgBox(gStr[kStrNoGroup], vbOKOnly | vbInformation);
         return;
-    } else if (Doc().NumOfSelPols() == 0) {
+    } else if (Sel().NumOfSelPols() == 0) {
         MsgBox(gStr[kStrNoPolygon], vbOKOnly | vbInformation);
         return;
     }

@@ -110,9 +110,9 @@ void formTrnsClrPcrWindow::Form_Load() {
         ShowColour(form_.Color);
     } else {
         Check1->show();
-        if (Doc().NumOfSelPols() < 1)
+        if (Sel().NumOfSelPols() < 1)
             return;
-        const int32_t p = Doc().SelPolsArray()[1];
+        const int32_t p = Sel().SelPolsArray()[1];
         const int32_t index = QOR_polygon_get_transparent_index(p);
         mapHandle_ = QOR_polygon_get_bitmap_handle(p);
         if (mapHandle_ == 0) {
@@ -221,10 +221,10 @@ bool formTrnsClrPcrWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void formTrnsClrPcrWindow::SetTransColor() {
     TraceFailuresOf(kObject, "SetTransColor", [this] {
-        if (Doc().SelectedEntityType() != EntityGroup ||
-            GetWorkspaceEditMode().cmbObjEditGeom != gStr[kStrPolygon] || Doc().NumOfSelPols() < 1)
+        if (Sel().SelectedEntityType() != EntityGroup ||
+            GetWorkspaceEditMode().cmbObjEditGeom != gStr[kStrPolygon] || Sel().NumOfSelPols() < 1)
             return;
-        const int32_t polygon = Doc().SelPolsArray()[1];
+        const int32_t polygon = Sel().SelPolsArray()[1];
         const int32_t former = QOR_bitmap_get_transparent_index(QOR_polygon_get_bitmap_handle(polygon));
         int32_t index = former;
         if (picked_) {
@@ -241,15 +241,15 @@ void formTrnsClrPcrWindow::SetTransColor() {
         ActionChngPolTrnsIndx& record = *entry->Record<ActionChngPolTrnsIndx>();
         if (!inWorld)
             record.SetLoadedBitmap(shown);
-        record.SetSel_PolandFatherGrp(polygon, Doc().SelectedEntity());
+        record.SetSel_PolandFatherGrp(polygon, Sel().SelectedEntity());
         record.SetPrevTrnsIndx(former);
         const bool all = Check1->isChecked();
         if (all)
             record.SetAffectAllPolsWithSameMapNameFlag(true);
         std::vector<int32_t> polygons;
         if (all) {
-            for (int32_t p = QOR_group_get_first_polygon(Doc().SelectedEntity()); p != 0;
-                 p = QOR_group_get_next_polygon(Doc().SelectedEntity(), p))
+            for (int32_t p = QOR_group_get_first_polygon(Sel().SelectedEntity()); p != 0;
+                 p = QOR_group_get_next_polygon(Sel().SelectedEntity(), p))
                 if (QOR_polygon_get_bitmap_handle(p) == mapHandle_)
                     polygons.push_back(p);
         } else {

@@ -259,7 +259,7 @@ void frmTextureMapping::Form_Unload() {
 void frmTextureMapping::FollowSelection() {
     if (!Loaded)
         return;
-    const int32_t group = Doc().SelectedEntityType() == 1 ? Doc().SelectedEntity() : 0;
+    const int32_t group = Sel().SelectedEntityType() == 1 ? Sel().SelectedEntity() : 0;
     if (group != listGroup_)
         cmbTextures_Populate();
     else
@@ -268,7 +268,7 @@ void frmTextureMapping::FollowSelection() {
 
 void frmTextureMapping::cmbTextures_Populate() {
     ReportFailuresOf(kForm, "cmbTextures_Populate", [&] {
-        const int32_t group = Doc().SelectedEntityType() == 1 ? Doc().SelectedEntity() : 0;
+        const int32_t group = Sel().SelectedEntityType() == 1 ? Sel().SelectedEntity() : 0;
         listGroup_ = group;
         cmbTextures_->clear();
         if (group != 0) {
@@ -284,7 +284,7 @@ void frmTextureMapping::cmbTextures_Populate() {
         // The first selected polygon's bitmap is the one the user means to map: it is shown,
         // chosen in the list and measured, so the view and the list agree.
         const int32_t polygonBitmap =
-            Doc().NumOfSelPols() > 0 ? QOR_polygon_get_bitmap_handle(Doc().SelPolsArray()[1]) : 0;
+            Sel().NumOfSelPols() > 0 ? QOR_polygon_get_bitmap_handle(Sel().SelPolsArray()[1]) : 0;
         if (polygonBitmap != 0) {
             shown = polygonBitmap;
             const int entry = cmbTextures_->findData(polygonBitmap);
@@ -603,10 +603,10 @@ const frmTextureMapping::PointList& frmTextureMapping::ListInForce() const {
 // Every point of every polygon of the edited group, in the engine's order.
 std::vector<TexPointAt> frmTextureMapping::GroupPoints() const {
     std::vector<TexPointAt> walked;
-    if (Doc().SelectedEntityType() != 1)
+    if (Sel().SelectedEntityType() != 1)
         return walked;
-    for (int32_t pol = QOR_group_get_first_polygon(Doc().SelectedEntity()); pol != 0;
-         pol = QOR_group_get_next_polygon(Doc().SelectedEntity(), pol))
+    for (int32_t pol = QOR_group_get_first_polygon(Sel().SelectedEntity()); pol != 0;
+         pol = QOR_group_get_next_polygon(Sel().SelectedEntity(), pol))
         for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt)) {
             const TexCoord c = CoordOf(pt);
             walked.push_back({pt, pol, view_.ToViewX(c.u), view_.ToViewY(c.v)});
@@ -617,8 +617,8 @@ std::vector<TexPointAt> frmTextureMapping::GroupPoints() const {
 // Every point of the main window's selected polygons, polygon by polygon.
 std::vector<TexPointAt> frmTextureMapping::SelPolPoints() const {
     std::vector<TexPointAt> walked;
-    for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i) {
-        const int32_t pol = Doc().SelPolsArray().at(static_cast<size_t>(i));
+    for (int32_t i = 1; i <= Sel().NumOfSelPols(); ++i) {
+        const int32_t pol = Sel().SelPolsArray().at(static_cast<size_t>(i));
         for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt)) {
             const TexCoord c = CoordOf(pt);
             walked.push_back({pt, pol, view_.ToViewX(c.u), view_.ToViewY(c.v)});
@@ -816,7 +816,7 @@ std::vector<TexCoord> frmTextureMapping::FramedCoords() const {
 // Zooms and pans so that the framed points fill 90% of the view and sit at its centre. A set
 // without points, or without width or height, leaves the view as it is.
 void frmTextureMapping::ZoomExtent() {
-    if (Pressed(QStringLiteral("Selected Only")) && Doc().NumOfSelPols() == 0)
+    if (Pressed(QStringLiteral("Selected Only")) && Sel().NumOfSelPols() == 0)
         return;
     const std::vector<TexCoord> coords = FramedCoords();
     const std::optional<TexBounds> bounds = BoundsOf(coords);
@@ -915,16 +915,16 @@ void frmTextureMapping::DrawImg(QPainter& p) {
 }
 
 void frmTextureMapping::DrawMapCoor(QPainter& p) {
-    if (Doc().SelectedEntityType() != 1)
+    if (Sel().SelectedEntityType() != 1)
         return;
     p.setPen(OverlayPen(0, Qt::white));
     if (Pressed(QStringLiteral("Selected Only"))) {
-        for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i)
-            DrawPolygon(p, Doc().SelPolsArray()[static_cast<size_t>(i)], true);
+        for (int32_t i = 1; i <= Sel().NumOfSelPols(); ++i)
+            DrawPolygon(p, Sel().SelPolsArray()[static_cast<size_t>(i)], true);
         return;
     }
-    for (int32_t pol = QOR_group_get_first_polygon(Doc().SelectedEntity()); pol != 0;
-         pol = QOR_group_get_next_polygon(Doc().SelectedEntity(), pol))
+    for (int32_t pol = QOR_group_get_first_polygon(Sel().SelectedEntity()); pol != 0;
+         pol = QOR_group_get_next_polygon(Sel().SelectedEntity(), pol))
         DrawPolygon(p, pol, false);
 }
 
@@ -954,7 +954,7 @@ void frmTextureMapping::DrawPolygon(QPainter& p, int32_t polygon, bool hollow) {
 }
 
 void frmTextureMapping::DrawSelectedPts(QPainter& p) {
-    if (Doc().SelectedEntityType() != 1)
+    if (Sel().SelectedEntityType() != 1)
         return;
     const PointList& list = Pressed(QStringLiteral("Selected Only")) ? selPtsPartOfSelPols_ : selPts_;
     p.setPen(OverlayPen(1, Qt::red));

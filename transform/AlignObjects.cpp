@@ -26,7 +26,7 @@ void AlignObjects() {
         TransformHost& host = RequireTransformHost();
         if (!host.WorldLoaded() || !host.AlignButtonPressed())
             return;
-        if (Doc().SelectedEntityType() == EntityNone) {
+        if (Sel().SelectedEntityType() == EntityNone) {
             MsgBox(gStr[kSelectSourceFirst], vbInformation | vbOKOnly, QStringLiteral("Align"));
             host.ReleaseAlignButton();
             return;

@@ -9,7 +9,6 @@
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
@@ -20,48 +19,48 @@
 #include <vector>
 
 void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
-    switch (EditTargetOf(mode, Doc().SelectedEntityType())) {
+    switch (EditTargetOf(mode, Sel().SelectedEntityType())) {
     case EditTarget::Points:
-        MovePoints(Doc().SelPtsArray(), Doc().NumOfSelPts(), offset);
-        ComputeSelPtsAvgCenter();
+        MovePoints(Sel().SelPtsArray(), Sel().NumOfSelPts(), offset);
+        Sel().ComputeSelPtsAvgCenter();
         break;
     case EditTarget::Polygons:
-        for (int32_t k = 1; k <= Doc().NumOfSelPolsRelatedPts(); ++k)
+        for (int32_t k = 1; k <= Sel().NumOfSelPolsRelatedPts(); ++k)
             ReshapeWeldedSet(SelPolsWeldedSet(k), [&](Vector3D& p) { AddToVector(p, offset); });
-        ComputeSelPolsAvgCenter();
+        Sel().ComputeSelPolsAvgCenter();
         break;
     case EditTarget::TrackPoints:
-        for (int32_t i = 1; i <= Doc().NumOfSelTrackPts(); ++i) {
-            const int32_t index = Doc().SelTrackPtsArray().at(static_cast<std::size_t>(i));
+        for (int32_t i = 1; i <= Sel().NumOfSelTrackPts(); ++i) {
+            const int32_t index = Sel().SelTrackPtsArray().at(static_cast<std::size_t>(i));
             Vector3D p{};
-            QOR_track_get_point(Doc().SelectedEntity(), index, p.data());
+            QOR_track_get_point(Sel().SelectedEntity(), index, p.data());
             AddToVector(p, offset);
-            QOR_track_set_point(Doc().SelectedEntity(), index, p.data());
+            QOR_track_set_point(Sel().SelectedEntity(), index, p.data());
         }
-        ComputeSelTrackPtsAvgCenter();
+        Sel().ComputeSelTrackPtsAvgCenter();
         break;
     default:
-        switch (Doc().SelectedEntityType()) {
+        switch (Sel().SelectedEntityType()) {
         case EntityGroup:
-            QOR_group_move(Doc().SelectedEntity(), offset.data(), 0);
+            QOR_group_move(Sel().SelectedEntity(), offset.data(), 0);
             break;
         case EntityMultiple:
             // Tracks of the set stay where they are.
-            MoveMembers(Doc().SelObjects(), offset);
+            MoveMembers(Sel().SelObjects(), offset);
             break;
         case EntityCamera:
             if (Doc().CameraMarkers)
-                Doc().CameraMarkers->Move(Doc().SelectedEntity(), offset);
-            GetSceneHub().CameraChanged.Emit(Doc().SelectedEntity());
+                Doc().CameraMarkers->Move(Sel().SelectedEntity(), offset);
+            GetSceneHub().CameraChanged.Emit(Sel().SelectedEntity());
             break;
         case EntityLight:
             if (Doc().LightMarkers)
-                Doc().LightMarkers->Move(Doc().SelectedEntity(), offset);
-            GetSceneHub().LightChanged.Emit(Doc().SelectedEntity());
+                Doc().LightMarkers->Move(Sel().SelectedEntity(), offset);
+            GetSceneHub().LightChanged.Emit(Sel().SelectedEntity());
             break;
         case EntityTrack:
-            MoveTrack(Doc().SelectedEntity(), offset);
-            UpdateTrackCenter();
+            MoveTrack(Sel().SelectedEntity(), offset);
+            Sel().UpdateTrackCenter();
             break;
         default:
             break;
@@ -71,42 +70,42 @@ void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
 }
 
 void TurnSelection(int32_t axis, double angle, const WorkspaceEditMode& mode) {
-    switch (EditTargetOf(mode, Doc().SelectedEntityType())) {
+    switch (EditTargetOf(mode, Sel().SelectedEntityType())) {
     case EditTarget::Points:
         if (axis >= 0 && axis <= 2)
-            TurnPoints(Doc().SelPtsArray(), Doc().NumOfSelPts(), Doc().SelPtsAvgCenter(), axis, angle);
+            TurnPoints(Sel().SelPtsArray(), Sel().NumOfSelPts(), Sel().SelPtsAvgCenter(), axis, angle);
         break;
     case EditTarget::Polygons:
         if (axis >= 0 && axis <= 2)
-            for (int32_t k = 1; k <= Doc().NumOfSelPolsRelatedPts(); ++k)
+            for (int32_t k = 1; k <= Sel().NumOfSelPolsRelatedPts(); ++k)
                 ReshapeWeldedSet(SelPolsWeldedSet(k), [&](Vector3D& p) {
-                    TurnAboutAxis(p, Doc().SelPolsAvgCenter(), axis, angle);
+                    TurnAboutAxis(p, Sel().SelPolsAvgCenter(), axis, angle);
                 });
         break;
     case EditTarget::TrackPoints:
-        RotateTrackPoints(Doc().SelectedEntity(), axis, angle);
+        RotateTrackPoints(Sel().SelectedEntity(), axis, angle);
         break;
     default:
-        switch (Doc().SelectedEntityType()) {
+        switch (Sel().SelectedEntityType()) {
         case EntityGroup:
             // About the group's own rotate reference point, where the gizmo is drawn.
-            QOR_group_rotate(Doc().SelectedEntity(), angle, 0, axis);
+            QOR_group_rotate(Sel().SelectedEntity(), angle, 0, axis);
             break;
         case EntityMultiple:
-            TurnMembers(Doc().SelObjects(), Doc().SelObjsAvgCenter(), angle, axis);
+            TurnMembers(Sel().SelObjects(), Sel().SelObjsAvgCenter(), angle, axis);
             break;
         case EntityCamera:
             if (Doc().CameraMarkers)
-                Doc().CameraMarkers->Rotate(Doc().SelectedEntity(), angle, axis, false, 0, 0, 0);
-            GetSceneHub().CameraChanged.Emit(Doc().SelectedEntity());
+                Doc().CameraMarkers->Rotate(Sel().SelectedEntity(), angle, axis, false, 0, 0, 0);
+            GetSceneHub().CameraChanged.Emit(Sel().SelectedEntity());
             break;
         case EntityLight:
             if (Doc().LightMarkers)
-                Doc().LightMarkers->Rotate(Doc().SelectedEntity(), angle, axis, false, 0, 0, 0);
-            GetSceneHub().LightChanged.Emit(Doc().SelectedEntity());
+                Doc().LightMarkers->Rotate(Sel().SelectedEntity(), angle, axis, false, 0, 0, 0);
+            GetSceneHub().LightChanged.Emit(Sel().SelectedEntity());
             break;
         case EntityTrack:
-            RotateTrack(Doc().SelectedEntity(), angle, axis);
+            RotateTrack(Sel().SelectedEntity(), angle, axis);
             break;
         default:
             break;
@@ -117,16 +116,16 @@ void TurnSelection(int32_t axis, double angle, const WorkspaceEditMode& mode) {
 
 Vector3D ScaledObjectSize() {
     Vector3D size{};
-    switch (Doc().SelectedEntityType()) {
+    switch (Sel().SelectedEntityType()) {
     case EntityGroup:
-        GetGroupBBoxSize(Doc().SelectedEntity(), size);
+        GetGroupBBoxSize(Sel().SelectedEntity(), size);
         break;
     case EntityTrack:
-        GetTrackSize(Doc().SelectedEntity(), size);
+        GetTrackSize(Sel().SelectedEntity(), size);
         break;
     case EntityMultiple:
-        if (Doc().SelObjects().NumOfGrps() > 0)
-            QOR_group_get_dimensions(Doc().SelObjects().GetGrp(1), size.data());
+        if (Sel().SelObjects().NumOfGrps() > 0)
+            QOR_group_get_dimensions(Sel().SelObjects().GetGrp(1), size.data());
         break;
     default:
         break;
@@ -140,12 +139,12 @@ void MultiplyInto(Vector3D& total, const Vector3D& factors) {
 }
 
 const WeldedPoints& SelPolsWeldedSet(int32_t k) {
-    return WeldedPts(Doc().SelPolsRelatedPtsArray()[static_cast<std::size_t>(k)]);
+    return WeldedPts(Sel().SelPolsRelatedPtsArray()[static_cast<std::size_t>(k)]);
 }
 
 ExactPositions PositionsOfSelection(const WorkspaceEditMode& mode) {
     const Document& doc = Doc();
-    const int32_t entity = doc.SelectedEntity();
+    const int32_t entity = doc.Sel().SelectedEntity();
     std::vector<int32_t> points;
     std::vector<int32_t> tracks;
     const auto addGroup = [&](int32_t group) {
@@ -161,7 +160,7 @@ ExactPositions PositionsOfSelection(const WorkspaceEditMode& mode) {
         if (doc.LightMarkers)
             addGroup(doc.LightMarkers->GetLightGrp(light));
     };
-    switch (EditTargetOf(mode, doc.SelectedEntityType())) {
+    switch (EditTargetOf(mode, doc.Sel().SelectedEntityType())) {
     case EditTarget::Points:
     case EditTarget::Polygons:
         addGroup(entity);
@@ -172,17 +171,17 @@ ExactPositions PositionsOfSelection(const WorkspaceEditMode& mode) {
     case EditTarget::Texture:
         break;
     case EditTarget::Entity:
-        switch (doc.SelectedEntityType()) {
+        switch (doc.Sel().SelectedEntityType()) {
         case EntityGroup:
             addGroup(entity);
             break;
         case EntityMultiple:
-            for (int32_t i = 1; i <= doc.SelObjects().NumOfGrps(); ++i)
-                addGroup(doc.SelObjects().GetGrp(i));
-            for (int32_t i = 1; i <= doc.SelObjects().NumOfCams(); ++i)
-                addCamera(doc.SelObjects().GetCam(i));
-            for (int32_t i = 1; i <= doc.SelObjects().NumOfLights(); ++i)
-                addLight(doc.SelObjects().GetLight(i));
+            for (int32_t i = 1; i <= doc.Sel().SelObjects().NumOfGrps(); ++i)
+                addGroup(doc.Sel().SelObjects().GetGrp(i));
+            for (int32_t i = 1; i <= doc.Sel().SelObjects().NumOfCams(); ++i)
+                addCamera(doc.Sel().SelObjects().GetCam(i));
+            for (int32_t i = 1; i <= doc.Sel().SelObjects().NumOfLights(); ++i)
+                addLight(doc.Sel().SelObjects().GetLight(i));
             break;
         case EntityCamera:
             addCamera(entity);

@@ -55,21 +55,21 @@ void ShapeLimit::Take(const Vector3D& p) {
 
 ShapeLimit::ShapeLimit(const WorkspaceEditMode& mode) {
     const Document& doc = Doc();
-    const int32_t kind = doc.SelectedEntityType();
-    const int32_t entity = doc.SelectedEntity();
+    const int32_t kind = doc.Sel().SelectedEntityType();
+    const int32_t entity = doc.Sel().SelectedEntity();
     Vector3D lo{}, hi{};
     switch (EditTargetOf(mode, kind)) {
     case EditTarget::Points:
-        for (int32_t i = 1; i <= doc.NumOfSelPts(); ++i) {
+        for (int32_t i = 1; i <= doc.Sel().NumOfSelPts(); ++i) {
             Vector3D p{};
-            QOR_point_get_xyz(doc.SelPtsArray().at(static_cast<size_t>(i)), p.data());
+            QOR_point_get_xyz(doc.Sel().SelPtsArray().at(static_cast<size_t>(i)), p.data());
             Take(p);
         }
         GroupBox(entity, lo, hi);
         size_ = Diagonal(lo, hi);
         return;
     case EditTarget::Polygons:
-        for (int32_t k = 1; k <= doc.NumOfSelPolsRelatedPts(); ++k) {
+        for (int32_t k = 1; k <= doc.Sel().NumOfSelPolsRelatedPts(); ++k) {
             const WeldedPoints& set = SelPolsWeldedSet(k);
             for (int32_t j = 1; j <= set.NumOfPts(); ++j) {
                 Vector3D p{};
@@ -81,8 +81,8 @@ ShapeLimit::ShapeLimit(const WorkspaceEditMode& mode) {
         size_ = Diagonal(lo, hi);
         return;
     case EditTarget::TrackPoints: {
-        for (int32_t i = 1; i <= doc.NumOfSelTrackPts(); ++i)
-            Take(TrackPoint(entity, doc.SelTrackPtsArray().at(static_cast<size_t>(i))));
+        for (int32_t i = 1; i <= doc.Sel().NumOfSelTrackPts(); ++i)
+            Take(TrackPoint(entity, doc.Sel().SelTrackPtsArray().at(static_cast<size_t>(i))));
         const int32_t n = QOR_track_get_number_of_points(entity);
         for (int32_t i = 0; i < n; ++i) {
             const Vector3D p = TrackPoint(entity, i);
@@ -106,7 +106,7 @@ ShapeLimit::ShapeLimit(const WorkspaceEditMode& mode) {
         Take(hi);
         break;
     case EntityMultiple: {
-        const MultipleSelection& members = doc.SelObjects();
+        const MultipleSelection& members = doc.Sel().SelObjects();
         for (int32_t i = 1; i <= members.NumOfGrps(); ++i) {
             GroupBox(members.GetGrp(i), lo, hi);
             Take(lo);
@@ -188,31 +188,31 @@ bool ShapeLimit::HoldsScale(const Vector3D& pivot, const Vector3D& factors) cons
 Vector3D ShapeLimit::TurnPivot(const WorkspaceEditMode& mode) {
     const Document& doc = Doc();
     Vector3D p{};
-    switch (EditTargetOf(mode, doc.SelectedEntityType())) {
+    switch (EditTargetOf(mode, doc.Sel().SelectedEntityType())) {
     case EditTarget::Points:
-        return doc.SelPtsAvgCenter();
+        return doc.Sel().SelPtsAvgCenter();
     case EditTarget::Polygons:
-        return doc.SelPolsAvgCenter();
+        return doc.Sel().SelPolsAvgCenter();
     case EditTarget::TrackPoints:
-        return doc.SelTrackPtsAvgCenter();
+        return doc.Sel().SelTrackPtsAvgCenter();
     default:
         break;
     }
-    switch (doc.SelectedEntityType()) {
+    switch (doc.Sel().SelectedEntityType()) {
     case EntityGroup:
-        QOR_group_get_rotate_reference_point(doc.SelectedEntity(), p.data());
+        QOR_group_get_rotate_reference_point(doc.Sel().SelectedEntity(), p.data());
         break;
     case EntityMultiple:
-        p = doc.SelObjsAvgCenter();
+        p = doc.Sel().SelObjsAvgCenter();
         break;
     case EntityCamera:
-        QOR_camera_get_location1(doc.SelectedEntity(), p.data());
+        QOR_camera_get_location1(doc.Sel().SelectedEntity(), p.data());
         break;
     case EntityLight:
-        QOR_light_get_location(doc.SelectedEntity(), p.data());
+        QOR_light_get_location(doc.Sel().SelectedEntity(), p.data());
         break;
     case EntityTrack:
-        p = doc.TrackCenter();
+        p = doc.Sel().TrackCenter();
         break;
     default:
         break;
@@ -222,10 +222,10 @@ Vector3D ShapeLimit::TurnPivot(const WorkspaceEditMode& mode) {
 
 Vector3D ShapeLimit::ScalePivot(const WorkspaceEditMode& mode) {
     const Document& doc = Doc();
-    if (EditTargetOf(mode, doc.SelectedEntityType()) == EditTarget::Entity &&
-        doc.SelectedEntityType() == EntityGroup) {
+    if (EditTargetOf(mode, doc.Sel().SelectedEntityType()) == EditTarget::Entity &&
+        doc.Sel().SelectedEntityType() == EntityGroup) {
         Vector3D p{};
-        QOR_group_get_center_of_mass(doc.SelectedEntity(), p.data());
+        QOR_group_get_center_of_mass(doc.Sel().SelectedEntity(), p.data());
         return p;
     }
     return TurnPivot(mode);

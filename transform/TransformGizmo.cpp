@@ -20,7 +20,6 @@
 #include "scene/ScaleSelected.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
@@ -88,7 +87,7 @@ bool IsSubObjectTarget(EditTarget target) {
 }
 
 EditTarget CurrentTarget() {
-    return EditTargetOf(RequireTransformHost().EditMode(), Doc().SelectedEntityType());
+    return EditTargetOf(RequireTransformHost().EditMode(), Sel().SelectedEntityType());
 }
 
 PixelPoint2D Rounded(float x, float y) {
@@ -127,38 +126,38 @@ void TransformGizmo::Draw(int32_t entity, int32_t camera, int64_t window, Device
 
     switch (CurrentTarget()) {
     case EditTarget::Points:
-        origin3D_ = Doc().SelPtsAvgCenter();
-        if (Doc().NumOfSelPts() == 0)
+        origin3D_ = Sel().SelPtsAvgCenter();
+        if (Sel().NumOfSelPts() == 0)
             return;
         break;
     case EditTarget::Polygons:
-        origin3D_ = Doc().SelPolsAvgCenter();
-        if (Doc().NumOfSelPols() == 0)
+        origin3D_ = Sel().SelPolsAvgCenter();
+        if (Sel().NumOfSelPols() == 0)
             return;
         break;
     case EditTarget::Texture:
         return;
     default: {
         const WorkspaceEditMode mode = RequireTransformHost().EditMode();
-        switch (Doc().SelectedEntityType()) {
+        switch (Sel().SelectedEntityType()) {
         case EntityMultiple:
-            origin3D_ = Doc().SelObjsAvgCenter();
+            origin3D_ = Sel().SelObjsAvgCenter();
             break;
         case EntityGroup:
             QOR_group_get_rotate_reference_point(entity, origin3D_.data());
             break;
         // Hidden cameras and lights get no gizmo: the viewports do not draw one for them.
         case EntityCamera:
-            QOR_camera_get_location1(Doc().SelectedEntity(), origin3D_.data());
+            QOR_camera_get_location1(Sel().SelectedEntity(), origin3D_.data());
             break;
         case EntityLight:
-            QOR_light_get_location(Doc().SelectedEntity(), origin3D_.data());
+            QOR_light_get_location(Sel().SelectedEntity(), origin3D_.data());
             break;
         case EntityTrack:
             if (TrackModeShowsTrack(mode))
-                origin3D_ = Doc().TrackCenter();
-            else if (TrackModeShowsPoint(mode) && Doc().NumOfSelTrackPts() != 0)
-                origin3D_ = Doc().SelTrackPtsAvgCenter();
+                origin3D_ = Sel().TrackCenter();
+            else if (TrackModeShowsPoint(mode) && Sel().NumOfSelTrackPts() != 0)
+                origin3D_ = Sel().SelTrackPtsAvgCenter();
             else
                 return;
             break;
@@ -270,17 +269,17 @@ void TransformGizmo::RefreshViewOrViews() {
 void TransformGizmo::MouseMove(int16_t button, float x, float y) {
     switch (CurrentTarget()) {
     case EditTarget::Points:
-        if (Doc().NumOfSelPts() == 0)
+        if (Sel().NumOfSelPts() == 0)
             return;
         break;
     case EditTarget::Polygons:
-        if (Doc().NumOfSelPols() == 0)
+        if (Sel().NumOfSelPols() == 0)
             return;
         break;
     case EditTarget::Texture:
         return;
     default:
-        if (Doc().SelectedEntityType() != EntityNone && !IsEntityKind(Doc().SelectedEntityType()))
+        if (Sel().SelectedEntityType() != EntityNone && !IsEntityKind(Sel().SelectedEntityType()))
             return;
         break;
     }
@@ -361,16 +360,16 @@ void TransformGizmo::DragStep(int16_t button, float, float) {
         default:
             break;
         }
-        if (Doc().SelectedEntityType() == EntityGroup)
-            Doc().MeasureSelBoundingBox(Doc().SelectedEntity());
-        if (Doc().SelectedEntityType() == EntityMultiple) {
-            Doc().RefreshSelObjectsBoxes();
+        if (Sel().SelectedEntityType() == EntityGroup)
+            Sel().MeasureSelBoundingBox(Sel().SelectedEntity());
+        if (Sel().SelectedEntityType() == EntityMultiple) {
+            Sel().RefreshSelObjectsBoxes();
             // A turn or a scaling keeps its pivot for the drag and after it: the set's centre,
             // taken from the groups' reference points, which a set's turn leaves in place, and the
             // turned or scaled cameras' and lights' places, would wander from step to step, and the
             // drag's one record, undone about one centre, could not take it back exactly.
             if (ToolMode == MoveTool)
-                ComputeSelObjsAvgCenter();
+                Sel().ComputeSelObjsAvgCenter();
         }
         // The validation walks every polygon of the group: once at mouse-up, not at every step.
         const EditTarget target = CurrentTarget();
@@ -406,29 +405,29 @@ void TransformGizmo::RecordDragStart() {
         if (target == EditTarget::Points) {
             entry = NewUndoEntry(ActionCode::MoveGrpPoints);
             entry->Record<ActionMoveGrpPoints>()->SetMovedPtsToCurrSelPts();
-            entry->Record<ActionMoveGrpPoints>()->SetFrmLoc(Doc().SelPtsAvgCenter());
+            entry->Record<ActionMoveGrpPoints>()->SetFrmLoc(Sel().SelPtsAvgCenter());
         } else if (target == EditTarget::Polygons) {
             entry = NewUndoEntry(ActionCode::MoveGrpPols);
             entry->Record<ActionMoveGrpPols>()->SetMovedWeldedPtsToCurrWeldedPts();
-            entry->Record<ActionMoveGrpPols>()->SetFrmLoc(Doc().SelPolsAvgCenter());
+            entry->Record<ActionMoveGrpPols>()->SetFrmLoc(Sel().SelPolsAvgCenter());
         } else if (target == EditTarget::TrackPoints) {
             entry = NewUndoEntry(ActionCode::MoveTrkPts);
             entry->Record<ActionMoveTrkPts>()->SetMovedTrkPtsToCurrSelTrkPts();
-            entry->Record<ActionMoveTrkPts>()->SetFrmLoc(Doc().SelTrackPtsAvgCenter());
-        } else if (IsEntityKind(Doc().SelectedEntityType())) {
+            entry->Record<ActionMoveTrkPts>()->SetFrmLoc(Sel().SelTrackPtsAvgCenter());
+        } else if (IsEntityKind(Sel().SelectedEntityType())) {
             Vector3D location{};
-            GetEntityLocation(Doc().SelectedEntity(), Doc().SelectedEntityType(), location);
+            GetEntityLocation(Sel().SelectedEntity(), Sel().SelectedEntityType(), location);
             entry = NewUndoEntry(ActionCode::Move);
-            entry->Record<ActionMove>()->SetMovedEntity(Doc().SelectedEntityType(), Doc().SelectedEntity());
+            entry->Record<ActionMove>()->SetMovedEntity(Sel().SelectedEntityType(), Sel().SelectedEntity());
             entry->Record<ActionMove>()->SetFrmLoc(location);
         }
     } else if (ToolMode == ScaleTool) {
-        if (!IsSubObjectTarget(target) && IsScalableKind(Doc().SelectedEntityType())) {
+        if (!IsSubObjectTarget(target) && IsScalableKind(Sel().SelectedEntityType())) {
             entry = NewUndoEntry(ActionCode::ScaleObj);
-            entry->Record<ActionScale>()->SetScaledEntity(Doc().SelectedEntityType(), Doc().SelectedEntity());
+            entry->Record<ActionScale>()->SetScaledEntity(Sel().SelectedEntityType(), Sel().SelectedEntity());
             entry->Record<ActionScale>()->SetIniDim(ScaledObjectSize());
             entry->Record<ActionScale>()->SetNormalsBefore(
-                StoredNormalsOf(Doc().SelectedEntityType(), Doc().SelectedEntity()));
+                StoredNormalsOf(Sel().SelectedEntityType(), Sel().SelectedEntity()));
         }
     }
     if (!entry)
@@ -446,20 +445,20 @@ void TransformGizmo::CompleteDragRecord() {
     entry->KeepPositionsBefore(std::exchange(positionsBefore_, {}));
     switch (entry->ActionType) {
     case ActionCode::MoveGrpPoints:
-        ComputeSelPtsAvgCenter();
-        entry->Record<ActionMoveGrpPoints>()->SetToLoc(Doc().SelPtsAvgCenter());
+        Sel().ComputeSelPtsAvgCenter();
+        entry->Record<ActionMoveGrpPoints>()->SetToLoc(Sel().SelPtsAvgCenter());
         break;
     case ActionCode::MoveGrpPols:
-        ComputeSelPolsAvgCenter();
-        entry->Record<ActionMoveGrpPols>()->SetToLoc(Doc().SelPolsAvgCenter());
+        Sel().ComputeSelPolsAvgCenter();
+        entry->Record<ActionMoveGrpPols>()->SetToLoc(Sel().SelPolsAvgCenter());
         break;
     case ActionCode::MoveTrkPts:
-        ComputeSelTrackPtsAvgCenter();
-        entry->Record<ActionMoveTrkPts>()->SetToLoc(Doc().SelTrackPtsAvgCenter());
+        Sel().ComputeSelTrackPtsAvgCenter();
+        entry->Record<ActionMoveTrkPts>()->SetToLoc(Sel().SelTrackPtsAvgCenter());
         break;
     case ActionCode::Move: {
         Vector3D location{};
-        GetEntityLocation(Doc().SelectedEntity(), Doc().SelectedEntityType(), location);
+        GetEntityLocation(Sel().SelectedEntity(), Sel().SelectedEntityType(), location);
         entry->Record<ActionMove>()->SetToLoc(location);
         break;
     }
@@ -478,7 +477,7 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
     dragging_ = false;
     distMoved_ = 0;
     if (std::exchange(pointsMoved_, false))
-        ValidateGroupPolygons(Doc().SelectedEntity());
+        ValidateGroupPolygons(Sel().SelectedEntity());
     GetStatusLine().SetPanelText(5, QString());
     scaleFactor_ = 1;
 
@@ -488,10 +487,10 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
     // keeps the pivot the drag turned the track about.
     std::shared_ptr<ActionUndoRedo> rotateEntry;
     if (records && ToolMode == RotateTool && !IsSubObjectTarget(target) &&
-        IsEntityKind(Doc().SelectedEntityType())) {
+        IsEntityKind(Sel().SelectedEntityType())) {
         rotateEntry = NewUndoEntry(ActionCode::Rotate);
-        rotateEntry->Record<ActionRotate>()->SetRotatedEntity(Doc().SelectedEntityType(),
-                                                              Doc().SelectedEntity());
+        rotateEntry->Record<ActionRotate>()->SetRotatedEntity(Sel().SelectedEntityType(),
+                                                              Sel().SelectedEntity());
         rotateEntry->Record<ActionRotate>()->AddRotation(angleRotated_, TransformationPossible);
     }
 
@@ -499,8 +498,8 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     const WorkspaceEditMode mode = host.EditMode();
     if (mode.WorkspaceTab == kCamTrackBkgTab && TrackModeShowsTrack(mode) &&
-        Doc().SelectedEntityType() == EntityTrack) {
-        UpdateTrackCenter();
+        Sel().SelectedEntityType() == EntityTrack) {
+        Sel().UpdateTrackCenter();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     }
 
@@ -522,12 +521,12 @@ void TransformGizmo::PushRotateOrSubObjectScale(std::shared_ptr<ActionUndoRedo> 
     if (ToolMode == RotateTool) {
         if (target == EditTarget::Points) {
             entry = NewUndoEntry(ActionCode::RotateGrpPoints);
-            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsParentGrp(Doc().SelectedEntity());
+            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsParentGrp(Sel().SelectedEntity());
             entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsToCurrSelPts();
             entry->Record<ActionRotateGrpPoints>()->AddRotation(angleRotated_, TransformationPossible);
         } else if (target == EditTarget::Polygons) {
             entry = NewUndoEntry(ActionCode::RotateGrpPols);
-            entry->Record<ActionRotateGrpPols>()->SetRotatedPolsParentGrp(Doc().SelectedEntity());
+            entry->Record<ActionRotateGrpPols>()->SetRotatedPolsParentGrp(Sel().SelectedEntity());
             entry->Record<ActionRotateGrpPols>()->SetRotatedWeldedPtsToCurrWeldedPts();
             entry->Record<ActionRotateGrpPols>()->AddRotation(angleRotated_, TransformationPossible);
         } else if (target == EditTarget::TrackPoints) {
@@ -589,13 +588,13 @@ void TransformGizmo::Rotate(double& amount) {
 }
 
 void TransformGizmo::RotatePts(int32_t axis, double angle) {
-    TurnPoints(Doc().SelPtsArray(), Doc().NumOfSelPts(), Doc().SelPtsAvgCenter(), axis, angle);
+    TurnPoints(Sel().SelPtsArray(), Sel().NumOfSelPts(), Sel().SelPtsAvgCenter(), axis, angle);
 }
 
 void TransformGizmo::RotatePols(int32_t axis, double angle) {
-    for (int32_t k = 1; k <= Doc().NumOfSelPolsRelatedPts(); ++k)
+    for (int32_t k = 1; k <= Sel().NumOfSelPolsRelatedPts(); ++k)
         ReshapeWeldedSet(SelPolsWeldedSet(k),
-                         [&](Vector3D& p) { TurnAboutAxis(p, Doc().SelPolsAvgCenter(), axis, angle); });
+                         [&](Vector3D& p) { TurnAboutAxis(p, Sel().SelPolsAvgCenter(), axis, angle); });
 }
 
 void TransformGizmo::ChangeScale(double& amount) {
@@ -609,7 +608,7 @@ void TransformGizmo::ChangeScale(double& amount) {
         factors = {1 + amount, 1 + amount, 1 + amount};
     const WorkspaceEditMode mode = RequireTransformHost().EditMode();
     ScaleSelected(factors, mode);
-    switch (EditTargetOf(mode, Doc().SelectedEntityType())) {
+    switch (EditTargetOf(mode, Sel().SelectedEntityType())) {
     case EditTarget::Points:
     case EditTarget::Polygons:
         MultiplyInto(subObjScaleChng_, factors);

@@ -13,7 +13,6 @@
 #include "scene/ScaleSelected.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
 #include "scene/WorkspaceEditMode.h"
@@ -44,7 +43,7 @@ const QString kForm = QStringLiteral("frmTransformParameters");
 constexpr double kSmallestFactor = 1E-06;
 
 EditTarget CurrentTarget() {
-    return EditTargetOf(RequireTransformHost().EditMode(), Doc().SelectedEntityType());
+    return EditTargetOf(RequireTransformHost().EditMode(), Sel().SelectedEntityType());
 }
 
 bool IsEntityKind(int32_t kind) {
@@ -53,7 +52,7 @@ bool IsEntityKind(int32_t kind) {
 }
 
 void InitializeSelectedBox() {
-    Doc().MeasureSelBoundingBox(Doc().SelectedEntity());
+    Sel().MeasureSelBoundingBox(Sel().SelectedEntity());
 }
 
 } // namespace
@@ -62,29 +61,29 @@ Vector3D TransformParameters::ReferenceLocation() {
     Vector3D loc{};
     switch (CurrentTarget()) {
     case EditTarget::Points:
-        return Doc().SelPtsAvgCenter();
+        return Sel().SelPtsAvgCenter();
     case EditTarget::Polygons:
-        return Doc().SelPolsAvgCenter();
+        return Sel().SelPolsAvgCenter();
     case EditTarget::TrackPoints:
-        return Doc().SelTrackPtsAvgCenter();
+        return Sel().SelTrackPtsAvgCenter();
     default:
         break;
     }
-    switch (Doc().SelectedEntityType()) {
+    switch (Sel().SelectedEntityType()) {
     case EntityGroup:
-        QOR_group_get_center_of_mass(Doc().SelectedEntity(), loc.data());
+        QOR_group_get_center_of_mass(Sel().SelectedEntity(), loc.data());
         break;
     case EntityCamera:
-        QOR_camera_get_location1(Doc().SelectedEntity(), loc.data());
+        QOR_camera_get_location1(Sel().SelectedEntity(), loc.data());
         break;
     case EntityLight:
-        QOR_light_get_location(Doc().SelectedEntity(), loc.data());
+        QOR_light_get_location(Sel().SelectedEntity(), loc.data());
         break;
     case EntityTrack:
-        GetTrackCenter(Doc().SelectedEntity(), loc);
+        GetTrackCenter(Sel().SelectedEntity(), loc);
         break;
     case EntityMultiple:
-        loc = Doc().SelObjsAvgCenter();
+        loc = Sel().SelObjsAvgCenter();
         break;
     default:
         break;
@@ -116,7 +115,7 @@ void TransformParameters::SetupScale() {
         normalsBefore_ = {};
         if (target != EditTarget::Points && target != EditTarget::Polygons) {
             IniDim = ScaledObjectSize();
-            normalsBefore_ = StoredNormalsOf(Doc().SelectedEntityType(), Doc().SelectedEntity());
+            normalsBefore_ = StoredNormalsOf(Sel().SelectedEntityType(), Sel().SelectedEntity());
         }
     });
 }
@@ -136,14 +135,14 @@ bool TransformParameters::ValidateMove() {
         }
         MoveSelectionBy(offset, mode);
         if (target == EditTarget::Points || target == EditTarget::Polygons) {
-            ValidateGroupPolygons(Doc().SelectedEntity());
+            ValidateGroupPolygons(Sel().SelectedEntity());
             InitializeSelectedBox();
         } else if (target != EditTarget::TrackPoints) {
-            if (Doc().SelectedEntityType() == EntityGroup)
+            if (Sel().SelectedEntityType() == EntityGroup)
                 InitializeSelectedBox();
-            if (Doc().SelectedEntityType() == EntityMultiple) {
-                Doc().RefreshSelObjectsBoxes();
-                Doc().PlaceSelObjsAvgCenter(AbsLoc);
+            if (Sel().SelectedEntityType() == EntityMultiple) {
+                Sel().RefreshSelObjectsBoxes();
+                Sel().PlaceSelObjsAvgCenter(AbsLoc);
             }
         }
         FnlLoc = AbsLoc;
@@ -156,7 +155,7 @@ bool TransformParameters::ValidateRotate(const std::array<std::optional<double>,
     bool held = true;
     TraceFailuresOf(kForm, "ValidateRotate", [&] {
         const WorkspaceEditMode mode = RequireTransformHost().EditMode();
-        const EditTarget target = EditTargetOf(mode, Doc().SelectedEntityType());
+        const EditTarget target = EditTargetOf(mode, Sel().SelectedEntityType());
         const bool subObjects = target == EditTarget::Points || target == EditTarget::Polygons;
         // Turns about one pivot keep every point within the same reach of it, in any order.
         const bool turns = std::any_of(angles.begin(), angles.end(),
@@ -172,21 +171,21 @@ bool TransformParameters::ValidateRotate(const std::array<std::optional<double>,
             // A zero angle turns nothing; entities still get their (empty) turn.
             if (*angle != 0 || !subObjects)
                 TurnSelection(axis, *angle, mode);
-            if (Doc().SelectedEntityType() == EntityGroup && !subObjects)
+            if (Sel().SelectedEntityType() == EntityGroup && !subObjects)
                 InitializeSelectedBox();
-            if (Doc().SelectedEntityType() == EntityMultiple && target == EditTarget::Entity)
-                Doc().RefreshSelObjectsBoxes();
+            if (Sel().SelectedEntityType() == EntityMultiple && target == EditTarget::Entity)
+                Sel().RefreshSelObjectsBoxes();
             // Logged as soon as it is made, so a later failure leaves it undoable.
             if (*angle != 0)
                 Rotations.AddRotation(*angle, axis);
         }
         if (subObjects) {
             if (target == EditTarget::Points)
-                ValidateGroupPolygons(Doc().SelectedEntity());
+                ValidateGroupPolygons(Sel().SelectedEntity());
             InitializeSelectedBox();
         }
         if (target == EditTarget::TrackPoints)
-            UpdateTrackCenter();
+            Sel().UpdateTrackCenter();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
     return held;
@@ -203,7 +202,7 @@ bool TransformParameters::ValidateScale(const std::array<std::optional<double>, 
             scale[k] = *factors[static_cast<std::size_t>(k)] == 0 ? kSmallestFactor
                                                                   : *factors[static_cast<std::size_t>(k)];
         const WorkspaceEditMode mode = RequireTransformHost().EditMode();
-        const EditTarget target = EditTargetOf(mode, Doc().SelectedEntityType());
+        const EditTarget target = EditTargetOf(mode, Sel().SelectedEntityType());
         if (!ShapeLimit(mode).HoldsScale(ShapeLimit::ScalePivot(mode), scale)) {
             held = false;
             return;
@@ -212,10 +211,10 @@ bool TransformParameters::ValidateScale(const std::array<std::optional<double>, 
         if (target == EditTarget::Points || target == EditTarget::Polygons) {
             InitializeSelectedBox();
         } else {
-            if (Doc().SelectedEntityType() == EntityGroup)
+            if (Sel().SelectedEntityType() == EntityGroup)
                 InitializeSelectedBox();
-            if (Doc().SelectedEntityType() == EntityMultiple)
-                Doc().RefreshSelObjectsBoxes();
+            if (Sel().SelectedEntityType() == EntityMultiple)
+                Sel().RefreshSelObjectsBoxes();
             // A multiple selection is measured on its first group, as at the opening.
             FnlDim = ScaledObjectSize();
         }
@@ -248,7 +247,7 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
             entry->Record<ActionMoveGrpPoints>()->SetToLoc(FnlLoc);
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
             entry = NewUndoEntry(ActionCode::RotateGrpPoints);
-            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsParentGrp(Doc().SelectedEntity());
+            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsParentGrp(Sel().SelectedEntity());
             entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsToCurrSelPts();
             Rotations.ReplayRedo(
                 [&](double a, int32_t x) { entry->Record<ActionRotateGrpPoints>()->AddRotation(a, x); });
@@ -263,13 +262,13 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
             entry = NewUndoEntry(ActionCode::MoveGrpPols);
             entry->Record<ActionMoveGrpPols>()->SetMovedWeldedPtsToCurrWeldedPts();
             entry->Record<ActionMoveGrpPols>()->SetFrmLoc(IniLoc);
-            ComputeSelPolsAvgCenter();
-            if (IsSameVector(Doc().SelPolsAvgCenter(), IniLoc))
+            Sel().ComputeSelPolsAvgCenter();
+            if (IsSameVector(Sel().SelPolsAvgCenter(), IniLoc))
                 return;
-            entry->Record<ActionMoveGrpPols>()->SetToLoc(Doc().SelPolsAvgCenter());
+            entry->Record<ActionMoveGrpPols>()->SetToLoc(Sel().SelPolsAvgCenter());
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
             entry = NewUndoEntry(ActionCode::RotateGrpPols);
-            entry->Record<ActionRotateGrpPols>()->SetRotatedPolsParentGrp(Doc().SelectedEntity());
+            entry->Record<ActionRotateGrpPols>()->SetRotatedPolsParentGrp(Sel().SelectedEntity());
             entry->Record<ActionRotateGrpPols>()->SetRotatedWeldedPtsToCurrWeldedPts();
             Rotations.ReplayRedo(
                 [&](double a, int32_t x) { entry->Record<ActionRotateGrpPols>()->AddRotation(a, x); });
@@ -297,22 +296,22 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
         }
         break;
     default:
-        if (!IsEntityKind(Doc().SelectedEntityType()))
+        if (!IsEntityKind(Sel().SelectedEntityType()))
             return;
         if (toolMode == 1 && !IsSameVector(FnlLoc, IniLoc)) {
             entry = NewUndoEntry(ActionCode::Move);
-            entry->Record<ActionMove>()->SetMovedEntity(Doc().SelectedEntityType(), Doc().SelectedEntity());
+            entry->Record<ActionMove>()->SetMovedEntity(Sel().SelectedEntityType(), Sel().SelectedEntity());
             entry->Record<ActionMove>()->SetFrmLoc(IniLoc);
             entry->Record<ActionMove>()->SetToLoc(FnlLoc);
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
             entry = NewUndoEntry(ActionCode::Rotate);
-            entry->Record<ActionRotate>()->SetRotatedEntity(Doc().SelectedEntityType(),
-                                                            Doc().SelectedEntity());
+            entry->Record<ActionRotate>()->SetRotatedEntity(Sel().SelectedEntityType(),
+                                                            Sel().SelectedEntity());
             Rotations.ReplayRedo(
                 [&](double a, int32_t x) { entry->Record<ActionRotate>()->AddRotation(a, x); });
         } else if (toolMode == 3 && !unscaled) {
             entry = NewUndoEntry(ActionCode::ScaleObj);
-            entry->Record<ActionScale>()->SetScaledEntity(Doc().SelectedEntityType(), Doc().SelectedEntity());
+            entry->Record<ActionScale>()->SetScaledEntity(Sel().SelectedEntityType(), Sel().SelectedEntity());
             entry->Record<ActionScale>()->SetIniDim(IniDim);
             entry->Record<ActionScale>()->SetFnlDim(FnlDim);
             // The signed factors, which alone take back a negative one.

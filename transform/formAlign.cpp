@@ -148,19 +148,19 @@ void formAlign::SetTargetEntity(int32_t kind, int32_t target) {
 void formAlign::Form_Load() {
     ReportFailuresOf(kForm, "Form_Load", [&] {
         SetCaptions_formAlign(this);
-        switch (Doc().SelectedEntityType()) {
+        switch (Sel().SelectedEntityType()) {
         case EntityGroup:
         case EntityCamera:
         case EntityLight:
-            GetEntityLocation(Doc().SelectedEntity(), Doc().SelectedEntityType(), origLoc_);
+            GetEntityLocation(Sel().SelectedEntity(), Sel().SelectedEntityType(), origLoc_);
             break;
         case EntityMultiple:
-            for (int32_t i = 1; i <= Doc().SelObjects().NumOfGrps(); ++i)
-                origGrpLocs_.push_back(GroupLocation(Doc().SelObjects().GetGrp(i)));
-            for (int32_t i = 1; i <= Doc().SelObjects().NumOfCams(); ++i)
-                origCamLocs_.push_back(GroupLocation(CameraMarker(Doc().SelObjects().GetCam(i))));
-            for (int32_t i = 1; i <= Doc().SelObjects().NumOfLights(); ++i)
-                origLightLocs_.push_back(GroupLocation(LightMarker(Doc().SelObjects().GetLight(i))));
+            for (int32_t i = 1; i <= Sel().SelObjects().NumOfGrps(); ++i)
+                origGrpLocs_.push_back(GroupLocation(Sel().SelObjects().GetGrp(i)));
+            for (int32_t i = 1; i <= Sel().SelObjects().NumOfCams(); ++i)
+                origCamLocs_.push_back(GroupLocation(CameraMarker(Sel().SelObjects().GetCam(i))));
+            for (int32_t i = 1; i <= Sel().SelObjects().NumOfLights(); ++i)
+                origLightLocs_.push_back(GroupLocation(LightMarker(Sel().SelObjects().GetLight(i))));
             break;
         default:
             break;
@@ -223,34 +223,34 @@ void formAlign::Place(bool aligned) {
         }
         return loc;
     };
-    switch (Doc().SelectedEntityType()) {
+    switch (Sel().SelectedEntityType()) {
     case EntityGroup:
-        QOR_group_set_location(Doc().SelectedEntity(), placed(Doc().SelectedEntity(), origLoc_).data());
-        Doc().MeasureSelBoundingBox(Doc().SelectedEntity());
+        QOR_group_set_location(Sel().SelectedEntity(), placed(Sel().SelectedEntity(), origLoc_).data());
+        Sel().MeasureSelBoundingBox(Sel().SelectedEntity());
         // The selected polygons and points moved with their group.
         ComputeSelGroupPartsCentres();
         break;
     case EntityCamera:
         if (Doc().CameraMarkers)
-            Doc().CameraMarkers->SetLocation(Doc().SelectedEntity(),
-                                             placed(CameraMarker(Doc().SelectedEntity()), origLoc_));
+            Doc().CameraMarkers->SetLocation(Sel().SelectedEntity(),
+                                             placed(CameraMarker(Sel().SelectedEntity()), origLoc_));
         // The camera panel and the views through the camera follow it.
-        GetSceneHub().CameraChanged.Emit(Doc().SelectedEntity());
+        GetSceneHub().CameraChanged.Emit(Sel().SelectedEntity());
         break;
     case EntityLight:
         if (Doc().LightMarkers)
-            Doc().LightMarkers->SetLocation(Doc().SelectedEntity(),
-                                            placed(LightMarker(Doc().SelectedEntity()), origLoc_));
-        GetSceneHub().LightChanged.Emit(Doc().SelectedEntity());
+            Doc().LightMarkers->SetLocation(Sel().SelectedEntity(),
+                                            placed(LightMarker(Sel().SelectedEntity()), origLoc_));
+        GetSceneHub().LightChanged.Emit(Sel().SelectedEntity());
         break;
     case EntityMultiple: {
-        const MultipleSelection& set = Doc().SelObjects();
+        const MultipleSelection& set = Sel().SelObjects();
         for (int32_t i = 1; i <= set.NumOfGrps() && i <= static_cast<int32_t>(origGrpLocs_.size()); ++i) {
             const int32_t group = set.GetGrp(i);
             QOR_group_set_location(group,
                                    placed(group, origGrpLocs_[static_cast<std::size_t>(i - 1)]).data());
         }
-        Doc().RefreshSelObjectsBoxes();
+        Sel().RefreshSelObjectsBoxes();
         for (int32_t i = 1; i <= set.NumOfCams() && i <= static_cast<int32_t>(origCamLocs_.size()); ++i)
             if (Doc().CameraMarkers)
                 Doc().CameraMarkers->SetLocation(
@@ -261,7 +261,7 @@ void formAlign::Place(bool aligned) {
                 Doc().LightMarkers->SetLocation(
                     set.GetLight(i),
                     placed(LightMarker(set.GetLight(i)), origLightLocs_[static_cast<std::size_t>(i - 1)]));
-        ComputeSelObjsAvgCenter();
+        Sel().ComputeSelObjsAvgCenter();
         break;
     }
     default:
@@ -286,8 +286,8 @@ void formAlign::cmdOk_Click() {
     done_ = true;
     ReportFailuresOf(kForm, "cmdOk_Click", [&] {
         const auto entry = NewUndoEntry(ActionCode::Align);
-        entry->Record<ActionAlign>()->SetAlignedEntity(Doc().SelectedEntityType(), Doc().SelectedEntity(),
-                                                       origLoc_, &Doc().SelObjects(), origGrpLocs_,
+        entry->Record<ActionAlign>()->SetAlignedEntity(Sel().SelectedEntityType(), Sel().SelectedEntity(),
+                                                       origLoc_, &Sel().SelObjects(), origGrpLocs_,
                                                        origCamLocs_, origLightLocs_);
         PushUndoEntry(entry);
     });

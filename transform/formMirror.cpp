@@ -44,7 +44,7 @@ std::function<void(formMirror&)>& ModalRunner() {
 
 void MirrorObjects() {
     TraceFailuresOf(QStringLiteral("Form1"), "MirrorObjects", [&] {
-        if (Doc().SelectedEntityType() != EntityGroup) {
+        if (Sel().SelectedEntityType() != EntityGroup) {
             MsgBox(gStr[kSelectSingleGroup], vbInformation | vbOKOnly, gStr[kMirrorTitle]);
             return;
         }
@@ -112,8 +112,8 @@ void formMirror::Form_Load() {
         SetCaptions_formMirror(this);
         if (!RequireTransformHost().WorldLoaded())
             return;
-        mirroredGrp_ = Doc().SelectedEntity();
-        original_.Read(Doc().SelectedEntity());
+        mirroredGrp_ = Sel().SelectedEntity();
+        original_.Read(Sel().SelectedEntity());
         Mirror();
     });
 }
@@ -136,17 +136,17 @@ void formMirror::RestoreToOriginal() {
         if (mirrorScale_[0] * mirrorScale_[1] * mirrorScale_[2] == 0)
             return;
         MirrorGroup(mirroredGrp_, mirrorScale_);
-        if (mirroredGrp_ == Doc().SelectedEntity())
+        if (mirroredGrp_ == Sel().SelectedEntity())
             original_.Restore();
     });
 }
 
 void formMirror::MakeCopy() {
-    mirroredGrp_ = QOR_group_duplicate_tree(Doc().SelectedEntity());
+    mirroredGrp_ = QOR_group_duplicate_tree(Sel().SelectedEntity());
     QOR_group_set_father_group(mirroredGrp_, Doc().RootGroup);
     // A copy of a hidden group comes out shown, as the node it gets says.
     QOR_group_disable(mirroredGrp_, 0);
-    const QString name = GetEntityName(Doc().SelectedEntity());
+    const QString name = GetEntityName(Sel().SelectedEntity());
     QOR_group_set_name(mirroredGrp_, (name + QStringLiteral("_Mirror")).toLocal8Bit().constData());
 }
 
@@ -161,7 +161,7 @@ void formMirror::chkCopy_Click() {
     ReportFailuresOf(kForm, "chkCopy_Click", [&] {
         if (!chkCopy_->isChecked()) {
             QOR_group_delete_members(mirroredGrp_);
-            mirroredGrp_ = Doc().SelectedEntity();
+            mirroredGrp_ = Sel().SelectedEntity();
         } else {
             RestoreToOriginal();
             MakeCopy();
@@ -177,7 +177,7 @@ void formMirror::cmdOk_Click() {
     done_ = true;
     ReportFailuresOf(kForm, "cmdOk_Click", [&] {
         const auto entry = NewUndoEntry(ActionCode::Mirror);
-        entry->Record<ActionMirror>()->SetParameters(Doc().SelectedEntity(), mirroredGrp_, mirrorScale_);
+        entry->Record<ActionMirror>()->SetParameters(Sel().SelectedEntity(), mirroredGrp_, mirrorScale_);
         entry->Record<ActionMirror>()->SetNormalsBefore(original_);
         PushUndoEntry(entry);
         if (chkCopy_->isChecked()) {
@@ -185,7 +185,7 @@ void formMirror::cmdOk_Click() {
             const int32_t copy[] = {mirroredGrp_};
             Doc().AddGroups(copy, Doc().RootGroup);
             // Selected through the document, so the trees, panels and menus follow the copy.
-            SelectKeepingPrevious(EntityGroup, mirroredGrp_);
+            Sel().SelectKeepingPrevious(EntityGroup, mirroredGrp_);
             GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         }
     });

@@ -7,7 +7,7 @@
 
 void ActionAddPols::SetAddedPols(std::span<const int32_t> list, int32_t count) {
     pols_.Record(list, count);
-    group_ = Doc().SelectedEntity();
+    group_ = Sel().SelectedEntity();
 }
 
 void ActionAddPols::RetrieveAddedPols(std::vector<int32_t>& list, int32_t& count) const {

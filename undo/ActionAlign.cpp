@@ -87,8 +87,8 @@ void ActionAlign::PlaceAt(const Vector3D& location, const std::vector<Vector3D>&
         for (int32_t i = 1; i <= members_.NumOfLights(); ++i)
             if (Doc().LightMarkers)
                 Doc().LightMarkers->SetLocation(members_.GetLight(i), At(lights, i));
-        SetSelObjectsQuietly(members_);
-        ComputeSelObjsAvgCenter();
+        Sel().SetMembersQuietly(members_);
+        Sel().ComputeSelObjsAvgCenter();
         break;
     default:
         break;

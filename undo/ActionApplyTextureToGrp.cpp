@@ -21,12 +21,12 @@ int32_t ColourValue(const std::array<uint8_t, 3>& c) {
 
 std::vector<int32_t> ActionApplyTextureToGrp::SelectedGroups() {
     std::vector<int32_t> groups;
-    if (Doc().SelectedEntityType() == EntityGroup) {
-        groups.push_back(Doc().SelectedEntity());
-    } else if (Doc().SelectedEntityType() == EntityMultiple) {
+    if (Sel().SelectedEntityType() == EntityGroup) {
+        groups.push_back(Sel().SelectedEntity());
+    } else if (Sel().SelectedEntityType() == EntityMultiple) {
         // Only the set's groups: SelectedEntity may then be a camera or a light.
-        for (int32_t i = 1; i <= Doc().SelObjects().NumOfGrps(); ++i)
-            groups.push_back(Doc().SelObjects().GetGrp(i));
+        for (int32_t i = 1; i <= Sel().SelObjects().NumOfGrps(); ++i)
+            groups.push_back(Sel().SelObjects().GetGrp(i));
     }
     return groups;
 }
@@ -35,14 +35,14 @@ void ActionApplyTextureToGrp::SetSelToCurrSel(bool wholeGroup) {
     wholeGroup_ = wholeGroup;
     targets_.clear();
     if (wholeGroup) {
-        group_ = Doc().SelectedEntity();
+        group_ = Sel().SelectedEntity();
         for (const int32_t group : SelectedGroups())
             for (int32_t p = QOR_group_get_first_polygon(group); p != 0;
                  p = QOR_group_get_next_polygon(group, p))
                 Record(p);
     } else {
-        for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i)
-            Record(Doc().SelPolsArray()[static_cast<size_t>(i)]);
+        for (int32_t i = 1; i <= Sel().NumOfSelPols(); ++i)
+            Record(Sel().SelPolsArray()[static_cast<size_t>(i)]);
     }
 }
 

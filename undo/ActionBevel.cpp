@@ -1,7 +1,7 @@
 #include "undo/ActionBevel.h"
 
 #include "scene/PolygonHelpers.h"
-#include "scene/SelectionCentres.h"
+#include "scene/Selection.h"
 
 void ActionBevel::SetPointsBefore(int32_t group, std::span<const int32_t> points) {
     group_ = group;
@@ -24,5 +24,5 @@ void ActionBevel::Redo() {
 void ActionBevel::Apply(const PointStates& states) const {
     states.Write();
     ValidateGroupPolygons(group_);
-    ComputeSelPolsAvgCenter();
+    Sel().ComputeSelPolsAvgCenter();
 }

@@ -28,8 +28,5 @@ void ActionChangeFatherGrp::Redo() {
 void ActionChangeFatherGrp::MoveChildrenUnder(int32_t father, const std::vector<int32_t>& order) const {
     Doc().ReparentGroups(children_, father, order);
     const int32_t selected = (selectFirstChild_ == 0 || children_.empty()) ? newFather_ : children_.front();
-    Document::SelectionChange change;
-    change.prepare = [selected] { Doc().MeasureSelBoundingBox(selected); };
-    change.previous = Document::Previous::Untouched;
-    Doc().SetSelection(EntityGroup, selected, change);
+    Sel().SelectKeepingPrevious(EntityGroup, selected);
 }

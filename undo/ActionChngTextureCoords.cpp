@@ -9,8 +9,8 @@
 #include <algorithm>
 
 void ActionChngTextureCoords::SetPtsChangedToCurrSel() {
-    for (int32_t k = 1; k <= Doc().NumOfSelPols(); ++k) {
-        const int32_t polygon = Doc().SelPolsArray().at(static_cast<size_t>(k));
+    for (int32_t k = 1; k <= Sel().NumOfSelPols(); ++k) {
+        const int32_t polygon = Sel().SelPolsArray().at(static_cast<size_t>(k));
         for (int32_t p = QOR_polygon_get_first_point(polygon); p != 0; p = QOR_point_get_next_point(p))
             points_.push_back({p, polygon});
     }

@@ -7,7 +7,6 @@
 #include "scene/PolygonDelete.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/WeldedPoints.h"
 
 #include <vector>
@@ -64,6 +63,6 @@ std::span<const int32_t> ActionCutPol::Pieces(const std::vector<int32_t>& added,
 }
 
 void ActionCutPol::SelectAndRefresh(std::span<const int32_t> list, int32_t count) {
-    Doc().MeasureSelBoundingBox(group_);
-    Doc().SetSelectedPolygons(list.subspan(1, static_cast<size_t>(count)));
+    Sel().MeasureSelBoundingBox(group_);
+    Sel().SetSelectedPolygons(list.subspan(1, static_cast<size_t>(count)));
 }

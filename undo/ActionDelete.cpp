@@ -19,19 +19,16 @@ void ActionDelete::Undo() {
         QOR_background_use(backgroundInUse_);
     // The entity comes back selected, followed as a change whatever was selected before (a set
     // brought back is selected already with the members it had); the previous selection stays.
-    Document::SelectionChange change;
-    change.followAlways = true;
-    change.previous = Document::Previous::Untouched;
-    Doc().SetSelection(entity_.Kind(), entity_.Handle(), change);
+    Sel().PutBack(entity_.Kind(), entity_.Handle());
     UndoneFlag = true;
 }
 
 void ActionDelete::Redo() {
-    const int32_t handle = Doc().SelectedEntity();
+    const int32_t handle = Sel().SelectedEntity();
     entity_.FakeDelete();
     // The dispatcher follows from what was selected, so the frame of what went comes down; the
     // previous selection stays (a track or background forgot it on leaving).
-    SelectKeepingPrevious(EntityNone, handle);
+    Sel().SelectKeepingPrevious(EntityNone, handle);
     UndoneFlag = false;
 }
 

@@ -3,24 +3,23 @@
 #include "scene/Document.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 
-Document::PartNotice RefreshWeldsAfterPolygonChange(int32_t group) {
+Selection::PartNotice RefreshWeldsAfterPolygonChange(int32_t group) {
     if (!GetWorkspaceEditMode().PolygonMode())
-        return Document::PartNotice::Quiet;
+        return Selection::PartNotice::Quiet;
     BuildGroupWeldedPoints(group);
     // The polygon panel shows the selection as the record left it, not the one before.
-    return Document::PartNotice::Tell;
+    return Selection::PartNotice::Tell;
 }
 
 void ActionDeleteGrpPols::SetDeletedPols(std::span<const int32_t> list, int32_t count) {
     pols_.Record(list, count);
     places_ = PolygonPlaces(pols_.Slots(), pols_.Count());
-    group_ = Doc().SelectedEntity();
-    pts_.Record(Doc().SelPtsArray(), Doc().NumOfSelPts());
+    group_ = Sel().SelectedEntity();
+    pts_.Record(Sel().SelPtsArray(), Sel().NumOfSelPts());
 }
 
 void ActionDeleteGrpPols::RetrieveDeletedPols(std::vector<int32_t>& list, int32_t& count) const {
@@ -30,15 +29,15 @@ void ActionDeleteGrpPols::RetrieveDeletedPols(std::vector<int32_t>& list, int32_
 
 void ActionDeleteGrpPols::Undo() {
     UnDeletePolsInPlace(Doc(), pols_.Slots(), pols_.Count(), places_);
-    const Document::PartNotice notice = RefreshWeldsAfterPolygonChange(group_);
-    Doc().SetSelectedPoints(pts_.Entries());
-    Doc().SetSelectedPolygons(pols_.Entries(), notice);
+    const Selection::PartNotice notice = RefreshWeldsAfterPolygonChange(group_);
+    Sel().SetSelectedPoints(pts_.Entries());
+    Sel().SetSelectedPolygons(pols_.Entries(), notice);
     UndoneFlag = true;
 }
 
 void ActionDeleteGrpPols::Redo() {
     FakeDeletePols(Doc(), pols_.Slots(), pols_.Count());
-    Doc().ClearSelectedParts(RefreshWeldsAfterPolygonChange(group_));
+    Sel().ClearSelectedParts(RefreshWeldsAfterPolygonChange(group_));
     UndoneFlag = false;
 }
 

@@ -42,4 +42,4 @@ private:
 // Polygons of the edited group came or went: in polygon editing its welded sets are built again
 // and the polygon panel is to follow the selection that comes (Tell); else nothing is to be told
 // (Quiet).
-Document::PartNotice RefreshWeldsAfterPolygonChange(int32_t group);
+Selection::PartNotice RefreshWeldsAfterPolygonChange(int32_t group);

@@ -9,10 +9,10 @@
 
 void ActionDetachPols::SetDetachedPolsToCurrSel() {
     polygons_.clear();
-    polygons_.reserve(static_cast<size_t>(std::max(Doc().NumOfSelPols(), 0)));
+    polygons_.reserve(static_cast<size_t>(std::max(Sel().NumOfSelPols(), 0)));
     std::vector<int32_t> listed{0};
-    for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i) {
-        polygons_.push_back(Doc().SelPolsArray()[i]);
+    for (int32_t i = 1; i <= Sel().NumOfSelPols(); ++i) {
+        polygons_.push_back(Sel().SelPolsArray()[i]);
         listed.push_back(polygons_.back());
     }
     const std::vector<PolygonPlace> places = PolygonPlaces(listed, static_cast<int32_t>(polygons_.size()));
@@ -35,12 +35,12 @@ void ActionDetachPols::Undo() {
     ReturnPolygons();
     const int32_t detached[] = {newGrp_};
     Doc().RemoveGroups(detached);
-    SelectKeepingPrevious(Doc().SelectedEntityType(), oldGrp_);
+    Sel().SelectKeepingPrevious(Sel().SelectedEntityType(), oldGrp_);
 }
 
 void ActionDetachPols::Redo() {
     const int32_t detached[] = {newGrp_};
     Doc().AddGroups(detached, Doc().RootGroup);
     Doc().MovePolygons(newGrp_, polygons_);
-    SelectKeepingPrevious(Doc().SelectedEntityType(), newGrp_);
+    Sel().SelectKeepingPrevious(Sel().SelectedEntityType(), newGrp_);
 }

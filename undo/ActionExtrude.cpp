@@ -4,7 +4,6 @@
 #include "scene/BoundingBox.h"
 #include "scene/Document.h"
 #include "scene/PolygonHelpers.h"
-#include "scene/SelectionCentres.h"
 #include "scene/WeldedPoints.h"
 
 ActionExtrude::ActionExtrude() : added_(std::make_unique<ActionAddPols>()) {}
@@ -77,9 +76,9 @@ void ActionExtrude::Replay(bool redo) {
         RemovePolsFromWeldedPoints(added);
     RemovePolsFromWeldedPoints(moved_);
     AddPolsToWeldedPoints(moved_);
-    UpdateSelPolsRelatedPtsArray();
-    ComputeSelPolsAvgCenter();
-    Doc().MeasureSelBoundingBox(group_);
+    Sel().UpdateSelPolsRelatedPtsArray();
+    Sel().ComputeSelPolsAvgCenter();
+    Sel().MeasureSelBoundingBox(group_);
 }
 
 void ActionExtrude::Release() {

@@ -5,7 +5,6 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "undo/HiddenSets.h"
 
@@ -26,15 +25,7 @@ void RecordSelection(int32_t& kind, int32_t& handle, MultipleSelection& members,
 // the records worked through it.
 void RestoreSelection(int32_t kind, int32_t handle, const MultipleSelection& members,
                       const MultipleSelection& lastWorked) {
-    Document::SelectionChange change;
-    change.members = kind == EntityMultiple ? &members : &lastWorked;
-    change.membersAnyKind = true;
-    change.prepare = [kind] {
-        if (kind == EntityMultiple)
-            ComputeSelObjsAvgCenter();
-    };
-    change.followAlways = true;
-    Doc().SetSelection(kind, handle, change);
+    Sel().SelectAgain(kind, handle, kind == EntityMultiple ? &members : &lastWorked);
 }
 
 } // namespace
@@ -156,7 +147,7 @@ void ActionHide::Undo() {
     else if (hiddenKind_ == EntityMultiple)
         CopyMultipleSelection(lastWorked, hiddenSet_);
     else
-        CopyMultipleSelection(lastWorked, Doc().SelObjects());
+        CopyMultipleSelection(lastWorked, Sel().SelObjects());
     RestoreSelection(kindBefore_, handleBefore_, setBefore_, lastWorked);
 }
 

@@ -15,7 +15,7 @@ void MirrorGroup(int32_t group, const Vector3D& factors) {
     if (factors[0] * factors[1] * factors[2] == -1)
         FlipGroupPolygons(group);
     // Selected polygons and points of the selected group are mirrored with it.
-    if (Doc().SelectedEntityType() == EntityGroup && Doc().SelectedEntity() == group)
+    if (Sel().SelectedEntityType() == EntityGroup && Sel().SelectedEntity() == group)
         ComputeSelGroupPartsCentres();
 }
 
@@ -37,7 +37,7 @@ void ActionMirror::Undo() {
     }
     const int32_t copy[] = {mirroredGroup_};
     Doc().RemoveGroups(copy);
-    SelectKeepingPrevious(EntityGroup, group_);
+    Sel().SelectKeepingPrevious(EntityGroup, group_);
 }
 
 void ActionMirror::Redo() {
@@ -47,5 +47,5 @@ void ActionMirror::Redo() {
     }
     const int32_t copy[] = {mirroredGroup_};
     Doc().AddGroups(copy, Doc().RootGroup);
-    SelectKeepingPrevious(EntityGroup, mirroredGroup_);
+    Sel().SelectKeepingPrevious(EntityGroup, mirroredGroup_);
 }

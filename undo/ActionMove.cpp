@@ -7,7 +7,6 @@
 #include "scene/LightGrp.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
@@ -27,7 +26,7 @@ void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
     }
     case EntityTrack:
         MoveTrackTo(entity_, loc);
-        UpdateTrackCenter();
+        Sel().UpdateTrackCenter();
         break;
     case EntityLight:
         if (Doc().LightMarkers)
@@ -38,8 +37,8 @@ void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
         Vector3D offset{};
         VectorFromTo(other, loc, offset);
         MoveMembers(members_, offset);
-        Doc().RefreshSelObjectsBoxes();
-        Doc().PlaceSelObjsAvgCenter(loc);
+        Sel().RefreshSelObjectsBoxes();
+        Sel().PlaceSelObjsAvgCenter(loc);
         break;
     }
     default:

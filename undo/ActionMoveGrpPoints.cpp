@@ -2,21 +2,20 @@
 
 #include "scene/Document.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "undo/TransformReplay.h"
 
 void ActionMoveGrpPoints::SetMovedPtsToCurrSelPts() {
-    points_.Record(Doc().SelPtsArray(), Doc().NumOfSelPts());
-    group_ = Doc().SelectedEntity();
+    points_.Record(Sel().SelPtsArray(), Sel().NumOfSelPts());
+    group_ = Sel().SelectedEntity();
 }
 
 void ActionMoveGrpPoints::Undo() {
     Vector3D back{};
     VectorFromTo(toLoc_, frmLoc_, back);
     MovePoints(points_.Slots(), points_.Count(), back);
-    ComputeSelPtsAvgCenter();
+    Sel().ComputeSelPtsAvgCenter();
     RefreshEditedGroup(group_);
 }
 
@@ -24,6 +23,6 @@ void ActionMoveGrpPoints::Redo() {
     Vector3D forth{};
     VectorFromTo(frmLoc_, toLoc_, forth);
     MovePoints(points_.Slots(), points_.Count(), forth);
-    ComputeSelPtsAvgCenter();
+    Sel().ComputeSelPtsAvgCenter();
     RefreshEditedGroup(group_);
 }

@@ -1,7 +1,6 @@
 #include "undo/ActionMoveGrpPols.h"
 
 #include "scene/Document.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "undo/TransformReplay.h"
@@ -33,6 +32,6 @@ void ActionMoveGrpPols::Redo() {
 
 void ActionMoveGrpPols::Refresh() {
     // The group selected now: the record keeps none of its own.
-    ComputeSelPolsAvgCenter();
-    RefreshEditedGroup(Doc().SelectedEntity());
+    Sel().ComputeSelPolsAvgCenter();
+    RefreshEditedGroup(Sel().SelectedEntity());
 }

@@ -2,14 +2,13 @@
 
 #include "engine/Qor.h"
 #include "scene/Document.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "undo/TransformReplay.h"
 
 void ActionMoveTrkPts::SetMovedTrkPtsToCurrSelTrkPts() {
-    indexes_.Record(Doc().SelTrackPtsArray(), Doc().NumOfSelTrackPts());
-    track_ = Doc().SelectedEntity();
+    indexes_.Record(Sel().SelTrackPtsArray(), Sel().NumOfSelTrackPts());
+    track_ = Sel().SelectedEntity();
 }
 
 void ActionMoveTrkPts::Undo() {
@@ -32,5 +31,5 @@ void ActionMoveTrkPts::MoveBy(const Vector3D& offset) {
         AddToVector(p, offset);
         QOR_track_set_point(track_, index, p.data());
     }
-    ComputeSelTrackPtsAvgCenter();
+    Sel().ComputeSelTrackPtsAvgCenter();
 }

@@ -4,15 +4,14 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 
 void ActionReplaceGrp::SetGrpThatWasReplaced(int32_t group, int32_t father) {
     replaced_ = group;
     father_ = father;
-    pols_.Record(Doc().SelPolsArray(), Doc().NumOfSelPols());
-    pts_.Record(Doc().SelPtsArray(), Doc().NumOfSelPts());
+    pols_.Record(Sel().SelPolsArray(), Sel().NumOfSelPols());
+    pts_.Record(Sel().SelPtsArray(), Sel().NumOfSelPts());
 }
 
 void ActionReplaceGrp::SetGrpReplacedWith(int32_t group) {
@@ -23,14 +22,14 @@ void ActionReplaceGrp::Undo() {
     Swap(replacing_, replaced_);
     loaded_.TakeOut();
     // The group's selection notices went with it being selected again.
-    Doc().SetSelectedPoints(pts_.Entries());
-    Doc().SetSelectedPolygons(pols_.Entries(), Document::PartNotice::Quiet);
+    Sel().SetSelectedPoints(pts_.Entries());
+    Sel().SetSelectedPolygons(pols_.Entries(), Selection::PartNotice::Quiet);
 }
 
 void ActionReplaceGrp::Redo() {
     loaded_.BringBack();
     Swap(replaced_, replacing_);
-    Doc().ClearSelectedParts(Document::PartNotice::Quiet);
+    Sel().ClearSelectedParts(Selection::PartNotice::Quiet);
 }
 
 void ActionReplaceGrp::Swap(int32_t out, int32_t in) const {
@@ -39,9 +38,6 @@ void ActionReplaceGrp::Swap(int32_t out, int32_t in) const {
     Doc().RemoveGroups(outGroups);
     Doc().AddGroups(inGroups, father_);
     // Selected through the document, so the trees, panels and menus follow the group put back.
-    Document::SelectionChange change;
-    change.prepare = [in] { Doc().MeasureSelBoundingBox(in); };
-    change.previous = Document::Previous::Untouched;
-    Doc().SetSelection(EntityGroup, in, change);
+    Sel().SelectKeepingPrevious(EntityGroup, in);
     BuildGroupWeldedPoints(in);
 }

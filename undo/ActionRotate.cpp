@@ -17,9 +17,9 @@
 void ActionRotate::SetRotatedEntity(int32_t kind, int32_t handle) {
     RecordEntity(kind, handle);
     if (kind == EntityMultiple)
-        centre_ = Doc().SelObjsAvgCenter();
+        centre_ = Sel().SelObjsAvgCenter();
     else if (kind == EntityTrack)
-        centre_ = Doc().TrackCenter();
+        centre_ = Sel().TrackCenter();
 }
 
 void ActionRotate::Undo() {
@@ -34,7 +34,7 @@ void ActionRotate::Turn(double angle, int32_t axis) {
     switch (kind_) {
     case EntityGroup:
         QOR_group_rotate(entity_, angle, 0, axis);
-        InitializeSelGroupBox(Doc().SelectedEntity());
+        InitializeSelGroupBox(Sel().SelectedEntity());
         break;
     case EntityCamera:
         if (Doc().CameraMarkers)
@@ -44,10 +44,10 @@ void ActionRotate::Turn(double angle, int32_t axis) {
     case EntityTrack: {
         // About the centre it turned about: a turn moves the track's box, and with it the
         // centre worked out afresh, so the current centre would not bring it back.
-        const Vector3D current = Doc().TrackCenter();
-        Doc().SetTrackCenter(centre_);
+        const Vector3D current = Sel().TrackCenter();
+        Sel().SetTrackCenter(centre_);
         RotateTrack(entity_, angle, axis);
-        Doc().SetTrackCenter(current);
+        Sel().SetTrackCenter(current);
         break;
     }
     case EntityLight:
@@ -56,7 +56,7 @@ void ActionRotate::Turn(double angle, int32_t axis) {
         break;
     case EntityMultiple:
         TurnMembers(members_, centre_, angle, axis);
-        Doc().RefreshSelObjectsBoxes();
+        Sel().RefreshSelObjectsBoxes();
         break;
     default:
         break;

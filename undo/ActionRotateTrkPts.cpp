@@ -5,9 +5,9 @@
 #include "scene/TrackHelpers.h"
 
 void ActionRotateTrkPts::SetRotatedTrkPtsToCurrSelTrkPts() {
-    indexes_.Record(Doc().SelTrackPtsArray(), Doc().NumOfSelTrackPts());
-    track_ = Doc().SelectedEntity();
-    centre_ = Doc().SelTrackPtsAvgCenter();
+    indexes_.Record(Sel().SelTrackPtsArray(), Sel().NumOfSelTrackPts());
+    track_ = Sel().SelectedEntity();
+    centre_ = Sel().SelTrackPtsAvgCenter();
 }
 
 void ActionRotateTrkPts::Turn(double angle, int32_t axis) const {

@@ -11,7 +11,7 @@
 void ActionScale::SetScaledEntity(int32_t kind, int32_t handle) {
     RecordEntity(kind, handle);
     if (kind == EntityTrack)
-        centre_ = Doc().TrackCenter();
+        centre_ = Sel().TrackCenter();
 }
 
 void ActionScale::SetScaleChng(const Vector3D& factors) {
@@ -41,8 +41,8 @@ void ActionScale::ScaleBy(const Vector3D& factors) {
         break;
     case EntityMultiple:
         // About the objects' centre as it is now.
-        ScaleMembers(members_, Doc().SelObjsAvgCenter(), factors);
-        Doc().RefreshSelObjectsBoxes();
+        ScaleMembers(members_, Sel().SelObjsAvgCenter(), factors);
+        Sel().RefreshSelObjectsBoxes();
         break;
     default:
         break;

@@ -8,9 +8,9 @@
 #include "undo/UndoHost.h"
 
 void ActionScaleGrpPoints::SetScaledPtsToCurrSelPts() {
-    points_.Record(Doc().SelPtsArray(), Doc().NumOfSelPts());
-    group_ = Doc().SelectedEntity();
-    centre_ = Doc().SelPtsAvgCenter();
+    points_.Record(Sel().SelPtsArray(), Sel().NumOfSelPts());
+    group_ = Sel().SelectedEntity();
+    centre_ = Sel().SelPtsAvgCenter();
 }
 
 void ActionScaleGrpPoints::Undo() {

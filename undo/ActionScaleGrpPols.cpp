@@ -9,8 +9,8 @@
 
 void ActionScaleGrpPols::SetScaledWeldedPtsToCurrWeldedPts() {
     sets_.CopyCurrent();
-    group_ = Doc().SelectedEntity();
-    centre_ = Doc().SelPolsAvgCenter();
+    group_ = Sel().SelectedEntity();
+    centre_ = Sel().SelPolsAvgCenter();
 }
 
 namespace {

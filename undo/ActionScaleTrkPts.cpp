@@ -8,9 +8,9 @@
 #include "undo/UndoHost.h"
 
 void ActionScaleTrkPts::SetScaledTrkPtsToCurrSelPts() {
-    indexes_.Record(Doc().SelTrackPtsArray(), Doc().NumOfSelTrackPts());
-    track_ = Doc().SelectedEntity();
-    centre_ = Doc().SelTrackPtsAvgCenter();
+    indexes_.Record(Sel().SelTrackPtsArray(), Sel().NumOfSelTrackPts());
+    track_ = Sel().SelectedEntity();
+    centre_ = Sel().SelTrackPtsAvgCenter();
 }
 
 void ActionScaleTrkPts::Undo() {

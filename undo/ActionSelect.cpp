@@ -5,7 +5,6 @@
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
@@ -23,26 +22,26 @@ ActionSelect::ActionSelect() = default;
 ActionSelect::~ActionSelect() = default;
 
 void ActionSelect::SetNewSelToCurrSel() {
-    newKind_ = Doc().SelectedEntityType();
-    newHandle_ = Doc().SelectedEntity();
+    newKind_ = Sel().SelectedEntityType();
+    newHandle_ = Sel().SelectedEntity();
     if (newKind_ == EntityMultiple)
-        CopyMultipleSelection(newMembers_, Doc().SelObjects());
+        CopyMultipleSelection(newMembers_, Sel().SelObjects());
 }
 
 void ActionSelect::SetOldSelToPrevSel() {
-    oldKind_ = Doc().PrevSelectedEntityType();
-    oldHandle_ = Doc().PrevSelectedEntity();
+    oldKind_ = Sel().PrevSelectedEntityType();
+    oldHandle_ = Sel().PrevSelectedEntity();
     if (oldKind_ == EntityMultiple)
-        CopyMultipleSelection(oldMembers_, Doc().PrevSelObjects());
+        CopyMultipleSelection(oldMembers_, Sel().PrevSelObjects());
     pols_.reset();
-    if (Doc().NumOfSelPols() != 0) {
+    if (Sel().NumOfSelPols() != 0) {
         pols_ = std::make_unique<ActionSelectPols>();
-        pols_->SetOldSelPols(Doc().SelPolsArray(), Doc().NumOfSelPols());
+        pols_->SetOldSelPols(Sel().SelPolsArray(), Sel().NumOfSelPols());
     }
     pts_.reset();
-    if (Doc().NumOfSelPts() != 0) {
+    if (Sel().NumOfSelPts() != 0) {
         pts_ = std::make_unique<ActionSelectPts>();
-        pts_->SetOldSelPts(Doc().SelPtsArray(), Doc().NumOfSelPts());
+        pts_->SetOldSelPts(Sel().SelPtsArray(), Sel().NumOfSelPts());
     }
 }
 
@@ -56,17 +55,17 @@ void ActionSelect::Redo() {
 
 void ActionSelect::Restore(bool undo) {
     const int32_t kind = undo ? oldKind_ : newKind_;
-    Document::SelectionChange change;
-    change.members = undo ? &oldMembers_ : &newMembers_;
-    change.prepare = [kind] { RestoreKind(kind); };
-    if (undo) {
-        // The selection shown until now is left, so its panel goes; the dispatcher follows the
-        // old one even when it is what is selected now. The previous selection is forgotten (its
-        // handle stays): the selection undone is no selection to go back to.
-        change.followAlways = true;
-        change.previous = Document::Previous::Forgotten;
-    }
-    Doc().SetSelection(kind, undo ? oldHandle_ : newHandle_, change);
+    const MultipleSelection& members = undo ? oldMembers_ : newMembers_;
+    Selection::Hold hold(Sel());
+    // The selection shown until now is left, so its panel goes; an undo follows the old one even
+    // when it is what is selected now. The previous selection is forgotten (its handle stays):
+    // the selection undone is no selection to go back to.
+    if (undo)
+        Sel().RestoreForgettingPrevious(kind, oldHandle_, members);
+    else
+        Sel().Select(kind, newHandle_, &members);
+    RestoreKind(kind);
+    hold.Follow();
     // A Redo on another tab keeps that tab's own edit mode for a group.
     if (undo || kind != EntityGroup || GetWorkspaceEditMode().WorkspaceTab == kEditGroupTab)
         GetSceneHub().EditModeRestored.Emit(kind == EntityGroup);
@@ -78,16 +77,6 @@ void ActionSelect::Restore(bool undo) {
 }
 
 void ActionSelect::RestoreKind(int32_t kind) {
-    switch (kind) {
-    case EntityGroup:
-        Doc().MeasureSelBoundingBox(Doc().SelectedEntity());
-        BuildGroupWeldedPoints(Doc().SelectedEntity());
-        break;
-    case EntityMultiple:
-        Doc().RefreshSelObjectsBoxes();
-        ComputeSelObjsAvgCenter();
-        break;
-    default:
-        break;
-    }
+    if (kind == EntityGroup)
+        BuildGroupWeldedPoints(Sel().SelectedEntity());
 }

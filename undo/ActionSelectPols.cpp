@@ -3,7 +3,6 @@
 #include "scene/Document.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 
 void ActionSelectPols::SetOldSelPols(std::span<const int32_t> list, int32_t count) {
     old_.Record(list, count);
@@ -15,6 +14,8 @@ void ActionSelectPols::SetNewSelPols(std::span<const int32_t> list, int32_t coun
 
 void ActionSelectPols::Restore(const SelectionList& pols) {
     // The editor's texture points belong to the polygons selected before.
-    Doc().SetSelectedPolygons(pols.Entries(), Document::PartNotice::Tell,
-                              [] { GetSceneHub().TexturePointsDeselected.Emit(); });
+    Sel().SetSelectedPolygons(pols.Entries(), Selection::PartNotice::Quiet);
+    SceneHub& hub = GetSceneHub();
+    hub.TexturePointsDeselected.Emit();
+    hub.SelectedPolygonsChanged.Emit();
 }

@@ -2,7 +2,6 @@
 
 #include "scene/Document.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 
 void ActionSelectPts::SetOldSelPts(std::span<const int32_t> list, int32_t count) {
     old_.Record(list, count);
@@ -13,5 +12,5 @@ void ActionSelectPts::SetNewSelPts(std::span<const int32_t> list, int32_t count)
 }
 
 void ActionSelectPts::Restore(const SelectionList& pts) {
-    Doc().SetSelectedPoints(pts.Entries());
+    Sel().SetSelectedPoints(pts.Entries());
 }

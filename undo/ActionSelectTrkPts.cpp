@@ -1,7 +1,6 @@
 #include "undo/ActionSelectTrkPts.h"
 
 #include "scene/Document.h"
-#include "scene/SelectionCentres.h"
 
 void ActionSelectTrkPts::SetOldSelTrkPts(std::span<const int32_t> list, int32_t count) {
     old_.Record(list, count);
@@ -12,5 +11,5 @@ void ActionSelectTrkPts::SetNewSelTrkPts(std::span<const int32_t> list, int32_t 
 }
 
 void ActionSelectTrkPts::Restore(const SelectionList& pts) {
-    Doc().SetSelectedTrackPoints(pts.Entries());
+    Sel().SetSelectedTrackPoints(pts.Entries());
 }

@@ -12,8 +12,8 @@ void ActionUnGroup::SetChildGrpsToCurrGrpSelection() {
 
 void ActionUnGroup::SetOldFatherName(const QString& name) {
     name_ = name;
-    selKind_ = Doc().SelectedEntityType();
-    selHandle_ = Doc().SelectedEntity();
+    selKind_ = Sel().SelectedEntityType();
+    selHandle_ = Sel().SelectedEntity();
 }
 
 void ActionUnGroup::SetOldFatherGrp(int32_t group, int32_t father) {

@@ -5,7 +5,6 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "undo/HiddenSets.h"
 
@@ -51,10 +50,9 @@ void ActionUnhide::Apply(bool hide) {
     // Nothing is selected after either, through the document so the screen follows; the recorded
     // set stays SelObjects' members. Undo ends with handle 0 and a set's centre worked out; Redo
     // keeps the handle.
-    Document::SelectionChange change;
-    change.members = &set_;
-    change.membersAnyKind = true;
+    Selection::Hold hold(Sel());
+    Sel().Select(EntityNone, hide ? 0 : Sel().SelectedEntity(), &set_);
     if (hide && kind_ == EntityMultiple)
-        change.prepare = [] { ComputeSelObjsAvgCenter(); };
-    Doc().SetSelection(EntityNone, hide ? 0 : Doc().SelectedEntity(), change);
+        Sel().ComputeSelObjsAvgCenter();
+    hold.Follow();
 }

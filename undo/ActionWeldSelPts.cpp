@@ -4,7 +4,6 @@
 #include "math/AppError.h"
 #include "scene/Document.h"
 #include "scene/PolygonHelpers.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 
 namespace {
@@ -39,7 +38,7 @@ void ActionWeldSelPts::SetNewLocs(std::span<const int32_t> points, int32_t count
 void ActionWeldSelPts::PlaceAt(const std::vector<Vector3D>& locations) const {
     for (std::size_t i = 0; i < points_.size() && i < locations.size(); ++i)
         QOR_point_set_xyz(points_[i], locations[i].data());
-    ValidateGroupPolygons(Doc().SelectedEntity());
+    ValidateGroupPolygons(Sel().SelectedEntity());
     // The moves and scales of the selection start from its centre.
-    ComputeSelPtsAvgCenter();
+    Sel().ComputeSelPtsAvgCenter();
 }

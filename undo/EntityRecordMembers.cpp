@@ -14,15 +14,15 @@ void EntityRecordMembers::Record(int32_t kind, int32_t handle) {
         fathers_.push_back(QOR_group_get_father_group(handle));
     } else if (kind == EntityMultiple) {
         members_.Reset();
-        for (int32_t i = 1; i <= Doc().SelObjects().NumOfCams(); ++i)
-            members_.AddCamHandles(Doc().SelObjects().GetCam(i));
-        for (int32_t i = 1; i <= Doc().SelObjects().NumOfGrps(); ++i) {
-            const int32_t group = Doc().SelObjects().GetGrp(i);
+        for (int32_t i = 1; i <= Sel().SelObjects().NumOfCams(); ++i)
+            members_.AddCamHandles(Sel().SelObjects().GetCam(i));
+        for (int32_t i = 1; i <= Sel().SelObjects().NumOfGrps(); ++i) {
+            const int32_t group = Sel().SelObjects().GetGrp(i);
             members_.AddGrpHandles(group);
             fathers_.push_back(QOR_group_get_father_group(group));
         }
-        for (int32_t i = 1; i <= Doc().SelObjects().NumOfLights(); ++i)
-            members_.AddLightHandles(Doc().SelObjects().GetLight(i));
+        for (int32_t i = 1; i <= Sel().SelObjects().NumOfLights(); ++i)
+            members_.AddLightHandles(Sel().SelObjects().GetLight(i));
     }
 }
 
@@ -34,7 +34,7 @@ void EntityRecordMembers::FakeDelete() const {
     EntityLifeCycle& lifeCycle = RequireEntityLifeCycle();
     if (kind_ == EntityMultiple) {
         // Replays act on the recorded members, not on whatever is selected now.
-        SetSelObjectsQuietly(members_);
+        Sel().SetMembersQuietly(members_);
         lifeCycle.FakeDeleteMultiple();
     } else {
         lifeCycle.FakeDelete(kind_, handle_);
@@ -45,7 +45,7 @@ void EntityRecordMembers::UnDelete(int32_t defaultFather) const {
     EntityLifeCycle& lifeCycle = RequireEntityLifeCycle();
     if (kind_ == EntityMultiple) {
         lifeCycle.UnDeleteMultiple(members_, fathers_);
-        SetSelObjectsQuietly(members_);
+        Sel().SetMembersQuietly(members_);
     } else {
         const int32_t father = Father();
         lifeCycle.UnDelete(kind_, handle_, father != 0 ? father : defaultFather);

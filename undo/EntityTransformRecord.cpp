@@ -12,7 +12,7 @@ void EntityTransformRecord::RecordEntity(int32_t kind, int32_t handle) {
 
 void EntityTransformRecord::CopySelObjectsToRecord() {
     members_.Reset();
-    const MultipleSelection& set = Doc().SelObjects();
+    const MultipleSelection& set = Sel().SelObjects();
     for (int32_t i = 1; i <= set.NumOfCams(); ++i)
         members_.AddCamHandles(set.GetCam(i));
     for (int32_t i = 1; i <= set.NumOfGrps(); ++i)

@@ -11,9 +11,9 @@
 
 std::vector<int32_t> CurrentSelectionGroups() {
     std::vector<int32_t> groups;
-    groups.reserve(static_cast<size_t>(Doc().SelObjects().NumOfGrps()));
-    for (int32_t k = 1; k <= Doc().SelObjects().NumOfGrps(); ++k)
-        groups.push_back(Doc().SelObjects().GetGrp(k));
+    groups.reserve(static_cast<size_t>(Sel().SelObjects().NumOfGrps()));
+    for (int32_t k = 1; k <= Sel().SelObjects().NumOfGrps(); ++k)
+        groups.push_back(Sel().SelObjects().GetGrp(k));
     return groups;
 }
 
@@ -33,19 +33,15 @@ void DissolveGroup(int32_t group) {
     // The handle stays the dissolved group's. Followed even when the sub groups were the
     // selection already: the group's panel and mark go all the same. The previous selection is
     // forgotten: the dissolved group is gone for good.
-    Document::SelectionChange change;
-    change.members = &members;
-    change.followAlways = true;
-    change.previous = Document::Previous::Forgotten;
-    Doc().SetSelection(EntityMultiple, group, change);
+    Sel().RestoreForgettingPrevious(EntityMultiple, group, members);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 void GroupUnder(int32_t group, const std::vector<int32_t>& groups) {
     // The group selected next tells its selection.
-    Doc().ClearSelectedParts(Document::PartNotice::Quiet);
+    Sel().ClearSelectedParts(Selection::PartNotice::Quiet);
     Doc().ReparentGroups(groups, group);
-    SelectKeepingPrevious(EntityGroup, group);
+    Sel().SelectKeepingPrevious(EntityGroup, group);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 

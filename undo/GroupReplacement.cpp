@@ -4,7 +4,6 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "undo/ActionReplaceGrp.h"
@@ -34,10 +33,8 @@ void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
     }
     // Selected through the document, so the trees, panels and menus follow the new group; the
     // replaced group, out of the world, is no previous selection.
-    Document::SelectionChange change;
-    change.previous = Document::Previous::NoneFromCurrent;
-    Doc().SetSelection(EntityGroup, replacing, change);
+    Sel().SelectAfterRemoval(EntityGroup, replacing);
     // The new group's selection notices went as it was selected.
-    Doc().ClearSelectedParts(Document::PartNotice::Quiet);
+    Sel().ClearSelectedParts(Selection::PartNotice::Quiet);
     BuildGroupWeldedPoints(replacing);
 }

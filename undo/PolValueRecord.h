@@ -18,7 +18,7 @@ class PolValueRecord : public UndoRecord {
 public:
     // The selected polygons (SelPolsArray, 1 to NumOfSelPols) and their present values.
     void SetSelToCurrSel() {
-        pols_.Record(Doc().SelPolsArray(), Doc().NumOfSelPols());
+        pols_.Record(Sel().SelPolsArray(), Sel().NumOfSelPols());
         former_.clear();
         for (const int32_t polygon : Polygons())
             former_.push_back(static_cast<double>(Read(polygon)));

@@ -19,28 +19,28 @@ void PushSelectionChange() {
 
 std::shared_ptr<ActionUndoRedo> BeginPolsSelectionChange() {
     auto entry = NewUndoEntry(ActionCode::SelectPols);
-    entry->Record<ActionSelectPols>()->SetOldSelPols(Doc().SelPolsArray(), Doc().NumOfSelPols());
+    entry->Record<ActionSelectPols>()->SetOldSelPols(Sel().SelPolsArray(), Sel().NumOfSelPols());
     return entry;
 }
 
 std::shared_ptr<ActionUndoRedo> BeginPtsSelectionChange() {
     auto entry = NewUndoEntry(ActionCode::SelectPts);
-    entry->Record<ActionSelectPts>()->SetOldSelPts(Doc().SelPtsArray(), Doc().NumOfSelPts());
+    entry->Record<ActionSelectPts>()->SetOldSelPts(Sel().SelPtsArray(), Sel().NumOfSelPts());
     return entry;
 }
 
 std::shared_ptr<ActionUndoRedo> BeginTrkPtsSelectionChange() {
     auto entry = NewUndoEntry(ActionCode::SelectTrkPts);
-    entry->Record<ActionSelectTrkPts>()->SetOldSelTrkPts(Doc().SelTrackPtsArray(), Doc().NumOfSelTrackPts());
+    entry->Record<ActionSelectTrkPts>()->SetOldSelTrkPts(Sel().SelTrackPtsArray(), Sel().NumOfSelTrackPts());
     return entry;
 }
 
 void EndSelectionChange(std::shared_ptr<ActionUndoRedo> entry) {
     if (auto* pols = entry->Record<ActionSelectPols>())
-        pols->SetNewSelPols(Doc().SelPolsArray(), Doc().NumOfSelPols());
+        pols->SetNewSelPols(Sel().SelPolsArray(), Sel().NumOfSelPols());
     if (auto* pts = entry->Record<ActionSelectPts>())
-        pts->SetNewSelPts(Doc().SelPtsArray(), Doc().NumOfSelPts());
+        pts->SetNewSelPts(Sel().SelPtsArray(), Sel().NumOfSelPts());
     if (auto* trkPts = entry->Record<ActionSelectTrkPts>())
-        trkPts->SetNewSelTrkPts(Doc().SelTrackPtsArray(), Doc().NumOfSelTrackPts());
+        trkPts->SetNewSelTrkPts(Sel().SelTrackPtsArray(), Sel().NumOfSelTrackPts());
     PushUndoEntry(std::move(entry));
 }

@@ -39,8 +39,8 @@ StoredNormals StoredNormalsOf(int32_t kind, int32_t handle) {
     if (kind == EntityGroup) {
         normals.Read(handle);
     } else if (kind == EntityMultiple) {
-        for (int32_t k = 1; k <= Doc().SelObjects().NumOfGrps(); ++k)
-            normals.Read(Doc().SelObjects().GetGrp(k));
+        for (int32_t k = 1; k <= Sel().SelObjects().NumOfGrps(); ++k)
+            normals.Read(Sel().SelObjects().GetGrp(k));
     }
     return normals;
 }

@@ -21,7 +21,7 @@ Vector3D RedoFactors(const Vector3D& factors) {
 }
 
 void InitializeSelGroupBox(int32_t group) {
-    Doc().MeasureSelBoundingBox(group);
+    Sel().MeasureSelBoundingBox(group);
 }
 
 void RefreshEditedGroup(int32_t group) {

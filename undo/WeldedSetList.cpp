@@ -5,10 +5,10 @@
 
 void WeldedSetList::CopyCurrent() {
     std::vector<WeldedPoints> sets;
-    const int32_t count = Doc().NumOfSelPolsRelatedPts();
+    const int32_t count = Sel().NumOfSelPolsRelatedPts();
     sets.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
     for (int32_t i = 1; i <= count; ++i) {
-        const WeldedPoints& entry = WeldedPts(Doc().SelPolsRelatedPtsArray()[static_cast<std::size_t>(i)]);
+        const WeldedPoints& entry = WeldedPts(Sel().SelPolsRelatedPtsArray()[static_cast<std::size_t>(i)]);
         WeldedPoints& copy = sets.emplace_back();
         for (int32_t j = 1; j <= entry.NumOfPts(); ++j)
             copy.AddPt(entry.Point(j), 0);

@@ -38,7 +38,7 @@ QAction* OverlayButton(const char* key) {
 void DrawPoints(int16_t index) {
     TraceFailuresOf(kForm, "DrawPoints", [index] {
         DeviceContext* dc = OverlayDC;
-        if (!GetWorkspaceEditMode().PointMode() || Doc().SelectedEntityType() != EntityGroup || !dc)
+        if (!GetWorkspaceEditMode().PointMode() || Sel().SelectedEntityType() != EntityGroup || !dc)
             return;
         if (const picWindow* view = View(index))
             QOR_camera_set_current(SceneCameraOf(index), view->WindowHandle());
@@ -47,7 +47,7 @@ void DrawPoints(int16_t index) {
         const QPen keptPen =
             dc->SelectPen(OverlayPens.size() > kBluePen ? OverlayPens[kBluePen] : QPen(Qt::blue, 1));
         const QBrush keptBrush = dc->SelectBrush(Qt::NoBrush);
-        const int32_t g = Doc().SelectedEntity();
+        const int32_t g = Sel().SelectedEntity();
         for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p)) {
             double plane[4] = {};
             QOR_polygon_get_plane(p, plane);

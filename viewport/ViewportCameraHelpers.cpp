@@ -57,14 +57,14 @@ void ForgetViewedCamera(int32_t index) {
 }
 
 void RefreshViewsOfSelCamera() {
-    const QString name = GetEntityName(Doc().SelectedEntity());
+    const QString name = GetEntityName(Sel().SelectedEntity());
     for (int16_t v = 0; v < 4; ++v)
         if (!name.isEmpty() && ViewedCameraName(v) == name)
-            CopyCameraToViewport(Doc().SelectedEntity(), v);
+            CopyCameraToViewport(Sel().SelectedEntity(), v);
 }
 
 void RefreshViewsNotOfSelCamera() {
-    const QString name = GetEntityName(Doc().SelectedEntity());
+    const QString name = GetEntityName(Sel().SelectedEntity());
     for (int16_t v = 0; v < 4; ++v)
         if (name.isEmpty() || ViewedCameraName(v) != name)
             UpdateCamerasSingle(v);

@@ -71,42 +71,42 @@ BoxExtents EmptyBox() {
 }
 
 void SelectedEntityBox(BoxExtents& box) {
-    GetEntityBBox(Doc().SelectedEntityType(), Doc().SelectedEntity(), box, Doc().SelObjects());
+    GetEntityBBox(Sel().SelectedEntityType(), Sel().SelectedEntity(), box, Sel().SelObjects());
 }
 
 // Zoom extents aims at the selection's location.
 void AimForZoomExtents(camera& cam) {
     const WorkspaceEditMode mode = GetWorkspaceEditMode();
     if (ViewportEditState::PointEditing(mode)) {
-        if (Doc().NumOfSelPts() > 0)
-            cam.PointAtLoc(Doc().SelPtsAvgCenter());
+        if (Sel().NumOfSelPts() > 0)
+            cam.PointAtLoc(Sel().SelPtsAvgCenter());
         else
-            cam.PointAtGrpLoc(Doc().SelectedEntity());
+            cam.PointAtGrpLoc(Sel().SelectedEntity());
         return;
     }
     if (ViewportEditState::PolygonEditing(mode)) {
-        if (Doc().NumOfSelPols() > 0)
-            cam.PointAtLoc(Doc().SelPolsAvgCenter());
+        if (Sel().NumOfSelPols() > 0)
+            cam.PointAtLoc(Sel().SelPolsAvgCenter());
         else
-            cam.PointAtGrpLoc(Doc().SelectedEntity());
+            cam.PointAtGrpLoc(Sel().SelectedEntity());
         return;
     }
-    switch (Doc().SelectedEntityType()) {
+    switch (Sel().SelectedEntityType()) {
     case EntityGroup:
-        cam.PointAtGrpLoc(Doc().SelectedEntity());
+        cam.PointAtGrpLoc(Sel().SelectedEntity());
         return;
     case EntityMultiple:
-        cam.PointAtLoc(Doc().SelObjsAvgCenter());
+        cam.PointAtLoc(Sel().SelObjsAvgCenter());
         return;
     case EntityCamera:
-        cam.PointAtLoc(CameraLocation(Doc().SelectedEntity()));
+        cam.PointAtLoc(CameraLocation(Sel().SelectedEntity()));
         return;
     case EntityLight:
-        cam.PointAtLoc(LightLocation(Doc().SelectedEntity()));
+        cam.PointAtLoc(LightLocation(Sel().SelectedEntity()));
         return;
     case EntityTrack: {
         Vector3D centre{};
-        GetTrackCenter(Doc().SelectedEntity(), centre);
+        GetTrackCenter(Sel().SelectedEntity(), centre);
         cam.PointAtLoc(centre);
         return;
     }
@@ -136,8 +136,8 @@ void ZoomExtentSingle(int32_t& index) {
         CheckIndex(index);
         if (!WorldIsLoaded())
             return;
-        if (Doc().SelectedEntityType() == EntityGroup &&
-            QOR_group_get_number_of_polygons(Doc().SelectedEntity()) == 0)
+        if (Sel().SelectedEntityType() == EntityGroup &&
+            QOR_group_get_number_of_polygons(Sel().SelectedEntity()) == 0)
             return;
         ViewportArea* area = CurrentViewportArea();
         if (!area)
@@ -196,20 +196,20 @@ void GetSelObjsBoundingBx(BoxExtents& box) {
             return;
         }
         const WorkspaceEditMode mode = GetWorkspaceEditMode();
-        if (ViewportEditState::PointEditing(mode) && Doc().NumOfSelPts() > 0) {
+        if (ViewportEditState::PointEditing(mode) && Sel().NumOfSelPts() > 0) {
             box = EmptyBox();
-            for (int32_t i = 1; i <= Doc().NumOfSelPts(); ++i) {
+            for (int32_t i = 1; i <= Sel().NumOfSelPts(); ++i) {
                 Vector3D p{};
-                QOR_point_get_xyz(Doc().SelPtsArray()[static_cast<size_t>(i)], p.data());
+                QOR_point_get_xyz(Sel().SelPtsArray()[static_cast<size_t>(i)], p.data());
                 Widen(box, p);
             }
             return;
         }
-        if (ViewportEditState::PolygonEditing(mode) && Doc().NumOfSelPols() > 0) {
+        if (ViewportEditState::PolygonEditing(mode) && Sel().NumOfSelPols() > 0) {
             box = EmptyBox();
-            for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts(); ++i) {
+            for (int32_t i = 1; i <= Sel().NumOfSelPolsRelatedPts(); ++i) {
                 Vector3D p{};
-                QOR_point_get_xyz(WeldedPts(Doc().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]).Point(1),
+                QOR_point_get_xyz(WeldedPts(Sel().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]).Point(1),
                                   p.data());
                 Widen(box, p);
             }
@@ -239,29 +239,29 @@ void CenterObjInView() {
             return;
         camera& cam = ExistingCameraOf(PicBoxFocused);
         const WorkspaceEditMode mode = GetWorkspaceEditMode();
-        switch (Doc().SelectedEntityType()) {
+        switch (Sel().SelectedEntityType()) {
         case 0:
             cam.PointAtGrp(0);
             break;
         case EntityGroup:
-            if (ViewportEditState::PointEditing(mode) && Doc().NumOfSelPts() > 0)
-                cam.PointAtLoc(Doc().SelPtsAvgCenter());
-            else if (ViewportEditState::PolygonEditing(mode) && Doc().NumOfSelPols() > 0)
-                cam.PointAtLoc(Doc().SelPolsAvgCenter());
+            if (ViewportEditState::PointEditing(mode) && Sel().NumOfSelPts() > 0)
+                cam.PointAtLoc(Sel().SelPtsAvgCenter());
+            else if (ViewportEditState::PolygonEditing(mode) && Sel().NumOfSelPols() > 0)
+                cam.PointAtLoc(Sel().SelPolsAvgCenter());
             else
-                cam.PointAtGrp(Doc().SelectedEntity());
+                cam.PointAtGrp(Sel().SelectedEntity());
             break;
         case EntityCamera:
-            cam.PointAtLoc(CameraLocation(Doc().SelectedEntity()));
+            cam.PointAtLoc(CameraLocation(Sel().SelectedEntity()));
             break;
         case EntityLight:
-            cam.PointAtLoc(LightLocation(Doc().SelectedEntity()));
+            cam.PointAtLoc(LightLocation(Sel().SelectedEntity()));
             break;
         case EntityTrack:
-            cam.PointAtLoc(Doc().TrackCenter());
+            cam.PointAtLoc(Sel().TrackCenter());
             break;
         case EntityMultiple:
-            cam.PointAtLoc(Doc().SelObjsAvgCenter());
+            cam.PointAtLoc(Sel().SelObjsAvgCenter());
             break;
         case EntityBackground:
         default:
@@ -303,7 +303,7 @@ void DuplicatGrp() {
     TraceFailuresOf(kForm, "DuplicatGrp", [] {
         if (!WorldIsLoaded())
             return;
-        if (Doc().SelectedEntityType() != EntityGroup && Doc().SelectedEntityType() != EntityMultiple) {
+        if (Sel().SelectedEntityType() != EntityGroup && Sel().SelectedEntityType() != EntityMultiple) {
             MsgBox(gStr[38], vbOKOnly | vbInformation, gStr[86]);
             return;
         }

@@ -140,14 +140,12 @@ void ViewportDrop::DropGalleryModel(int16_t index, float x, float y) {
             const double lift[3] = {0, 0, size[2] / 2};
             QOR_group_move(added, lift, 0);
             // The model is the selection, which nothing follows until the next change.
-            Document::SelectionChange change;
-            change.tell = false;
-            Doc().SetSelection(EntityGroup, added, change);
+            Sel().SelectQuietly(EntityGroup, added);
             auto entry = NewUndoEntry(ActionCode::Create);
             entry->Record<ActionCreate>()->SetCreatedEntity(EntityGroup, added);
             entry->Record<ActionCreate>()->SetCreatedWith(before.AddedSince());
             PushUndoEntry(std::move(entry));
-            Doc().MeasureSelBoundingBox(added);
+            Sel().MeasureSelBoundingBox(added);
         }
         UpdateCameras();
     }

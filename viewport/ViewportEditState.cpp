@@ -52,5 +52,5 @@ ViewportEditState ViewportEditState::From(const WorkspaceEditMode& m, bool cutPr
 ViewportEditState ViewportEditState::Current(const QWidget& window) {
     return From(GetWorkspaceEditMode(), FirstButtonPressed(window, "tlbrCut"),
                 ButtonPressed(window, "Toolbar1_2", "Align"), FirstButtonPressed(window, "tlbrBtnInsert"),
-                Doc().SelectedEntityType());
+                Sel().SelectedEntityType());
 }

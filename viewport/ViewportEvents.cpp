@@ -92,7 +92,7 @@ void ShowHoverName(int16_t button, float x, float y) {
 // The menu of the selected kind; as it opens, the main window shows only the items that apply.
 void PopUpMenuOfSelection(const ViewportHost& host) {
     QMenu* menu = nullptr;
-    switch (Doc().SelectedEntityType()) {
+    switch (Sel().SelectedEntityType()) {
     case 1:
         menu = host.Menu(QStringLiteral("mnuGroupMenu"));
         break;
@@ -322,7 +322,7 @@ void ViewportEvents::picWindow_MouseMove_MoveRotateScale(int16_t& index, int16_t
                                                          float& y) {
     TraceFailuresOf(kForm, "picWindow_MouseMove_MoveRotateScale", [&] {
         // A hidden group is neither dragged nor hovered.
-        if (Doc().SelectedEntityType() == 1 && IsGrpHidden(Doc().SelectedEntity()))
+        if (Sel().SelectedEntityType() == 1 && IsGrpHidden(Sel().SelectedEntity()))
             return;
         if (TransformGizmo* gizmo = GizmoOf(index))
             gizmo->MouseMove(button, x, y);
@@ -358,7 +358,7 @@ void ViewportEvents::picWindow_MouseMove_PanRevolveZoomCammoveCamroll(int16_t& i
 
 void ViewportEvents::UpdateTransformGizmo(int16_t button, float x, float y) {
     TraceFailuresOf(kForm, "UpdateTransformGizmo", [&] {
-        switch (Doc().SelectedEntityType()) {
+        switch (Sel().SelectedEntityType()) {
         case 1:
         case 2:
         case 3:
@@ -374,7 +374,7 @@ void ViewportEvents::UpdateTransformGizmo(int16_t button, float x, float y) {
         if (!gizmo || !cam)
             return;
         // A viewport waiting for its redraw gets the handles with it; they are only measured now.
-        DrawTransformGizmo(*gizmo, Doc().SelectedEntity(), cam->lngSceneCamera, static_cast<int16_t>(f),
+        DrawTransformGizmo(*gizmo, Sel().SelectedEntity(), cam->lngSceneCamera, static_cast<int16_t>(f),
                            !ViewportRedrawPending(f));
         if (ToolMode < 1 || ToolMode > 3)
             return;

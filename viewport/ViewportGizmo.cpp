@@ -14,8 +14,8 @@
 #include <QImage>
 
 void DrawTransformGizmo(TransformGizmo& gizmo, int32_t entity, int32_t cam, int16_t index, bool direct) {
-    if ((Doc().SelectedEntityType() == EntityCamera && IsCamHidden(Doc().SelectedEntity())) ||
-        (Doc().SelectedEntityType() == EntityLight && IsLightHidden(Doc().SelectedEntity())))
+    if ((Sel().SelectedEntityType() == EntityCamera && IsCamHidden(Sel().SelectedEntity())) ||
+        (Sel().SelectedEntityType() == EntityLight && IsLightHidden(Sel().SelectedEntity())))
         return;
     picWindow* view = View(index);
     if (!view)

@@ -359,18 +359,18 @@ void DrawBDBoxOrWire(int16_t index) {
         if (!dc)
             return;
         const QPen kept = dc->SelectPen(OverlayPens.empty() ? QPen(Qt::white, 1) : OverlayPens[0]);
-        if (Doc().SelectedEntityType() == 1 && !IsGrpHidden(Doc().SelectedEntity())) {
+        if (Sel().SelectedEntityType() == 1 && !IsGrpHidden(Sel().SelectedEntity())) {
             if (ShowBoundingBox) {
-                if (const BoundingBox* box = Doc().SelBoundingBox())
+                if (const BoundingBox* box = Sel().SelBoundingBox())
                     box->Draw(index);
             } else if (ShowWireframe && OverlayWireframe) {
-                OverlayWireframe->Draw(Doc().SelectedEntity(), index);
+                OverlayWireframe->Draw(Sel().SelectedEntity(), index);
             }
-        } else if (Doc().SelectedEntityType() == 6) {
+        } else if (Sel().SelectedEntityType() == 6) {
             if (ShowBoundingBox)
-                Doc().SelObjects().DrawGrpBndBoxes(index);
+                Sel().SelObjects().DrawGrpBndBoxes(index);
             else if (ShowWireframe)
-                Doc().SelObjects().DrawGrpsWires(index);
+                Sel().SelObjects().DrawGrpsWires(index);
         }
         dc->SelectPen(kept);
     });
@@ -379,12 +379,12 @@ void DrawBDBoxOrWire(int16_t index) {
 void DrawGizmo(int16_t index) {
     TraceFailuresOf(kForm, "DrawGizmo", [index] {
         // Hidden cameras and lights are left out by the drawing itself.
-        if (Doc().SelectedEntityType() == 1 && IsGrpHidden(Doc().SelectedEntity()))
+        if (Sel().SelectedEntityType() == 1 && IsGrpHidden(Sel().SelectedEntity()))
             return;
         const ViewportHost* host = GetViewportHost();
         TransformGizmo* gizmo = host ? host->ViewportGizmo(index) : nullptr;
         if (gizmo)
-            DrawTransformGizmo(*gizmo, Doc().SelectedEntity(), SceneCameraOf(index), index, false);
+            DrawTransformGizmo(*gizmo, Sel().SelectedEntity(), SceneCameraOf(index), index, false);
     });
 }
 

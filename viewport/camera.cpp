@@ -227,7 +227,7 @@ void camera::Pan(float x, float y) {
     if (!KeyDown(vkShift)) {
         Vector3D pivot{};
         QOR_group_get_rotate_reference_point(
-            Doc().SelectedEntityType() == 1 ? Doc().SelectedEntity() : Doc().RootGroup, pivot.data());
+            Sel().SelectedEntityType() == 1 ? Sel().SelectedEntity() : Doc().RootGroup, pivot.data());
         Vector3D eye{};
         QOR_camera_get_location1(lngSceneCamera, eye.data());
         const double d = QOR_math_get_distance(eye.data(), pivot.data());

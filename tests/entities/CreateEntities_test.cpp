@@ -14,9 +14,9 @@ TEST_F(CreateEntitiesTest, NewNamesTakeTheFirstFreeCounter) {
     NewLight("Light01");
     NewLight("Light03");
     Choose("mnuOmnidirectional");
-    EXPECT_EQ("Light02", Name(Doc().SelectedEntity()));
+    EXPECT_EQ("Light02", Name(Sel().SelectedEntity()));
     Choose("mnuOmnidirectional");
-    EXPECT_EQ("Light04", Name(Doc().SelectedEntity()));
+    EXPECT_EQ("Light04", Name(Sel().SelectedEntity()));
     for (int n = 1; n <= 99; ++n)
         NewCamera(QStringLiteral("Camera%1").arg(n, 2, 10, QLatin1Char('0')).toLatin1().constData());
     EXPECT_EQ(QStringLiteral("Camera100"), GetNewCamName());
@@ -30,9 +30,9 @@ TEST_F(CreateEntitiesTest, LightsFromTheCreateMenuGetTheirTypeMarkerNodeAndEntry
     const int32_t engineDefault = QOR_light_get_type_of_light(QOR_light_create("probe", at));
 
     Choose("mnuOmnidirectional");
-    const int32_t omni = Doc().SelectedEntity();
+    const int32_t omni = Sel().SelectedEntity();
     Choose("mnuDirectional");
-    const int32_t directional = Doc().SelectedEntity();
+    const int32_t directional = Sel().SelectedEntity();
     EXPECT_EQ(kLightsTab, form->tabWorkspace()->currentIndex());
 
     EXPECT_EQ(engineDefault, QOR_light_get_type_of_light(omni));
@@ -49,19 +49,19 @@ TEST_F(CreateEntitiesTest, LightsFromTheCreateMenuGetTheirTypeMarkerNodeAndEntry
     };
     EXPECT_EQ(3, firstFacePoints(omni));
     EXPECT_EQ(6, firstFacePoints(directional));
-    EXPECT_EQ(4, Doc().SelectedEntityType());
+    EXPECT_EQ(4, Sel().SelectedEntityType());
     EXPECT_EQ(Key("Light", directional), Lights().SelectedKey());
     ASSERT_EQ(ActionCode::Create, Newest()->ActionType);
     EXPECT_EQ(4, Newest()->Record<ActionCreate>()->Kind());
     EXPECT_EQ(directional, Newest()->Record<ActionCreate>()->Handle());
-    EXPECT_EQ(4, Doc().PrevSelectedEntityType());
-    EXPECT_EQ(omni, Doc().PrevSelectedEntity());
+    EXPECT_EQ(4, Sel().PrevSelectedEntityType());
+    EXPECT_EQ(omni, Sel().PrevSelectedEntity());
 }
 
 TEST_F(CreateEntitiesTest, CameraFromTheCreateMenu) {
     Choose("mnuCamera");
-    const int32_t cam = Doc().SelectedEntity();
-    EXPECT_EQ(2, Doc().SelectedEntityType());
+    const int32_t cam = Sel().SelectedEntity();
+    EXPECT_EQ(2, Sel().SelectedEntityType());
     EXPECT_EQ("Camera01", Name(cam));
     EXPECT_EQ(1, QOR_camera_get_save_flag(cam));
     EXPECT_NE(0, Doc().CameraMarkers->GetCamGrp(cam));
@@ -91,7 +91,7 @@ TEST_F(CreateEntitiesTest, CreateMenuLeavesTheKeyboardWithTheLightTreeOrTheView)
         Choose(c.item);
         QApplication::processEvents();
         EXPECT_EQ(c.focus, QApplication::focusWidget());
-        EXPECT_EQ(c.tree.Node(TreeNodeKey(Doc().SelectedEntityType(), Doc().SelectedEntity())),
+        EXPECT_EQ(c.tree.Node(TreeNodeKey(Sel().SelectedEntityType(), Sel().SelectedEntity())),
                   c.tree.currentItem());
     }
 }
@@ -106,7 +106,7 @@ TEST_F(CreateEntitiesTest, BackgroundUsesTheChosenBitmapAndCancelChangesNothing)
     form->mnuCamTrkBkMenuNew_Click();
     EXPECT_EQ(before, Newest());
     EXPECT_EQ(nodes, Cams().NodeCount());
-    EXPECT_EQ(2, Doc().SelectedEntityType());
+    EXPECT_EQ(2, Sel().SelectedEntityType());
     EXPECT_EQ(0, QOR_background_get_handle("Background01"));
 
     AnswerDialogs({MakePicture(QStringLiteral("sky"), Qt::blue)});
@@ -114,8 +114,8 @@ TEST_F(CreateEntitiesTest, BackgroundUsesTheChosenBitmapAndCancelChangesNothing)
     form->mnuCamTrkBkMenuNew_Click();
     const int32_t background = QOR_background_get_handle("Background01");
     ASSERT_NE(0, background);
-    EXPECT_EQ(5, Doc().SelectedEntityType());
-    EXPECT_EQ(background, Doc().SelectedEntity());
+    EXPECT_EQ(5, Sel().SelectedEntityType());
+    EXPECT_EQ(background, Sel().SelectedEntity());
     EXPECT_EQ(1, QOR_background_get_save_flag(background));
     EXPECT_TRUE(Cams().HasNode(Key("Background", background)));
     EXPECT_EQ(ActionCode::Create, Newest()->ActionType);

@@ -54,8 +54,8 @@ TEST_F(RemoveLightMapsTest, AGroupWithoutLightMapsStaysAsItWasAndSaved) {
 
 TEST_F(RemoveLightMapsTest, RemoveLightMarksTheWorldChangedOnlyForAGroup) {
     const int32_t group = TwoSquares("g", 0);
-    SetTestSelection(2, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), group);
+    SetTestSelection(2, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), group);
     mnuGroupMenuRemoveLight_Click();
     mnuGroupMenuRemoveLightMaps_Click();
     EXPECT_FALSE(Unsaved());

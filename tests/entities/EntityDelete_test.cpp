@@ -64,7 +64,7 @@ protected:
         return polygon;
     }
     // Makes the entity the selection through the dispatcher, as a click would.
-    static void Select(int32_t kind, int32_t handle) { Doc().SetSelection(kind, handle); }
+    static void Select(int32_t kind, int32_t handle) { Sel().Select(kind, handle); }
     static bool HasNode(int32_t kind, int32_t handle) {
         return GetSceneTreeNodes()->HasNode(TreeNodeKey(kind, handle));
     }
@@ -159,7 +159,7 @@ TEST_P(DeleteByKind, DeleteUndoRedoAndReleaseWhileDeleted) {
     Select(c.kind, h);
     Cams().setCurrentItem(Cams().FindNode(TreeNodeKey(c.kind, h)));
     DeleteSelected();
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
     EXPECT_FALSE(HasNode(c.kind, h));
     EXPECT_TRUE(c.out(h));
 
@@ -167,8 +167,8 @@ TEST_P(DeleteByKind, DeleteUndoRedoAndReleaseWhileDeleted) {
     ASSERT_TRUE(HasNode(c.kind, h));
     EXPECT_TRUE(c.live(h));
     EXPECT_FALSE(Image(c.kind, h).endsWith(QLatin1String("Invisible")));
-    EXPECT_EQ(c.kind, Doc().SelectedEntityType());
-    EXPECT_EQ(h, Doc().SelectedEntity());
+    EXPECT_EQ(c.kind, Sel().SelectedEntityType());
+    EXPECT_EQ(h, Sel().SelectedEntity());
     if (c.kind == EntityGroup) {
         EXPECT_EQ("box[lid], crate", Dump(Groups()));
     }
@@ -176,7 +176,7 @@ TEST_P(DeleteByKind, DeleteUndoRedoAndReleaseWhileDeleted) {
     Redo();
     EXPECT_FALSE(HasNode(c.kind, h));
     EXPECT_TRUE(c.out(h));
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
 
     UndoRedoStack()->Reset();
     EXPECT_TRUE(c.released(h));
@@ -193,27 +193,27 @@ TEST_F(DeleteTest, EditModeChoosesPointsPolygonsOrTheWholeGroup) {
     form->tabWorkspace()->setCurrentIndex(1);
     cmbObj_SetText(gStr[4]);
     panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[10]);
-    Doc().SetSelectedPolygons(std::vector<int32_t>{extra});
+    Sel().SetSelectedPolygons(std::vector<int32_t>{extra});
     DeleteSelected();
     EXPECT_EQ(1, QOR_group_get_number_of_polygons(crate));
-    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
-    EXPECT_EQ(0, Doc().NumOfSelPols());
+    EXPECT_EQ(EntityGroup, Sel().SelectedEntityType());
+    EXPECT_EQ(0, Sel().NumOfSelPols());
     Undo();
     EXPECT_EQ(2, QOR_group_get_number_of_polygons(crate));
-    ASSERT_EQ(1, Doc().NumOfSelPols());
-    EXPECT_EQ(extra, Doc().SelPolsArray()[1]);
+    ASSERT_EQ(1, Sel().NumOfSelPols());
+    EXPECT_EQ(extra, Sel().SelPolsArray()[1]);
 
     // Point mode: the polygons that use the selected point go, and the point comes back with
     // them on undo.
     panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[6]);
     const int32_t point = QOR_polygon_get_first_point(first);
-    Doc().SetSelectedPoints(std::vector<int32_t>{point});
+    Sel().SetSelectedPoints(std::vector<int32_t>{point});
     DeleteSelected();
     EXPECT_EQ(1, QOR_group_get_number_of_polygons(crate));
     Undo();
     EXPECT_EQ(2, QOR_group_get_number_of_polygons(crate));
-    ASSERT_EQ(1, Doc().NumOfSelPts());
-    EXPECT_EQ(point, Doc().SelPtsArray()[1]);
+    ASSERT_EQ(1, Sel().NumOfSelPts());
+    EXPECT_EQ(point, Sel().SelPtsArray()[1]);
     // Releasing the delete while undone keeps the polygons.
     Redo();
     Undo();
@@ -224,7 +224,7 @@ TEST_F(DeleteTest, EditModeChoosesPointsPolygonsOrTheWholeGroup) {
     cmbObj_SetText(gStr[3]);
     DeleteSelected();
     EXPECT_FALSE(HasNode(EntityGroup, crate));
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
     EXPECT_EQ(1, cmbObj_ListCount());
 }
 
@@ -264,12 +264,12 @@ TEST_F(DeleteTest, DeletedPolygonsOfSubGroupsComeBackToTheirOwnGroupsAndPlaces) 
         SCOPED_TRACE(gStr[mode].toStdString());
         panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[mode]);
         if (mode == 10) {
-            Doc().SetSelectedPolygons(chosen);
+            Sel().SetSelectedPolygons(chosen);
         } else {
             std::vector<int32_t> points;
             for (const int32_t polygon : chosen)
                 points.push_back(QOR_polygon_get_first_point(polygon));
-            Doc().SetSelectedPoints(points);
+            Sel().SetSelectedPoints(points);
         }
         DeleteSelected();
         EXPECT_EQ(deleted, Layout());
@@ -288,7 +288,7 @@ TEST_F(DeleteTest, PolygonsDeletedAreGoneForGoodOnceTheEntryIsReleased) {
     form->tabWorkspace()->setCurrentIndex(1);
     cmbObj_SetText(gStr[4]);
     CurrentWorkspacePanel()->ChooseEntry(*CurrentWorkspacePanel()->cmbObjEditGeom, gStr[10]);
-    Doc().SetSelectedPolygons(std::vector<int32_t>{extra});
+    Sel().SetSelectedPolygons(std::vector<int32_t>{extra});
     CurrentWorkspacePanel()->cmdDeletePol->click();
     EXPECT_EQ(1, QOR_group_get_number_of_polygons(crate));
     UndoRedoStack()->Reset();
@@ -308,18 +308,18 @@ TEST_F(DeleteTest, MultipleSelectionComesBackWithEachGroupUnderItsFather) {
     EXPECT_EQ("box", Dump(Groups()));
     EXPECT_EQ("CAMERA[front], TRACK[loop], BACKGROUND[sky, night]", Dump(Cams()));
     EXPECT_EQ("LIGHT", Dump(Lights()));
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
-    EXPECT_EQ(0, Doc().SelObjects().TotalEntities());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
+    EXPECT_EQ(0, Sel().SelObjects().TotalEntities());
 
     // Another selection in between: the replay acts on the recorded members.
     Select(EntityGroup, box);
     Undo();
     EXPECT_EQ("box[lid], crate", Dump(Groups()));
     EXPECT_EQ("LIGHT[lamp]", Dump(Lights()));
-    EXPECT_EQ(EntityMultiple, Doc().SelectedEntityType());
-    EXPECT_EQ(2, Doc().SelObjects().NumOfGrps());
-    EXPECT_EQ(1, Doc().SelObjects().NumOfCams());
-    EXPECT_EQ(1, Doc().SelObjects().NumOfLights());
+    EXPECT_EQ(EntityMultiple, Sel().SelectedEntityType());
+    EXPECT_EQ(2, Sel().SelObjects().NumOfGrps());
+    EXPECT_EQ(1, Sel().SelObjects().NumOfCams());
+    EXPECT_EQ(1, Sel().SelObjects().NumOfLights());
     Select(EntityGroup, box);
     Redo();
     EXPECT_EQ("box", Dump(Groups()));
@@ -345,7 +345,7 @@ TEST_F(DeleteTest, GroupAndItsChildDeletedTogetherGoAsTheAncestor) {
     Undo();
     // box takes back its place before crate, as a fill from the world lists them.
     EXPECT_EQ("box[lid], crate", Dump(Groups()));
-    EXPECT_EQ(1, Doc().SelObjects().NumOfGrps());
+    EXPECT_EQ(1, Sel().SelObjects().NumOfGrps());
 }
 
 TEST_F(DeleteTest, TreesAndCameraTabLetGoOfWhatLeavesTheWorldAndShowWhatComesBack) {
@@ -391,8 +391,8 @@ TEST_F(DeleteTest, AnUndeleteAloneBringsTheNodeAndTheFrameUpAndKeepsTheSelection
         Select(EntityGroup, crate);
         ASSERT_EQ(-1, ShownCamWorkspaceFrame());
         c.unDelete(entity);
-        EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
-        EXPECT_EQ(crate, Doc().SelectedEntity());
+        EXPECT_EQ(EntityGroup, Sel().SelectedEntityType());
+        EXPECT_EQ(crate, Sel().SelectedEntity());
         EXPECT_EQ(Cams().Node(TreeNodeKey(c.kind, entity)), Cams().currentItem());
         EXPECT_EQ(c.kind == EntityTrack ? frmTrack : frmBackground, ShownCamWorkspaceFrame());
         EXPECT_EQ(c.kind == EntityTrack, !panel.frmTrack->isHidden());
@@ -413,11 +413,11 @@ TEST_F(DeleteTest, CameraTreeDeletesTheNodesOwnCameraAndRecordsTheSelectionFirst
 
     Undo();
     EXPECT_EQ(1, QOR_camera_get_save_flag(front2));
-    EXPECT_EQ(EntityCamera, Doc().SelectedEntityType());
-    EXPECT_EQ(front2, Doc().SelectedEntity());
+    EXPECT_EQ(EntityCamera, Sel().SelectedEntityType());
+    EXPECT_EQ(front2, Sel().SelectedEntity());
     Undo();
-    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
-    EXPECT_EQ(crate, Doc().SelectedEntity());
+    EXPECT_EQ(EntityGroup, Sel().SelectedEntityType());
+    EXPECT_EQ(crate, Sel().SelectedEntity());
 }
 
 // Deleting from an open folder leaves the folder with the picture a fill gives it, in the
@@ -455,7 +455,7 @@ TEST_F(DeleteTest, UndoingABackgroundsDeleteGivesBackTheOneInUseBefore) {
     Click(Cams(), TreeNodeKey(EntityBackground, night));
     Click(Cams(), TreeNodeKey(EntityBackground, sky));
     Undo();
-    ASSERT_EQ(night, Doc().SelectedEntity());
+    ASSERT_EQ(night, Sel().SelectedEntity());
     ASSERT_EQ(sky, QOR_background_get_used());
     mnuCamTrkBkMenuDelete_Click();
     // Only the background in use takes the world's background with it.
@@ -485,8 +485,8 @@ TEST_F(DeleteTest, AnUndoneCreationIsDeletedForGoodByTheNextEdit) {
                                  QStringLiteral("made"), QStringLiteral("Cam"));
     Select(EntityGroup, crate);
     SaveTestSelectionAsPrevious();
-    SetTestSelection(EntityCamera, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), made);
+    SetTestSelection(EntityCamera, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), made);
     auto entry = NewUndoEntry(ActionCode::Create);
     entry->Record<ActionCreate>()->SetCreatedEntity(EntityCamera, made);
     PushUndoEntry(entry);
@@ -494,12 +494,12 @@ TEST_F(DeleteTest, AnUndoneCreationIsDeletedForGoodByTheNextEdit) {
     Undo();
     EXPECT_EQ(0, QOR_camera_get_save_flag(made));
     EXPECT_FALSE(HasNode(EntityCamera, made));
-    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
-    EXPECT_EQ(crate, Doc().SelectedEntity());
+    EXPECT_EQ(EntityGroup, Sel().SelectedEntityType());
+    EXPECT_EQ(crate, Sel().SelectedEntity());
     Redo();
     EXPECT_TRUE(HasNode(EntityCamera, made));
-    EXPECT_EQ(EntityCamera, Doc().SelectedEntityType());
-    EXPECT_EQ(made, Doc().SelectedEntity());
+    EXPECT_EQ(EntityCamera, Sel().SelectedEntityType());
+    EXPECT_EQ(made, Sel().SelectedEntity());
     Undo();
     Edit();
     EXPECT_TRUE(Name(made).empty());
@@ -659,18 +659,18 @@ TEST_P(ScreenByCommand, UndoAndRedoShowWhatWasShown) {
     Click(Groups(), TreeNodeKey(EntityGroup, crate));
     c.before(*this, c.tree, key);
     if (deletes) {
-        ASSERT_EQ(c.kind, Doc().SelectedEntityType());
+        ASSERT_EQ(c.kind, Sel().SelectedEntityType());
     }
     const Screen before = Shot();
     c.run(*this, c.tree, key);
-    ASSERT_EQ(deletes ? EntityNone : c.kind, Doc().SelectedEntityType());
+    ASSERT_EQ(deletes ? EntityNone : c.kind, Sel().SelectedEntityType());
     const Screen after = Shot();
     if (deletes) {
         EXPECT_FALSE(HasNode(c.kind, this->*c.deleted));
         EXPECT_EQ(c.folder, after.current[tree]);
         EXPECT_TRUE(after.marked.empty());
     } else {
-        const std::string made = TreeNodeKey(c.kind, Doc().SelectedEntity()).toStdString();
+        const std::string made = TreeNodeKey(c.kind, Sel().SelectedEntity()).toStdString();
         EXPECT_EQ(made, after.current[tree]);
         EXPECT_EQ(std::vector<std::string>{made}, after.marked);
     }

@@ -6,7 +6,6 @@
 #include "app/MsgBox.h"
 #include "scene/Document.h"
 #include "scene/MultipleSelection.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
 #include "support/SelectionSetup.h"
@@ -37,18 +36,17 @@ protected:
     // The tree rebuilt from the engine, as after a load.
     static void Refill() { trwGroupView_Populate(); }
 
-    static void SelectGroup(int32_t group) { Doc().SetSelection(EntityGroup, group); }
+    static void SelectGroup(int32_t group) { Sel().Select(EntityGroup, group); }
     static void SelectGroups(const std::vector<int32_t>& groups) {
         MultipleSelection members;
         for (const int32_t g : groups)
             members.AddGrpHandles(g);
-        Doc().SetSelection(EntityMultiple, Doc().SelectedEntity(), &members,
-                           [] { ComputeSelObjsAvgCenter(); });
+        Sel().Select(EntityMultiple, Sel().SelectedEntity(), &members);
     }
     static std::vector<int32_t> SelectedGroups() {
         std::vector<int32_t> groups;
-        for (int32_t k = 1; k <= Doc().SelObjects().NumOfGrps(); ++k)
-            groups.push_back(Doc().SelObjects().GetGrp(k));
+        for (int32_t k = 1; k <= Sel().SelObjects().NumOfGrps(); ++k)
+            groups.push_back(Sel().SelObjects().GetGrp(k));
         return groups;
     }
 

@@ -35,7 +35,7 @@ TEST_F(GroupMenuTest, TheSelectionDecidesTheItemsShown) {
         std::string state;
     };
     const Case cases[] = {
-        {"a camera", [&] { Doc().SetSelection(2, cam); }, "disabled: mnuGrpDelete"},
+        {"a camera", [&] { Sel().Select(2, cam); }, "disabled: mnuGrpDelete"},
         {"three groups",
          [&] {
              SelectGroups({a, c, d});

@@ -33,14 +33,14 @@ TEST_F(GroupingTest, GroupUndoRedoKeepOneGroupUnderTheNameItGot) {
     groupName = QStringLiteral("  Box ");
     Choose("mnuGroup");
     ASSERT_EQ(std::vector<std::string>{"New Group Name =  "}, prompts);
-    const int32_t made = Doc().SelectedEntity();
+    const int32_t made = Sel().SelectedEntity();
     EXPECT_NE(box, made);
     EXPECT_EQ("Box01", Name(made));
     EXPECT_EQ(Doc().RootGroup, Father(made));
     EXPECT_EQ(made, Father(a));
     EXPECT_EQ(made, Father(d));
     EXPECT_EQ(b, Father(c));
-    EXPECT_EQ(1, Doc().SelectedEntityType());
+    EXPECT_EQ(1, Sel().SelectedEntityType());
     EXPECT_EQ("Box, Box01[A[B[C]], D]", Dump(Groups()));
     ASSERT_EQ(ActionCode::GroupGrps, Newest()->ActionType);
     EXPECT_EQ(QStringLiteral("Box01"), Newest()->Record<ActionGroupTogather>()->NewFatherName());
@@ -51,11 +51,11 @@ TEST_F(GroupingTest, GroupUndoRedoKeepOneGroupUnderTheNameItGot) {
     EXPECT_EQ(0, Father(made)) << "the group is out of the world, not deleted";
     EXPECT_EQ(1, QOR_group_is_disable(made));
     EXPECT_FALSE(HasGroupNode(made));
-    EXPECT_EQ(6, Doc().SelectedEntityType());
+    EXPECT_EQ(6, Sel().SelectedEntityType());
     EXPECT_EQ((std::vector<int32_t>{a, d}), SelectedGroups());
 
     Redo();
-    EXPECT_EQ(made, Doc().SelectedEntity()) << "Redo brings back the same group";
+    EXPECT_EQ(made, Sel().SelectedEntity()) << "Redo brings back the same group";
     EXPECT_EQ(Doc().RootGroup, Father(made));
     EXPECT_EQ(0, QOR_group_is_disable(made));
     EXPECT_EQ(made, Father(a));
@@ -159,7 +159,7 @@ TEST_F(GroupingTest, BlankNameOrCancelChangesNothing) {
         Choose("mnuGroup");
         EXPECT_EQ(before, Newest());
         EXPECT_EQ(Doc().RootGroup, Father(a));
-        EXPECT_EQ(6, Doc().SelectedEntityType());
+        EXPECT_EQ(6, Sel().SelectedEntityType());
         EXPECT_EQ("A[B[C]], D", Dump(Groups()));
     }
 }
@@ -168,7 +168,7 @@ TEST_F(GroupingTest, GroupingAGroupWithItsDescendantMovesOnlyTheUpperOne) {
     SelectGroups({a, c, d});
     groupName = QStringLiteral("N");
     Choose("mnuGroup");
-    const int32_t made = Doc().SelectedEntity();
+    const int32_t made = Sel().SelectedEntity();
     EXPECT_EQ(made, Father(a));
     EXPECT_EQ(b, Father(c));
     EXPECT_EQ("N[A[B[C]], D]", Dump(Groups()));
@@ -187,7 +187,7 @@ TEST_F(GroupingTest, UngroupUndoRedoBringBackTheSameGroupUnderItsFather) {
     EXPECT_EQ(a, Father(e));
     EXPECT_EQ(0, Father(b));
     EXPECT_EQ(1, QOR_group_is_disable(b));
-    EXPECT_EQ(6, Doc().SelectedEntityType());
+    EXPECT_EQ(6, Sel().SelectedEntityType());
     EXPECT_EQ((std::vector<int32_t>{c, e}), SelectedGroups());
     EXPECT_EQ("A[C, E], D", Dump(Groups()));
     ASSERT_EQ(ActionCode::Ungroup, Newest()->ActionType);
@@ -197,8 +197,8 @@ TEST_F(GroupingTest, UngroupUndoRedoBringBackTheSameGroupUnderItsFather) {
     EXPECT_EQ(b, Father(c));
     EXPECT_EQ(b, Father(e));
     EXPECT_EQ(0, QOR_group_is_disable(b));
-    EXPECT_EQ(1, Doc().SelectedEntityType());
-    EXPECT_EQ(b, Doc().SelectedEntity());
+    EXPECT_EQ(1, Sel().SelectedEntityType());
+    EXPECT_EQ(b, Sel().SelectedEntity());
     EXPECT_EQ("A[B[C, E]], D", Dump(Groups()));
 
     Redo();
@@ -227,7 +227,7 @@ TEST_F(GroupingTest, GroupsOfTheSameNameAreNeverMistakenForEachOther) {
     SelectGroups({a, d});
     groupName = QStringLiteral("Hull");
     Choose("mnuGroup");
-    const int32_t made = Doc().SelectedEntity();
+    const int32_t made = Sel().SelectedEntity();
     EXPECT_EQ("Hull01", Name(made));
     Undo();
     EXPECT_EQ(hull1, Father(p));
@@ -245,7 +245,7 @@ TEST_F(GroupingTest, ReleasedRecordsDeleteTheGroupsTheyHoldOutOfTheWorld) {
     SelectGroups({a, d});
     groupName = QStringLiteral("G");
     Choose("mnuGroup");
-    const int32_t made = Doc().SelectedEntity();
+    const int32_t made = Sel().SelectedEntity();
     Undo();
     UndoRedoStack()->Reset();
     EXPECT_EQ(0, QOR_group_get_using_name("G")) << "the undone grouping's group is deleted";
@@ -280,7 +280,7 @@ TEST_F(GroupingTest, UngroupAllLeavesTheLeavesUnderTheFatherAndClearsTheStack) {
     EXPECT_EQ(0, QOR_group_get_using_name("G"));
     EXPECT_EQ(0, QOR_group_get_using_name("C2"));
     EXPECT_EQ(nullptr, Newest());
-    EXPECT_EQ(0, Doc().SelectedEntityType());
+    EXPECT_EQ(0, Sel().SelectedEntityType());
     EXPECT_TRUE(form->windowTitle().endsWith(QLatin1String("*]"))) << form->windowTitle().toStdString();
     EXPECT_EQ("A[B[C], F, D2, E2], D", Dump(Groups()));
 }
@@ -350,17 +350,17 @@ TEST_F(GroupingTest, DetachMakesATopGroupAndUndoPutsItBackBelowItsFather) {
     EXPECT_EQ(Doc().RootGroup, Father(c));
     // C takes its place among the top groups as a fill lists them.
     EXPECT_EQ("A[B], C, D", Dump(Groups()));
-    EXPECT_EQ(c, Doc().SelectedEntity());
+    EXPECT_EQ(c, Sel().SelectedEntity());
     ASSERT_EQ(ActionCode::ChngFatherGrp, Newest()->ActionType);
     Undo();
     EXPECT_EQ(b, Father(c));
     EXPECT_EQ("A[B[C]], D", Dump(Groups()));
-    EXPECT_EQ(c, Doc().SelectedEntity());
+    EXPECT_EQ(c, Sel().SelectedEntity());
     EXPECT_EQ(Key("Group", c), Groups().SelectedKey());
     Redo();
     EXPECT_EQ(Doc().RootGroup, Father(c));
     EXPECT_EQ("A[B], C, D", Dump(Groups()));
-    EXPECT_EQ(c, Doc().SelectedEntity());
+    EXPECT_EQ(c, Sel().SelectedEntity());
 }
 
 TEST_F(GroupingTest, NewGroupNamesCountFromTheGivenText) {

@@ -70,8 +70,8 @@ protected:
     }
 
     static void Select(int32_t kind, int32_t handle) {
-        SetTestSelection(kind, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), handle);
+        SetTestSelection(kind, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), handle);
     }
     // A multiple selection of the groups, cameras, lights and tracks given.
     static void SelectSet(std::initializer_list<int32_t> groups, std::initializer_list<int32_t> cams,
@@ -142,17 +142,17 @@ TEST_F(HideTest, HideSelectedHidesByKindPushesOneEntryAndLeavesNothingSelected) 
         EXPECT_EQ(1, Entries());
         EXPECT_EQ(ActionCode::HideSel, NewestCode());
         EXPECT_EQ(k.after, States());
-        EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
-        EXPECT_EQ(handle, Doc().SelectedEntity());
-        EXPECT_EQ(k.kind, Doc().PrevSelectedEntityType());
+        EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
+        EXPECT_EQ(handle, Sel().SelectedEntity());
+        EXPECT_EQ(k.kind, Sel().PrevSelectedEntityType());
 
         Undo();
         EXPECT_EQ(kAllVisible, States());
-        EXPECT_EQ(k.kind, Doc().SelectedEntityType());
-        EXPECT_EQ(handle, Doc().SelectedEntity());
+        EXPECT_EQ(k.kind, Sel().SelectedEntityType());
+        EXPECT_EQ(handle, Sel().SelectedEntity());
         Redo();
         EXPECT_EQ(k.after, States());
-        EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+        EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
         Undo();
     }
 }
@@ -161,16 +161,16 @@ TEST_F(HideTest, HideSelectedOfASetHidesItsGroupsCamerasAndLightsAndUndoSelectsT
     SelectSet({e, c}, {c1}, {l2}, {track});
     HideSelected();
     EXPECT_EQ("A B C* D E* c1* c2 l1 l2*", States());
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
 
     Undo();
     EXPECT_EQ(kAllVisible, States());
-    EXPECT_EQ(EntityMultiple, Doc().SelectedEntityType());
-    EXPECT_EQ(2, Doc().SelObjects().NumOfGrps());
-    EXPECT_EQ(1, Doc().SelObjects().NumOfTracks());
+    EXPECT_EQ(EntityMultiple, Sel().SelectedEntityType());
+    EXPECT_EQ(2, Sel().SelObjects().NumOfGrps());
+    EXPECT_EQ(1, Sel().SelObjects().NumOfTracks());
     Redo();
     EXPECT_EQ("A B C* D E* c1* c2 l1 l2*", States());
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
 }
 
 TEST_F(HideTest, HideSelectedOfWhatWasHiddenAlreadyLeavesItHiddenAfterUndo) {
@@ -240,15 +240,15 @@ TEST_F(HideTest, HideUnselectedKeepsTheSelectionAndItsLineVisibleAndUndoShowsOnl
         EXPECT_EQ(1, Entries());
         EXPECT_EQ(ActionCode::HideSel, NewestCode());
         EXPECT_EQ(k.after, States());
-        EXPECT_EQ(k.kind, Doc().SelectedEntityType());
-        EXPECT_EQ(handle, Doc().SelectedEntity());
+        EXPECT_EQ(k.kind, Sel().SelectedEntityType());
+        EXPECT_EQ(handle, Sel().SelectedEntity());
 
         Undo();
         EXPECT_EQ(before, States());
-        EXPECT_EQ(k.kind, Doc().SelectedEntityType());
+        EXPECT_EQ(k.kind, Sel().SelectedEntityType());
         Redo();
         EXPECT_EQ(k.after, States());
-        EXPECT_EQ(k.kind, Doc().SelectedEntityType());
+        EXPECT_EQ(k.kind, Sel().SelectedEntityType());
         Undo();
     }
 }
@@ -290,7 +290,7 @@ TEST_F(HideTest, HideUnselectedOfASetShowsItsMembersAndSubtreesAndUndoShowsTheFa
     HideUnselected();
     // The set's groups come back with their subtrees, not their fathers.
     EXPECT_EQ("A* B* C D E c1* c2 l1* l2*", States());
-    EXPECT_EQ(EntityMultiple, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityMultiple, Sel().SelectedEntityType());
     Undo();
     EXPECT_EQ(kAllVisible, States());
     Redo();
@@ -313,16 +313,16 @@ TEST_F(HideTest, UnhideAllShowsEveryDepthAndItsUndoHidesEveryOneItShowed) {
     EXPECT_EQ(1, Entries());
     EXPECT_EQ(ActionCode::UnHideSel, NewestCode());
     EXPECT_EQ(kAllVisible, States());
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
-    EXPECT_EQ(EntityGroup, Doc().PrevSelectedEntityType());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
+    EXPECT_EQ(EntityGroup, Sel().PrevSelectedEntityType());
     EXPECT_EQ(0, QOR_camera_get_save_flag(deleted));
 
     Undo();
     EXPECT_EQ(before, States());
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
     Redo();
     EXPECT_EQ(kAllVisible, States());
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
 }
 
 TEST_F(HideTest, HideUnselectedAndUnhideAllLeaveTheGroupsOfADeletedGroupAlone) {
@@ -375,8 +375,8 @@ TEST_F(HideTest, HideAllAndShowAllOfAKindKeepTheSelectionAndUndoOnlyWhatTheyChan
 
     HideAllLights();
     EXPECT_EQ("A B C D E c1* c2 l1* l2*", States());
-    EXPECT_EQ(EntityLight, Doc().SelectedEntityType());
-    EXPECT_EQ(l1, Doc().SelectedEntity());
+    EXPECT_EQ(EntityLight, Sel().SelectedEntityType());
+    EXPECT_EQ(l1, Sel().SelectedEntity());
     Undo();
     EXPECT_EQ("A B C D E c1* c2 l1 l2*", States());
     Redo();
@@ -421,7 +421,7 @@ TEST_F(HideTest, PopUpHideAndUnhideActOnTheNodeAndNextMenusFollowTheMark) {
     Select(EntityGroup, d);
     Item("mnuGroupMenuHide")->trigger();
     EXPECT_EQ("A B C D* E c1* c2 l1 l2*", States());
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
     Select(EntityGroup, d);
     Item("mnuGroupMenuUnhide")->trigger();
     EXPECT_EQ("A B C D E c1* c2 l1 l2*", States());
@@ -522,14 +522,14 @@ TEST_F(HideTest, ViewMenuItemsHideAndShowAndEachPushesOneEntry) {
     Undo();
     Undo();
     EXPECT_EQ(kAllVisible, States());
-    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
-    EXPECT_EQ(c, Doc().SelectedEntity());
+    EXPECT_EQ(EntityGroup, Sel().SelectedEntityType());
+    EXPECT_EQ(c, Sel().SelectedEntity());
 }
 
 // Hiding lets go of the selection on the screen too: the tree no longer highlights what was
 // selected; Undo highlights it again, and Redo lets go again.
 TEST_F(HideTest, HidingTheSelectedGroupTakesItsHighlightAndUndoGivesItBack) {
-    Doc().SetSelection(EntityGroup, e);
+    Sel().Select(EntityGroup, e);
     const auto highlighted = [this] {
         const QTreeWidgetItem* node = Groups().Node(TreeNodeKey(EntityGroup, e));
         return node && node->font(0).bold();
@@ -547,7 +547,7 @@ TEST_F(HideTest, HidingTheSelectedGroupTakesItsHighlightAndUndoGivesItBack) {
 // give the same selection back, leave it up too.
 TEST_F(HideTest, HideUnselectedOfASelectedLightAndItsUndoAndRedoKeepTheLightsFrameUp) {
     form->tabWorkspace()->setCurrentIndex(5);
-    Doc().SetSelection(EntityLight, l1);
+    Sel().Select(EntityLight, l1);
     const LightPanel& panel = *CurrentLightPanel();
     ASSERT_FALSE(panel.frmLight->isHidden());
     Item("mnuHideUnSelected")->trigger();
@@ -556,7 +556,7 @@ TEST_F(HideTest, HideUnselectedOfASelectedLightAndItsUndoAndRedoKeepTheLightsFra
     Undo();
     ASSERT_EQ("A B C D E c1 c2 l1 l2", States());
     EXPECT_FALSE(panel.frmLight->isHidden());
-    EXPECT_EQ(l1, Doc().SelectedEntity());
+    EXPECT_EQ(l1, Sel().SelectedEntity());
     Redo();
     EXPECT_FALSE(panel.frmLight->isHidden());
 }

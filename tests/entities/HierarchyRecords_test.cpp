@@ -6,7 +6,6 @@
 #include "scene/HiddenEntities.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/WeldedPoints.h"
 #include "selection/formSelectionWindow.h"
 #include "tests/entities/EntityFixture.h"
@@ -30,7 +29,7 @@ std::vector<int32_t> PointsOf(int32_t polygon) {
 class HierarchyRecordsTest : public EntityTest {
 protected:
     void TearDown() override {
-        Doc().ClearSelectedParts(Document::PartNotice::Quiet);
+        Sel().ClearSelectedParts(Selection::PartNotice::Quiet);
         EntityTest::TearDown();
     }
 };
@@ -44,8 +43,8 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     Refill();
     SelectGroup(replaced);
     const int32_t corner = QOR_polygon_get_first_point(square);
-    Doc().SetSelectedPolygons(std::vector<int32_t>{square});
-    Doc().SetSelectedPoints(std::vector<int32_t>{corner, QOR_point_get_next_point(corner)});
+    Sel().SetSelectedPolygons(std::vector<int32_t>{square});
+    Sel().SetSelectedPoints(std::vector<int32_t>{corner, QOR_point_get_next_point(corner)});
     auto entry = NewUndoEntry(ActionCode::ReplaceGrp);
     entry->Record<ActionReplaceGrp>()->SetGrpThatWasReplaced(replaced, a);
     entry->Record<ActionReplaceGrp>()->SetGrpReplacedWith(replacing);
@@ -56,32 +55,32 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     Undo();
     EXPECT_TRUE(In(replaced, a));
     EXPECT_TRUE(Out(replacing));
-    EXPECT_EQ(1, Doc().SelectedEntityType());
-    EXPECT_EQ(replaced, Doc().SelectedEntity());
-    EXPECT_EQ(1, Doc().NumOfSelPols());
-    EXPECT_EQ(square, Doc().SelPolsArray()[1]);
-    EXPECT_EQ(2, Doc().NumOfSelPts());
-    EXPECT_EQ(1, Doc().NumOfSelPtsPols());
+    EXPECT_EQ(1, Sel().SelectedEntityType());
+    EXPECT_EQ(replaced, Sel().SelectedEntity());
+    EXPECT_EQ(1, Sel().NumOfSelPols());
+    EXPECT_EQ(square, Sel().SelPolsArray()[1]);
+    EXPECT_EQ(2, Sel().NumOfSelPts());
+    EXPECT_EQ(1, Sel().NumOfSelPtsPols());
     EXPECT_EQ("A[R]", Dump(Groups()));
 
     Redo();
     EXPECT_TRUE(In(replacing, a));
     EXPECT_TRUE(Out(replaced));
-    EXPECT_EQ(replacing, Doc().SelectedEntity());
-    EXPECT_EQ(0, Doc().NumOfSelPols() + Doc().NumOfSelPts() + Doc().NumOfSelPtsPols());
+    EXPECT_EQ(replacing, Sel().SelectedEntity());
+    EXPECT_EQ(0, Sel().NumOfSelPols() + Sel().NumOfSelPts() + Sel().NumOfSelPtsPols());
     EXPECT_EQ("A[R2]", Dump(Groups()));
 
     // The new group's polygon selected and let go again, as a selection undone leaves it: Undo
     // gives the replaced group the polygons and points it had, not what the lists hold now.
-    Doc().SetSelectedPolygons(std::vector<int32_t>{replacingSquare});
-    Doc().SetSelectedPoints(PointsOf(replacingSquare));
-    Doc().ClearSelectedParts();
+    Sel().SetSelectedPolygons(std::vector<int32_t>{replacingSquare});
+    Sel().SetSelectedPoints(PointsOf(replacingSquare));
+    Sel().ClearSelectedParts();
     Undo();
-    ASSERT_EQ(1, Doc().NumOfSelPols());
-    EXPECT_EQ(square, Doc().SelPolsArray()[1]);
-    ASSERT_EQ(2, Doc().NumOfSelPts());
-    EXPECT_EQ(corner, Doc().SelPtsArray()[1]);
-    EXPECT_EQ(4, Doc().NumOfSelPolsRelatedPts()) << "the welded corners of the square";
+    ASSERT_EQ(1, Sel().NumOfSelPols());
+    EXPECT_EQ(square, Sel().SelPolsArray()[1]);
+    ASSERT_EQ(2, Sel().NumOfSelPts());
+    EXPECT_EQ(corner, Sel().SelPtsArray()[1]);
+    EXPECT_EQ(4, Sel().NumOfSelPolsRelatedPts()) << "the welded corners of the square";
     Redo();
     UndoRedoStack()->Reset();
     EXPECT_EQ(0, QOR_group_is_disable(replacing)) << "the record deletes nothing";
@@ -126,17 +125,17 @@ TEST_F(HierarchyRecordsTest, ReplacingKeepsTheSelectedPolygonsWeldedPositionsInS
     Refill();
     SelectGroup(replaced);
     BuildGroupWeldedPoints(replaced);
-    Doc().SetSelectedPolygons(std::vector<int32_t>{chosen});
-    UpdateSelPolsRelatedPtsArray();
-    ASSERT_EQ(4, Doc().NumOfSelPolsRelatedPts());
+    Sel().SetSelectedPolygons(std::vector<int32_t>{chosen});
+    Sel().UpdateSelPolsRelatedPtsArray();
+    ASSERT_EQ(4, Sel().NumOfSelPolsRelatedPts());
     CommitGroupReplacement(replaced, Doc().RootGroup, replacing);
-    EXPECT_EQ(0, Doc().NumOfSelPols());
-    EXPECT_EQ(0, Doc().NumOfSelPolsRelatedPts());
+    EXPECT_EQ(0, Sel().NumOfSelPols());
+    EXPECT_EQ(0, Sel().NumOfSelPolsRelatedPts());
     Undo();
-    EXPECT_EQ(1, Doc().NumOfSelPols());
-    EXPECT_EQ(4, Doc().NumOfSelPolsRelatedPts());
+    EXPECT_EQ(1, Sel().NumOfSelPols());
+    EXPECT_EQ(4, Sel().NumOfSelPolsRelatedPts());
     Redo();
-    EXPECT_EQ(0, Doc().NumOfSelPolsRelatedPts());
+    EXPECT_EQ(0, Sel().NumOfSelPolsRelatedPts());
     ReleaseWeldedPts();
 }
 
@@ -146,7 +145,7 @@ TEST_F(HierarchyRecordsTest, DetachMovesThePolygonsBetweenTheSameTwoGroups) {
     const int32_t moved = NewSquare(old, 5);
     Refill();
     SelectGroup(old);
-    Doc().SetSelectedPolygons(std::vector<int32_t>{moved});
+    Sel().SetSelectedPolygons(std::vector<int32_t>{moved});
     auto entry = NewUndoEntry(ActionCode::DetachPols);
     entry->Record<ActionDetachPols>()->SetDetachedPolsToCurrSel();
     entry->Record<ActionDetachPols>()->SetOldGrp(old);
@@ -162,13 +161,13 @@ TEST_F(HierarchyRecordsTest, DetachMovesThePolygonsBetweenTheSameTwoGroups) {
     EXPECT_EQ(old, QOR_polygon_get_group(moved));
     EXPECT_EQ(old, QOR_polygon_get_group(kept));
     EXPECT_TRUE(Out(made));
-    EXPECT_EQ(old, Doc().SelectedEntity());
+    EXPECT_EQ(old, Sel().SelectedEntity());
 
     Redo();
     EXPECT_EQ(made, QOR_polygon_get_group(moved));
     EXPECT_EQ(old, QOR_polygon_get_group(kept));
     EXPECT_TRUE(In(made, Doc().RootGroup));
-    EXPECT_EQ(made, Doc().SelectedEntity());
+    EXPECT_EQ(made, Sel().SelectedEntity());
     EXPECT_EQ("O, N", Dump(Groups()));
 }
 
@@ -192,12 +191,12 @@ TEST_F(HierarchyRecordsTest, AttachUndoPutsTheGroupsBackAtTheTopAndKeepsTheTarge
     EXPECT_EQ(Doc().RootGroup, Father(x));
     EXPECT_EQ(Doc().RootGroup, Father(y));
     EXPECT_EQ("T, X, Y", Dump(Groups()));
-    EXPECT_EQ(target, Doc().SelectedEntity());
+    EXPECT_EQ(target, Sel().SelectedEntity());
     EXPECT_EQ(Key("Group", target), Groups().SelectedKey());
     Redo();
     EXPECT_EQ(target, Father(x));
     EXPECT_EQ("T[X, Y]", Dump(Groups()));
-    EXPECT_EQ(target, Doc().SelectedEntity());
+    EXPECT_EQ(target, Sel().SelectedEntity());
 }
 
 TEST_F(HierarchyRecordsTest, MovingAGroupKeepsTheHiddenMarksOfTheGroupAndOfItsFather) {

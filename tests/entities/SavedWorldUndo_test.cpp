@@ -31,8 +31,8 @@ protected:
         AnswerDialogs({picture});
         Cams().setCurrentItem(Cams().Node(QStringLiteral("BACKGROUND")));
         form->mnuCamTrkBkMenuNew_Click();
-        EXPECT_EQ(EntityBackground, Doc().SelectedEntityType());
-        return Doc().SelectedEntity();
+        EXPECT_EQ(EntityBackground, Sel().SelectedEntityType());
+        return Sel().SelectedEntity();
     }
 
     // Group > Attach in the selection window: the chosen groups go below the selected group.
@@ -73,11 +73,11 @@ TEST_F(SavedWorldUndoTest, AttachUndoneAndRedoneGivesBackEachWorld) {
         Undo();
         EXPECT_EQ(start, Saved());
         EXPECT_EQ(startTree, Dump(Groups()));
-        EXPECT_EQ(target, Doc().SelectedEntity());
+        EXPECT_EQ(target, Sel().SelectedEntity());
         Redo();
         EXPECT_EQ(attached, Saved());
         EXPECT_EQ(attachedTree, Dump(Groups()));
-        EXPECT_EQ(target, Doc().SelectedEntity());
+        EXPECT_EQ(target, Sel().SelectedEntity());
     }
     EXPECT_EQ(0, reports);
 }
@@ -155,7 +155,7 @@ TEST_F(SavedWorldUndoTest, TwoBackgroundsOfOnePictureUndoneLeaveTheWorldWithoutI
     EXPECT_EQ(one, Saved());
     Redo();
     EXPECT_EQ(two, Saved());
-    EXPECT_NE(0, QOR_bitmap_get_width(QOR_background_get_bitmap(Doc().SelectedEntity())));
+    EXPECT_NE(0, QOR_bitmap_get_width(QOR_background_get_bitmap(Sel().SelectedEntity())));
 }
 
 // A background made of a picture the world holds already shares its bitmap: undoing it leaves
@@ -167,7 +167,7 @@ TEST_F(SavedWorldUndoTest, UndoingABackgroundOfAPictureInUseKeepsThatPicture) {
     const int32_t shared = QOR_background_get_bitmap(sky);
 
     CreateBackground(Path(QStringLiteral("art/sky.bmp")));
-    EXPECT_EQ(shared, QOR_background_get_bitmap(Doc().SelectedEntity()));
+    EXPECT_EQ(shared, QOR_background_get_bitmap(Sel().SelectedEntity()));
     Undo();
     EXPECT_EQ(start, Saved());
     EXPECT_EQ(shared, QOR_background_get_bitmap(sky));
@@ -187,7 +187,7 @@ TEST_F(SavedWorldUndoTest, DeletingABackgroundNotInUseKeepsTheOneInUse) {
     Click(Cams(), Key("Background", night));
     Click(Cams(), Key("Background", sky));
     Undo();
-    ASSERT_EQ(night, Doc().SelectedEntity());
+    ASSERT_EQ(night, Sel().SelectedEntity());
     mnuCamTrkBkMenuDelete_Click();
     EXPECT_EQ(0, QOR_background_get_save_flag(night));
     EXPECT_EQ(sky, QOR_background_get_used());
@@ -248,8 +248,8 @@ TEST_F(SavedWorldUndoTest, AddWorldUndoneTakesOutEverythingTheFileBrought) {
     EXPECT_EQ(addedCams, Dump(Cams()));
     EXPECT_EQ(addedLights, Dump(Lights()));
     EXPECT_EQ(sky, QOR_background_get_used());
-    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
-    EXPECT_EQ(Doc().AddedWorldGrp, Doc().SelectedEntity());
+    EXPECT_EQ(EntityGroup, Sel().SelectedEntityType());
+    EXPECT_EQ(Doc().AddedWorldGrp, Sel().SelectedEntity());
 
     // Undone again and cut off by a new edit: the file's camera and track go for good.
     const std::vector<EntityRef> brought = entry->Record<ActionCreate>()->CreatedWith();

@@ -73,11 +73,11 @@ protected:
         SetUndoHost(&undoHost);
         nodes.AddNode(QString(), QStringLiteral("TRACK"), QStringLiteral("Tracks"), QStringLiteral("Folder"));
         SetTrackHost(&host);
-        SetTestSelection(0, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
-        SetTestPrevSelection(0, Doc().PrevSelectedEntity());
-        SetTestPrevSelection(Doc().PrevSelectedEntityType(), 0);
-        Doc().SetSelectedTrackPoints({});
+        SetTestSelection(0, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
+        SetTestPrevSelection(0, Sel().PrevSelectedEntity());
+        SetTestPrevSelection(Sel().PrevSelectedEntityType(), 0);
+        Sel().SetSelectedTrackPoints({});
         ToolMode = 0;
         formCreateTrack::CustomMode = false;
         Doc().WorldSize = 100;
@@ -108,9 +108,9 @@ protected:
         DeleteOverlayPens();
         AsyncKeyState::Instance().Clear();
         formCreateTrack::CustomMode = false;
-        SetTestSelection(0, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
-        Doc().SetSelectedTrackPoints({});
+        SetTestSelection(0, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
+        Sel().SetSelectedTrackPoints({});
         QOR_engine_close();
     }
 
@@ -126,8 +126,8 @@ protected:
     int32_t SelectTrack(const std::vector<double>& xyz, bool cyclic) {
         const int32_t track =
             QOR_track_create("t", cyclic ? 1 : 0, xyz.data(), static_cast<int32_t>(xyz.size() / 3));
-        SetTestSelection(EntityTrack, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), track);
+        SetTestSelection(EntityTrack, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), track);
         // As the selection dispatcher tells every selection change.
         GetSceneHub().SelectionChanged.Emit();
         return track;
@@ -141,8 +141,8 @@ protected:
     }
 
     static std::vector<int32_t> SelectedIndexes() {
-        return {Doc().SelTrackPtsArray().begin() + 1,
-                Doc().SelTrackPtsArray().begin() + 1 + Doc().NumOfSelTrackPts()};
+        return {Sel().SelTrackPtsArray().begin() + 1,
+                Sel().SelTrackPtsArray().begin() + 1 + Sel().NumOfSelTrackPts()};
     }
 
     OverlayRecorder recorder;

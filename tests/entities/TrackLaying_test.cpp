@@ -18,8 +18,8 @@ class TrackLayingTest : public TrackTest {
 protected:
     // The created track is the selection, has its node and one creation entry.
     void ExpectCreated(const QString& name) {
-        ASSERT_EQ(EntityTrack, Doc().SelectedEntityType());
-        const int32_t track = Doc().SelectedEntity();
+        ASSERT_EQ(EntityTrack, Sel().SelectedEntityType());
+        const int32_t track = Sel().SelectedEntity();
         EXPECT_EQ(track, QOR_track_get_using_name(name.toLatin1().constData()));
         EXPECT_EQ(1, QOR_track_get_save_flag(track));
         const QString key = TreeNodeKey(EntityTrack, track);
@@ -39,9 +39,9 @@ TEST_F(TrackLayingTest, CircularTrackIsACyclicRingInTheXYPlane) {
     Doc().WorldSize = 50;
     CreateCircularTrack(8);
     ExpectCreated(QStringLiteral("Track01"));
-    const std::vector<Vector3D> points = PointsOf(Doc().SelectedEntity());
+    const std::vector<Vector3D> points = PointsOf(Sel().SelectedEntity());
     ASSERT_EQ(8u, points.size());
-    EXPECT_EQ(1, QOR_track_is_cyclic(Doc().SelectedEntity()));
+    EXPECT_EQ(1, QOR_track_is_cyclic(Sel().SelectedEntity()));
     for (std::size_t k = 0; k < points.size(); ++k) {
         const double angle = 2.0 * static_cast<double>(k) * 3.14159265358979 / 8;
         EXPECT_NEAR(5 * std::cos(angle), points[k][0], 1e-12) << k;
@@ -58,7 +58,7 @@ TEST_F(TrackLayingTest, EmptyWorldPutsEveryPointAtTheOriginAndNamesCount) {
     CreateCircularTrack(3);
     CreateCircularTrack(3);
     ExpectCreated(QStringLiteral("Track02"));
-    for (const Vector3D& p : PointsOf(Doc().SelectedEntity()))
+    for (const Vector3D& p : PointsOf(Sel().SelectedEntity()))
         EXPECT_EQ((Vector3D{0, 0, 0}), p);
 }
 
@@ -71,7 +71,7 @@ TEST_F(TrackLayingTest, DialogStartsAtEightPointsAndNeverGoesBelowThree) {
     EXPECT_EQ(QStringLiteral("3"), form.lblNumOfPts->text());
     form.cmdCustom_Click();
     EXPECT_TRUE(formCreateTrack::CustomMode);
-    EXPECT_EQ(0, Doc().SelectedEntityType());
+    EXPECT_EQ(0, Sel().SelectedEntityType());
 }
 
 TEST_F(TrackLayingTest, LeftClicksLaySurfaceOrGridPointsAndARightClickMakesTheTrack) {
@@ -88,9 +88,9 @@ TEST_F(TrackLayingTest, LeftClicksLaySurfaceOrGridPointsAndARightClickMakesTheTr
     Click(2);
     EXPECT_EQ((std::vector<std::string>{"Should the track be cyclic?"}), questions);
     ExpectCreated(QStringLiteral("Track01"));
-    EXPECT_EQ(0, QOR_track_is_cyclic(Doc().SelectedEntity()));
-    EXPECT_EQ((std::vector<Vector3D>{{1, 2, 0}, {3, 4, 0}}), PointsOf(Doc().SelectedEntity()));
-    EXPECT_EQ((Vector3D{2, 3, 0}), Doc().TrackCenter());
+    EXPECT_EQ(0, QOR_track_is_cyclic(Sel().SelectedEntity()));
+    EXPECT_EQ((std::vector<Vector3D>{{1, 2, 0}, {3, 4, 0}}), PointsOf(Sel().SelectedEntity()));
+    EXPECT_EQ((Vector3D{2, 3, 0}), Sel().TrackCenter());
     EXPECT_FALSE(formCreateTrack::CustomMode);
     EXPECT_TRUE(CustomTrkPoints().empty());
     EXPECT_EQ("Select", host.cursor);

@@ -2,7 +2,6 @@
 // on pixel (100 + 10x, 100 - 10y)), and the track's centre.
 #include "entities/TrackOverlays.h"
 #include "scene/Document.h"
-#include "scene/SelectionCentres.h"
 #include "support/SelectionSetup.h"
 #include "tests/entities/TrackFixture.h"
 
@@ -46,7 +45,7 @@ TEST_F(TrackOverlaysTest, OnePointIsOneBoxAndNoPointDrawsNothing) {
 
     OverlayRecorder empty;
     const int32_t none = QOR_track_create("none", 1, nullptr, 0);
-    SetTestSelection(Doc().SelectedEntityType(), none);
+    SetTestSelection(Sel().SelectedEntityType(), none);
     DrawTrack(0);
     EXPECT_EQ(0, empty.LitCount());
 }
@@ -59,7 +58,7 @@ TEST_F(TrackOverlaysTest, CoincidentPointsDrawTheirBoxesAtOnePlace) {
 
 TEST_F(TrackOverlaysTest, NothingWithoutASelectedTrack) {
     QOR_track_create("t", 1, std::vector<double>{0, 0, 0, 4, 0, 0}.data(), 2);
-    SetTestSelection(EntityGroup, Doc().SelectedEntity());
+    SetTestSelection(EntityGroup, Sel().SelectedEntity());
     DrawTrack(0);
     DrawSelectedTrackPts(0);
     EXPECT_EQ(0, recorder.LitCount());
@@ -78,7 +77,7 @@ TEST_F(TrackOverlaysTest, SelectedPointsAreRedOnlyInPointModeOnTheTrackTab) {
             return p[2] > 0 ? 2 : 0;
         });
         SelectTrack({0, 0, 0, 4, 0, 0, 4, 4, 1}, false);
-        Doc().SetSelectedTrackPoints(std::vector<int32_t>{1, 2});
+        Sel().SetSelectedTrackPoints(std::vector<int32_t>{1, 2});
         UseTrackMode(c.pointMode, c.tab);
         DrawTrack(0);
         DrawSelectedTrackPts(0);
@@ -86,7 +85,7 @@ TEST_F(TrackOverlaysTest, SelectedPointsAreRedOnlyInPointModeOnTheTrackTab) {
         EXPECT_EQ(c.red ? kRed : kBlue, img.pixel(138, 100)) << c.pointMode << " " << c.tab;
         // Point 2 does not project usably: it keeps its blue box.
         EXPECT_EQ(kBlue, img.pixel(138, 60));
-        EXPECT_EQ(2, Doc().NumOfSelTrackPts());
+        EXPECT_EQ(2, Sel().NumOfSelTrackPts());
     }
 }
 
@@ -101,14 +100,14 @@ TEST_F(TrackOverlaysTest, CentreIsTheMidpointOfTheExtentAndKeptWithoutATrack) {
         {{}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
-        Doc().SetTrackCenter({9, 9, 9});
+        Sel().SetTrackCenter({9, 9, 9});
         SelectTrack(c.xyz, true);
-        UpdateTrackCenter();
-        EXPECT_EQ(c.centre, Doc().TrackCenter());
+        Sel().UpdateTrackCenter();
+        EXPECT_EQ(c.centre, Sel().TrackCenter());
     }
-    SetTestSelection(EntityCamera, Doc().SelectedEntity());
-    UpdateTrackCenter();
-    EXPECT_EQ((Vector3D{0, 0, 0}), Doc().TrackCenter());
+    SetTestSelection(EntityCamera, Sel().SelectedEntity());
+    Sel().UpdateTrackCenter();
+    EXPECT_EQ((Vector3D{0, 0, 0}), Sel().TrackCenter());
 }
 
 } // namespace

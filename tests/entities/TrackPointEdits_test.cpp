@@ -76,11 +76,11 @@ TEST_F(TrackPointEditsTest, CoincidentPointsGiveNoEdgeAndNoError) {
 
 TEST_F(TrackPointEditsTest, InsertingOnPointKGivesTheNewPointIndexK) {
     const int32_t track = Corner(false);
-    Doc().SetSelectedTrackPoints(std::vector<int32_t>{2});
+    Sel().SetSelectedTrackPoints(std::vector<int32_t>{2});
     Hover(140, 100);
     InsertTrackPt();
     EXPECT_EQ((std::vector<Vector3D>{{0, 0, 0}, {4, 0, 0}, {4, 0, 0}, {4, 4, 0}}), PointsOf(track));
-    EXPECT_EQ(0, Doc().NumOfSelTrackPts());
+    EXPECT_EQ(0, Sel().NumOfSelTrackPts());
     // A second click without moving inserts again at the same place and index.
     InsertTrackPt();
     EXPECT_EQ(5u, PointsOf(track).size());
@@ -126,18 +126,18 @@ TEST_F(TrackPointEditsTest, InsertingAsksWhenTheStackHoldsEntriesToUndoOrRedo) {
 
 TEST_F(TrackPointEditsTest, DeletingRemovesTheSelectedPointsAfterTheQuestion) {
     const int32_t track = SelectTrack({0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0}, false);
-    Doc().SetSelectedTrackPoints(std::vector<int32_t>{0, 2});
+    Sel().SetSelectedTrackPoints(std::vector<int32_t>{0, 2});
     answer = vbNo;
     cmdTrkPtDelete_Click();
     EXPECT_EQ(4u, PointsOf(track).size());
-    EXPECT_EQ(2, Doc().NumOfSelTrackPts());
+    EXPECT_EQ(2, Sel().NumOfSelTrackPts());
 
     PushEntry();
     UndoRedoStack()->SetSaveMarker();
     answer = vbYes;
     cmdTrkPtDelete_Click();
     EXPECT_EQ((std::vector<Vector3D>{{1, 0, 0}, {3, 0, 0}}), PointsOf(track));
-    EXPECT_EQ(0, Doc().NumOfSelTrackPts());
+    EXPECT_EQ(0, Sel().NumOfSelTrackPts());
     EXPECT_FALSE(UndoRedoStack()->HoldsEntries());
     EXPECT_TRUE(UndoRedoStack()->SaveRequired());
     EXPECT_EQ("repaint", host.calls.back());
@@ -148,16 +148,16 @@ TEST_F(TrackPointEditsTest, DeletingEveryPointLeavesAnEmptyTrackAndNothingSelect
     const int32_t track = Corner(true);
     cmdTrkPtDelete_Click();
     EXPECT_TRUE(questions.empty());
-    Doc().SetSelectedTrackPoints(std::vector<int32_t>{1, 0, 2});
+    Sel().SetSelectedTrackPoints(std::vector<int32_t>{1, 0, 2});
     cmdTrkPtDelete_Click();
     EXPECT_EQ(0, QOR_track_get_number_of_points(track));
     EXPECT_EQ(1u, questions.size());
 }
 
 TEST_F(TrackPointEditsTest, IndexesComeHighestFirstAndTheSelectionStays) {
-    Doc().SetSelectedTrackPoints(std::vector<int32_t>{3, 7, 1, 5});
+    Sel().SetSelectedTrackPoints(std::vector<int32_t>{3, 7, 1, 5});
     EXPECT_EQ((std::vector<int32_t>{0, 7, 5, 3, 1}), GetTrkPtSelIndxesInDescendingOrder());
-    EXPECT_EQ((std::vector<int32_t>{0, 3, 7, 1, 5}), Doc().SelTrackPtsArray());
+    EXPECT_EQ((std::vector<int32_t>{0, 3, 7, 1, 5}), Sel().SelTrackPtsArray());
 }
 
 TEST_F(TrackPointEditsTest, DeletingAnIndexOutsideTheTrackChangesNothing) {

@@ -65,7 +65,7 @@ TEST_F(TrackPointSelectionTest, ModifiersReplaceAddAndRemoveKeepingTheOrderOfAdd
     for (const Step& s : steps) {
         Select(s.r, s.ctrl, s.shift);
         EXPECT_EQ(s.after, SelectedIndexes());
-        EXPECT_LE(static_cast<std::size_t>(Doc().NumOfSelTrackPts()) + 1, Doc().SelTrackPtsArray().size());
+        EXPECT_LE(static_cast<std::size_t>(Sel().NumOfSelTrackPts()) + 1, Sel().SelTrackPtsArray().size());
         ++pushed;
         ASSERT_TRUE(UndoRedoStack()->Retrive());
         EXPECT_EQ(ActionCode::SelectTrkPts, UndoRedoStack()->Retrive()->ActionType);
@@ -74,16 +74,16 @@ TEST_F(TrackPointSelectionTest, ModifiersReplaceAddAndRemoveKeepingTheOrderOfAdd
 }
 
 TEST_F(TrackPointSelectionTest, ShiftCannotRemoveAPointThatDoesNotProject) {
-    Doc().SetSelectedTrackPoints(std::vector<int32_t>{4, 1});
+    Sel().SetSelectedTrackPoints(std::vector<int32_t>{4, 1});
     Select(Over(0, 4), false, true);
     EXPECT_EQ((std::vector<int32_t>{4}), SelectedIndexes());
 }
 
 TEST_F(TrackPointSelectionTest, AverageCentreFollowsTheSelectionAndIsKeptWithoutOne) {
     Select(Over(1, 3));
-    EXPECT_EQ((Vector3D{4, 0, 0}), Doc().SelTrackPtsAvgCenter());
+    EXPECT_EQ((Vector3D{4, 0, 0}), Sel().SelTrackPtsAvgCenter());
     Select(Click(180, 50));
-    EXPECT_EQ((Vector3D{4, 0, 0}), Doc().SelTrackPtsAvgCenter());
+    EXPECT_EQ((Vector3D{4, 0, 0}), Sel().SelTrackPtsAvgCenter());
 }
 
 TEST_F(TrackPointSelectionTest, UndoAndRedoRestoreTheSelectionsWithTheirOrder) {
@@ -100,14 +100,21 @@ TEST_F(TrackPointSelectionTest, UndoAndRedoRestoreTheSelectionsWithTheirOrder) {
 
 TEST_F(TrackPointSelectionTest, AnotherTrackSelectedEmptiesTheSelection) {
     Select(Over(0, 1));
-    ASSERT_EQ(2, Doc().NumOfSelTrackPts());
+    ASSERT_EQ(2, Sel().NumOfSelTrackPts());
     // The same track selected again keeps the points.
-    GetSceneHub().SelectionChanged.Emit();
-    EXPECT_EQ(2, Doc().NumOfSelTrackPts());
-    SetTestSelection(Doc().SelectedEntityType(),
-                     QOR_track_create("other", 0, std::vector<double>{0, 0, 0}.data(), 1));
-    GetSceneHub().SelectionChanged.Emit();
-    EXPECT_EQ(0, Doc().NumOfSelTrackPts());
+    Sel().Select(EntityTrack, Sel().SelectedEntity());
+    EXPECT_EQ(2, Sel().NumOfSelTrackPts());
+    // A quiet change lets them go at the next pick, before it reads them.
+    const int32_t track = Sel().SelectedEntity();
+    SetTestSelection(EntityTrack, QOR_track_create("other", 0, std::vector<double>{0, 0, 0}.data(), 1));
+    EXPECT_EQ(2, Sel().NumOfSelTrackPts());
+    Sel().FollowSelectedTrack();
+    EXPECT_EQ(0, Sel().NumOfSelTrackPts());
+    SetTestSelection(EntityTrack, track);
+    Select(Over(0, 1));
+    ASSERT_EQ(2, Sel().NumOfSelTrackPts());
+    Sel().Select(EntityTrack, QOR_track_create("third", 0, std::vector<double>{0, 0, 0}.data(), 1));
+    EXPECT_EQ(0, Sel().NumOfSelTrackPts());
 }
 
 } // namespace

@@ -305,10 +305,10 @@ TEST_F(Form1Captions, StandardGroupsBuildTheirOwnKindInEveryLanguage) {
             // The frame shows another kind first: the item must not build that one.
             ASSERT_TRUE(cmbNewObjType_SetKind(gStr[i == 5 ? 84 : 35]));
             form->MenuItem(QStringLiteral("mnuStdGroup_") + QString::number(i))->trigger();
-            ASSERT_EQ(EntityGroup, Doc().SelectedEntityType());
+            ASSERT_EQ(EntityGroup, Sel().SelectedEntityType());
             EXPECT_TRUE(
-                QString::fromStdString(Name(Doc().SelectedEntity())).startsWith(QLatin1String(kinds[i])))
-                << Name(Doc().SelectedEntity());
+                QString::fromStdString(Name(Sel().SelectedEntity())).startsWith(QLatin1String(kinds[i])))
+                << Name(Sel().SelectedEntity());
         }
     }
 }
@@ -331,8 +331,8 @@ TEST_F(Form1Captions, AltShortcutsActInAViewportWhereAMenuHasTheSameAccessKey) {
         QTest::mouseClick(form->picWindow(0), Qt::LeftButton);
         ASSERT_TRUE(form->ViewportHasFocus);
         // The click selected nothing; Duplicate wants a group.
-        SetTestSelection(EntityGroup, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), group);
+        SetTestSelection(EntityGroup, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), group);
         ThingsToDoOnSelectedEntityChange();
         QString opened;
         QTimer::singleShot(0, form.get(), [&] {

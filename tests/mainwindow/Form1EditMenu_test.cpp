@@ -30,15 +30,15 @@ protected:
         }
     }
     void TearDown() override {
-        SetTestSelection(EntityNone, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
+        SetTestSelection(EntityNone, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
         WorldDocumentTest::TearDown();
     }
 
     static void Select(int32_t kind, int32_t handle) {
         SaveTestSelectionAsPrevious();
-        SetTestSelection(kind, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), handle);
+        SetTestSelection(kind, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), handle);
         PushSelectionChange();
     }
 
@@ -79,8 +79,8 @@ TEST_F(UndoCommands, CtrlZAndCtrlAStepBackAndForthThroughSelections) {
     for (const Step& s : steps) {
         SCOPED_TRACE(++n);
         Press(s.key);
-        EXPECT_EQ(s.kind, Doc().SelectedEntityType());
-        EXPECT_EQ(s.group < 0 ? 0 : groups[s.group], Doc().SelectedEntity());
+        EXPECT_EQ(s.kind, Sel().SelectedEntityType());
+        EXPECT_EQ(s.group < 0 ? 0 : groups[s.group], Sel().SelectedEntity());
         EXPECT_EQ(s.marked, Marked());
         EXPECT_EQ(s.marked, Unsaved());
         EXPECT_FALSE(form->IsBusy());

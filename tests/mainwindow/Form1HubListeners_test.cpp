@@ -7,6 +7,7 @@
 #include "panels/WorkspacePanel.h"
 #include "panels/trwGroupView.h"
 #include "scene/MultipleSelection.h"
+#include "scene/Selection.h"
 #include "selection/PointSelection.h"
 #include "selection/SubObjectDelete.h"
 #include "selection/formSelectionWindow.h"
@@ -47,7 +48,7 @@ protected:
     }
     void TearDown() override {
         SetInputBoxResponder(nullptr);
-        Doc().SetSelectedPoints({});
+        Sel().SetSelectedPoints({});
         if (UndoRedoStack())
             UndoRedoStack()->SetSaveMarker();
         ModellingFixture::TearDown();
@@ -65,12 +66,12 @@ protected:
 
 public:
     // Selections made through the document, so the dispatcher follows them.
-    static void SelectGroup(int32_t group) { Doc().SetSelection(EntityGroup, group); }
+    static void SelectGroup(int32_t group) { Sel().Select(EntityGroup, group); }
     static void SelectGroups(std::initializer_list<int32_t> groups) {
         MultipleSelection members;
         for (const int32_t g : groups)
             members.AddGrpHandles(g);
-        Doc().SetSelection(EntityMultiple, 0, &members);
+        Sel().Select(EntityMultiple, 0, &members);
     }
 
     // What the status bar's first two panels show, and what they show counted afresh from the
@@ -81,12 +82,12 @@ public:
     }
     static std::string Counted() {
         std::string selected;
-        if (Doc().SelectedEntityType() == EntityGroup) {
-            selected = std::to_string(QOR_group_get_number_of_polygons(Doc().SelectedEntity()));
-        } else if (Doc().SelectedEntityType() == EntityMultiple) {
+        if (Sel().SelectedEntityType() == EntityGroup) {
+            selected = std::to_string(QOR_group_get_number_of_polygons(Sel().SelectedEntity()));
+        } else if (Sel().SelectedEntityType() == EntityMultiple) {
             int64_t total = 0;
-            for (int32_t i = 1; i <= Doc().SelObjects().NumOfGrps(); ++i)
-                total += QOR_group_get_number_of_polygons(Doc().SelObjects().GetGrp(i));
+            for (int32_t i = 1; i <= Sel().SelObjects().NumOfGrps(); ++i)
+                total += QOR_group_get_number_of_polygons(Sel().SelObjects().GetGrp(i));
             selected = std::to_string(total);
         }
         return "world " + std::to_string(QOR_group_get_number_of_polygons(Doc().RootGroup)) + ", selected " +
@@ -172,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Edits, PolygonCountsTest,
                                            CountsCase{"DeletePoints",
                                                       [](T& t) {
                                                           T::SelectGroup(t.world->cube);
-                                                          Doc().SetSelectedPoints(std::vector<int32_t>{
+                                                          Sel().SetSelectedPoints(std::vector<int32_t>{
                                                               QOR_polygon_get_first_point(
                                                                   t.world->faces[2])});
                                                           cmdEditPtDelete_Click();

@@ -257,9 +257,9 @@ protected:
         SetMsgBoxResponder(nullptr);
         formTrnsClrPcr::SetResponder(nullptr);
         frmTextureMapping::Instance().Unload();
-        SetTestSelection(0, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
-        Doc().SetSelectedPolygons({});
+        SetTestSelection(0, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
+        Sel().SetSelectedPolygons({});
         WorldDocumentTest::TearDown();
         SetAppLCID(409);
         QDir(LanguageComponent::Folder()).removeRecursively();
@@ -298,15 +298,15 @@ protected:
         SelectGroup();
     }
     void SelectGroup() const {
-        Doc().SetSelection(EntityGroup, group);
+        Sel().Select(EntityGroup, group);
         RecordSelectionChange();
         std::vector<int32_t> polygons;
         for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
             polygons.push_back(p);
-        Doc().SetSelectedPolygons(polygons);
+        Sel().SetSelectedPolygons(polygons);
     }
     void Select(int32_t kind, int32_t handle) const {
-        Doc().SetSelection(kind, handle);
+        Sel().Select(kind, handle);
         RecordSelectionChange();
     }
 

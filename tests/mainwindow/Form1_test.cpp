@@ -774,16 +774,16 @@ TEST_F(Form1Menus, SaveCurrentCopiesTheFocusedViewIntoTheSelectedCamera) {
     saveCurrent->trigger();
     tree.setCurrentItem(nullptr);
     EXPECT_EQ(read(view), read(scene));
-    EXPECT_EQ(2, Doc().SelectedEntityType());
-    EXPECT_EQ(scene, Doc().SelectedEntity());
+    EXPECT_EQ(2, Sel().SelectedEntityType());
+    EXPECT_EQ(scene, Sel().SelectedEntity());
     // The marker went with its camera.
     Vector3D marker{};
     QOR_group_get_location(Doc().CameraMarkers->GetCamGrp(scene), &marker[0], &marker[1], &marker[2]);
     for (size_t k = 0; k < 3; ++k)
         EXPECT_NEAR(std::get<0>(read(view))[k], marker[k], 1e-6) << k;
     EXPECT_EQ(0, reports);
-    SetTestSelection(0, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), 0);
+    SetTestSelection(0, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -911,14 +911,14 @@ TEST_F(Form1Busy, PolygonCountsFollowTheSelectionKind) {
         const char* panel2;
     };
     for (const Case c : {Case{0, ""}, Case{2, ""}, Case{5, ""}, Case{1, "0"}, Case{6, "0"}}) {
-        SetTestSelection(c.kind, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
+        SetTestSelection(c.kind, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
         form1->StatusPanel(2)->setText(QStringLiteral("stale"));
         form1->UpdateStatusBar();
         EXPECT_EQ(QStringLiteral("0"), form1->StatusPanel(1)->text()) << c.kind;
         EXPECT_EQ(QString::fromLatin1(c.panel2), form1->StatusPanel(2)->text()) << c.kind;
     }
-    SetTestSelection(0, Doc().SelectedEntity());
+    SetTestSelection(0, Sel().SelectedEntity());
 }
 
 // The status line outlives a window: the next window's status bar starts empty and out of

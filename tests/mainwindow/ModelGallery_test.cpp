@@ -42,8 +42,8 @@ protected:
     }
     void TearDown() override {
         SetInputBoxResponder(nullptr);
-        SetTestSelection(0, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
+        SetTestSelection(0, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
         WorldDocumentTest::TearDown();
         QDir(ModelGallery::GalleryFolder()).removeRecursively();
     }
@@ -80,8 +80,8 @@ protected:
     void Trigger(const char* item) const { form->MenuItem(QString::fromLatin1(item))->trigger(); }
 
     void SelectGroup(int32_t group) {
-        SetTestSelection(1, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), group);
+        SetTestSelection(1, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), group);
     }
 
     static double Coordinate(int32_t group, int axis) {

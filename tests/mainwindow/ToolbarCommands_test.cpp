@@ -38,7 +38,7 @@ protected:
     void TearDown() override {
         form1->close();
         form1.reset();
-        SetTestSelection(0, Doc().SelectedEntity());
+        SetTestSelection(0, Sel().SelectedEntity());
         SetErrorWindowRunner(nullptr);
         frmTransformParameters::SetModalRunner(nullptr);
         AsyncKeyState::Instance().Clear();
@@ -79,7 +79,7 @@ TEST_F(ToolbarCommandsTest, ModeButtonsAreExclusiveAndSetTheToolMode) {
 TEST_F(ToolbarCommandsTest, AlignIsPressedByTheGroupButLeavesTheToolMode) {
     Click(2, QStringLiteral("Move"));
     // With something selected: without a source the tool explains and lets the button go.
-    SetTestSelection(1, Doc().SelectedEntity());
+    SetTestSelection(1, Sel().SelectedEntity());
     Click(2, QStringLiteral("Align"));
     EXPECT_EQ(1, ToolMode);
     EXPECT_TRUE(Button(2, QStringLiteral("Align"))->isChecked());
@@ -141,7 +141,7 @@ class TransformDialogTest : public ToolbarCommandsTest,
 TEST_P(TransformDialogTest, OpensOnlyOverTheActiveToolForASelectionItTakes) {
     const RightClickCase& c = GetParam();
     Click(2, QString::fromLatin1(c.activeTool));
-    SetTestSelection(c.selection, Doc().SelectedEntity());
+    SetTestSelection(c.selection, Sel().SelectedEntity());
     for (int32_t key : c.held)
         AsyncKeyState::Instance().Press(key);
     Click(2, QString::fromLatin1(c.clicked), c.mouse);
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ToolbarCommandsTest, ReleaseOnTheButtonsEdgeOpensNothing) {
     Click(2, QStringLiteral("Move"));
-    SetTestSelection(1, Doc().SelectedEntity());
+    SetTestSelection(1, Sel().SelectedEntity());
     const QRect r = ButtonWidget(2, QStringLiteral("Move"))->geometry();
     const float midY = static_cast<float>(r.top() + r.height() / 2);
     form1->Toolbar1_MouseUp(2, 2, 0, static_cast<float>(r.left()), midY);

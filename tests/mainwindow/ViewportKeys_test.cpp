@@ -111,9 +111,9 @@ TEST_F(ViewportKeysTest, AltLPressesAlignAndKeepsTheToolMode) {
     ASSERT_EQ(1, ToolMode);
     QTest::mouseClick(View(0), Qt::LeftButton);
     // With something selected: without a source the tool explains and lets the button go.
-    SetTestSelection(1, Doc().SelectedEntity());
+    SetTestSelection(1, Sel().SelectedEntity());
     Type(Qt::Key_L, Qt::AltModifier);
-    SetTestSelection(0, Doc().SelectedEntity());
+    SetTestSelection(0, Sel().SelectedEntity());
     EXPECT_TRUE(Button(2, "Align")->isChecked());
     EXPECT_FALSE(Button(2, "Move")->isChecked());
     EXPECT_EQ(1, ToolMode);

@@ -90,7 +90,7 @@ TEST_F(WorldDocument, OpenHangsLooseGroupsUnderTheRootAndMeasuresTheWorld) {
     EXPECT_EQ(0, QOR_group_get_father_group(root));
     EXPECT_DOUBLE_EQ(30.0, Doc().WorldSize);
     EXPECT_EQ(Title(" [", loose) + QStringLiteral("]"), form->windowTitle());
-    EXPECT_EQ(0, Doc().SelectedEntityType());
+    EXPECT_EQ(0, Sel().SelectedEntityType());
 
     // A world whose root group holds no polygons counts as large.
     ASSERT_TRUE(LoadWorld(*form, empty));
@@ -343,8 +343,8 @@ TEST_F(WorldDocument, AddWorldKeepsBothWorldsAndTheirTextures) {
     EXPECT_EQ(1, QOR_group_is_groupA_included_in_groupB(Group("rock"), Doc().AddedWorldGrp));
     EXPECT_EQ(4, TextureWidth(Group("rock")));
     EXPECT_EQ(4, TextureWidth(Group("crate")));
-    EXPECT_EQ(1, Doc().SelectedEntityType());
-    EXPECT_EQ(Doc().AddedWorldGrp, Doc().SelectedEntity());
+    EXPECT_EQ(1, Sel().SelectedEntityType());
+    EXPECT_EQ(Doc().AddedWorldGrp, Sel().SelectedEntity());
     EXPECT_TRUE(Unsaved());
     EXPECT_EQ(QStringLiteral("Untitled.wld"), Doc().CurrentWorldFile);
     EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("*]")));
@@ -464,8 +464,8 @@ TEST_F(WorldDocument, ZoomExtentsAfterAddWorldFramesTheSelectionOrTheWorldInEver
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        SetTestSelection(k.kind, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), k.entity);
+        SetTestSelection(k.kind, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), k.entity);
         ZoomExtentAll();
         BoxExtents box{};
         QOR_group_get_bounding_box(k.boxGroup, box.data());
@@ -630,29 +630,29 @@ TEST_F(WorldDocument, OpeningAnotherWorldLeavesNothingOfTheFirstBehind) {
     Document& before = Doc();
     const int32_t firstKept = QOR_group_get_using_name("kept");
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(firstKept); });
-    SetTestSelection(EntityMultiple, Doc().SelectedEntity());
+    SetTestSelection(EntityMultiple, Sel().SelectedEntity());
     CopyTestSelObjectsToPrev();
-    SetTestPrevSelection(EntityMultiple, Doc().PrevSelectedEntity());
+    SetTestPrevSelection(EntityMultiple, Sel().PrevSelectedEntity());
     HideUnhideGroup(QOR_group_get_using_name("hidden"), true);
     ASSERT_TRUE(IsGrpHidden(QOR_group_get_using_name("hidden")));
     LastPick() = {EntityGroup, firstKept};
     SimplificationResult() = firstKept;
     BuildGroupWeldedPoints(firstKept);
     ASSERT_NE(0, NumOfWeldedPts());
-    before.SetSelectedTrackPoints(std::vector<int32_t>{2});
+    before.Sel().SetSelectedTrackPoints(std::vector<int32_t>{2});
     Edit();
     QOR_engine_set_group_to_render(firstKept);
     UndoRedoStack()->SetSaveMarker();
 
     ASSERT_TRUE(LoadWorld(*form, second));
     const Document& after = Doc();
-    EXPECT_EQ(0, after.SelectedEntityType());
-    EXPECT_EQ(0, after.SelectedEntity());
-    EXPECT_EQ(0, after.PrevSelectedEntityType());
-    EXPECT_EQ(0, after.SelObjects().TotalEntities());
-    EXPECT_EQ(0, after.PrevSelObjects().TotalEntities()) << "the previous selection of the first world";
-    EXPECT_EQ(0, after.NumOfSelTrackPts());
-    EXPECT_TRUE(after.SelTrackPtsArray().empty() || after.SelTrackPtsArray().size() == 1);
+    EXPECT_EQ(0, after.Sel().SelectedEntityType());
+    EXPECT_EQ(0, after.Sel().SelectedEntity());
+    EXPECT_EQ(0, after.Sel().PrevSelectedEntityType());
+    EXPECT_EQ(0, after.Sel().SelObjects().TotalEntities());
+    EXPECT_EQ(0, after.Sel().PrevSelObjects().TotalEntities()) << "the previous selection of the first world";
+    EXPECT_EQ(0, after.Sel().NumOfSelTrackPts());
+    EXPECT_TRUE(after.Sel().SelTrackPtsArray().empty() || after.Sel().SelTrackPtsArray().size() == 1);
     EXPECT_EQ(0, after.CameraMarkers->TotalCamGrps());
     EXPECT_EQ(0, after.LightMarkers->TotalLightGrps());
     EXPECT_EQ(0, after.AddedWorldGrp) << "the world added to the first";
@@ -731,7 +731,7 @@ TEST_F(WorldDocument, CloseTakesDownTheSelectedCameraOrLightsFrame) {
             if (GetEntityName(h) == QLatin1String(c.name))
                 handle = h;
         ASSERT_NE(0, handle);
-        Doc().SetSelection(c.kind, handle);
+        Sel().Select(c.kind, handle);
         ASSERT_FALSE(c.frame->isHidden());
         form->MenuItem(QStringLiteral("mnuCloseFile"))->trigger();
         EXPECT_TRUE(c.frame->isHidden());

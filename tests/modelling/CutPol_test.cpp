@@ -55,8 +55,8 @@ class CutPolTest : public ViewportWorldFixture {
 protected:
     void SetUp() override {
         ViewportWorldFixture::SetUp();
-        SetTestSelection(1, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), world->cube);
+        SetTestSelection(1, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), world->cube);
         SceneTreeNodes& nodes = RequireSceneTreeNodes();
         if (!nodes.HasNode(GroupKey()))
             nodes.AddNode(QString(), GroupKey(), QStringLiteral("cube"), QStringLiteral("Group"));
@@ -125,11 +125,11 @@ protected:
                             {{x0 + 2, y0 + 2, 0}, {1, 1}, up},
                             {{x0, y0 + 2, 0}, {0, 1}, up}});
     }
-    static void Select(const std::vector<int32_t>& pols) { Doc().SetSelectedPolygons(pols); }
+    static void Select(const std::vector<int32_t>& pols) { Sel().SetSelectedPolygons(pols); }
     static std::vector<int32_t> Selection() {
         std::vector<int32_t> s;
-        for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i)
-            s.push_back(Doc().SelPolsArray()[static_cast<size_t>(i)]);
+        for (int32_t i = 1; i <= Sel().NumOfSelPols(); ++i)
+            s.push_back(Sel().SelPolsArray()[static_cast<size_t>(i)]);
         return s;
     }
     static std::vector<Corner> CornersOf(int32_t polygon) {
@@ -367,7 +367,7 @@ TEST_F(CutPolTest, UndoPutsTheOriginalsBackRedoThePiecesAndANewEditDropsThePiece
     // Cutting a piece again and undoing brings the piece back with its node.
     Select({pieces[0]});
     Cut({110, 110}, {110, 50});
-    ASSERT_EQ(2, Doc().NumOfSelPols());
+    ASSERT_EQ(2, Sel().NumOfSelPols());
     EXPECT_FALSE(RequireSceneTreeNodes().HasNode(PolKey(pieces[0])));
     form->mnuUndo_Click();
     EXPECT_EQ(QStringLiteral("Cut_Poly"), RequireSceneTreeNodes().NodeText(PolKey(pieces[0])));
@@ -399,7 +399,7 @@ TEST_F(CutPolTest, UndoPutsEachCutPolygonBackInItsOwnGroupAtItsPlace) {
     Select({squares[2], squares[0], squares[4], squares[1]});
     // A horizontal line at y = 1 over all five squares; the middle one is not selected.
     Cut({90, 80}, {400, 80});
-    ASSERT_EQ(8, Doc().NumOfSelPols());
+    ASSERT_EQ(8, Sel().NumOfSelPols());
     const std::string cut = GroupLayout(Doc().RootGroup);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -438,7 +438,7 @@ TEST_F(CutPolTest, UndoAndRedoOfACutGiveTheGroupsNodesBackInTheirOrder) {
               before);
     Select({pieces[0]});
     Cut({110, 110}, {110, 50});
-    ASSERT_EQ(2, Doc().NumOfSelPols());
+    ASSERT_EQ(2, Sel().NumOfSelPols());
     const std::vector<std::string> after = listed();
     ASSERT_EQ(3u, after.size());
     EXPECT_EQ(after, shown());
@@ -514,7 +514,7 @@ TEST_F(CutPolTest, DetachedPiecesTakeTheirNodesAlong) {
     SetInputBoxResponder([](const InputBoxRequest&) { return QStringLiteral("part"); });
     Panel().cmdDetachPols->click();
     SetInputBoxResponder(nullptr);
-    const int32_t part = Doc().SelectedEntity();
+    const int32_t part = Sel().SelectedEntity();
     ASSERT_NE(world->cube, part);
     SceneTreeNodes& nodes = RequireSceneTreeNodes();
     const auto expectBelow = [&](int32_t group) {
@@ -619,7 +619,7 @@ TEST_F(CutPolTest, EveryPolygonRemovalAndItsUndoTellTheSameAndPutTheWorldBack) {
          }},
         {"a point delete",
          [&] {
-             Doc().SetSelectedPoints(std::vector<int32_t>{QOR_polygon_get_first_point(ofPoint)});
+             Sel().SetSelectedPoints(std::vector<int32_t>{QOR_polygon_get_first_point(ofPoint)});
              cmdEditPtDelete_Click();
              return std::make_pair(std::vector<int32_t>{ofPoint}, std::vector<int32_t>{});
          }},
@@ -721,7 +721,7 @@ TEST_F(CutPolTest, ADragAcrossACubeFaceInTheTopViewShowsTheLineAndCutsTheFace) {
     EXPECT_GT(red, (to.x() - from.x()) / 2);
     Release(0, to);
     EXPECT_TRUE(TakenOut(face));
-    ASSERT_EQ(2, Doc().NumOfSelPols());
+    ASSERT_EQ(2, Sel().NumOfSelPols());
     EXPECT_EQ(ActionCode::CutPols, Newest()->ActionType);
     form->mnuUndo_Click();
     EXPECT_TRUE(InGroup(face));

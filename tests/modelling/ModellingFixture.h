@@ -5,7 +5,6 @@
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "support/SelectionSetup.h"
@@ -18,11 +17,11 @@ class ModellingFixture : public ViewportWorldFixture {
 protected:
     void SetUp() override {
         ViewportWorldFixture::SetUp();
-        SetTestSelection(1, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), world->cube);
+        SetTestSelection(1, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), world->cube);
     }
     void TearDown() override {
-        Doc().SetSelectedPolygons({});
+        Sel().SetSelectedPolygons({});
         ReleaseWeldedPts();
         ViewportWorldFixture::TearDown();
     }
@@ -39,10 +38,10 @@ protected:
     }
     // Selects the polygons and prepares the welded sets and centre, as picking them does.
     void Select(const std::vector<int32_t>& pols) const {
-        Doc().SetSelectedPolygons(pols);
+        Sel().SetSelectedPolygons(pols);
         BuildGroupWeldedPoints(world->cube);
-        UpdateSelPolsRelatedPtsArray();
-        ComputeSelPolsAvgCenter();
+        Sel().UpdateSelPolsRelatedPtsArray();
+        Sel().ComputeSelPolsAvgCenter();
     }
     static std::vector<Vector3D> Points(int32_t polygon) {
         std::vector<Vector3D> out;

@@ -61,8 +61,8 @@ protected:
         Doc().RootGroup = QOR_group_create("the_world");
         UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         SetUndoHost(&host);
-        SetTestSelection(0, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
+        SetTestSelection(0, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
         SeedSharedRandom(7);
     }
     void TearDown() override {

@@ -174,8 +174,8 @@ using PrimitiveFrame = PrimitiveTest;
 
 TEST_F(PrimitiveFrame, TheNewGroupIsNamedSelectedAndGivenATopLevelNode) {
     const int32_t before = QOR_group_create("earlier");
-    SetTestSelection(EntityGroup, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), before);
+    SetTestSelection(EntityGroup, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), before);
     CreateBox box;
     const int32_t group = box.Create(100, 100, 100, 1, 1, 1);
 
@@ -188,9 +188,9 @@ TEST_F(PrimitiveFrame, TheNewGroupIsNamedSelectedAndGivenATopLevelNode) {
     EXPECT_EQ(QStringLiteral("Box01"), nodes.NodeText(key));
     EXPECT_EQ(QStringLiteral("Group"), nodes.NodeImage(key));
     EXPECT_EQ(QString(), nodes.ParentKey(key));
-    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
-    EXPECT_EQ(group, Doc().SelectedEntity());
-    EXPECT_EQ(before, Doc().PrevSelectedEntity());
+    EXPECT_EQ(EntityGroup, Sel().SelectedEntityType());
+    EXPECT_EQ(group, Sel().SelectedEntity());
+    EXPECT_EQ(before, Sel().PrevSelectedEntity());
     EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "dispatcher"), host.calls.end());
     // The generator records nothing: the caller pushes the creation.
     EXPECT_FALSE(UndoRedoStack()->HoldsEntries());
@@ -249,8 +249,8 @@ TEST_F(PrimitiveFrame, MoreThanAHundredSidesIsRefusedBeforeAnythingIsMade) {
     CreateCylinder cylinder;
     CreateCone cone;
     const int32_t before = QOR_group_create("kept");
-    SetTestSelection(EntityGroup, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), before);
+    SetTestSelection(EntityGroup, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), before);
     EXPECT_EQ(0, cylinder.Create(10, 10, 0, 101, 1));
     EXPECT_EQ(0, cone.Create(10, 10, 0, 101, 1));
     ASSERT_EQ(2u, answers.Requests().size());
@@ -261,7 +261,7 @@ TEST_F(PrimitiveFrame, MoreThanAHundredSidesIsRefusedBeforeAnythingIsMade) {
               answers.Requests()[1].prompt);
     EXPECT_EQ(0, QOR_group_get_using_name("Cylinder01"));
     EXPECT_EQ(0, QOR_group_get_using_name("Cone01"));
-    EXPECT_EQ(before, Doc().SelectedEntity());
+    EXPECT_EQ(before, Sel().SelectedEntity());
 
     EXPECT_EQ(102u, PolygonsOf(cylinder.Create(10, 10, 0, 100, 1)).size());
     EXPECT_EQ(101u, PolygonsOf(cone.Create(10, 10, 0, 100, 1)).size());

@@ -71,7 +71,7 @@ protected:
 
 TEST_F(BendDialog, AsksForASingleGroup) {
     ScopedMsgBoxAnswers answers;
-    SetTestSelection(0, Doc().SelectedEntity());
+    SetTestSelection(0, Sel().SelectedEntity());
     BendGrp();
     ASSERT_EQ(1u, answers.Requests().size());
     EXPECT_EQ("Please select a single group first.", answers.Requests()[0].prompt.toStdString());
@@ -194,7 +194,7 @@ TEST_F(BendDialog, CancelEscAndTheCloseBoxRestoreTheSource) {
             dialog->close();
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_TRUE(In(bar, Doc().RootGroup));
-        EXPECT_EQ(bar, Doc().SelectedEntity());
+        EXPECT_EQ(bar, Sel().SelectedEntity());
         EXPECT_EQ(0, QOR_group_get_number_of_polygons(preview));
         EXPECT_EQ(0, QOR_group_get_number_of_polygons(dialog->BentGrp()));
         EXPECT_EQ(before, Points(bar));
@@ -216,8 +216,8 @@ TEST_F(BendDialog, CancellingShowsTheSourceSelectedAgain) {
     Type("spnAng", 45);
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_TRUE(highlighted());
-    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
-    EXPECT_EQ(bar, Doc().SelectedEntity());
+    EXPECT_EQ(EntityGroup, Sel().SelectedEntityType());
+    EXPECT_EQ(bar, Sel().SelectedEntity());
 }
 
 TEST_F(BendDialog, OkReplacesTheSourceInOneUndoableStep) {
@@ -230,15 +230,15 @@ TEST_F(BendDialog, OkReplacesTheSourceInOneUndoableStep) {
     EXPECT_EQ(bar, Newest()->Record<ActionReplaceGrp>()->Replaced());
     EXPECT_EQ(bent, Newest()->Record<ActionReplaceGrp>()->Replacing());
     EXPECT_TRUE(In(bent, Doc().RootGroup));
-    EXPECT_EQ(bent, Doc().SelectedEntity());
+    EXPECT_EQ(bent, Sel().SelectedEntity());
     EXPECT_EQ(Name(bar), RequireSceneTreeNodes().NodeText(Key("Group", bent)).toStdString());
     Undo();
     EXPECT_TRUE(In(bar, Doc().RootGroup));
     EXPECT_TRUE(Out(bent));
-    EXPECT_EQ(bar, Doc().SelectedEntity());
+    EXPECT_EQ(bar, Sel().SelectedEntity());
     Redo();
     EXPECT_TRUE(In(bent, Doc().RootGroup));
-    EXPECT_EQ(bent, Doc().SelectedEntity());
+    EXPECT_EQ(bent, Sel().SelectedEntity());
 }
 
 } // namespace

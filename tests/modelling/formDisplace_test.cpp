@@ -56,7 +56,7 @@ protected:
 
 TEST_F(DisplaceDialog, AsksForASingleGroup) {
     ScopedMsgBoxAnswers answers;
-    SetTestSelection(6, Doc().SelectedEntity());
+    SetTestSelection(6, Sel().SelectedEntity());
     DisplaceGrp();
     ASSERT_EQ(1u, answers.Requests().size());
     EXPECT_EQ("Please select a single group first.", answers.Requests()[0].prompt.toStdString());
@@ -79,7 +79,7 @@ TEST_F(DisplaceDialog, BrightnessTimesStrengthMovesEachCornerByItsEdgePixel) {
         const int32_t copy = dialog->DisplacedGrp();
         ASSERT_NE(0, copy);
         EXPECT_TRUE(In(copy, Doc().RootGroup));
-        EXPECT_EQ(copy, Doc().SelectedEntity());
+        EXPECT_EQ(copy, Sel().SelectedEntity());
         for (const Xyz& p : Points(copy)) {
             const bool onBothMaxima = p[0] == 1 && p[1] == 1;
             EXPECT_DOUBLE_EQ(onBothMaxima ? c.far : 0.0, p[2]) << p[0] << "," << p[1];
@@ -168,7 +168,7 @@ TEST_F(DisplaceDialog, ClosingBeforeAnyDisplacementBringsTheSourceBack) {
         EXPECT_EQ(0, dialog->DisplacedGrp());
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
         EXPECT_TRUE(In(source, Doc().RootGroup));
-        EXPECT_EQ(source, Doc().SelectedEntity());
+        EXPECT_EQ(source, Sel().SelectedEntity());
         EXPECT_EQ(before, Newest());
         dialog.reset();
     }
@@ -190,8 +190,8 @@ TEST_F(DisplaceDialog, ClosingBeforeAnyDisplacementShowsTheSourceSelectedAgain) 
         const QTreeWidgetItem* node = Groups().Node(TreeNodeKey(EntityGroup, source));
         ASSERT_NE(nullptr, node);
         EXPECT_TRUE(node->font(0).bold());
-        EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
-        EXPECT_EQ(source, Doc().SelectedEntity());
+        EXPECT_EQ(EntityGroup, Sel().SelectedEntityType());
+        EXPECT_EQ(source, Sel().SelectedEntity());
         dialog.reset();
     }
 }
@@ -230,15 +230,15 @@ TEST_F(DisplaceDialog, ClosingReplacesTheSourceInOneUndoableStep) {
     EXPECT_EQ(copy, Newest()->Record<ActionReplaceGrp>()->Replacing());
     EXPECT_TRUE(Out(source));
     EXPECT_TRUE(In(copy, Doc().RootGroup));
-    EXPECT_EQ(copy, Doc().SelectedEntity());
+    EXPECT_EQ(copy, Sel().SelectedEntity());
     Undo();
     EXPECT_TRUE(In(source, Doc().RootGroup));
     EXPECT_TRUE(Out(copy));
-    EXPECT_EQ(source, Doc().SelectedEntity());
+    EXPECT_EQ(source, Sel().SelectedEntity());
     Redo();
     EXPECT_TRUE(Out(source));
     EXPECT_TRUE(In(copy, Doc().RootGroup));
-    EXPECT_EQ(copy, Doc().SelectedEntity());
+    EXPECT_EQ(copy, Sel().SelectedEntity());
 }
 
 // The displacement picture came into the world with the displacement: Undo gives back the world

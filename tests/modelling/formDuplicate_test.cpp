@@ -67,9 +67,9 @@ TEST_F(DuplicateDialog, CopiesStandInARowWithNamesOfTheirOwn) {
 
         const std::vector<int32_t> copies = SelectedGroups();
         ASSERT_EQ(static_cast<size_t>(c.copies), copies.size()) << c.copies;
-        EXPECT_EQ(c.kind, Doc().SelectedEntityType());
+        EXPECT_EQ(c.kind, Sel().SelectedEntityType());
         if (c.kind == 1) {
-            EXPECT_EQ(copies[0], Doc().SelectedEntity());
+            EXPECT_EQ(copies[0], Sel().SelectedEntity());
         }
         std::set<std::string> names{Name(box)};
         for (int k = 1; k <= c.copies; ++k) {
@@ -87,7 +87,7 @@ TEST_F(DuplicateDialog, CopiesStandInARowWithNamesOfTheirOwn) {
         Undo();
         for (const int32_t copy : copies)
             EXPECT_TRUE(Out(copy)) << copy;
-        EXPECT_EQ(box, Doc().SelectedEntity());
+        EXPECT_EQ(box, Sel().SelectedEntity());
         Redo();
         for (const int32_t copy : copies)
             EXPECT_TRUE(In(copy, Doc().RootGroup)) << copy;
@@ -108,8 +108,8 @@ TEST_F(DuplicateDialog, ASetOfGroupsIsCopiedPassByPassAndItsCamerasDropped) {
     Ok();
     const std::vector<int32_t> copies = SelectedGroups();
     ASSERT_EQ(4u, copies.size());
-    EXPECT_EQ(0, Doc().SelObjects().NumOfCams());
-    EXPECT_EQ(6, Doc().SelectedEntityType());
+    EXPECT_EQ(0, Sel().SelObjects().NumOfCams());
+    EXPECT_EQ(6, Sel().SelectedEntityType());
     // A1, B1, A2, B2.
     const std::array<std::pair<int32_t, int>, 4> expected{{{a, 1}, {b, 1}, {a, 2}, {b, 2}}};
     for (size_t i = 0; i < 4; ++i) {
@@ -125,8 +125,8 @@ TEST_F(DuplicateDialog, ASubGroupIsCopiedToTheTopLevel) {
     SelectGroup(child);
     Open();
     Ok();
-    ASSERT_EQ(1, Doc().SelObjects().NumOfGrps());
-    const int32_t copy = Doc().SelectedEntity();
+    ASSERT_EQ(1, Sel().SelObjects().NumOfGrps());
+    const int32_t copy = Sel().SelectedEntity();
     EXPECT_NE(child, copy);
     EXPECT_EQ(Doc().RootGroup, Father(copy));
     EXPECT_EQ("", RequireSceneTreeNodes().ParentKey(Key("Group", copy)).toStdString());
@@ -141,9 +141,9 @@ TEST_F(DuplicateDialog, CopiesOfAHiddenGroupComeOutShownAsTheirNodesSay) {
     Open();
     SetCopies(2);
     Ok();
-    ASSERT_EQ(2, Doc().SelObjects().NumOfGrps());
+    ASSERT_EQ(2, Sel().SelObjects().NumOfGrps());
     for (int32_t k = 1; k <= 2; ++k) {
-        const int32_t copy = Doc().SelObjects().GetGrp(k);
+        const int32_t copy = Sel().SelObjects().GetGrp(k);
         EXPECT_EQ(0, QOR_group_is_disable(copy));
         EXPECT_FALSE(IsGrpHidden(copy));
     }
@@ -216,7 +216,7 @@ TEST_F(DuplicateDialog, CancelEscAndNoGroupChangeNothing) {
         } else {
             SelectGroup(box);
         }
-        const int32_t kind = Doc().SelectedEntityType();
+        const int32_t kind = Sel().SelectedEntityType();
         const auto before = Newest();
         Open();
         if (way == Way::Cancel)
@@ -227,10 +227,10 @@ TEST_F(DuplicateDialog, CancelEscAndNoGroupChangeNothing) {
             Ok();
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(before, Newest());
-        EXPECT_EQ(kind, Doc().SelectedEntityType());
+        EXPECT_EQ(kind, Sel().SelectedEntityType());
         EXPECT_EQ(groupsBefore, GroupCount());
     }
-    EXPECT_EQ(1, Doc().SelObjects().NumOfCams());
+    EXPECT_EQ(1, Sel().SelObjects().NumOfCams());
 }
 
 } // namespace

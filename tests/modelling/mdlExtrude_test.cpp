@@ -1,5 +1,6 @@
 #include "app/MsgBox.h"
 #include "modelling/mdlExtrude.h"
+#include "scene/Selection.h"
 #include "tests/modelling/ModellingFixture.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST_F(ExtrudeTest, TheDistanceIsTheGesturesTotalFromTheLiftedPlace) {
     const int32_t quad = AddPolygon(kSquare);
     Select({quad});
     ASSERT_TRUE(ExtrudeSelPols());
-    UpdateSelPolsRelatedPtsArray();
+    Sel().UpdateSelPolsRelatedPtsArray();
     const double lifted = Points(quad)[0][2];
     const double nz = ExtrudeNormal()[2];
     MoveExtrudedPts(50);
@@ -122,7 +123,7 @@ TEST_F(ExtrudeTest, ABevelRenormalsOnlyTheLastSidesStillInTheGroup) {
     const int32_t quad = AddPolygon(kSquare);
     Select({quad});
     ASSERT_TRUE(ExtrudeSelPols());
-    UpdateSelPolsRelatedPtsArray();
+    Sel().UpdateSelPolsRelatedPtsArray();
     MoveExtrudedPts(1);
     const int32_t gone = ExtrudedSidePols()[1];
     const int32_t kept = ExtrudedSidePols()[2];

@@ -161,7 +161,7 @@ TEST_F(BackgroundPanelTest, TheBitmapButtonLoadsTheChosenFileAndACancelChangesNo
 TEST_F(BackgroundPanelTest, ABackgroundSelectedWithoutTheTreeShowsItsOwnValuesNotThoseShownBefore) {
     // As making a background does: selected, then the dispatcher.
     QOR_background_set_distance(other, 777);
-    Doc().SetSelection(EntityBackground, other);
+    Sel().Select(EntityBackground, other);
     RecordSelectionChange();
     EXPECT_EQ(QStringLiteral("stars"), Bkg().txtBkgName->text());
     EXPECT_EQ(QStringLiteral("777"), Bkg().txtBkgDist->text());

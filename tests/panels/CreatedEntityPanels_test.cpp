@@ -71,8 +71,8 @@ TEST_F(CreatedEntityPanelsTest, ANewCameraShowsItsOwnValuesAtOnce) {
             if (otherShown)
                 Click(Cams(), Key("Camera", other));
             c.create();
-            const int32_t made = Doc().SelectedEntity();
-            ASSERT_EQ(2, Doc().SelectedEntityType()) << c.how;
+            const int32_t made = Sel().SelectedEntity();
+            ASSERT_EQ(2, Sel().SelectedEntityType()) << c.how;
             ASSERT_NE(other, made) << c.how;
             // The engine's own values, which the design values of the panel are not.
             ASSERT_NE(1.0, QOR_camera_get_zoom(made));
@@ -94,8 +94,8 @@ TEST_F(CreatedEntityPanelsTest, ANewBackgroundShowsItsFrameWithItsValuesAtOnce) 
         AnswerDialogs({MakePicture(QStringLiteral("sky"), Qt::blue)});
         Cams().setCurrentItem(Cams().Node(QStringLiteral("BACKGROUND")));
         form->mnuCamTrkBkMenuNew_Click();
-        ASSERT_EQ(5, Doc().SelectedEntityType());
-        const int32_t made = Doc().SelectedEntity();
+        ASSERT_EQ(5, Sel().SelectedEntityType());
+        const int32_t made = Sel().SelectedEntity();
         EXPECT_FALSE(Panel().frmBackground->isHidden()) << otherShown;
         EXPECT_TRUE(Panel().frmCam->isHidden()) << otherShown;
         EXPECT_EQ(QString::fromStdString(Name(made)), Panel().backgroundPanel->txtBkgName->text())
@@ -112,8 +112,8 @@ TEST_F(CreatedEntityPanelsTest, ANewLightShowsItsOwnValuesAtOnce) {
         Click(Lights(), Key("Light", other));
         ASSERT_EQ(0.75, Light().spnAmbient->value());
         Choose(item);
-        const int32_t made = Doc().SelectedEntity();
-        ASSERT_EQ(4, Doc().SelectedEntityType()) << item;
+        const int32_t made = Sel().SelectedEntity();
+        ASSERT_EQ(4, Sel().SelectedEntityType()) << item;
         EXPECT_FALSE(Light().frmLight->isHidden()) << item;
         EXPECT_EQ(QOR_light_get_ambient(made), Light().spnAmbient->value()) << item;
         double at[3] = {}, along[3] = {};

@@ -52,7 +52,7 @@ protected:
     void TearDown() override {
         formSurfaceSimplification::SetResponder(nullptr);
         SetColorDialogResponder(nullptr);
-        Doc().ClearSelectedParts(Document::PartNotice::Quiet);
+        Sel().ClearSelectedParts(Selection::PartNotice::Quiet);
         EntityTest::TearDown();
     }
     static WorkspacePanel& Panel() { return *CurrentWorkspacePanel(); }
@@ -62,7 +62,7 @@ protected:
         QOR_polygon_get_color(polygon, &c[0], &c[1], &c[2]);
         return c;
     }
-    static void SelectPols(const std::vector<int32_t>& pols) { Doc().SetSelectedPolygons(pols); }
+    static void SelectPols(const std::vector<int32_t>& pols) { Sel().SetSelectedPolygons(pols); }
     // The Edit Geometry sub-mode by its text ("Point" or "Polygon").
     static void SubMode(const QString& text) {
         QComboBox& combo = *Panel().cmbObjEditGeom;
@@ -118,35 +118,35 @@ TEST_F(GroupPanelTest, TriangulateAndReduceReplaceTopLevelAndNestedGroupsUndoabl
         const int32_t father = c.nested ? s.car : Doc().RootGroup;
         SelectGroup(old);
         const std::vector<int32_t> squares = GroupPolygons(old);
-        Doc().SetSelectedPolygons(squares);
+        Sel().SetSelectedPolygons(squares);
         const int32_t corner = QOR_polygon_get_first_point(squares[0]);
         const int32_t next = QOR_point_get_next_point(corner);
-        Doc().SetSelectedPoints(std::vector<int32_t>{corner, next, QOR_point_get_next_point(next)});
+        Sel().SetSelectedPoints(std::vector<int32_t>{corner, next, QOR_point_get_next_point(next)});
 
         QPushButton* button =
             std::string(c.command) == "Triangulate" ? Panel().cmdTriangulate : Panel().cmdReducePols;
         button->click();
 
-        const int32_t copy = Doc().SelectedEntity();
+        const int32_t copy = Sel().SelectedEntity();
         ASSERT_NE(old, copy);
-        EXPECT_EQ(1, Doc().SelectedEntityType());
+        EXPECT_EQ(1, Sel().SelectedEntityType());
         EXPECT_EQ(c.copyName, Name(copy));
         EXPECT_EQ(c.tree, Dump(Groups()));
         EXPECT_TRUE(In(copy, father));
         EXPECT_TRUE(Out(old));
-        EXPECT_EQ(0, Doc().NumOfSelPols() + Doc().NumOfSelPts() + Doc().NumOfSelPtsPols());
-        EXPECT_EQ(0, Doc().PrevSelectedEntityType());
+        EXPECT_EQ(0, Sel().NumOfSelPols() + Sel().NumOfSelPts() + Sel().NumOfSelPtsPols());
+        EXPECT_EQ(0, Sel().PrevSelectedEntityType());
         ASSERT_NE(nullptr, Newest());
         EXPECT_EQ(ActionCode::ReplaceGrp, Newest()->ActionType);
 
         Undo();
-        EXPECT_EQ(old, Doc().SelectedEntity());
+        EXPECT_EQ(old, Sel().SelectedEntity());
         EXPECT_TRUE(In(old, father));
         EXPECT_TRUE(Out(copy));
-        EXPECT_EQ(2, Doc().NumOfSelPols());
+        EXPECT_EQ(2, Sel().NumOfSelPols());
         EXPECT_EQ("Car[Box], Solo", Dump(Groups()));
         Redo();
-        EXPECT_EQ(copy, Doc().SelectedEntity());
+        EXPECT_EQ(copy, Sel().SelectedEntity());
         EXPECT_TRUE(In(copy, father));
         EXPECT_TRUE(Out(old));
         EXPECT_EQ(c.tree, Dump(Groups()));
@@ -234,15 +234,15 @@ TEST_F(GroupPanelTest, BothCommandsReplaceExactlyTheGroupsInTheWorld) {
             const std::vector<int32_t> top = ChildGroups(Doc().RootGroup);
             (triangulate ? Panel().cmdTriangulate : Panel().cmdReducePols)->click();
             if (c.replaced) {
-                const int32_t copy = Doc().SelectedEntity();
+                const int32_t copy = Sel().SelectedEntity();
                 EXPECT_NE(old, copy);
-                EXPECT_EQ(1, Doc().SelectedEntityType());
+                EXPECT_EQ(1, Sel().SelectedEntityType());
                 EXPECT_TRUE(In(copy, father));
                 EXPECT_TRUE(Out(old));
                 EXPECT_NE(before, Newest());
                 EXPECT_TRUE(Newest() && Newest()->ActionType == ActionCode::ReplaceGrp);
             } else {
-                EXPECT_EQ(old, Doc().SelectedEntity());
+                EXPECT_EQ(old, Sel().SelectedEntity());
                 EXPECT_EQ(before, Newest());
                 EXPECT_EQ(father, Father(old));
                 EXPECT_TRUE(asked.empty()) << "the dialog opened";
@@ -261,7 +261,7 @@ TEST_F(GroupPanelTest, TriangulatedCopyIsMadeOfTriangles) {
     Refill();
     SelectGroup(box);
     Panel().cmdTriangulate->click();
-    const std::vector<int32_t> pols = GroupPolygons(Doc().SelectedEntity());
+    const std::vector<int32_t> pols = GroupPolygons(Sel().SelectedEntity());
     ASSERT_EQ(2u, pols.size());
     for (const int32_t p : pols)
         EXPECT_EQ(3, QOR_polygon_get_num_of_points(p));
@@ -275,7 +275,7 @@ TEST_F(GroupPanelTest, ReduceWithoutAResultChangesNothing) {
     const auto before = Newest();
     Panel().cmdReducePols->click();
     EXPECT_EQ(std::vector<int32_t>{box}, asked);
-    EXPECT_EQ(box, Doc().SelectedEntity());
+    EXPECT_EQ(box, Sel().SelectedEntity());
     EXPECT_EQ("Box", Dump(Groups()));
     EXPECT_EQ(before, Newest());
     EXPECT_EQ(0, SimplificationResult());
@@ -310,7 +310,7 @@ TEST_F(GroupPanelTest, AfterReduceTheViewsDrawTheMarkersAndTheNextWorldAsBefore)
     Panel().cmdReducePols->click();
     ASSERT_EQ(1u, asked.size());
     SaveTestSelectionAsPrevious();
-    SetTestSelection(0, Doc().SelectedEntity());
+    SetTestSelection(0, Sel().SelectedEntity());
     ThingsToDoOnSelectedEntityChange();
     EXPECT_TRUE(opened == pictures()) << "the markers are drawn as before";
 
@@ -331,12 +331,12 @@ TEST_F(GroupPanelTest, OtherSelectionsLeaveTheButtonsAndTheDynamicBoxIdle) {
     reduce = [](int32_t) { return QOR_group_create("never"); };
     const std::function<void()> selections[] = {
         [] {
-            SetTestSelection(0, Doc().SelectedEntity());
-            SetTestSelection(Doc().SelectedEntityType(), 0);
+            SetTestSelection(0, Sel().SelectedEntity());
+            SetTestSelection(Sel().SelectedEntityType(), 0);
         },
         [cam] {
-            SetTestSelection(2, Doc().SelectedEntity());
-            SetTestSelection(Doc().SelectedEntityType(), cam);
+            SetTestSelection(2, Sel().SelectedEntity());
+            SetTestSelection(Sel().SelectedEntityType(), cam);
         },
         [&] {
             SelectGroups({a, b});
@@ -497,7 +497,7 @@ TEST_F(GroupPanelTest, AfterAColourItsUndoAndRedoThePanelShowsWhatSelectingAgain
 
     const auto showing = [] {
         Shown s{GrpClrColor()};
-        if (Doc().NumOfSelPols() == 1) {
+        if (Sel().NumOfSelPols() == 1) {
             s.ticked = Panel().chkEditPolTrans->isChecked();
             const QColor c = Panel().cmdPoltextureTransparentClr->palette().color(QPalette::Button);
             s.transparent = s.ticked ? ColorValue(c.red(), c.green(), c.blue()) : -1;
@@ -555,7 +555,7 @@ TEST_F(GroupPanelTest, AfterAColourItsUndoAndRedoThePanelShowsWhatSelectingAgain
             EXPECT_EQ(reselected(), shown);
             EXPECT_EQ(step % 2 == 0 ? colour : ColorValue(1, 2, 3), shown.groupColour);
         }
-        Doc().SetSelectedPolygons({});
+        Sel().SetSelectedPolygons({});
     }
 }
 

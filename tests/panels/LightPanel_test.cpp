@@ -42,8 +42,8 @@ protected:
         QOR_light_set_diffuse(light, 1.0);
         QOR_light_set_entity_to_light(light, Doc().RootGroup);
         Doc().LightMarkers->Add(light, 0);
-        SetTestSelection(4, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), light);
+        SetTestSelection(4, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), light);
         SetColorDialogResponder([this](int32_t initial) {
             asked.push_back(initial);
             return answer;
@@ -56,8 +56,8 @@ protected:
         if (savedTool)
             ToolMode = *savedTool;
         SetColorDialogResponder(nullptr);
-        SetTestPrevSelection(0, Doc().PrevSelectedEntity());
-        SetTestPrevSelection(Doc().PrevSelectedEntityType(), 0);
+        SetTestPrevSelection(0, Sel().PrevSelectedEntity());
+        SetTestPrevSelection(Sel().PrevSelectedEntityType(), 0);
         if (UndoRedoStack())
             UndoRedoStack()->SetSaveMarker();
         ViewportWorldFixture::TearDown();
@@ -477,8 +477,8 @@ TEST_F(LightPanelTest, CancellingTheColourDialogChangesNothingAndWithoutALightOn
     EXPECT_EQ(before, Pictures());
     EXPECT_FALSE(Changed());
 
-    SetTestSelection(1, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), world->cube);
+    SetTestSelection(1, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), world->cube);
     answer = ColorValue(0, 0, 255);
     Panel().cmdLightColor->click();
     EXPECT_EQ(answer, Panel().LightColor());
@@ -529,9 +529,9 @@ TEST_F(LightPanelTest, TheContentScrollsOnlyWhenItDoesNotFitAndThenToItsEndExact
     const double at[3] = {0, 0, 9};
     const int32_t other = QOR_light_create("other", at);
     Doc().LightMarkers->Add(other, 0);
-    SetTestPrevSelection(4, Doc().PrevSelectedEntity());
-    SetTestPrevSelection(Doc().PrevSelectedEntityType(), light);
-    SetTestSelection(Doc().SelectedEntityType(), other);
+    SetTestPrevSelection(4, Sel().PrevSelectedEntity());
+    SetTestPrevSelection(Sel().PrevSelectedEntityType(), light);
+    SetTestSelection(Sel().SelectedEntityType(), other);
     ThingsToDoOnSelectedEntityChange();
     settle();
     EXPECT_TRUE(Panel().frmLight->isVisible());

@@ -86,8 +86,8 @@ TEST_F(NewObjectPanelTest, CreateBuildsTheChosenKindFromThePanelsValuesAndUndoTa
     const int32_t sphere = GroupsNamed("Sphere01");
     ASSERT_NE(0, sphere);
     EXPECT_EQ(8, QOR_group_get_number_of_polygons(sphere));
-    EXPECT_EQ(1, Doc().SelectedEntityType());
-    EXPECT_EQ(sphere, Doc().SelectedEntity());
+    EXPECT_EQ(1, Sel().SelectedEntityType());
+    EXPECT_EQ(sphere, Sel().SelectedEntity());
     EXPECT_TRUE(Groups().HasNode(Key("Group", sphere)));
     // The sphere's radius came from the third dimension spinner.
     double box[6] = {};
@@ -99,7 +99,7 @@ TEST_F(NewObjectPanelTest, CreateBuildsTheChosenKindFromThePanelsValuesAndUndoTa
     EXPECT_EQ(0, QOR_group_get_father_group(sphere));
     Redo();
     EXPECT_TRUE(Groups().HasNode(Key("Group", sphere)));
-    EXPECT_EQ(sphere, Doc().SelectedEntity());
+    EXPECT_EQ(sphere, Sel().SelectedEntity());
 }
 
 TEST_F(NewObjectPanelTest, ARefusedCylinderRecordsNothing) {
@@ -150,7 +150,7 @@ TEST_F(NewObjectPanelTest, TheCreateMenuBuildsEveryKind) {
         form->MenuItem(QStringLiteral("mnuStdGroup_") + QString::number(i))->trigger();
         const int32_t group = GroupsNamed(names[i]);
         ASSERT_NE(0, group) << names[i];
-        EXPECT_EQ(group, Doc().SelectedEntity()) << names[i];
+        EXPECT_EQ(group, Sel().SelectedEntity()) << names[i];
         EXPECT_GT(QOR_group_get_number_of_polygons(group), 0) << names[i];
         EXPECT_TRUE(Groups().HasNode(Key("Group", group))) << names[i];
     }

@@ -189,9 +189,9 @@ TEST_F(PolygonModellingTest, BevelUndoneGivesBackWhatItChangedWhateverCameBetwee
              std::vector<int32_t> pts;
              for (int32_t pt = QOR_polygon_get_first_point(quad); pt != 0; pt = QOR_point_get_next_point(pt))
                  pts.push_back(pt);
-             Doc().SetSelectedPoints(pts);
+             Sel().SetSelectedPoints(pts);
              cmdWeld_Click(QStringLiteral("100"));
-             Doc().SetSelectedPoints({});
+             Sel().SetSelectedPoints({});
          },
          1},
     };
@@ -231,29 +231,29 @@ TEST_F(PolygonModellingTest, BackInPolygonEditingTheSelectedPolygonsSetsFollowAW
     std::vector<int32_t> pts;
     for (int32_t pt = QOR_polygon_get_first_point(quad); pt != 0; pt = QOR_point_get_next_point(pt))
         pts.push_back(pt);
-    Doc().SetSelectedPoints(pts);
+    Sel().SetSelectedPoints(pts);
     cmdWeld_Click(QStringLiteral("100"));
-    Doc().SetSelectedPoints({});
+    Sel().SetSelectedPoints({});
     panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[10]);
     const auto sets = [] {
         std::vector<int32_t> out;
-        for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts(); ++i)
-            out.push_back(Doc().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
+        for (int32_t i = 1; i <= Sel().NumOfSelPolsRelatedPts(); ++i)
+            out.push_back(Sel().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
         return out;
     };
     const std::vector<int32_t> shown = sets();
-    const Vector3D centre = Doc().SelPolsAvgCenter();
-    UpdateSelPolsRelatedPtsArray();
-    ComputeSelPolsAvgCenter();
+    const Vector3D centre = Sel().SelPolsAvgCenter();
+    Sel().UpdateSelPolsRelatedPtsArray();
+    Sel().ComputeSelPolsAvgCenter();
     EXPECT_EQ(sets(), shown);
-    ExpectNear(Doc().SelPolsAvgCenter(), centre);
+    ExpectNear(Sel().SelPolsAvgCenter(), centre);
     Drag(1, {0.5});
     EXPECT_EQ(0, reports);
 }
 
 TEST_F(PolygonModellingTest, NothingSelectedSaysSoAndChangesNothing) {
     ScopedMsgBoxAnswers answers({vbOK});
-    Doc().SetSelectedPolygons({});
+    Sel().SetSelectedPolygons({});
     const auto before = Newest();
     const int32_t count = PolygonCount();
     // The presses say so and do not reach the spinners; a key's change says so too.
@@ -329,7 +329,7 @@ TEST_F(PolygonModellingTest, DetachWithAnExistingNameMakesANewGroupUndoably) {
     Select({world->faces[0], world->faces[1]});
     Panel().cmdDetachPols->click();
     EXPECT_EQ(QStringLiteral("New Group Name:"), asked);
-    const int32_t group = Doc().SelectedEntity();
+    const int32_t group = Sel().SelectedEntity();
     ASSERT_NE(world->cube, group);
     EXPECT_EQ(QStringLiteral("cube"), GetEntityName(group));
     EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(group));
@@ -338,10 +338,10 @@ TEST_F(PolygonModellingTest, DetachWithAnExistingNameMakesANewGroupUndoably) {
     ASSERT_EQ(ActionCode::DetachPols, Newest()->ActionType);
     form->mnuUndo_Click();
     EXPECT_EQ(world->cube, QOR_polygon_get_group(world->faces[1]));
-    EXPECT_EQ(world->cube, Doc().SelectedEntity());
+    EXPECT_EQ(world->cube, Sel().SelectedEntity());
     form->mnuRedo_Click();
     EXPECT_EQ(group, QOR_polygon_get_group(world->faces[1]));
-    EXPECT_EQ(group, Doc().SelectedEntity());
+    EXPECT_EQ(group, Sel().SelectedEntity());
 }
 
 // Polygons detached from the edited group and from its sub-group of the same name, picked out of
@@ -363,7 +363,7 @@ TEST_F(PolygonModellingTest, DetachUndonePutsEachPolygonBackInItsOwnGroupAtItsPl
         SCOPED_TRACE(round);
         form->mnuUndo_Click();
         EXPECT_EQ(start, GroupLayout(Doc().RootGroup));
-        EXPECT_EQ(world->cube, Doc().SelectedEntity());
+        EXPECT_EQ(world->cube, Sel().SelectedEntity());
         form->mnuRedo_Click();
         EXPECT_EQ(detached, GroupLayout(Doc().RootGroup));
     }
@@ -377,8 +377,8 @@ TEST_F(PolygonModellingTest, DetachItsUndoAndRedoShowTheGroupSelectedThenAndTheP
     SetInputBoxResponder([](const InputBoxRequest&) { return QStringLiteral("apart"); });
     Doc().TreeNodes().PopulateGroups();
     Doc().AddPolygons(world->cube, world->faces);
-    Doc().SetSelection(EntityGroup, world->cube);
-    Doc().SetSelection(EntityGroup, world->cube);
+    Sel().Select(EntityGroup, world->cube);
+    Sel().Select(EntityGroup, world->cube);
     const QString cubeKey = TreeNodeKey(EntityGroup, world->cube);
     // The polygons of the cube's nodes, and the cube's own polygons in the engine's order.
     const auto nodes = [&] {
@@ -400,7 +400,7 @@ TEST_F(PolygonModellingTest, DetachItsUndoAndRedoShowTheGroupSelectedThenAndTheP
     Select({middle});
     Panel().cmdDetachPols->click();
     ASSERT_EQ(ActionCode::DetachPols, Newest()->ActionType);
-    const int32_t apart = Doc().SelectedEntity();
+    const int32_t apart = Sel().SelectedEntity();
     EXPECT_EQ(QStringLiteral("apart"), Panel().txtSelectedGrpName->text());
     EXPECT_EQ(own(), nodes());
     EXPECT_EQ(std::vector<QString>{TreeNodeKey(EntityPolygon, middle)},
@@ -408,12 +408,12 @@ TEST_F(PolygonModellingTest, DetachItsUndoAndRedoShowTheGroupSelectedThenAndTheP
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         form->mnuUndo_Click();
-        EXPECT_EQ(world->cube, Doc().SelectedEntity());
+        EXPECT_EQ(world->cube, Sel().SelectedEntity());
         EXPECT_EQ(QStringLiteral("cube"), Panel().txtSelectedGrpName->text());
         EXPECT_EQ(start, own());
         EXPECT_EQ(start, nodes());
         form->mnuRedo_Click();
-        EXPECT_EQ(apart, Doc().SelectedEntity());
+        EXPECT_EQ(apart, Sel().SelectedEntity());
         EXPECT_EQ(QStringLiteral("apart"), Panel().txtSelectedGrpName->text());
         EXPECT_EQ(own(), nodes());
     }

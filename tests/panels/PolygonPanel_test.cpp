@@ -50,8 +50,8 @@ protected:
         for (int32_t p = QOR_group_get_first_polygon(world->cube); p != 0;
              p = QOR_group_get_next_polygon(world->cube, p))
             pols.push_back(p);
-        SetTestSelection(1, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), world->cube);
+        SetTestSelection(1, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), world->cube);
         cmbPolFilter_InitialSetup();
     }
     void TearDown() override {
@@ -61,7 +61,7 @@ protected:
     }
     WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
     void SelectPols(std::vector<int32_t> list) {
-        Doc().SetSelectedPolygons(list);
+        Sel().SetSelectedPolygons(list);
         UpdateEditGeomTabBasedOnPolsSelected();
     }
     const ActionUndoRedo* Entries() const { return UndoRedoStack()->Retrive().get(); }
@@ -428,7 +428,7 @@ TEST_F(PolygonPanelTest, DeleteTakesPolygonsOutUndoBringsThemBackSelected) {
     SelectPols({pols[0], pols[1]});
     const int32_t count = QOR_group_get_number_of_polygons(world->cube);
     cmdDeletePol_Click();
-    EXPECT_EQ(0, Doc().NumOfSelPols());
+    EXPECT_EQ(0, Sel().NumOfSelPols());
     EXPECT_EQ(gStr[30], Panel().txtSelPolName->text());
     EXPECT_EQ(count - 2, QOR_group_get_number_of_polygons(world->cube));
     EXPECT_EQ(1, QOR_polygon_is_disabled(pols[0]));
@@ -437,7 +437,7 @@ TEST_F(PolygonPanelTest, DeleteTakesPolygonsOutUndoBringsThemBackSelected) {
               form->StatusPanel(1)->text());
     form->mnuUndo_Click();
     EXPECT_EQ(count, QOR_group_get_number_of_polygons(world->cube));
-    EXPECT_EQ(2, Doc().NumOfSelPols());
+    EXPECT_EQ(2, Sel().NumOfSelPols());
     // The panel shows the polygons selected again, and none once the delete is redone.
     EXPECT_EQ(QStringLiteral("2 ") + gStr[71], Panel().txtSelPolName->text());
     form->mnuRedo_Click();

@@ -30,10 +30,10 @@ protected:
     static constexpr int kLightsTab = 5;
 
     void TearDown() override {
-        SetTestSelection(0, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
-        SetTestPrevSelection(0, Doc().PrevSelectedEntity());
-        SetTestPrevSelection(Doc().PrevSelectedEntityType(), 0);
+        SetTestSelection(0, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
+        SetTestPrevSelection(0, Sel().PrevSelectedEntity());
+        SetTestPrevSelection(Sel().PrevSelectedEntityType(), 0);
         WorldDocumentTest::TearDown();
     }
 

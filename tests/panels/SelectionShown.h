@@ -47,28 +47,28 @@ inline SelectionShown ShownOfSelection() {
     SelectionShown shown;
     const Document& doc = Doc();
     const auto name = [](int32_t handle) { return GetEntityName(handle).toStdString(); };
-    switch (doc.SelectedEntityType()) {
+    switch (doc.Sel().SelectedEntityType()) {
     case EntityNone:
         shown.selection = "none";
         break;
     case EntityGroup:
-        shown.selection = "group " + name(doc.SelectedEntity());
+        shown.selection = "group " + name(doc.Sel().SelectedEntity());
         break;
     case EntityCamera:
-        shown.selection = "camera " + name(doc.SelectedEntity());
+        shown.selection = "camera " + name(doc.Sel().SelectedEntity());
         break;
     case EntityTrack:
-        shown.selection = "track " + name(doc.SelectedEntity());
+        shown.selection = "track " + name(doc.Sel().SelectedEntity());
         break;
     case EntityLight:
-        shown.selection = "light " + name(doc.SelectedEntity());
+        shown.selection = "light " + name(doc.Sel().SelectedEntity());
         break;
     case EntityBackground:
-        shown.selection = "background " + name(doc.SelectedEntity());
+        shown.selection = "background " + name(doc.Sel().SelectedEntity());
         break;
     case EntityMultiple: {
         shown.selection = "multiple:";
-        const MultipleSelection& set = doc.SelObjects();
+        const MultipleSelection& set = doc.Sel().SelObjects();
         for (int32_t i = 1; i <= set.NumOfGrps(); ++i)
             shown.selection += " " + name(set.GetGrp(i));
         for (int32_t i = 1; i <= set.NumOfCams(); ++i)
@@ -78,7 +78,7 @@ inline SelectionShown ShownOfSelection() {
         break;
     }
     default:
-        shown.selection = "kind " + std::to_string(doc.SelectedEntityType());
+        shown.selection = "kind " + std::to_string(doc.Sel().SelectedEntityType());
         break;
     }
 

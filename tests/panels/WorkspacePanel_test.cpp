@@ -42,7 +42,7 @@ protected:
     }
     WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
     void Select(int32_t kind, int32_t handle) {
-        Doc().SetSelection(kind, handle);
+        Sel().Select(kind, handle);
         RecordSelectionChange();
     }
     void ShowTab(int tab) {
@@ -161,7 +161,7 @@ TEST_F(WorkspacePanelTest, TheFrameOfTheSelectedEntityAloneIsUpWhateverTabIsClic
             ShowTab(tab);
             EXPECT_EQ(c.frame, framesUp()) << "tab " << tab;
         }
-        Doc().SetSelection(Doc().SelectedEntityType(), c.handle);
+        Sel().Select(Sel().SelectedEntityType(), c.handle);
         RecordSelectionChange();
         EXPECT_EQ(c.frame, framesUp()) << "selected again";
     }
@@ -208,7 +208,7 @@ TEST_F(WorkspacePanelTest, TheDispatcherFillsTheGroupPanelAndNamesMultipleAndNon
     MultipleSelection both;
     both.AddGrpHandles(world->cube);
     both.AddGrpHandles(other);
-    Doc().SetSelection(EntityMultiple, Doc().SelectedEntity(), &both);
+    Sel().Select(EntityMultiple, Sel().SelectedEntity(), &both);
     RecordSelectionChange();
     EXPECT_EQ(gStr[29], Panel().txtSelectedGrpName->text());
     EXPECT_FALSE(Panel().txtSelectedGrpName->isEnabled());
@@ -245,7 +245,7 @@ TEST_F(WorkspacePanelTest, WeldFromThePointFrameMergesTheCubesCornersWithProgres
     Panel().ChooseEntry(*Panel().cmbObj, gStr[4]);
     Panel().ChooseEntry(*Panel().cmbObjEditGeom, gStr[6]);
     form->MenuItem(QStringLiteral("mnuSelectAll"))->trigger();
-    ASSERT_EQ(24, Doc().NumOfSelPts());
+    ASSERT_EQ(24, Sel().NumOfSelPts());
 
     // Junk never empties the threshold box.
     QLineEdit& box = *Panel().txtWeldTh;
@@ -258,9 +258,9 @@ TEST_F(WorkspacePanelTest, WeldFromThePointFrameMergesTheCubesCornersWithProgres
 
     QTest::mouseClick(Panel().cmdWeld, Qt::LeftButton);
     double first[3], other[3];
-    QOR_point_get_xyz(Doc().SelPtsArray()[1], first);
-    for (int32_t i = 2; i <= Doc().NumOfSelPts(); ++i) {
-        QOR_point_get_xyz(Doc().SelPtsArray()[static_cast<size_t>(i)], other);
+    QOR_point_get_xyz(Sel().SelPtsArray()[1], first);
+    for (int32_t i = 2; i <= Sel().NumOfSelPts(); ++i) {
+        QOR_point_get_xyz(Sel().SelPtsArray()[static_cast<size_t>(i)], other);
         EXPECT_EQ(std::vector(first, first + 3), std::vector(other, other + 3)) << i;
     }
     EXPECT_EQ(ActionCode::WeldSelPts, UndoRedoStack()->Retrive()->ActionType);
@@ -300,14 +300,14 @@ protected:
     }
     static WorkspacePanel& Panel() { return *CurrentWorkspacePanel(); }
     // The entity selected through the dispatcher, as a click selects it.
-    static void Select(int32_t kind, int32_t handle) { Doc().SetSelection(kind, handle); }
+    static void Select(int32_t kind, int32_t handle) { Sel().Select(kind, handle); }
     // The selection set without the dispatcher seeing a previous one to leave, as a delete or an
     // undo sets it, and the dispatcher run.
     static void SetSelectionAfterLeave(int32_t kind, int32_t handle) {
-        SetTestPrevSelection(kind, Doc().PrevSelectedEntity());
-        SetTestPrevSelection(Doc().PrevSelectedEntityType(), handle);
-        SetTestSelection(kind, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), handle);
+        SetTestPrevSelection(kind, Sel().PrevSelectedEntity());
+        SetTestPrevSelection(Sel().PrevSelectedEntityType(), handle);
+        SetTestSelection(kind, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), handle);
         GetSceneHub().SelectionSet.Emit();
     }
     static std::vector<QFrame*> CamFramesShown() {
@@ -346,13 +346,13 @@ TEST_F(WorkspacePanelWorldTest, TheCameraTabAndTreeFollowAShownTrackOrBackground
         ASSERT_EQ(std::vector<QFrame*>{Panel().*k.frame}, CamFramesShown());
         Doc().RemoveEntities(k.kind, handles);
         EXPECT_EQ(Cams().Node(QLatin1String(k.folder)), Cams().currentItem());
-        Doc().SetSelection(EntityNone, handles[0]);
+        Sel().Select(EntityNone, handles[0]);
         EXPECT_TRUE(CamFramesShown().empty());
         EXPECT_EQ(-1, ShownCamWorkspaceFrame());
         EXPECT_EQ(Cams().Node(QLatin1String(k.folder)), Cams().currentItem());
         Doc().AddEntities(k.kind, handles);
         EXPECT_EQ(Cams().Node(key), Cams().currentItem());
-        Doc().SetSelection(k.kind, handles[0]);
+        Sel().Select(k.kind, handles[0]);
         EXPECT_EQ(std::vector<QFrame*>{Panel().*k.frame}, CamFramesShown());
         EXPECT_EQ(Cams().Node(key), Cams().currentItem());
     }

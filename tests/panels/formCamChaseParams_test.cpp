@@ -59,8 +59,8 @@ public:
         dialog.reset();
         UndoRedoStack().reset();
         SetErrorWindowRunner(nullptr);
-        SetTestSelection(EntityNone, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
+        SetTestSelection(EntityNone, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
         QOR_engine_close();
         EXPECT_EQ(expectedReports, reports);
     }
@@ -108,8 +108,8 @@ public:
     }
 
     formCamChaseParams& Open(int32_t kind, int32_t handle) {
-        SetTestSelection(kind, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), handle);
+        SetTestSelection(kind, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), handle);
         dialog = std::make_unique<formCamChaseParams>();
         dialog->show();
         return *dialog;
@@ -725,8 +725,8 @@ TEST_F(ChaseApply, OkSendsTheShownChaseAgainAndCancelSendsNothing) {
 }
 
 TEST_F(ChaseApply, SetPhysicForceLeavesTheDirectionNormalisedAndAZeroDirectionAlone) {
-    SetTestSelection(EntityGroup, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), door);
+    SetTestSelection(EntityGroup, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), door);
     formCamChaseParams form;
     Vector3D direction{0, 3, 4};
     form.SetPhysicForce(direction, -10);
@@ -848,8 +848,8 @@ TEST_F(ChaseInTheEditor, ApplyMarksTheWorldUnsavedAndTheChaseComesBackWithTheSav
     const int32_t door = QOR_group_create("door");
     QOR_group_set_father_group(door, Doc().RootGroup);
     QOR_group_set_dynamic(door);
-    SetTestSelection(EntityCamera, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), camera);
+    SetTestSelection(EntityCamera, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), camera);
     const auto open = [this] {
         auto dialog = std::make_unique<formCamChaseParams>(form.get());
         dialog->show();
@@ -880,9 +880,9 @@ TEST_F(ChaseInTheEditor, ApplyMarksTheWorldUnsavedAndTheChaseComesBackWithTheSav
     mnuSaveAs_Click(*form);
     EXPECT_FALSE(Unsaved());
     ASSERT_TRUE(LoadWorld(*form, file));
-    SetTestSelection(EntityCamera, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), QOR_camera_get_using_name("chaser"));
-    ASSERT_NE(0, Doc().SelectedEntity());
+    SetTestSelection(EntityCamera, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), QOR_camera_get_using_name("chaser"));
+    ASSERT_NE(0, Sel().SelectedEntity());
     dialog = open();
     EXPECT_EQ(QStringLiteral("CHASE_PRECISE"),
               dialog->findChild<QComboBox*>(QStringLiteral("cmbChaseType"))->currentText());
@@ -890,8 +890,8 @@ TEST_F(ChaseInTheEditor, ApplyMarksTheWorldUnsavedAndTheChaseComesBackWithTheSav
               dialog->findChild<QComboBox*>(QStringLiteral("cmbCamChaseCamOrObj"))->currentText());
     EXPECT_EQ(QStringLiteral("12.5"), dialog->findChild<QLineEdit*>(QStringLiteral("txtDistance"))->text());
     dialog.reset();
-    SetTestSelection(EntityNone, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), 0);
+    SetTestSelection(EntityNone, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), 0);
 }
 
 } // namespace

@@ -429,7 +429,7 @@ TEST_F(SurfSimDialogTest, ReduceOpensTheDialogAndReplacesTheGroupUndoably) {
     ASSERT_NE(nullptr, panel);
     panel->cmdReducePols->click();
     ASSERT_TRUE(simplified);
-    const int32_t result = Doc().SelectedEntity();
+    const int32_t result = Sel().SelectedEntity();
     ASSERT_NE(group, result);
     EXPECT_LE(QOR_group_get_number_of_polygons(result), formSurfaceSimplification::TargetTriangles(32, 20));
     EXPECT_GE(QOR_group_get_number_of_polygons(result),
@@ -439,11 +439,11 @@ TEST_F(SurfSimDialogTest, ReduceOpensTheDialogAndReplacesTheGroupUndoably) {
     // The command gives the engine back the accelerator use of its tool bar.
     EXPECT_EQ(Card3DButtonPressed() ? 1 : 0, QOR_engine_is_3D_accelerator_card_used());
     Undo();
-    EXPECT_EQ(group, Doc().SelectedEntity());
+    EXPECT_EQ(group, Sel().SelectedEntity());
     EXPECT_TRUE(In(group, Doc().RootGroup));
     EXPECT_TRUE(Out(result));
     Redo();
-    EXPECT_EQ(result, Doc().SelectedEntity());
+    EXPECT_EQ(result, Sel().SelectedEntity());
     EXPECT_TRUE(In(result, Doc().RootGroup));
     EXPECT_TRUE(Out(group));
 }

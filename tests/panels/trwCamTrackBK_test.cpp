@@ -96,13 +96,13 @@ TEST_F(CamTree, ALeftClickSelectsByKeyAndTheFocusedViewportLooksThroughACamera) 
     Cams().NodeClick(Cams().Node(Key("Camera", front1)));
     Cams().MouseDown(2);
     Cams().NodeClick(Cams().Node(Key("Camera", front1)));
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
     EXPECT_EQ(nullptr, Newest());
 
     PicBoxFocused = 1;
     Click(Cams(), Key("Camera", front2));
-    EXPECT_EQ(EntityCamera, Doc().SelectedEntityType());
-    EXPECT_EQ(front2, Doc().SelectedEntity());
+    EXPECT_EQ(EntityCamera, Sel().SelectedEntityType());
+    EXPECT_EQ(front2, Sel().SelectedEntity());
     const QLabel* caption = CurrentViewportArea()->lblPicView(1);
     EXPECT_EQ(gStr[17], caption->text());
     EXPECT_EQ("front", caption->toolTip().toStdString());
@@ -114,15 +114,15 @@ TEST_F(CamTree, ALeftClickSelectsByKeyAndTheFocusedViewportLooksThroughACamera) 
     // A folder selects nothing and records nothing; a later undo goes back past it.
     const auto cameraEntry = Newest();
     Click(Cams(), QStringLiteral("TRACK"));
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
     EXPECT_EQ(-1, ShownCamWorkspaceFrame());
     EXPECT_EQ(cameraEntry, Newest());
 }
 
 TEST_F(CamTree, ABackgroundOrTrackClickShowsItsFrameAndSelectsItOnce) {
     Click(Cams(), Key("Background", night));
-    EXPECT_EQ(EntityBackground, Doc().SelectedEntityType());
-    EXPECT_EQ(night, Doc().SelectedEntity());
+    EXPECT_EQ(EntityBackground, Sel().SelectedEntityType());
+    EXPECT_EQ(night, Sel().SelectedEntity());
     EXPECT_EQ(frmBackground, ShownCamWorkspaceFrame());
     const auto background = Newest();
     ASSERT_NE(nullptr, background);
@@ -134,23 +134,23 @@ TEST_F(CamTree, ABackgroundOrTrackClickShowsItsFrameAndSelectsItOnce) {
 
     const int32_t loop2 = NewTrack("loop");
     Fill();
-    Doc().SetSelectedTrackPoints(std::vector<int32_t>{0, 0, 0});
+    Sel().SetSelectedTrackPoints(std::vector<int32_t>{0, 0, 0});
     Click(Cams(), Key("Track", loop2));
-    EXPECT_EQ(loop2, Doc().SelectedEntity());
+    EXPECT_EQ(loop2, Sel().SelectedEntity());
     EXPECT_EQ(frmTrack, ShownCamWorkspaceFrame());
-    EXPECT_EQ(0, Doc().NumOfSelTrackPts());
-    EXPECT_EQ((Vector3D{5, 5, 0}), Doc().TrackCenter());
+    EXPECT_EQ(0, Sel().NumOfSelTrackPts());
+    EXPECT_EQ((Vector3D{5, 5, 0}), Sel().TrackCenter());
     EXPECT_EQ(night, Newest()->Record<ActionSelect>()->OldHandle());
     // The selected track keeps its selected points; another track empties them.
-    Doc().SetSelectedTrackPoints(std::vector<int32_t>{0, 0});
+    Sel().SetSelectedTrackPoints(std::vector<int32_t>{0, 0});
     Click(Cams(), Key("Track", loop2));
-    EXPECT_EQ(2, Doc().NumOfSelTrackPts());
+    EXPECT_EQ(2, Sel().NumOfSelTrackPts());
     Click(Cams(), Key("Track", loop));
-    EXPECT_EQ(0, Doc().NumOfSelTrackPts());
-    EXPECT_EQ(loop, Doc().SelectedEntity());
+    EXPECT_EQ(0, Sel().NumOfSelTrackPts());
+    EXPECT_EQ(loop, Sel().SelectedEntity());
 
     form->mnuUndo_Click();
-    EXPECT_EQ(loop2, Doc().SelectedEntity());
+    EXPECT_EQ(loop2, Sel().SelectedEntity());
 }
 
 TEST_F(CamTree, FoldersChangePictureAndCollapsingOneActsAsAClickAfterALeftPress) {
@@ -161,11 +161,11 @@ TEST_F(CamTree, FoldersChangePictureAndCollapsingOneActsAsAClickAfterALeftPress)
     Cams().MouseDown(2);
     cameras->setExpanded(false);
     EXPECT_EQ("Folder", KeyedTree::ImageOf(cameras).toStdString());
-    EXPECT_EQ(front1, Doc().SelectedEntity());
+    EXPECT_EQ(front1, Sel().SelectedEntity());
     Cams().MouseDown(1);
     cameras->setExpanded(true);
     cameras->setExpanded(false);
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
 }
 
 TEST_F(CamTree, AFolderLabelKeepsItsKeyWordAndAnEmptyLabelChangesNothing) {
@@ -201,9 +201,9 @@ TEST_F(CamTree, TheRightButtonSelectsTheNodeUnderThePointerAndOffersWhatAppliesT
         EXPECT_EQ("mnuCamTrkBkMenu", RightClick(Cams(), k.pointed, &items));
         EXPECT_EQ(k.items, items);
         EXPECT_EQ(k.pointed, Cams().SelectedKey());
-        EXPECT_EQ(k.kind, Doc().SelectedEntityType());
+        EXPECT_EQ(k.kind, Sel().SelectedEntityType());
         if (k.kind != EntityNone) {
-            EXPECT_EQ(k.entity, Doc().SelectedEntity());
+            EXPECT_EQ(k.entity, Sel().SelectedEntity());
         }
     }
 
@@ -215,7 +215,7 @@ TEST_F(CamTree, TheRightButtonSelectsTheNodeUnderThePointerAndOffersWhatAppliesT
     ASSERT_EQ(nullptr, Cams().itemAt(below)) << Cams().viewport()->height();
     EXPECT_EQ("", RightClickAt(Cams(), below));
     EXPECT_EQ(Key("Track", loop), Cams().SelectedKey());
-    EXPECT_EQ(EntityTrack, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityTrack, Sel().SelectedEntityType());
     EXPECT_EQ(0, reports);
 }
 

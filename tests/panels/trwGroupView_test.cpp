@@ -179,59 +179,59 @@ TEST_F(GroupTree, AHandleOf2To31OrMoreIsFoundFromItsSignedKey) {
     EXPECT_EQ(1, reports) << "the refusal is reported";
     reports = 0;
     Click(Groups(), key);
-    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
-    EXPECT_EQ(handle, Doc().SelectedEntity());
+    EXPECT_EQ(EntityGroup, Sel().SelectedEntityType());
+    EXPECT_EQ(handle, Sel().SelectedEntity());
 }
 
 TEST_F(GroupTree, AClickSelectsTheGroupOfTheNodesKeyEvenWhenOthersBearItsName) {
     RequireSceneTreeNodes().AddNode(Key("Group", b), Key("Pol", pol), QStringLiteral("lid"),
                                     QStringLiteral("Pol"));
     Click(Groups(), Key("Group", twin2));
-    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
-    EXPECT_EQ(twin2, Doc().SelectedEntity());
+    EXPECT_EQ(EntityGroup, Sel().SelectedEntityType());
+    EXPECT_EQ(twin2, Sel().SelectedEntity());
     ASSERT_EQ(ActionCode::SelectObj, Newest()->ActionType);
     EXPECT_EQ(twin2, Newest()->Record<ActionSelect>()->NewHandle());
     EXPECT_EQ(EntityNone, Newest()->Record<ActionSelect>()->OldKind());
 
     Click(Groups(), Key("Group", twin1));
-    EXPECT_EQ(twin1, Doc().SelectedEntity());
+    EXPECT_EQ(twin1, Sel().SelectedEntity());
     EXPECT_EQ(twin2, Newest()->Record<ActionSelect>()->OldHandle());
 
     // The selected group's node again: no entry, and the previous selection is the current one.
     const auto newest = Newest();
     Click(Groups(), Key("Group", twin1));
     EXPECT_EQ(newest, Newest());
-    EXPECT_EQ(EntityGroup, Doc().PrevSelectedEntityType());
-    EXPECT_EQ(twin1, Doc().PrevSelectedEntity());
+    EXPECT_EQ(EntityGroup, Sel().PrevSelectedEntityType());
+    EXPECT_EQ(twin1, Sel().PrevSelectedEntity());
 
     // A polygon's node selects nothing.
     Click(Groups(), Key("Pol", pol));
-    EXPECT_EQ(twin1, Doc().SelectedEntity());
+    EXPECT_EQ(twin1, Sel().SelectedEntity());
     EXPECT_EQ(newest, Newest());
 
     // Undo takes the click back.
     form->mnuUndo_Click();
-    EXPECT_EQ(twin2, Doc().SelectedEntity());
+    EXPECT_EQ(twin2, Sel().SelectedEntity());
 
     // With no world, a click does nothing.
     form->SetWorldLoaded(false);
     Click(Groups(), Key("Group", a));
     form->SetWorldLoaded(true);
-    EXPECT_EQ(twin2, Doc().SelectedEntity());
+    EXPECT_EQ(twin2, Sel().SelectedEntity());
 }
 
 TEST_F(GroupTree, TheSelectionMarksItsNodeAndUnmarksThePreviousOne) {
     const auto bold = [&](int32_t group) { return Groups().Node(Key("Group", group))->font(0).bold(); };
-    SetTestSelection(EntityGroup, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), d);
+    SetTestSelection(EntityGroup, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), d);
     ThingsToDoOnSelectedEntityChange();
     EXPECT_TRUE(bold(d));
     EXPECT_EQ(Groups().Node(Key("Group", d)), Groups().currentItem());
     EXPECT_TRUE(Groups().Node(Key("Group", c))->isExpanded());
 
-    SetTestPrevSelection(EntityGroup, Doc().PrevSelectedEntity());
-    SetTestPrevSelection(Doc().PrevSelectedEntityType(), d);
-    SetTestSelection(Doc().SelectedEntityType(), b);
+    SetTestPrevSelection(EntityGroup, Sel().PrevSelectedEntity());
+    SetTestPrevSelection(Sel().PrevSelectedEntityType(), d);
+    SetTestSelection(Sel().SelectedEntityType(), b);
     ThingsToDoOnSelectedEntityChange();
     EXPECT_FALSE(bold(d));
     EXPECT_TRUE(bold(b));
@@ -251,17 +251,17 @@ TEST_F(GroupTree, TheRightButtonOpensTheGroupMenuForTheGroupUnderThePointer) {
     std::string items;
     EXPECT_EQ("mnuGroupMenu", RightClick(Groups(), Key("Group", c), &items));
     EXPECT_EQ(Key("Group", c), Groups().SelectedKey());
-    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
-    EXPECT_EQ(c, Doc().SelectedEntity());
+    EXPECT_EQ(EntityGroup, Sel().SelectedEntityType());
+    EXPECT_EQ(c, Sel().SelectedEntity());
     EXPECT_EQ("Remove From Group, Ungroup, Remove Light, Remove Light Maps, Delete, Hide, Properties", items);
     Click(Groups(), Key("Group", a));
     EXPECT_EQ("mnuGroupMenu", RightClick(Groups(), Key("Group", b), &items));
     EXPECT_EQ(Key("Group", b), Groups().SelectedKey());
-    EXPECT_EQ(b, Doc().SelectedEntity());
+    EXPECT_EQ(b, Sel().SelectedEntity());
     EXPECT_EQ("Remove Light, Remove Light Maps, Delete, Hide, Properties", items);
     // A polygon's node selects nothing and has no menu.
     EXPECT_EQ("", RightClick(Groups(), Key("Pol", pol)));
-    EXPECT_EQ(b, Doc().SelectedEntity());
+    EXPECT_EQ(b, Sel().SelectedEntity());
     Groups().setCurrentItem(Groups().Node(Key("Group", a)));
     form->SetWorldLoaded(false);
     EXPECT_EQ("", RightClick(Groups(), Key("Group", a)));
@@ -274,11 +274,11 @@ namespace {
 
 TEST_F(GroupTree, DeleteOnTheSelectedGroupsNodeDeletesItUndoably) {
     Click(Groups(), Key("Group", b));
-    ASSERT_EQ(b, Doc().SelectedEntity());
+    ASSERT_EQ(b, Sel().SelectedEntity());
     QTest::keyClick(&Groups(), Qt::Key_Delete);
     EXPECT_FALSE(Groups().HasNode(Key("Group", b)));
     EXPECT_EQ(0, QOR_group_get_father_group(b));
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
     form->mnuUndo_Click();
     EXPECT_TRUE(Groups().HasNode(Key("Group", b)));
     EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(b));

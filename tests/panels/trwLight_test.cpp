@@ -52,8 +52,8 @@ TEST_F(LightTree, FillRebuildsEveryMarkerOmnidirectionalAndListsTheSavedLights) 
 
 TEST_F(LightTree, AClickSelectsTheLightOfTheNodesKeyAndTheFolderSelectsNothing) {
     Click(Lights(), Key("Light", twin));
-    EXPECT_EQ(EntityLight, Doc().SelectedEntityType());
-    EXPECT_EQ(twin, Doc().SelectedEntity());
+    EXPECT_EQ(EntityLight, Sel().SelectedEntityType());
+    EXPECT_EQ(twin, Sel().SelectedEntity());
     EXPECT_FALSE(LightFrameUpdating);
     const auto entry = Newest();
     ASSERT_NE(nullptr, entry);
@@ -63,17 +63,17 @@ TEST_F(LightTree, AClickSelectsTheLightOfTheNodesKeyAndTheFolderSelectsNothing) 
     EXPECT_EQ(entry, Newest());
 
     Click(Lights(), Key("Light", lamp));
-    EXPECT_EQ(lamp, Doc().SelectedEntity());
+    EXPECT_EQ(lamp, Sel().SelectedEntity());
     // The folder: nothing selected, nothing recorded; so is collapsing it.
     Click(Lights(), QStringLiteral("LIGHT"));
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
     form->mnuUndo_Click();
-    EXPECT_EQ(twin, Doc().SelectedEntity());
-    EXPECT_EQ(EntityLight, Doc().SelectedEntityType());
+    EXPECT_EQ(twin, Sel().SelectedEntity());
+    EXPECT_EQ(EntityLight, Sel().SelectedEntityType());
     QTreeWidgetItem* folder = Lights().Node(QStringLiteral("LIGHT"));
     EXPECT_EQ("FolderOpen", KeyedTree::ImageOf(folder).toStdString());
     folder->setExpanded(false);
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
     EXPECT_EQ("Folder", KeyedTree::ImageOf(folder).toStdString());
 }
 
@@ -82,12 +82,12 @@ TEST_F(LightTree, TheRightButtonSelectsTheNodeUnderThePointerBeforeItsMenuOpens)
     std::string items;
     EXPECT_EQ("mnuLightMenu", RightClick(Lights(), QStringLiteral("LIGHT"), &items));
     EXPECT_EQ("New, Hide All, Show All", items);
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
     EXPECT_EQ("mnuLightMenu", RightClick(Lights(), Key("Light", sun), &items));
     EXPECT_EQ("Delete, Hide", items);
     EXPECT_EQ(Key("Light", sun), Lights().SelectedKey());
-    EXPECT_EQ(EntityLight, Doc().SelectedEntityType());
-    EXPECT_EQ(sun, Doc().SelectedEntity());
+    EXPECT_EQ(EntityLight, Sel().SelectedEntityType());
+    EXPECT_EQ(sun, Sel().SelectedEntity());
 }
 
 TEST_F(LightTree, TheRightButtonShowsTheLightMenuOnlyWithAWorldAndUnloadingEmptiesTheTree) {

@@ -350,7 +350,7 @@ TEST_F(CarelessPlugin, AFailingEventIsShownOnceAndTheEditorsFollowUpIsDone) {
     const int32_t a = AddedGroup("First");
     const int32_t b = AddedGroup("Second");
     for (const int32_t g : {a, b}) {
-        Doc().SetSelection(1, g);
+        Sel().Select(1, g);
         RecordSelectionChange();
         EXPECT_TRUE(form->MenuItem(QStringLiteral("mnuGrpDelete"))->isVisible());
         EXPECT_TRUE(form->MenuItem(QStringLiteral("mnuProperties"))->isVisible());

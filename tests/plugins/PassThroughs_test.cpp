@@ -164,19 +164,19 @@ TEST_F(PassThroughs, ThreeArraysReachThePatchInTheirOrder) {
 TEST_F(PassThroughs, DeletingAndRenamingTouchOnlyTheEngine) {
     auto savedStack = std::move(UndoRedoStack());
     UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
-    SetTestSelection(1, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), world.cube);
+    SetTestSelection(1, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), world.cube);
     ASSERT_TRUE(host.IZULtoPlgFrk_QorPolygonDelete(world.faces[0]).Succeeded());
     ASSERT_TRUE(host.IZULtoPlgFrk_QorGroupSetName(world.cube, QStringLiteral("Box")).Succeeded());
     EXPECT_EQ(QOR_polygon_get_num_of_points(world.faces[0]), 0);
     EXPECT_EQ(QOR_group_get_using_name("Box"), world.cube);
     EXPECT_FALSE(UndoRedoStack()->HoldsEntries());
     EXPECT_FALSE(UndoRedoStack()->SaveRequired());
-    EXPECT_EQ(Doc().SelectedEntityType(), 1);
-    EXPECT_EQ(Doc().SelectedEntity(), world.cube);
+    EXPECT_EQ(Sel().SelectedEntityType(), 1);
+    EXPECT_EQ(Sel().SelectedEntity(), world.cube);
     UndoRedoStack() = std::move(savedStack);
-    SetTestSelection(0, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), 0);
+    SetTestSelection(0, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), 0);
 }
 
 // With an engine that writes into every text it gets.

@@ -222,8 +222,8 @@ TEST_F(PluginHostTest, PostProcessingDoesNothingForAnUnchangedSelectionAndCatche
     host->IZULtoPlgFrk_GetPrevSelectedEntity(kind, handle);
     EXPECT_EQ(0, kind);
 
-    EXPECT_EQ(1, Doc().SelObjects().NumOfGrps());
-    EXPECT_EQ(g, Doc().SelObjects().GetGrp(1));
+    EXPECT_EQ(1, Sel().SelObjects().NumOfGrps());
+    EXPECT_EQ(g, Sel().SelObjects().GetGrp(1));
 }
 
 // A selection the editor cannot work on is refused with error 5 and the selection stays: the
@@ -259,7 +259,7 @@ TEST_F(PluginHostTest, TheSelectionTakesOnlyWhatNamesSomethingInTheWorld) {
     QOR_background_set_save_flag(goneBackground, 0);
     const int32_t viewCamera = ViewportCameras.at(0)->lngSceneCamera;
     CreateNewCam();
-    const int32_t placedCamera = Doc().SelectedEntity();
+    const int32_t placedCamera = Sel().SelectedEntity();
     struct Case {
         const char* what;
         int32_t kind, handle;
@@ -315,7 +315,7 @@ TEST_F(PluginHostTest, TheSelectionTakesOnlyWhatNamesSomethingInTheWorld) {
 TEST_F(PluginHostTest, HidingSomethingNotInTheWorldFailsAndChangesNothing) {
     const int32_t noNode = NewGroup("NoFather");
     CreateNewCam();
-    const int32_t camera = Doc().SelectedEntity();
+    const int32_t camera = Sel().SelectedEntity();
     struct Case {
         const char* what;
         std::function<PlgFrkStatus(int32_t*)> call;
@@ -431,10 +431,10 @@ TEST_F(PluginHostTest, HidingAndFakeDeletingAGroupAndBringingItBack) {
 
 TEST_F(PluginHostTest, FakeDeletingACameraAndALight) {
     CreateNewCam();
-    const int32_t camera = Doc().SelectedEntity();
+    const int32_t camera = Sel().SelectedEntity();
     int32_t kind = 0;
     CreateLight(kind);
-    const int32_t light = Doc().SelectedEntity();
+    const int32_t light = Sel().SelectedEntity();
     int32_t flag = 1;
     host->IZULtoPlgFrk_FakeDeleteCamera(camera, &flag);
     EXPECT_EQ(0, flag);
@@ -649,7 +649,7 @@ TEST_F(PluginHostTest, AFailedCallEndsTheProgressModeAndBusyStateItLeftOn) {
 
 TEST_F(PluginHostTest, ClearingTheStackDeletesFakeDeletedEntitiesForGoodAndLeavesTheWorldChanged) {
     CreateNewCam();
-    const int32_t camera = Doc().SelectedEntity();
+    const int32_t camera = Sel().SelectedEntity();
     DeleteCamera(camera);
     ASSERT_EQ(1, QOR_camera_is_camera(camera, nullptr));
     UndoRedoStack()->SetSaveMarker();
@@ -676,7 +676,7 @@ TEST_F(PluginHostTest, UndoAfterAnImportNeverTakesBackTheStepBeforeIt) {
         SCOPED_TRACE(c.what);
         UndoRedoStack()->Reset();
         CreateNewCam();
-        const int32_t camera = Doc().SelectedEntity();
+        const int32_t camera = Sel().SelectedEntity();
         form->mnuUndo_Click();
         form->mnuRedo_Click();
         state->calls.clear();
@@ -718,7 +718,7 @@ TEST_F(PluginHostTest, TwoPluginActionsUndoneTwiceAndRedoneOnce) {
 TEST_F(PluginHostTest, AnEditorChangeAboveAPluginActionIsUndoneFirst) {
     host->IZULtoPlgFrk_AddPluginAction(state->index);
     CreateNewCam();
-    const int32_t camera = Doc().SelectedEntity();
+    const int32_t camera = Sel().SelectedEntity();
     state->calls.clear();
     form->mnuUndo_Click();
     EXPECT_EQ(0, Count("Undo"));

@@ -71,7 +71,7 @@ const DeleteCase kDeleteCases[] = {
     {"Camera",
      [](PreviousSelectionTest&) {
          CreateNewCam();
-         return Doc().SelectedEntity();
+         return Sel().SelectedEntity();
      },
      EntityCamera},
     {"Track",
@@ -88,7 +88,7 @@ const DeleteCase kDeleteCases[] = {
      [](PreviousSelectionTest&) {
          int32_t kind = 0;
          CreateLight(kind);
-         return Doc().SelectedEntity();
+         return Sel().SelectedEntity();
      },
      EntityLight},
     {"Background",
@@ -111,11 +111,11 @@ TEST_P(DeleteOfEachKind, LeavesNoPreviousSelectionForAPluginToRead) {
     const int32_t deleted = c.make(*this);
     SelectAsPlugin(EntityGroup, other);
     SelectAsPlugin(c.kind, deleted);
-    ASSERT_EQ(c.kind, Doc().SelectedEntityType());
+    ASSERT_EQ(c.kind, Sel().SelectedEntityType());
 
     DeleteSelected();
 
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityNone, Sel().SelectedEntityType());
     EXPECT_EQ(EntityNone, PrevKindRead());
 }
 
@@ -135,12 +135,12 @@ TEST_P(DeleteOfEachKind, UndoAndRedoLeaveThePreviousSelectionAsItWas) {
     ASSERT_EQ((std::pair<int32_t, int32_t>{EntityGroup, other}), beforeUndo);
 
     form->mnuUndo_Click();
-    ASSERT_EQ(c.kind, Doc().SelectedEntityType());
+    ASSERT_EQ(c.kind, Sel().SelectedEntityType());
     EXPECT_EQ(beforeUndo, PrevRead());
 
     const std::pair<int32_t, int32_t> beforeRedo = PrevRead();
     form->mnuRedo_Click();
-    ASSERT_EQ(EntityNone, Doc().SelectedEntityType());
+    ASSERT_EQ(EntityNone, Sel().SelectedEntityType());
     const std::pair<int32_t, int32_t> afterRedo = PrevRead();
     // A track or background leaving forgets the previous selection; nothing else touches it.
     if (c.kind == EntityTrack || c.kind == EntityBackground)
@@ -163,7 +163,7 @@ TEST_F(PreviousSelectionTest, UngroupLeavesNoPreviousSelection) {
 
     mnuGroupMenuUngroup_Click();
 
-    ASSERT_EQ(EntityMultiple, Doc().SelectedEntityType());
+    ASSERT_EQ(EntityMultiple, Sel().SelectedEntityType());
     EXPECT_EQ(EntityNone, PrevKindRead());
 }
 
@@ -171,18 +171,18 @@ TEST_F(PreviousSelectionTest, UndoOfASelectionLeavesNoPreviousSelection) {
     const int32_t first = GroupWithPolygon("first");
     const int32_t second = GroupWithPolygon("second");
     for (const int32_t g : {first, second}) {
-        Doc().SetSelection(EntityGroup, g);
+        Sel().Select(EntityGroup, g);
         RecordSelectionChange();
     }
     ASSERT_EQ(EntityGroup, PrevKindRead());
 
     form->mnuUndo_Click();
 
-    EXPECT_EQ(first, Doc().SelectedEntity());
+    EXPECT_EQ(first, Sel().SelectedEntity());
     EXPECT_EQ(EntityNone, PrevKindRead());
     // Redo sets the newer selection, the one undone becoming the previous one again.
     form->mnuRedo_Click();
-    EXPECT_EQ(second, Doc().SelectedEntity());
+    EXPECT_EQ(second, Sel().SelectedEntity());
     EXPECT_EQ(EntityGroup, PrevKindRead());
 }
 
@@ -213,7 +213,7 @@ public:
         SelectAsPlugin(EntityGroup, g);
         SetPrevAsPlugin(EntityGroup, other);
         const int32_t first[] = {QOR_group_get_first_polygon(g)};
-        Doc().SetSelectedPolygons(first);
+        Sel().SetSelectedPolygons(first);
         return g;
     }
     void Detach() {

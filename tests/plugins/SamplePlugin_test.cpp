@@ -144,7 +144,7 @@ TEST_F(SamplePlugin, ItsDeleteIsUndoneAndRedoneWithEditUndoAndRedo) {
     RequireSceneTreeNodes().AddNode(QString(), groupKey, QStringLiteral("SampleBox"),
                                     QStringLiteral("Group"));
     CreateNewCam();
-    const int32_t camera = Doc().SelectedEntity();
+    const int32_t camera = Sel().SelectedEntity();
     const QString cameraKey = TreeNodeKey(2, camera);
 
     QAction* remove = Button(QStringLiteral("Delete"));
@@ -152,8 +152,8 @@ TEST_F(SamplePlugin, ItsDeleteIsUndoneAndRedoneWithEditUndoAndRedo) {
     remove->trigger();
     EXPECT_FALSE(RequireSceneTreeNodes().HasNode(cameraKey));
     EXPECT_EQ(0, QOR_camera_get_save_flag(camera));
-    EXPECT_EQ(0, Doc().SelectedEntityType());
-    Doc().SetSelection(1, group);
+    EXPECT_EQ(0, Sel().SelectedEntityType());
+    Sel().Select(1, group);
     RecordSelectionChange();
     remove->trigger();
     EXPECT_FALSE(RequireSceneTreeNodes().HasNode(groupKey));
@@ -178,7 +178,7 @@ TEST_F(SamplePlugin, ItsDeleteIsUndoneAndRedoneWithEditUndoAndRedo) {
 }
 
 TEST_F(SamplePlugin, ItsDeleteWithNothingSelectedOnlySaysSo) {
-    Doc().SetSelection(0, Doc().SelectedEntity());
+    Sel().Select(0, Sel().SelectedEntity());
     RecordSelectionChange();
     form->MenuItem(QStringLiteral("mnuUndo"))->setEnabled(false);
     Button(QStringLiteral("Delete"))->trigger();
@@ -214,7 +214,7 @@ TEST_F(SamplePlugin, ItsTrackButtonMovesTheViewsCameraAlongTheSelectedTrackPoint
     const std::array<std::array<double, 3>, 4> points{{{10, 0, 5}, {20, 0, 5}, {20, 30, 5}, {-40, 30, 5}}};
     const int32_t track = QOR_track_create("Path", 0, points.front().data(), 4);
     ASSERT_NE(track, 0);
-    Doc().SetSelection(3, track);
+    Sel().Select(3, track);
     RecordSelectionChange();
     const int32_t camera = ViewportCameras.at(static_cast<size_t>(PicBoxFocused))->lngSceneCamera;
     QAction* button = Button(QStringLiteral("Track"));
@@ -252,7 +252,7 @@ TEST_F(SamplePlugin, ItsTrackButtonMovesTheViewsCameraAlongTheSelectedTrackPoint
 
     // Along a cyclic track the last point looks at the first.
     const int32_t ring = QOR_track_create("Ring", 1, points.front().data(), 4);
-    Doc().SetSelection(Doc().SelectedEntityType(), ring);
+    Sel().Select(Sel().SelectedEntityType(), ring);
     RecordSelectionChange();
     for (int press = 0; press < 4; ++press)
         button->trigger();
@@ -261,7 +261,7 @@ TEST_F(SamplePlugin, ItsTrackButtonMovesTheViewsCameraAlongTheSelectedTrackPoint
 
 TEST_F(SamplePlugin, ItsTrackButtonWithoutATrackOnlySaysSo) {
     ASSERT_EQ(0, QOR_track_get_first_track());
-    Doc().SetSelection(0, Doc().SelectedEntity());
+    Sel().Select(0, Sel().SelectedEntity());
     RecordSelectionChange();
     Button(QStringLiteral("Track"))->trigger();
     EXPECT_TRUE(form->StatusPanel(6)->text().contains(QStringLiteral("no track")));

@@ -87,7 +87,7 @@ std::vector<int32_t> UndoRoundTripTopGroups() {
 // What a command needs selected, reached through commands of their own (each checked like any
 // other): false when it could not be had.
 bool EnsureGroup(S& s) {
-    if (Doc().SelectedEntityType() == EntityGroup)
+    if (Sel().SelectedEntityType() == EntityGroup)
         return true;
     std::vector<QTreeWidgetItem*> groups;
     for (QTreeWidgetItem* node : S::Nodes(*trwGroupView::Instance()))
@@ -98,7 +98,7 @@ bool EnsureGroup(S& s) {
     QTreeWidgetItem* node = s.Pick(groups);
     s.Do("click on a group's node", Recording::Selection,
          [&] { s.ClickNode(*trwGroupView::Instance(), node); });
-    return !s.Failed() && Doc().SelectedEntityType() == EntityGroup;
+    return !s.Failed() && Sel().SelectedEntityType() == EntityGroup;
 }
 
 // The Edit Group tab in Edit Geometry with the sub-mode (gStr[6] Point, gStr[10] Polygon), or in
@@ -121,7 +121,7 @@ bool EnsureEditMode(S& s, const QString& subMode) {
 
 // A selection of polygons (or points) of the group: a rectangle in a view, else Select All.
 bool EnsureSubSelection(S& s, bool points) {
-    const auto selected = [&] { return points ? Doc().NumOfSelPts() > 0 : Doc().NumOfSelPols() > 0; };
+    const auto selected = [&] { return points ? Sel().NumOfSelPts() > 0 : Sel().NumOfSelPols() > 0; };
     if (selected())
         return true;
     const int view = s.Draw(4);
@@ -172,7 +172,7 @@ void RectangleSelect(S& s) {
 void EditMode(S& s) {
     s.Do("an edit mode", Recording::Undoable, [&] {
         WorkspacePanel& panel = Workspace();
-        if (Doc().SelectedEntityType() == EntityTrack) {
+        if (Sel().SelectedEntityType() == EntityTrack) {
             s.ShowTab(2);
             panel.ChooseEntry(*panel.cmbTrackPoint, s.Chance(0.7) ? gStr[6] : QStringLiteral("Track"));
             return;
@@ -518,8 +518,8 @@ void Mirror(S& s) {
 
 // The align dialog for a target picked in a viewport, as the Align tool's pick opens it.
 void Align(S& s) {
-    if (Doc().SelectedEntityType() == EntityNone || Doc().SelectedEntityType() == EntityTrack ||
-        Doc().SelectedEntityType() == EntityBackground)
+    if (Sel().SelectedEntityType() == EntityNone || Sel().SelectedEntityType() == EntityTrack ||
+        Sel().SelectedEntityType() == EntityBackground)
         return;
     std::vector<std::pair<int32_t, int32_t>> targets;
     for (const int32_t g : UndoRoundTripTopGroups())
@@ -623,9 +623,9 @@ void SelectionWindow(S& s) {
         chosen[i] = s.Chance(0.4);
     // Opening the window makes a sub-group's top-level group the selection without recording
     // it: that group is selected first, as a command of its own.
-    if (Doc().SelectedEntityType() == EntityGroup &&
-        QOR_group_get_father_group(Doc().SelectedEntity()) != Doc().RootGroup) {
-        const int32_t top = GetTopMostFatherGrpExcludingRootGrp(Doc().SelectedEntity());
+    if (Sel().SelectedEntityType() == EntityGroup &&
+        QOR_group_get_father_group(Sel().SelectedEntity()) != Doc().RootGroup) {
+        const int32_t top = GetTopMostFatherGrpExcludingRootGrp(Sel().SelectedEntity());
         if (QTreeWidgetItem* node =
                 trwGroupView::Instance()->FindNode(QStringLiteral("Group") + QString::number(top)))
             s.Do("click on a group's node", Recording::Selection,
@@ -904,11 +904,11 @@ void TransparentColour(S& s) {
         return;
     // One polygon: a click where a polygon of the group shows (another may stand in front).
     std::vector<int32_t> polygons;
-    for (int32_t p = QOR_group_get_first_polygon(Doc().SelectedEntity()); p != 0;
-         p = QOR_group_get_next_polygon(Doc().SelectedEntity(), p))
+    for (int32_t p = QOR_group_get_first_polygon(Sel().SelectedEntity()); p != 0;
+         p = QOR_group_get_next_polygon(Sel().SelectedEntity(), p))
         if (QOR_polygon_get_bitmap_handle(p) != 0)
             polygons.push_back(p);
-    for (int attempt = 0; attempt < 4 && !polygons.empty() && Doc().NumOfSelPols() != 1 && !s.Failed();
+    for (int attempt = 0; attempt < 4 && !polygons.empty() && Sel().NumOfSelPols() != 1 && !s.Failed();
          ++attempt) {
         const int view = s.Draw(4);
         double centre[3] = {};
@@ -922,7 +922,7 @@ void TransparentColour(S& s) {
         s.Choose(QStringLiteral("Select"));
         s.Do("a click on a polygon", Recording::Selection, [&] { s.DragInView(view, pixel, pixel); });
     }
-    if (Doc().NumOfSelPols() != 1 || QOR_polygon_get_bitmap_handle(Doc().SelPolsArray()[1]) == 0)
+    if (Sel().NumOfSelPols() != 1 || QOR_polygon_get_bitmap_handle(Sel().SelPolsArray()[1]) == 0)
         return;
     WorkspacePanel& panel = Workspace();
     const double x = s.DrawBetween(0, 1), y = s.DrawBetween(0, 1);
@@ -1046,7 +1046,7 @@ void Cut(S& s) {
     QAction* button = bar->actions().first();
     const int view = s.Draw(4);
     double centre[3] = {};
-    QOR_polygon_get_center(Doc().SelPolsArray()[static_cast<size_t>(1 + s.Draw(Doc().NumOfSelPols()))],
+    QOR_polygon_get_center(Sel().SelPolsArray()[static_cast<size_t>(1 + s.Draw(Sel().NumOfSelPols()))],
                            centre);
     QOR_camera_set_current(ViewportCameras[static_cast<size_t>(view)]->lngSceneCamera,
                            s.View(view).WindowHandle());
@@ -1077,8 +1077,8 @@ void Reduce(S& s) {
     // The simplification works on triangles: the group's polygons are made triangles first
     // when they are not.
     bool triangles = true;
-    for (int32_t p = QOR_group_get_first_polygon(Doc().SelectedEntity()); p != 0 && triangles;
-         p = QOR_group_get_next_polygon(Doc().SelectedEntity(), p))
+    for (int32_t p = QOR_group_get_first_polygon(Sel().SelectedEntity()); p != 0 && triangles;
+         p = QOR_group_get_next_polygon(Sel().SelectedEntity(), p))
         triangles = QOR_polygon_get_num_of_points(p) == 3;
     if (!triangles)
         s.Do(
@@ -1140,7 +1140,7 @@ void PluginAction(S& s) {
         s.Note("the sample plug-in's Delete is out of reach");
         return;
     }
-    if (Doc().SelectedEntityType() == 0 || s.Chance(0.5))
+    if (Sel().SelectedEntityType() == 0 || s.Chance(0.5))
         TreeClick(s);
     s.Do(
         "the plug-in's Delete", Recording::Undoable, [&] { remove->trigger(); }, Undeleting());

@@ -103,29 +103,29 @@ std::string EntityText(int32_t kind, int32_t handle) {
 // polygons, points and track points.
 std::string SelectionText() {
     std::ostringstream out;
-    out << "kind " << Doc().SelectedEntityType();
-    if (Doc().SelectedEntityType() == EntityMultiple) {
+    out << "kind " << Sel().SelectedEntityType();
+    if (Sel().SelectedEntityType() == EntityMultiple) {
         out << " groups [";
-        for (int32_t i = 1; i <= Doc().SelObjects().NumOfGrps(); ++i)
-            out << (i > 1 ? ", " : "") << GroupPath(Doc().SelObjects().GetGrp(i));
+        for (int32_t i = 1; i <= Sel().SelObjects().NumOfGrps(); ++i)
+            out << (i > 1 ? ", " : "") << GroupPath(Sel().SelObjects().GetGrp(i));
         out << "] cameras [";
-        for (int32_t i = 1; i <= Doc().SelObjects().NumOfCams(); ++i)
-            out << (i > 1 ? ", " : "") << EntityText(EntityCamera, Doc().SelObjects().GetCam(i));
+        for (int32_t i = 1; i <= Sel().SelObjects().NumOfCams(); ++i)
+            out << (i > 1 ? ", " : "") << EntityText(EntityCamera, Sel().SelObjects().GetCam(i));
         out << "] lights [";
-        for (int32_t i = 1; i <= Doc().SelObjects().NumOfLights(); ++i)
-            out << (i > 1 ? ", " : "") << EntityText(EntityLight, Doc().SelObjects().GetLight(i));
+        for (int32_t i = 1; i <= Sel().SelObjects().NumOfLights(); ++i)
+            out << (i > 1 ? ", " : "") << EntityText(EntityLight, Sel().SelObjects().GetLight(i));
         out << "]";
-    } else if (Doc().SelectedEntityType() != 0) {
-        out << " " << EntityText(Doc().SelectedEntityType(), Doc().SelectedEntity());
+    } else if (Sel().SelectedEntityType() != 0) {
+        out << " " << EntityText(Sel().SelectedEntityType(), Sel().SelectedEntity());
     }
     // The entity's part ends here; the sub-object selection follows.
     out << " |";
-    if (Doc().SelectedEntityType() == EntityGroup) {
+    if (Sel().SelectedEntityType() == EntityGroup) {
         // Polygons and points by their place in the group's walk.
         std::map<int32_t, std::string> polygons, points;
         int p = 0;
-        for (int32_t pol = QOR_group_get_first_polygon(Doc().SelectedEntity()); pol != 0;
-             pol = QOR_group_get_next_polygon(Doc().SelectedEntity(), pol), ++p) {
+        for (int32_t pol = QOR_group_get_first_polygon(Sel().SelectedEntity()); pol != 0;
+             pol = QOR_group_get_next_polygon(Sel().SelectedEntity(), pol), ++p) {
             polygons[pol] = "#" + std::to_string(p);
             int k = 0;
             for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0;
@@ -137,11 +137,11 @@ std::string SelectionText() {
             return at == names.end() ? "?" + std::to_string(handle) : at->second;
         };
         out << " polygons [";
-        for (int32_t i = 1; i <= Doc().NumOfSelPols(); ++i)
-            out << (i > 1 ? " " : "") << name(polygons, Doc().SelPolsArray()[static_cast<size_t>(i)]);
+        for (int32_t i = 1; i <= Sel().NumOfSelPols(); ++i)
+            out << (i > 1 ? " " : "") << name(polygons, Sel().SelPolsArray()[static_cast<size_t>(i)]);
         out << "] points [";
-        for (int32_t i = 1; i <= Doc().NumOfSelPts(); ++i)
-            out << (i > 1 ? " " : "") << name(points, Doc().SelPtsArray()[static_cast<size_t>(i)]);
+        for (int32_t i = 1; i <= Sel().NumOfSelPts(); ++i)
+            out << (i > 1 ? " " : "") << name(points, Sel().SelPtsArray()[static_cast<size_t>(i)]);
         out << "]";
         // The texture-map editor's two lists of selected texture points.
         const frmTextureMapping& editor = frmTextureMapping::Instance();
@@ -152,10 +152,10 @@ std::string SelectionText() {
             out << "]";
         }
     }
-    if (Doc().SelectedEntityType() == EntityTrack) {
+    if (Sel().SelectedEntityType() == EntityTrack) {
         out << " track points [";
-        for (int32_t i = 1; i <= Doc().NumOfSelTrackPts(); ++i)
-            out << (i > 1 ? " " : "") << Doc().SelTrackPtsArray()[static_cast<size_t>(i)];
+        for (int32_t i = 1; i <= Sel().NumOfSelTrackPts(); ++i)
+            out << (i > 1 ? " " : "") << Sel().SelTrackPtsArray()[static_cast<size_t>(i)];
         out << "]";
     }
     return out.str();
@@ -170,7 +170,7 @@ std::string SelectionText() {
 // tell two states apart. (The table itself is built when a user needs it, so only what the
 // selection takes from it counts.)
 std::string WeldedText() {
-    if (Doc().SelectedEntityType() != EntityGroup)
+    if (Sel().SelectedEntityType() != EntityGroup)
         return {};
     struct Place {
         int polygon;
@@ -178,8 +178,8 @@ std::string WeldedText() {
     };
     std::map<int32_t, int> places;
     std::map<int32_t, Place> points;
-    for (int32_t pol = QOR_group_get_first_polygon(Doc().SelectedEntity()); pol != 0;
-         pol = QOR_group_get_next_polygon(Doc().SelectedEntity(), pol)) {
+    for (int32_t pol = QOR_group_get_first_polygon(Sel().SelectedEntity()); pol != 0;
+         pol = QOR_group_get_next_polygon(Sel().SelectedEntity(), pol)) {
         const int place = static_cast<int>(places.size());
         places.emplace(pol, place);
         for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt)) {
@@ -190,8 +190,8 @@ std::string WeldedText() {
     }
     std::vector<std::string> carried;
     std::set<int32_t> carriedPoints;
-    for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts(); ++i) {
-        const int32_t k = Doc().SelPolsRelatedPtsArray()[static_cast<size_t>(i)];
+    for (int32_t i = 1; i <= Sel().NumOfSelPolsRelatedPts(); ++i) {
+        const int32_t k = Sel().SelPolsRelatedPtsArray()[static_cast<size_t>(i)];
         if (k < 1 || k > NumOfWeldedPts()) {
             carried.push_back("!" + std::to_string(k));
             continue;
@@ -227,8 +227,8 @@ std::string WeldedText() {
     for (const std::string& c : carried)
         out += " " + c;
     out += " | selected points' polygons";
-    for (int32_t i = 1; i <= Doc().NumOfSelPtsPols(); ++i) {
-        const auto at = places.find(Doc().SelPtsPolArray()[static_cast<size_t>(i)]);
+    for (int32_t i = 1; i <= Sel().NumOfSelPtsPols(); ++i) {
+        const auto at = places.find(Sel().SelPtsPolArray()[static_cast<size_t>(i)]);
         out += at == places.end() ? " ?" : " #" + std::to_string(at->second);
     }
     return out;
@@ -274,12 +274,12 @@ std::string HiddenMarksDisagree() {
 std::string CountsDisagree(const Form1& form) {
     const auto polygons = [](int32_t group) { return int64_t{QOR_group_get_number_of_polygons(group)}; };
     std::string selected;
-    if (Doc().SelectedEntityType() == EntityGroup) {
-        selected = std::to_string(polygons(Doc().SelectedEntity()));
-    } else if (Doc().SelectedEntityType() == EntityMultiple) {
+    if (Sel().SelectedEntityType() == EntityGroup) {
+        selected = std::to_string(polygons(Sel().SelectedEntity()));
+    } else if (Sel().SelectedEntityType() == EntityMultiple) {
         int64_t total = 0;
-        for (int32_t i = 1; i <= Doc().SelObjects().NumOfGrps(); ++i)
-            total += polygons(Doc().SelObjects().GetGrp(i));
+        for (int32_t i = 1; i <= Sel().SelObjects().NumOfGrps(); ++i)
+            total += polygons(Sel().SelObjects().GetGrp(i));
         selected = std::to_string(total);
     }
     const std::string counted = "[" + std::to_string(polygons(Doc().RootGroup)) + "] [" + selected + "]";
@@ -330,13 +330,13 @@ std::string ScreenText(const Form1& form, bool withRedo) {
         // light as its tab comes up, so what the user meets there is the entity's own place.
         const int tab = form.tabWorkspace()->currentIndex();
         const auto selectedPlace = [](int32_t kind, int i) -> std::optional<double> {
-            if (Doc().SelectedEntityType() != kind)
+            if (Sel().SelectedEntityType() != kind)
                 return std::nullopt;
             std::array<double, 3> at{};
             if (kind == EntityCamera)
-                QOR_camera_get_location1(Doc().SelectedEntity(), at.data());
+                QOR_camera_get_location1(Sel().SelectedEntity(), at.data());
             else
-                QOR_light_get_location(Doc().SelectedEntity(), at.data());
+                QOR_light_get_location(Sel().SelectedEntity(), at.data());
             return at[static_cast<size_t>(i)];
         };
         if (!panel->frmCam->isHidden()) {

@@ -55,10 +55,7 @@ protected:
     }
     // The entity selection as a starting state: nothing told, the previous selection kept.
     static void SelectEntity(Document& d, int32_t kind, int32_t handle) {
-        Document::SelectionChange quiet;
-        quiet.previous = Document::Previous::Kept;
-        quiet.tell = false;
-        d.SetSelection(kind, handle, quiet);
+        d.Sel().SelectQuietlyKeepingPrevious(kind, handle);
     }
     void SelectEntity(int32_t kind, int32_t handle) { SelectEntity(doc, kind, handle); }
     static std::vector<int32_t> PointsOf(int32_t polygon) {
@@ -73,7 +70,7 @@ protected:
 
     // What must follow from the lists, worked out from the engine afresh.
     void ExpectAgreement() const {
-        const std::vector<int32_t> pols = Entries(doc.SelPolsArray(), doc.NumOfSelPols());
+        const std::vector<int32_t> pols = Entries(doc.Sel().SelPolsArray(), doc.Sel().NumOfSelPols());
         std::set<int32_t> welded;
         Vector3D sum{};
         for (const int32_t p : pols) {
@@ -87,14 +84,14 @@ protected:
                             welded.insert(k);
         }
         const std::vector<int32_t> related =
-            Entries(doc.SelPolsRelatedPtsArray(), doc.NumOfSelPolsRelatedPts());
+            Entries(doc.Sel().SelPolsRelatedPtsArray(), doc.Sel().NumOfSelPolsRelatedPts());
         EXPECT_EQ(welded, std::set<int32_t>(related.begin(), related.end()))
             << "welded points of the polygons";
         EXPECT_EQ(welded.size(), related.size()) << "each welded position once";
         for (int k = 0; k < 3 && !pols.empty(); ++k)
-            EXPECT_NEAR(sum[k] / static_cast<double>(pols.size()), doc.SelPolsAvgCenter()[k], 1e-12);
+            EXPECT_NEAR(sum[k] / static_cast<double>(pols.size()), doc.Sel().SelPolsAvgCenter()[k], 1e-12);
 
-        const std::vector<int32_t> pts = Entries(doc.SelPtsArray(), doc.NumOfSelPts());
+        const std::vector<int32_t> pts = Entries(doc.Sel().SelPtsArray(), doc.Sel().NumOfSelPts());
         const std::set<int32_t> chosen(pts.begin(), pts.end());
         // Worked out while the group is selected.
         std::vector<int32_t> using_;
@@ -104,7 +101,7 @@ protected:
                     using_.push_back(p);
                     break;
                 }
-        EXPECT_EQ(using_, Entries(doc.SelPtsPolArray(), doc.NumOfSelPtsPols())) << "polygons of the points";
+        EXPECT_EQ(using_, Entries(doc.Sel().SelPtsPolArray(), doc.Sel().NumOfSelPtsPols())) << "polygons of the points";
         Vector3D mean{};
         for (const int32_t q : pts) {
             Vector3D xyz{};
@@ -112,9 +109,9 @@ protected:
             AddToVector(mean, xyz);
         }
         for (int k = 0; k < 3 && !pts.empty(); ++k)
-            EXPECT_NEAR(mean[k] / static_cast<double>(pts.size()), doc.SelPtsAvgCenter()[k], 1e-12);
+            EXPECT_NEAR(mean[k] / static_cast<double>(pts.size()), doc.Sel().SelPtsAvgCenter()[k], 1e-12);
 
-        ASSERT_EQ(static_cast<std::size_t>(doc.NumOfSelTrackPts()) + 1, doc.SelTrackPtsArray().size())
+        ASSERT_EQ(static_cast<std::size_t>(doc.Sel().NumOfSelTrackPts()) + 1, doc.Sel().SelTrackPtsArray().size())
             << "the track-point list holds exactly its selection";
     }
 
@@ -131,7 +128,7 @@ private:
 // follows agrees with the lists afterwards, and the polygon selection is told once when the
 // operation tells it and never otherwise.
 TEST_F(PartSelectionTest, EachChangeLeavesWhatFollowsInAgreementAndTellsOnceOrNot) {
-    using Quiet = std::integral_constant<Document::PartNotice, Document::PartNotice::Quiet>;
+    using Quiet = std::integral_constant<Selection::PartNotice, Selection::PartNotice::Quiet>;
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -139,44 +136,44 @@ TEST_F(PartSelectionTest, EachChangeLeavesWhatFollowsInAgreementAndTellsOnceOrNo
     };
     const std::vector<int32_t> corners = PointsOf(right);
     const Case cases[] = {
-        {"one polygon", [&] { doc.SetSelectedPolygons(std::vector<int32_t>{left}); }, 1},
+        {"one polygon", [&] { doc.Sel().SetSelectedPolygons(std::vector<int32_t>{left}); }, 1},
         {"polygons in another order",
          [&] {
-             doc.SetSelectedPolygons(std::vector<int32_t>{right, left});
+             doc.Sel().SetSelectedPolygons(std::vector<int32_t>{right, left});
          },
          1},
-        {"no polygon", [&] { doc.SetSelectedPolygons({}); }, 1},
-        {"polygons, quietly", [&] { doc.SetSelectedPolygons(std::vector<int32_t>{right}, Quiet::value); }, 0},
+        {"no polygon", [&] { doc.Sel().SetSelectedPolygons({}); }, 1},
+        {"polygons, quietly", [&] { doc.Sel().SetSelectedPolygons(std::vector<int32_t>{right}, Quiet::value); }, 0},
         {"one point of the shared edge",
-         [&] { doc.SetSelectedPoints(std::vector<int32_t>{PointsOf(left)[1]}); }, 0},
+         [&] { doc.Sel().SetSelectedPoints(std::vector<int32_t>{PointsOf(left)[1]}); }, 0},
         {"points of both squares",
          [&] {
-             doc.SetSelectedPoints(std::vector<int32_t>{corners[3], PointsOf(left)[0]});
+             doc.Sel().SetSelectedPoints(std::vector<int32_t>{corners[3], PointsOf(left)[0]});
          },
          0},
-        {"no point", [&] { doc.SetSelectedPoints({}); }, 0},
-        {"parts cleared", [&] { doc.ClearSelectedParts(); }, 1},
-        {"parts cleared quietly", [&] { doc.ClearSelectedParts(Quiet::value); }, 0},
+        {"no point", [&] { doc.Sel().SetSelectedPoints({}); }, 0},
+        {"parts cleared", [&] { doc.Sel().ClearSelectedParts(); }, 1},
+        {"parts cleared quietly", [&] { doc.Sel().ClearSelectedParts(Quiet::value); }, 0},
         {"track points",
          [&] {
              SelectEntity(EntityTrack, track);
-             doc.SetSelectedTrackPoints(std::vector<int32_t>{2, 0});
-             EXPECT_EQ((Vector3D{1, 2, 0}), doc.SelTrackPtsAvgCenter());
+             doc.Sel().SetSelectedTrackPoints(std::vector<int32_t>{2, 0});
+             EXPECT_EQ((Vector3D{1, 2, 0}), doc.Sel().SelTrackPtsAvgCenter());
          },
          0},
         {"no track point",
          [&] {
              SelectEntity(EntityTrack, track);
-             doc.SetSelectedTrackPoints({});
+             doc.Sel().SetSelectedTrackPoints({});
          },
          0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SelectEntity(EntityGroup, group);
-        doc.SetSelectedPolygons(std::vector<int32_t>{left, right});
-        doc.SetSelectedPoints(corners);
-        doc.SetSelectedTrackPoints(std::vector<int32_t>{1});
+        doc.Sel().SetSelectedPolygons(std::vector<int32_t>{left, right});
+        doc.Sel().SetSelectedPoints(corners);
+        doc.Sel().SetSelectedTrackPoints(std::vector<int32_t>{1});
         notices = 0;
         c.change();
         EXPECT_EQ(c.notices, notices);
@@ -186,35 +183,35 @@ TEST_F(PartSelectionTest, EachChangeLeavesWhatFollowsInAgreementAndTellsOnceOrNo
 
 // The centres stay where they were while nothing is selected: the next move starts from them.
 TEST_F(PartSelectionTest, EmptyingASelectionKeepsItsCentre) {
-    doc.SetSelectedPolygons(std::vector<int32_t>{right});
-    doc.SetSelectedPoints(PointsOf(left));
-    doc.ClearSelectedParts();
-    EXPECT_EQ((Vector3D{1.5, 0.5, 0}), doc.SelPolsAvgCenter());
-    EXPECT_EQ((Vector3D{0.5, 0.5, 0}), doc.SelPtsAvgCenter());
-    EXPECT_EQ(0, doc.NumOfSelPolsRelatedPts());
-    EXPECT_EQ(0, doc.NumOfSelPtsPols());
+    doc.Sel().SetSelectedPolygons(std::vector<int32_t>{right});
+    doc.Sel().SetSelectedPoints(PointsOf(left));
+    doc.Sel().ClearSelectedParts();
+    EXPECT_EQ((Vector3D{1.5, 0.5, 0}), doc.Sel().SelPolsAvgCenter());
+    EXPECT_EQ((Vector3D{0.5, 0.5, 0}), doc.Sel().SelPtsAvgCenter());
+    EXPECT_EQ(0, doc.Sel().NumOfSelPolsRelatedPts());
+    EXPECT_EQ(0, doc.Sel().NumOfSelPtsPols());
 }
 
 // Points of another group use no polygon of the selected one; without a selected group no
 // polygon uses the points.
 TEST_F(PartSelectionTest, ThePolygonsOfThePointsAreTheSelectedGroupsOnly) {
-    doc.SetSelectedPoints(PointsOf(away));
-    EXPECT_EQ(0, doc.NumOfSelPtsPols());
+    doc.Sel().SetSelectedPoints(PointsOf(away));
+    EXPECT_EQ(0, doc.Sel().NumOfSelPtsPols());
     SelectEntity(EntityNone, 0);
-    doc.SetSelectedPoints(PointsOf(left));
-    EXPECT_EQ(0, doc.NumOfSelPtsPols());
+    doc.Sel().SetSelectedPoints(PointsOf(left));
+    EXPECT_EQ(0, doc.Sel().NumOfSelPtsPols());
 }
 
 // A selection past the list's limit raises error 9 and leaves the selection and its notice as
 // they were.
 TEST_F(PartSelectionTest, TooManyPolygonsChangeNothingAndTellNothing) {
-    doc.SetSelectedPolygons(std::vector<int32_t>{left});
+    doc.Sel().SetSelectedPolygons(std::vector<int32_t>{left});
     notices = 0;
     const std::vector<int32_t> many(static_cast<std::size_t>(MaxSelPols) + 1, right);
-    EXPECT_THROW(doc.SetSelectedPolygons(many), AppError);
+    EXPECT_THROW(doc.Sel().SetSelectedPolygons(many), AppError);
     EXPECT_EQ(0, notices);
-    ASSERT_EQ(1, doc.NumOfSelPols());
-    EXPECT_EQ(left, doc.SelPolsArray()[1]);
+    ASSERT_EQ(1, doc.Sel().NumOfSelPols());
+    EXPECT_EQ(left, doc.Sel().SelPolsArray()[1]);
     ExpectAgreement();
 }
 
@@ -222,11 +219,11 @@ TEST_F(PartSelectionTest, TooManyPolygonsChangeNothingAndTellNothing) {
 TEST_F(PartSelectionTest, ADocumentNotCurrentWorksOutItsOwnSelection) {
     Document second;
     SelectEntity(second, EntityGroup, group);
-    second.SetSelectedPoints(PointsOf(right));
-    EXPECT_EQ(0, doc.NumOfSelPtsPols());
-    ASSERT_EQ(1, second.NumOfSelPtsPols());
-    EXPECT_EQ(right, second.SelPtsPolArray()[1]);
-    EXPECT_EQ((Vector3D{1.5, 0.5, 0}), second.SelPtsAvgCenter());
+    second.Sel().SetSelectedPoints(PointsOf(right));
+    EXPECT_EQ(0, doc.Sel().NumOfSelPtsPols());
+    ASSERT_EQ(1, second.Sel().NumOfSelPtsPols());
+    EXPECT_EQ(right, second.Sel().SelPtsPolArray()[1]);
+    EXPECT_EQ((Vector3D{1.5, 0.5, 0}), second.Sel().SelPtsAvgCenter());
 }
 
 } // namespace

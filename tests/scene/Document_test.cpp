@@ -35,7 +35,7 @@ struct Noting {
     ~Noting() {
         if (!name.empty())
             Goings().push_back(name +
-                               (document && document->SelObjects().NumOfCams() == 1 ? "+selection" : ""));
+                               (document && document->Sel().SelObjects().NumOfCams() == 1 ? "+selection" : ""));
     }
 };
 struct First : Noting {};
@@ -68,10 +68,8 @@ TEST(DocumentTest, PartsGoWithTheDocumentTheLastMadeFirstWhileItsMembersStillSta
         Document doc;
         MultipleSelection members;
         members.AddCamHandles(5);
-        Document::SelectionChange change;
-        change.members = &members;
-        change.tell = false;
-        doc.SetSelection(EntityMultiple, 0, change);
+        doc.Sel().SelectQuietly(EntityMultiple, 0);
+        doc.Sel().SetMembersQuietly(members);
         for (Noting* part : std::initializer_list<Noting*>{&doc.Part<First>(), &doc.Part<Second>()}) {
             part->name = part == &doc.Part<First>() ? "first" : "second";
             part->document = &doc;
@@ -99,15 +97,15 @@ TEST_F(CurrentDocumentTest, WithoutADocumentReachingItIsAnError) {
 
 TEST(DocumentTest, ANewDocumentHoldsNothingOfAWorld) {
     Document doc;
-    EXPECT_EQ(0, doc.SelectedEntityType());
-    EXPECT_EQ(0, doc.SelectedEntity());
+    EXPECT_EQ(0, doc.Sel().SelectedEntityType());
+    EXPECT_EQ(0, doc.Sel().SelectedEntity());
     EXPECT_EQ(0, doc.RootGroup);
-    EXPECT_EQ(0, doc.NumOfSelPols());
+    EXPECT_EQ(0, doc.Sel().NumOfSelPols());
     EXPECT_EQ(0, doc.AddedWorldGrp);
     EXPECT_TRUE(doc.CurrentWorldFile.isEmpty());
-    EXPECT_EQ(0, doc.SelObjects().TotalEntities());
-    EXPECT_EQ(0, doc.PrevSelectedEntityType());
-    EXPECT_EQ(MaxSelPols, doc.SelPolsArray().Limit());
+    EXPECT_EQ(0, doc.Sel().SelObjects().TotalEntities());
+    EXPECT_EQ(0, doc.Sel().PrevSelectedEntityType());
+    EXPECT_EQ(MaxSelPols, doc.Sel().SelPolsArray().Limit());
 }
 
 // A current document over a world of groups A (with A1 below it), B and C below a root group,
@@ -562,24 +560,22 @@ TEST_F(DocumentOperationsTest, PolygonsMovedOutOfTheSelectedGroupLeaveThePolygon
         }
         QOR_polygon_set_group(polygons.back(), a);
     }
-    Document::SelectionChange quiet;
-    quiet.tell = false;
-    doc.SetSelection(EntityGroup, a, quiet);
-    doc.SetSelectedPolygons(polygons);
+    doc.Sel().SelectQuietly(EntityGroup, a);
+    doc.Sel().SetSelectedPolygons(polygons);
     int deselections = 0;
     held.push_back(GetSceneHub().SelectedPolygonsChanged.Connect([&] { ++deselections; }));
 
     const int32_t below[] = {polygons[0]};
     doc.MovePolygons(a1, below);
-    EXPECT_EQ(3, doc.NumOfSelPols());
+    EXPECT_EQ(3, doc.Sel().NumOfSelPols());
     EXPECT_EQ(0, deselections);
 
     const int32_t away[] = {polygons[2], polygons[1]};
     doc.MovePolygons(b, away);
-    ASSERT_EQ(1, doc.NumOfSelPols());
-    EXPECT_EQ(polygons[0], doc.SelPolsArray()[1]);
+    ASSERT_EQ(1, doc.Sel().NumOfSelPols());
+    EXPECT_EQ(polygons[0], doc.Sel().SelPolsArray()[1]);
     EXPECT_EQ(1, deselections);
-    EXPECT_NEAR(0.5, doc.SelPolsAvgCenter()[0], 1e-9) << "the centre of the polygon still selected";
+    EXPECT_NEAR(0.5, doc.Sel().SelPolsAvgCenter()[0], 1e-9) << "the centre of the polygon still selected";
     for (const int32_t p : polygons)
         QOR_polygon_delete(p);
 }
@@ -609,9 +605,7 @@ TEST_F(DocumentOperationsTest, AnOperationOnADocumentThatIsNotTheCurrentOneChang
     // A selection set as the test's starting state, nothing told; the one so far becomes the
     // previous one.
     const auto Quietly = [](Document& d, int32_t kind, int32_t handle) {
-        Document::SelectionChange change;
-        change.tell = false;
-        d.SetSelection(kind, handle, change);
+        d.Sel().SelectQuietly(kind, handle);
     };
     std::vector<int32_t> made;
     std::vector<int32_t> groups;
@@ -619,21 +613,21 @@ TEST_F(DocumentOperationsTest, AnOperationOnADocumentThatIsNotTheCurrentOneChang
         {"its selection set: the one it had becomes its previous one",
          [&](Document& other) {
              Quietly(other, EntityGroup, b);
-             other.SetSelection(EntityGroup, a);
+             other.Sel().Select(EntityGroup, a);
          },
-         [&](Document& d) { return Name(d.PrevSelectedEntity()) + ">" + Name(d.SelectedEntity()); }, "B>A",
+         [&](Document& d) { return Name(d.Sel().PrevSelectedEntity()) + ">" + Name(d.Sel().SelectedEntity()); }, "B>A",
          "C>C"},
         {"polygons moved out of its selected group: its polygon centre follows",
          [&](Document& other) {
              made = {polygon("p", 0, a), polygon("q", 10, a)};
              Quietly(other, EntityGroup, a);
-             other.SetSelectedPolygons(made, Document::PartNotice::Quiet);
+             other.Sel().SetSelectedPolygons(made, Selection::PartNotice::Quiet);
              const int32_t away[] = {made[1]};
              other.MovePolygons(b, away);
          },
          [](Document& d) {
-             return std::to_string(d.NumOfSelPols()) + " at " +
-                    std::to_string(std::lround(2 * d.SelPolsAvgCenter()[0]));
+             return std::to_string(d.Sel().NumOfSelPols()) + " at " +
+                    std::to_string(std::lround(2 * d.Sel().SelPolsAvgCenter()[0]));
          },
          "1 at 1", "0 at 0"},
         {"polygons brought into its world: its group tree lists them",
@@ -656,14 +650,14 @@ TEST_F(DocumentOperationsTest, AnOperationOnADocumentThatIsNotTheCurrentOneChang
              other.Rename(EntityGroup, g, QStringLiteral("H"));
              Quietly(other, EntityGroup, g);
          },
-         [](Document& d) { return d.SelectedEntity() != 0 ? Name(d.SelectedEntity()) : std::string("none"); },
+         [](Document& d) { return d.Sel().SelectedEntity() != 0 ? Name(d.Sel().SelectedEntity()) : std::string("none"); },
          "H", "C"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Quietly(doc, EntityGroup, c);
         Quietly(doc, EntityGroup, c);
-        doc.ClearSelectedParts(Document::PartNotice::Quiet);
+        doc.Sel().ClearSelectedParts(Selection::PartNotice::Quiet);
         Document other;
         other.RootGroup = doc.RootGroup;
         other.TreeNodes().PopulateGroups();

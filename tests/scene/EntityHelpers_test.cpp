@@ -26,8 +26,8 @@ protected:
         Doc().CameraMarkers = std::make_unique<CameraGrp>();
         Doc().LightMarkers = std::make_unique<LightGrp>();
         EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
-        SetTestSelection(EntityNone, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
+        SetTestSelection(EntityNone, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
         camera = QOR_camera_create("cam");
         const double camAt[3] = {20, 0, 0};
         QOR_camera_set_location1(camera, camAt);
@@ -37,8 +37,8 @@ protected:
         track = QOR_track_create("path", 0, points, 2);
     }
     void TearDown() override {
-        SetTestSelection(EntityNone, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
+        SetTestSelection(EntityNone, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
         EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         Doc().CameraMarkers.reset();
         Doc().LightMarkers.reset();
@@ -62,7 +62,7 @@ TEST_F(EntityHelpersTest, NamesComeBackCutAtTheirEnd) {
 }
 
 TEST_F(EntityHelpersTest, LocationByKind) {
-    Doc().PlaceSelObjsAvgCenter({7, 7, 7});
+    Sel().PlaceSelObjsAvgCenter({7, 7, 7});
     struct Case {
         int32_t kind;
         int32_t handle;
@@ -89,14 +89,14 @@ TEST_F(EntityHelpersTest, LocationByKind) {
 TEST_F(EntityHelpersTest, BoxOfAGroupATrackAndOtherKinds) {
     const BoxExtents cube{4, -4, 1, 6, -2, 3};
     BoxExtents box{};
-    GetEntityBBox(EntityGroup, world.cube, box, Doc().SelObjects());
+    GetEntityBBox(EntityGroup, world.cube, box, Sel().SelObjects());
     EXPECT_EQ(cube, box);
-    GetEntityBBox(EntityTrack, track, box, Doc().SelObjects());
+    GetEntityBBox(EntityTrack, track, box, Sel().SelObjects());
     EXPECT_EQ((BoxExtents{0, 0, 0, 2, 4, 6}), box);
     // A camera or a light is boxed by the whole world, not by its marker.
     for (int32_t kind : {EntityCamera, EntityLight, EntityNone}) {
         box = {};
-        GetEntityBBox(kind, camera, box, Doc().SelObjects());
+        GetEntityBBox(kind, camera, box, Sel().SelObjects());
         EXPECT_EQ(cube, box) << "kind " << kind;
     }
 }
@@ -104,13 +104,13 @@ TEST_F(EntityHelpersTest, BoxOfAGroupATrackAndOtherKinds) {
 TEST_F(EntityHelpersTest, BoxOfAWorldWithoutPolygonsIsLeftAsGiven) {
     QOR_engine_close();
     BoxExtents box{1, 2, 3, 4, 5, 6};
-    GetEntityBBox(EntityCamera, 0, box, Doc().SelObjects());
+    GetEntityBBox(EntityCamera, 0, box, Sel().SelObjects());
     EXPECT_EQ((BoxExtents{1, 2, 3, 4, 5, 6}), box);
 }
 
 TEST_F(EntityHelpersTest, BoxOfAMultipleSelectionMergesGroupsAndMarkersButNotTracks) {
     BoxExtents box{};
-    GetEntityBBox(EntityMultiple, 0, box, Doc().SelObjects());
+    GetEntityBBox(EntityMultiple, 0, box, Sel().SelObjects());
     EXPECT_EQ((BoxExtents{1e31, 1e31, 1e31, -1e31, -1e31, -1e31}), box);
 
     Doc().CameraMarkers->Add(camera);
@@ -118,7 +118,7 @@ TEST_F(EntityHelpersTest, BoxOfAMultipleSelectionMergesGroupsAndMarkersButNotTra
     EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(track); });
     BoxExtents marker{};
     QOR_group_get_bounding_box(Doc().CameraMarkers->GetCamGrp(camera), marker.data());
-    GetEntityBBox(EntityMultiple, 0, box, Doc().SelObjects());
+    GetEntityBBox(EntityMultiple, 0, box, Sel().SelObjects());
     EXPECT_EQ(marker, box);
 
     Doc().LightMarkers->Add(light, 0);
@@ -126,7 +126,7 @@ TEST_F(EntityHelpersTest, BoxOfAMultipleSelectionMergesGroupsAndMarkersButNotTra
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(world.cube); });
     BoxExtents lamp{};
     QOR_group_get_bounding_box(Doc().LightMarkers->GetLightGrp(light), lamp.data());
-    GetEntityBBox(EntityMultiple, 0, box, Doc().SelObjects());
+    GetEntityBBox(EntityMultiple, 0, box, Sel().SelObjects());
     const BoxExtents cube{4, -4, 1, 6, -2, 3};
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(std::min({cube[k], marker[k], lamp[k]}), box[k]) << "minimum " << k;
@@ -138,7 +138,7 @@ TEST_F(EntityHelpersTest, MultipleSelectionSkipsAMemberWithoutAMarker) {
     // Group 0 would stand for the whole world.
     EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(camera); });
     BoxExtents box{};
-    GetEntityBBox(EntityMultiple, 0, box, Doc().SelObjects());
+    GetEntityBBox(EntityMultiple, 0, box, Sel().SelObjects());
     EXPECT_EQ((BoxExtents{1e31, 1e31, 1e31, -1e31, -1e31, -1e31}), box);
 }
 
@@ -226,15 +226,15 @@ TEST_F(EntityHelpersTest, PresenceInTheWorldGoesByKind) {
 }
 
 TEST_F(EntityHelpersTest, SelectionTestsLookAtTheKindFirst) {
-    SetTestSelection(EntityCamera, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), world.cube);
+    SetTestSelection(EntityCamera, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), world.cube);
     EXPECT_FALSE(IsGroupSelected(world.cube));
-    SetTestSelection(Doc().SelectedEntityType(), camera);
+    SetTestSelection(Sel().SelectedEntityType(), camera);
     EXPECT_TRUE(IsCameraSelected(camera));
     EXPECT_FALSE(IsLightSelected(camera));
 
-    SetTestSelection(EntityMultiple, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), 0);
+    SetTestSelection(EntityMultiple, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), 0);
     const int32_t other = QOR_group_create("other");
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(world.parent); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(other); });
@@ -245,8 +245,8 @@ TEST_F(EntityHelpersTest, SelectionTestsLookAtTheKindFirst) {
     EXPECT_FALSE(IsCameraSelected(camera));
     EXPECT_FALSE(IsGroupSelected(QOR_group_create("unselected")));
 
-    SetTestSelection(EntityTrack, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), world.cube);
+    SetTestSelection(EntityTrack, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), world.cube);
     EXPECT_FALSE(IsGroupSelected(world.cube));
 }
 

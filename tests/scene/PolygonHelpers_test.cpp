@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         QOR_engine_close();
         group = QOR_group_create("g");
-        Doc().SetSelectedPolygons({});
+        Sel().SetSelectedPolygons({});
     }
     void TearDown() override { QOR_engine_close(); }
 
@@ -185,7 +185,7 @@ TEST_F(PolygonHelpersTest, GroupSettersReachEveryPolygonOfSubGroups) {
 TEST_F(PolygonHelpersTest, AverageNormalOfTheSelectedPolygons) {
     const CubeWorld world;
     const auto average = [](std::initializer_list<int32_t> polygons) {
-        Doc().SetSelectedPolygons(std::vector<int32_t>(polygons));
+        Sel().SetSelectedPolygons(std::vector<int32_t>(polygons));
         PlaneEquation result{};
         GetSelPolsAvgNormal(result);
         return result;
@@ -203,7 +203,7 @@ TEST_F(PolygonHelpersTest, AverageNormalOfTheSelectedPolygons) {
 }
 
 TEST_F(PolygonHelpersTest, AverageNormalOfNoSelectionRaisesDivisionByZero) {
-    Doc().SetSelectedPolygons({});
+    Sel().SetSelectedPolygons({});
     PlaneEquation result{};
     try {
         GetSelPolsAvgNormal(result);

@@ -55,8 +55,8 @@ protected:
     }
     void TearDown() override {
         SetTestSelection(EntityNone, 0);
-        Doc().ClearSelectedParts(Document::PartNotice::Quiet);
-        Doc().SetSelectedTrackPoints({});
+        Sel().ClearSelectedParts(Selection::PartNotice::Quiet);
+        Sel().SetSelectedTrackPoints({});
         EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         Doc().CameraMarkers.reset();
         Doc().LightMarkers.reset();
@@ -79,10 +79,10 @@ protected:
 TEST_F(ScaleSelectedTest, PointModeScalesTheSelectedPointsAboutTheirAverageEvenWithAGroupSelected) {
     const int32_t a = PointsAt({-1, -1, 1})[0];
     const int32_t b = PointsAt({1, 1, 1})[0];
-    SetTestSelection(EntityGroup, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), world.cube);
-    Doc().SetSelectedPoints(std::vector<int32_t>{a, b});
-    ASSERT_EQ((Vector3D{0, 0, 1}), Doc().SelPtsAvgCenter());
+    SetTestSelection(EntityGroup, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), world.cube);
+    Sel().SetSelectedPoints(std::vector<int32_t>{a, b});
+    ASSERT_EQ((Vector3D{0, 0, 1}), Sel().SelPtsAvgCenter());
     const auto before = AllPoints(world.cube);
 
     ScaleSelected({2, 1, 1}, pointMode);
@@ -98,15 +98,15 @@ TEST_F(ScaleSelectedTest, PointModeScalesTheSelectedPointsAboutTheirAverageEvenW
 
 TEST_F(ScaleSelectedTest, ASinglePointOnItsOwnAverageStays) {
     const int32_t a = PointsAt({1, 1, 1})[0];
-    Doc().SetSelectedPoints(std::vector<int32_t>{a});
+    Sel().SetSelectedPoints(std::vector<int32_t>{a});
     ScaleSelected({3, 3, 3}, pointMode);
     EXPECT_EQ((Vector3D{1, 1, 1}), Xyz(a));
 }
 
 TEST_F(ScaleSelectedTest, PolygonModeMovesEveryPointOfAWeldedPositionTogether) {
     BuildGroupWeldedPoints(world.cube);
-    Doc().SetSelectedPolygons(std::vector<int32_t>{world.faces[0]});
-    ASSERT_EQ((Vector3D{0, 0, 1}), Doc().SelPolsAvgCenter());
+    Sel().SetSelectedPolygons(std::vector<int32_t>{world.faces[0]});
+    ASSERT_EQ((Vector3D{0, 0, 1}), Sel().SelPolsAvgCenter());
 
     ScaleSelected({2, 2, 1}, polygonMode);
 
@@ -122,8 +122,8 @@ TEST_F(ScaleSelectedTest, PolygonModeMovesEveryPointOfAWeldedPositionTogether) {
 }
 
 TEST_F(ScaleSelectedTest, AGroupScalesAboutItsOwnLocation) {
-    SetTestSelection(EntityGroup, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), world.cube);
+    SetTestSelection(EntityGroup, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), world.cube);
     ScaleSelected({2, 1, 0.5}, noMode);
     ExpectNear({4, 2, 1}, Dimensions(world.cube));
     ExpectNear({0, 0, 0}, GroupLocationOf(world.cube));
@@ -149,8 +149,8 @@ TEST_F(ScaleSelectedTest, AMultipleSelectionScalesAsOneBodyAboutItsCentre) {
     EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(camera); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(track); });
-    SetTestSelection(EntityMultiple, Doc().SelectedEntity());
-    Doc().PlaceSelObjsAvgCenter({5, 0, 0});
+    SetTestSelection(EntityMultiple, Sel().SelectedEntity());
+    Sel().PlaceSelObjsAvgCenter({5, 0, 0});
 
     ScaleSelected({2, 2, 2}, noMode);
 
@@ -175,8 +175,8 @@ TEST_F(ScaleSelectedTest, NothingChangesWithoutAScalableSelection) {
     QOR_camera_set_location1(camera, camAt);
     const auto before = AllPoints(world.cube);
     for (const int32_t kind : {EntityNone, EntityCamera, EntityLight, EntityBackground}) {
-        SetTestSelection(kind, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), kind == EntityCamera ? camera : world.cube);
+        SetTestSelection(kind, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), kind == EntityCamera ? camera : world.cube);
         ScaleSelected({2, 2, 2}, noMode);
     }
     EXPECT_EQ(before, AllPoints(world.cube));
@@ -188,15 +188,15 @@ TEST_F(ScaleSelectedTest, NothingChangesWithoutAScalableSelection) {
 TEST_F(ScaleSelectedTest, ATrackScalesWholeOrByItsSelectedPoints) {
     const double pts[6] = {0, 0, 0, 2, 0, 0};
     const int32_t track = QOR_track_create("track", 0, pts, 2);
-    SetTestSelection(EntityTrack, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), track);
-    Doc().SetSelectedTrackPoints({});
+    SetTestSelection(EntityTrack, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), track);
+    Sel().SetSelectedTrackPoints({});
     ScaleSelected({3, 3, 3}, trackPointMode);
     Vector3D p{};
     QOR_track_get_point(track, 1, p.data());
     EXPECT_EQ((Vector3D{2, 0, 0}), p) << "no points selected: nothing moves";
 
-    Doc().SetTrackCenter({1, 0, 0});
+    Sel().SetTrackCenter({1, 0, 0});
     ScaleSelected({3, 3, 3}, noMode);
     QOR_track_get_point(track, 1, p.data());
     ExpectNear({4, 0, 0}, p);

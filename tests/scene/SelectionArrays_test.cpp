@@ -31,10 +31,10 @@ TEST(SelectionArrayTest, GrowsAsEntriesAreWrittenUpToItsLimit) {
 }
 
 TEST(SelectionArrayTest, TheSelectionListsKeepTheirLimits) {
-    EXPECT_EQ(1048575, Doc().SelPtsArray().Limit());
-    EXPECT_EQ(349525, Doc().SelPolsArray().Limit());
-    EXPECT_EQ(349525, Doc().SelPtsPolArray().Limit());
-    EXPECT_EQ(1048575, Doc().SelPolsRelatedPtsArray().Limit());
+    EXPECT_EQ(1048575, Sel().SelPtsArray().Limit());
+    EXPECT_EQ(349525, Sel().SelPolsArray().Limit());
+    EXPECT_EQ(349525, Sel().SelPtsPolArray().Limit());
+    EXPECT_EQ(1048575, Sel().SelPolsRelatedPtsArray().Limit());
 }
 
 } // namespace

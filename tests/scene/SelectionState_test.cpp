@@ -62,10 +62,10 @@ protected:
 
 TEST_P(IsSelectionUnchangedCases, ComparesKindThenHandle) {
     const UnchangedCase& c = GetParam();
-    SetTestSelection(c.kind, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), c.handle);
-    SetTestPrevSelection(c.prevKind, Doc().PrevSelectedEntity());
-    SetTestPrevSelection(Doc().PrevSelectedEntityType(), c.prevHandle);
+    SetTestSelection(c.kind, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), c.handle);
+    SetTestPrevSelection(c.prevKind, Sel().PrevSelectedEntity());
+    SetTestPrevSelection(Sel().PrevSelectedEntityType(), c.prevHandle);
     EXPECT_EQ(c.unchanged, IsSelectionUnchanged());
 }
 
@@ -78,10 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionStateTest, TwoMultipleSelectionsCompareByTheirMembers) {
-    SetTestSelection(EntityMultiple, Doc().SelectedEntity());
-    SetTestPrevSelection(EntityMultiple, Doc().PrevSelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), 1); // not read for multiple selections
-    SetTestPrevSelection(Doc().PrevSelectedEntityType(), 2);
+    SetTestSelection(EntityMultiple, Sel().SelectedEntity());
+    SetTestPrevSelection(EntityMultiple, Sel().PrevSelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), 1); // not read for multiple selections
+    SetTestPrevSelection(Sel().PrevSelectedEntityType(), 2);
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(5); });
     EXPECT_FALSE(IsSelectionUnchanged());
@@ -97,9 +97,9 @@ TEST_F(SelectionStateTest, CopyKeepsOrderAndGivesTheCopyItsOwnBoxes) {
     EditTestPrevSelObjects([&](MultipleSelection& set) { set.AddCamHandles(99); }); // emptied by the copy
     CopyTestSelObjectsToPrev();
     EXPECT_TRUE(MultiSelEqual());
-    EXPECT_EQ(0, Doc().PrevSelObjects().NumOfCams());
+    EXPECT_EQ(0, Sel().PrevSelObjects().NumOfCams());
     EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
-    EXPECT_EQ((std::vector<double>{10, 0}), DrawnBoxCentresX(Doc().PrevSelObjects()));
+    EXPECT_EQ((std::vector<double>{10, 0}), DrawnBoxCentresX(Sel().PrevSelObjects()));
 }
 
 TEST_F(SelectionStateTest, CopyOntoItselfEmptiesTheSet) {
@@ -116,19 +116,19 @@ TEST_F(SelectionStateTest, TheSelectionsOwnMembersGivenBackAreKept) {
     MultipleSelection members;
     members.AddGrpHandles(a);
     members.AddCamHandles(5);
-    Doc().SetSelection(EntityMultiple, 0, &members);
-    Doc().SetSelection(EntityMultiple, 0, &Doc().SelObjects());
-    EXPECT_EQ(2, Doc().SelObjects().TotalEntities());
-    EXPECT_EQ(a, Doc().SelObjects().GetGrp(1));
+    Sel().Select(EntityMultiple, 0, &members);
+    Sel().Select(EntityMultiple, 0, &Sel().SelObjects());
+    EXPECT_EQ(2, Sel().SelObjects().TotalEntities());
+    EXPECT_EQ(a, Sel().SelObjects().GetGrp(1));
 }
 
 // The selection is read only: its kind and handles come by value and its sets as const, so what
 // changes them goes through SetSelection.
-static_assert(!std::is_reference_v<decltype(Doc().SelectedEntityType())>);
-static_assert(!std::is_reference_v<decltype(Doc().SelectedEntity())>);
-static_assert(!std::is_reference_v<decltype(Doc().PrevSelectedEntityType())>);
-static_assert(!std::is_reference_v<decltype(Doc().PrevSelectedEntity())>);
-static_assert(std::is_const_v<std::remove_reference_t<decltype(Doc().SelObjects())>>);
-static_assert(std::is_const_v<std::remove_reference_t<decltype(Doc().PrevSelObjects())>>);
+static_assert(!std::is_reference_v<decltype(Sel().SelectedEntityType())>);
+static_assert(!std::is_reference_v<decltype(Sel().SelectedEntity())>);
+static_assert(!std::is_reference_v<decltype(Sel().PrevSelectedEntityType())>);
+static_assert(!std::is_reference_v<decltype(Sel().PrevSelectedEntity())>);
+static_assert(std::is_const_v<std::remove_reference_t<decltype(Sel().SelObjects())>>);
+static_assert(std::is_const_v<std::remove_reference_t<decltype(Sel().PrevSelObjects())>>);
 
 } // namespace

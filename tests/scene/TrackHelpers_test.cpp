@@ -15,8 +15,8 @@ class TrackHelpersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QOR_engine_close();
-        Doc().SetTrackCenter({});
-        Doc().SetSelectedTrackPoints({});
+        Sel().SetTrackCenter({});
+        Sel().SetSelectedTrackPoints({});
     }
     void TearDown() override {
         SetTestSelection(EntityNone, 0);
@@ -105,7 +105,7 @@ TEST_P(RotateTrackByAxis, TurnsAboutTheAxisThroughTrackCenter) {
     AddToVector(from, pivot);
     AddToVector(to, pivot);
     const int32_t track = MakeTrack({from, pivot});
-    Doc().SetTrackCenter(pivot);
+    Sel().SetTrackCenter(pivot);
     RotateTrack(track, 90, c.axis);
     ExpectPoints({to, pivot}, track, 1e-12);
     RotateTrack(track, -90, c.axis);
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(TrackHelpers, RotateTrackByAxis,
 
 TEST_F(TrackHelpersTest, ScaleTrackScalesOffsetsFromTrackCenter) {
     const int32_t track = MakeTrack({{3, 4, 5}, {1, 1, 1}, {0, -1, 2}});
-    Doc().SetTrackCenter({1, 1, 1});
+    Sel().SetTrackCenter({1, 1, 1});
     ScaleTrack(track, {1, 1, 1});
     ExpectPoints({{3, 4, 5}, {1, 1, 1}, {0, -1, 2}}, track, 0);
     ScaleTrack(track, {2, 1, 0.5});
@@ -131,8 +131,8 @@ TEST_F(TrackHelpersTest, ScaleTrackScalesOffsetsFromTrackCenter) {
 TEST_F(TrackHelpersTest, SelectedPointsTurnAndScaleAboutTheirPivotAndOthersStay) {
     const int32_t track = MakeTrack({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {9, 9, 9}});
     SetTestSelection(EntityTrack, track);
-    Doc().SetSelectedTrackPoints(std::vector<int32_t>{1, 2});
-    ASSERT_EQ((Vector3D{3, 0, 0}), Doc().SelTrackPtsAvgCenter());
+    Sel().SetSelectedTrackPoints(std::vector<int32_t>{1, 2});
+    ASSERT_EQ((Vector3D{3, 0, 0}), Sel().SelTrackPtsAvgCenter());
     RotateTrackPoints(track, 2, 90);
     ExpectPoints({{0, 0, 0}, {3, -1, 0}, {3, 1, 0}, {9, 9, 9}}, track);
 

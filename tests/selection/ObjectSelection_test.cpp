@@ -1,5 +1,4 @@
 #include "scene/Document.h"
-#include "scene/SelectionCentres.h"
 #include "selection/ObjectSelection.h"
 #include "support/SelectionSetup.h"
 #include "tests/selection/SelectionTestWorld.h"
@@ -14,12 +13,12 @@ using ObjectSelectionTest = SelectionTestWorld;
 std::string Members(const std::map<int32_t, std::string>& names) {
     std::string text;
     const auto add = [&](int32_t h) { text += (text.empty() ? "" : " ") + names.at(h); };
-    for (int32_t i = 1; i <= Doc().SelObjects().NumOfGrps(); ++i)
-        add(Doc().SelObjects().GetGrp(i));
-    for (int32_t i = 1; i <= Doc().SelObjects().NumOfCams(); ++i)
-        add(Doc().SelObjects().GetCam(i));
-    for (int32_t i = 1; i <= Doc().SelObjects().NumOfLights(); ++i)
-        add(Doc().SelObjects().GetLight(i));
+    for (int32_t i = 1; i <= Sel().SelObjects().NumOfGrps(); ++i)
+        add(Sel().SelObjects().GetGrp(i));
+    for (int32_t i = 1; i <= Sel().SelObjects().NumOfCams(); ++i)
+        add(Sel().SelObjects().GetCam(i));
+    for (int32_t i = 1; i <= Sel().SelObjects().NumOfLights(); ++i)
+        add(Sel().SelObjects().GetLight(i));
     return text;
 }
 
@@ -41,15 +40,15 @@ TEST_P(ObjectSelectionModes, RectangleAroundBGivesTheKindAndTheSet) {
     switch (c.kindBefore) {
     case 1:
         EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
-        SetTestSelection(Doc().SelectedEntityType(), a);
+        SetTestSelection(Sel().SelectedEntityType(), a);
         break;
     case 2:
         EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(cam); });
-        SetTestSelection(Doc().SelectedEntityType(), cam);
+        SetTestSelection(Sel().SelectedEntityType(), cam);
         break;
     case 4:
         EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
-        SetTestSelection(Doc().SelectedEntityType(), light);
+        SetTestSelection(Sel().SelectedEntityType(), light);
         break;
     case 6:
         EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
@@ -58,14 +57,14 @@ TEST_P(ObjectSelectionModes, RectangleAroundBGivesTheKindAndTheSet) {
     default:
         break;
     }
-    SetTestSelection(c.kindBefore, Doc().SelectedEntity());
+    SetTestSelection(c.kindBefore, Sel().SelectedEntity());
     if (c.key != 0)
         AsyncKeyState::Instance().Press(c.key);
     SelectMultipleObjects(WorldRect(3, -2, 7, 2));
-    EXPECT_EQ(c.kindAfter, Doc().SelectedEntityType());
+    EXPECT_EQ(c.kindAfter, Sel().SelectedEntityType());
     EXPECT_EQ(c.membersAfter, Members(names));
     if (c.kindAfter == 1 || c.kindAfter == 2 || c.kindAfter == 4) {
-        EXPECT_EQ(c.selectedAfter, names.at(Doc().SelectedEntity()));
+        EXPECT_EQ(c.selectedAfter, names.at(Sel().SelectedEntity()));
     }
 }
 
@@ -89,20 +88,20 @@ INSTANTIATE_TEST_SUITE_P(Keys, ObjectSelectionModes,
 
 TEST_F(ObjectSelectionTest, CtrlWithShiftAddsAndShiftRemovesTheOnlyMemberOrOneOfTwo) {
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
-    SetTestSelection(1, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), a);
+    SetTestSelection(1, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), a);
     AsyncKeyState::Instance().Press(vkShift);
     AsyncKeyState::Instance().Press(vkControl);
     SelectMultipleObjects(WorldRect(3, -2, 7, 2));
-    EXPECT_EQ(6, Doc().SelectedEntityType());
+    EXPECT_EQ(6, Sel().SelectedEntityType());
     AsyncKeyState::Instance().Release(vkControl);
     SelectMultipleObjects(WorldRect(-7, -2, -3, 2));
-    EXPECT_EQ(1, Doc().SelectedEntityType());
-    EXPECT_EQ(b, Doc().SelectedEntity());
+    EXPECT_EQ(1, Sel().SelectedEntityType());
+    EXPECT_EQ(b, Sel().SelectedEntity());
     SelectMultipleObjects(WorldRect(3, -2, 7, 2));
-    EXPECT_EQ(0, Doc().SelectedEntityType());
+    EXPECT_EQ(0, Sel().SelectedEntityType());
     // The handle stays as it was when nothing is left.
-    EXPECT_EQ(b, Doc().SelectedEntity());
+    EXPECT_EQ(b, Sel().SelectedEntity());
 }
 
 struct EnclosureCase {
@@ -119,8 +118,8 @@ TEST_P(Enclosure, AVertexInsideTheBoundsSelectsTheGroup) {
     const EnclosureCase& c = GetParam();
     projection.pointAnswer = c.projectionAnswer;
     SelectMultipleObjects(c.corners);
-    EXPECT_EQ(c.bSelected ? 1 : 0, Doc().SelectedEntityType());
-    EXPECT_EQ(c.bSelected ? 1 : 0, Doc().SelObjects().TotalEntities());
+    EXPECT_EQ(c.bSelected ? 1 : 0, Sel().SelectedEntityType());
+    EXPECT_EQ(c.bSelected ? 1 : 0, Sel().SelObjects().TotalEntities());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,21 +138,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ObjectSelectionTest, HiddenGroupsCamerasAndLightsAreNeverEnclosed) {
     const SelectionCorners everything{0, 0, 200, 200};
     SelectMultipleObjects(everything);
-    EXPECT_EQ(2, Doc().SelObjects().NumOfGrps());
-    EXPECT_EQ(1, Doc().SelObjects().NumOfCams());
-    EXPECT_EQ(1, Doc().SelObjects().NumOfLights());
+    EXPECT_EQ(2, Sel().SelObjects().NumOfGrps());
+    EXPECT_EQ(1, Sel().SelObjects().NumOfCams());
+    EXPECT_EQ(1, Sel().SelObjects().NumOfLights());
 
     QOR_group_disable(b, 1);
     Doc().CameraMarkers->HideUnhide(cam, 1);
     Doc().LightMarkers->HideUnhide(light, 1);
     SelectMultipleObjects(everything);
-    EXPECT_EQ(1, Doc().SelectedEntityType());
-    EXPECT_EQ(a, Doc().SelectedEntity());
+    EXPECT_EQ(1, Sel().SelectedEntityType());
+    EXPECT_EQ(a, Sel().SelectedEntity());
     // A group below a disabled father is hidden too.
     QOR_group_disable(b, 0);
     QOR_group_disable(Doc().RootGroup, 1);
     SelectMultipleObjects(everything);
-    EXPECT_EQ(0, Doc().SelObjects().NumOfGrps());
+    EXPECT_EQ(0, Sel().SelObjects().NumOfGrps());
 }
 
 TEST_F(ObjectSelectionTest, RectangleSelectsTopLevelGroupsAndMarkersButNeverNestedOrStrayGroups) {
@@ -162,13 +161,13 @@ TEST_F(ObjectSelectionTest, RectangleSelectsTopLevelGroupsAndMarkersButNeverNest
     QOR_group_set_father_group(inner, b);
     const int32_t stray = SquareGroupAt(-5, "stray");
     SelectMultipleObjects({0, 0, 200, 200});
-    EXPECT_EQ(6, Doc().SelectedEntityType());
-    ASSERT_EQ(2, Doc().SelObjects().NumOfGrps());
-    EXPECT_EQ(a, Doc().SelObjects().GetGrp(1));
-    EXPECT_EQ(b, Doc().SelObjects().GetGrp(2));
-    EXPECT_NE(stray, Doc().SelObjects().GetGrp(1));
-    EXPECT_EQ(cam, Doc().SelObjects().GetCam(1));
-    EXPECT_EQ(light, Doc().SelObjects().GetLight(1));
+    EXPECT_EQ(6, Sel().SelectedEntityType());
+    ASSERT_EQ(2, Sel().SelObjects().NumOfGrps());
+    EXPECT_EQ(a, Sel().SelObjects().GetGrp(1));
+    EXPECT_EQ(b, Sel().SelObjects().GetGrp(2));
+    EXPECT_NE(stray, Sel().SelObjects().GetGrp(1));
+    EXPECT_EQ(cam, Sel().SelObjects().GetCam(1));
+    EXPECT_EQ(light, Sel().SelObjects().GetLight(1));
 }
 
 TEST_F(ObjectSelectionTest, ShiftRectangleRemovesANestedMemberItselfAndCtrlDropsItFirst) {
@@ -177,21 +176,21 @@ TEST_F(ObjectSelectionTest, ShiftRectangleRemovesANestedMemberItselfAndCtrlDrops
     // As a click in the scene tree leaves it: the nested group alone, with A beside it.
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(inner); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
-    SetTestSelection(6, Doc().SelectedEntity());
+    SetTestSelection(6, Sel().SelectedEntity());
     AsyncKeyState::Instance().Press(vkShift);
     SelectMultipleObjects(WorldRect(3, -2, 7, 2));
-    EXPECT_EQ(1, Doc().SelectedEntityType());
-    EXPECT_EQ(a, Doc().SelectedEntity());
+    EXPECT_EQ(1, Sel().SelectedEntityType());
+    EXPECT_EQ(a, Sel().SelectedEntity());
 
     AsyncKeyState::Instance().Clear();
     EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(inner); });
-    SetTestSelection(1, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), inner);
+    SetTestSelection(1, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), inner);
     AsyncKeyState::Instance().Press(vkControl);
     SelectMultipleObjects(WorldRect(-7, -2, -3, 2));
-    EXPECT_EQ(1, Doc().SelectedEntityType());
-    EXPECT_EQ(a, Doc().SelectedEntity());
+    EXPECT_EQ(1, Sel().SelectedEntityType());
+    EXPECT_EQ(a, Sel().SelectedEntity());
 }
 
 TEST_F(ObjectSelectionTest, CentreIsTheMeanOfGroupPivotsCameraAndLightLocationsAndTracksCountForNothing) {
@@ -200,17 +199,17 @@ TEST_F(ObjectSelectionTest, CentreIsTheMeanOfGroupPivotsCameraAndLightLocationsA
     const double path[6] = {0, 0, 0, 1, 1, 1};
     EditTestSelObjects(
         [&](MultipleSelection& set) { set.AddTrackHandles(QOR_track_create("path", 0, path, 2)); });
-    ComputeSelObjsAvgCenter();
+    Sel().ComputeSelObjsAvgCenter();
     Vector3D pivot{};
     QOR_group_get_rotate_reference_point(b, pivot.data());
-    EXPECT_DOUBLE_EQ((pivot[0] + 0) / 2, Doc().SelObjsAvgCenter()[0]);
-    EXPECT_DOUBLE_EQ((pivot[1] + 8) / 2, Doc().SelObjsAvgCenter()[1]);
+    EXPECT_DOUBLE_EQ((pivot[0] + 0) / 2, Sel().SelObjsAvgCenter()[0]);
+    EXPECT_DOUBLE_EQ((pivot[1] + 8) / 2, Sel().SelObjsAvgCenter()[1]);
 
     // An empty set keeps the centre it had.
-    const Vector3D before = Doc().SelObjsAvgCenter();
+    const Vector3D before = Sel().SelObjsAvgCenter();
     EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
-    ComputeSelObjsAvgCenter();
-    EXPECT_EQ(before, Doc().SelObjsAvgCenter());
+    Sel().ComputeSelObjsAvgCenter();
+    EXPECT_EQ(before, Sel().SelObjsAvgCenter());
 }
 
 TEST_F(ObjectSelectionTest, TopMostFathers) {
@@ -235,8 +234,8 @@ TEST_F(ObjectSelectionTest, NothingHappensOutsideTheSelectTool) {
     ToolMode = 1;
     SelectMultipleObjects({0, 0, 200, 200});
     ToolMode = 0;
-    EXPECT_EQ(0, Doc().SelectedEntityType());
-    EXPECT_EQ(0, Doc().SelObjects().TotalEntities());
+    EXPECT_EQ(0, Sel().SelectedEntityType());
+    EXPECT_EQ(0, Sel().SelObjects().TotalEntities());
 }
 
 } // namespace

@@ -29,8 +29,8 @@ protected:
         SelectionTestWorld::SetUp();
         SetAppLCID(409);
         group = QOR_group_create("edited");
-        SetTestSelection(1, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), group);
+        SetTestSelection(1, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), group);
         const int32_t eye = QOR_camera_create("eye");
         QOR_camera_set_location(eye, 0, 0, 10);
         QOR_engine_set_window_size(77, 200, 200);
@@ -79,20 +79,20 @@ TEST_F(PointMarkersTest, NothingIsDrawnWithoutPolygonsOutsideThePointModeOrWitho
     mode.WorkspaceTab = 0;
     DrawPoints(0);
     mode.WorkspaceTab = 1;
-    SetTestSelection(6, Doc().SelectedEntity());
+    SetTestSelection(6, Sel().SelectedEntity());
     DrawPoints(0);
     EXPECT_EQ(0, projection.LitCount());
 }
 
 TEST_F(PointMarkersTest, SelectedPointsAreRedSquaresAndSelectedPolygonsRedOutlines) {
     const int32_t pol = Quad(group, 0, 0);
-    Doc().SetSelectedPoints(std::vector<int32_t>{QOR_polygon_get_first_point(pol)});
+    Sel().SetSelectedPoints(std::vector<int32_t>{QOR_polygon_get_first_point(pol)});
     DrawSelectedPts(0);
     EXPECT_EQ(QColor(255, 0, 0), MarkAt(100, 100));
 
     OverlayRecorder outlines;
     mode.cmbObjEditGeom = gStr[10];
-    Doc().SetSelectedPolygons(std::vector<int32_t>{pol});
+    Sel().SetSelectedPolygons(std::vector<int32_t>{pol});
     DrawSelectedPols(0);
     // Four edges, the last back to the first point.
     ASSERT_EQ(4u, outlines.edges.size());
@@ -105,8 +105,8 @@ TEST_F(PointMarkersTest, SelectedPointsAreRedSquaresAndSelectedPolygonsRedOutlin
     mode.WorkspaceTab = 3;
     DrawSelectedPols(0);
     EXPECT_EQ(4u, outlines.edges.size());
-    Doc().SetSelectedPoints({});
-    Doc().SetSelectedPolygons({});
+    Sel().SetSelectedPoints({});
+    Sel().SetSelectedPolygons({});
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace {
 std::vector<int32_t> Members(int32_t (MultipleSelection::*get)(int32_t) const, int32_t count) {
     std::vector<int32_t> v;
     for (int32_t i = 1; i <= count; ++i)
-        v.push_back(((Doc().SelObjects()).*get)(i));
+        v.push_back(((Sel().SelObjects()).*get)(i));
     return v;
 }
 
@@ -59,18 +59,18 @@ protected:
             for (int32_t q = QOR_polygon_get_first_point(pol); q != 0; q = QOR_point_get_next_point(q))
                 points.push_back(q);
         }
-        SetTestSelection(EntityGroup, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), edited);
+        SetTestSelection(EntityGroup, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), edited);
         UseMode(1, gStr[4], sub);
     }
     std::vector<int32_t> Groups() const {
-        return Members(&MultipleSelection::GetGrp, Doc().SelObjects().NumOfGrps());
+        return Members(&MultipleSelection::GetGrp, Sel().SelObjects().NumOfGrps());
     }
     std::vector<int32_t> Cams() const {
-        return Members(&MultipleSelection::GetCam, Doc().SelObjects().NumOfCams());
+        return Members(&MultipleSelection::GetCam, Sel().SelObjects().NumOfCams());
     }
     std::vector<int32_t> Lights() const {
-        return Members(&MultipleSelection::GetLight, Doc().SelObjects().NumOfLights());
+        return Members(&MultipleSelection::GetLight, Sel().SelObjects().NumOfLights());
     }
     std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack()->Retrive(); }
 
@@ -85,7 +85,7 @@ TEST_F(SelectAllInvertTest, SelectAllTakesTheTopLevelGroupsSavedCamerasAndLights
     EXPECT_EQ(EligibleLights(), std::vector{light});
 
     mnuSelectAll_Click();
-    EXPECT_EQ(Doc().SelectedEntityType(), EntityMultiple);
+    EXPECT_EQ(Sel().SelectedEntityType(), EntityMultiple);
     EXPECT_EQ(Groups(), (std::vector{a, b}));
     EXPECT_EQ(Cams(), std::vector{cam});
     EXPECT_EQ(Lights(), std::vector{light});
@@ -123,9 +123,9 @@ TEST_F(SelectAllInvertTest, AGroupTheTreeDoesNotListIsNeverTakenACameraOrLightIs
         }
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (listed ? ", listed" : ", not listed"));
-            SetTestSelection(EntityNone, Doc().SelectedEntity());
+            SetTestSelection(EntityNone, Sel().SelectedEntity());
             c.command();
-            ASSERT_EQ(Doc().SelectedEntityType(), EntityMultiple);
+            ASSERT_EQ(Sel().SelectedEntityType(), EntityMultiple);
             EXPECT_EQ(Groups(), (listed ? std::vector{a, b, group} : std::vector{a, b}));
             EXPECT_EQ(Cams(), (std::vector{cam, camera}));
             EXPECT_EQ(Lights(), (std::vector{light, lamp}));
@@ -169,7 +169,7 @@ TEST_P(SavedObjects, AreTakenBySaveFlagInTheEnginesOrder) {
     const int32_t first = camera ? cam : light;
     const std::vector<int32_t> expected = c.taken ? std::vector{first, second} : std::vector{first};
     for (void (*command)() : {mnuSelectAll_Click, mnuSelectInvert_Click}) {
-        SetTestSelection(EntityNone, Doc().SelectedEntity());
+        SetTestSelection(EntityNone, Sel().SelectedEntity());
         command();
         EXPECT_EQ(camera ? Cams() : Lights(), expected);
     }
@@ -190,14 +190,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SavedObjects, ::testing::ValuesIn(kSavedObjectCa
 TEST_F(SelectAllInvertTest, HiddenEntitiesAreNeverTakenAndOneVisibleGroupIsKindOne) {
     host.hidden = {{EntityGroup, b}, {EntityCamera, cam}, {EntityLight, light}};
     mnuSelectAll_Click();
-    EXPECT_EQ(Doc().SelectedEntityType(), EntityGroup);
-    EXPECT_EQ(Doc().SelectedEntity(), a);
-    EXPECT_EQ(Doc().SelObjects().TotalEntities(), 1);
+    EXPECT_EQ(Sel().SelectedEntityType(), EntityGroup);
+    EXPECT_EQ(Sel().SelectedEntity(), a);
+    EXPECT_EQ(Sel().SelObjects().TotalEntities(), 1);
 
-    SetTestSelection(EntityNone, Doc().SelectedEntity());
+    SetTestSelection(EntityNone, Sel().SelectedEntity());
     mnuSelectInvert_Click();
-    EXPECT_EQ(Doc().SelectedEntityType(), EntityGroup);
-    EXPECT_EQ(Doc().SelectedEntity(), a);
+    EXPECT_EQ(Sel().SelectedEntityType(), EntityGroup);
+    EXPECT_EQ(Sel().SelectedEntity(), a);
 }
 
 struct InvertCase {
@@ -217,8 +217,8 @@ class InvertObjects : public SelectAllInvertTest, public ::testing::WithParamInt
 TEST_P(InvertObjects, SelectsTheEligibleObjectsNotSelectedBefore) {
     const InvertCase& c = GetParam();
     const int32_t handles[] = {0, a, cam, child, track, background, 0};
-    SetTestSelection(c.kind, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), handles[c.which]);
+    SetTestSelection(c.kind, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), handles[c.which]);
     if (c.kind == EntityMultiple) {
         EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
         EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
@@ -320,12 +320,12 @@ TEST_P(GroupsFromTheWorld, AreTheVisibleTopLevelGroupsInTheTreesOrder) {
         EXPECT_EQ(TopNodes(), expected) << "the tree's order";
     }
 
-    SetTestSelection(EntityNone, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), 0);
+    SetTestSelection(EntityNone, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), 0);
     mnuSelectAll_Click();
     EXPECT_EQ(Groups(), expected);
-    SetTestSelection(EntityNone, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), 0);
+    SetTestSelection(EntityNone, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), 0);
     mnuSelectInvert_Click();
     EXPECT_EQ(Groups(), expected);
 }
@@ -345,32 +345,32 @@ INSTANTIATE_TEST_SUITE_P(SelectAll, GroupsFromTheWorld,
 TEST_F(SelectAllInvertTest, SelectAllPointsTakesTheGroupsOrderAndRecordsEveryTime) {
     EditQuads(gStr[6]);
     mnuSelectAll_Click();
-    EXPECT_EQ(Listed(Doc().SelPtsArray(), Doc().NumOfSelPts()), points);
-    EXPECT_EQ(Doc().NumOfSelPtsPols(), 2);
+    EXPECT_EQ(Listed(Sel().SelPtsArray(), Sel().NumOfSelPts()), points);
+    EXPECT_EQ(Sel().NumOfSelPtsPols(), 2);
     const auto first = Newest();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->ActionType, ActionCode::SelectPts);
     mnuSelectAll_Click();
     EXPECT_NE(Newest(), first);
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectPts);
-    EXPECT_EQ(Doc().SelectedEntity(), edited);
+    EXPECT_EQ(Sel().SelectedEntity(), edited);
 
     // A group without polygons: nothing selected, still recorded.
-    SetTestSelection(Doc().SelectedEntityType(), QOR_group_create("empty"));
+    SetTestSelection(Sel().SelectedEntityType(), QOR_group_create("empty"));
     const auto second = Newest();
     mnuSelectAll_Click();
-    EXPECT_EQ(Doc().NumOfSelPts(), 0);
+    EXPECT_EQ(Sel().NumOfSelPts(), 0);
     EXPECT_NE(Newest(), second);
 }
 
 TEST_F(SelectAllInvertTest, InvertTwiceGivesTheFirstPointsInTheGroupsOrderEachRecordedOnce) {
     EditQuads(gStr[6]);
-    Doc().SetSelectedPoints(std::vector<int32_t>{points[5], points[1]});
+    Sel().SetSelectedPoints(std::vector<int32_t>{points[5], points[1]});
     mnuSelectInvert_Click();
-    EXPECT_EQ(Listed(Doc().SelPtsArray(), Doc().NumOfSelPts()),
+    EXPECT_EQ(Listed(Sel().SelPtsArray(), Sel().NumOfSelPts()),
               (std::vector{points[0], points[2], points[3], points[4], points[6], points[7]}));
     mnuSelectInvert_Click();
-    EXPECT_EQ(Listed(Doc().SelPtsArray(), Doc().NumOfSelPts()), (std::vector{points[1], points[5]}));
+    EXPECT_EQ(Listed(Sel().SelPtsArray(), Sel().NumOfSelPts()), (std::vector{points[1], points[5]}));
 
     // The entry takes the invert back: its old points are the six of the first invert.
     const ActionSelectPts& record = *Newest()->Record<ActionSelectPts>();
@@ -380,20 +380,20 @@ TEST_F(SelectAllInvertTest, InvertTwiceGivesTheFirstPointsInTheGroupsOrderEachRe
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectPts);
     UndoRedoStack()->Pop();
     EXPECT_FALSE(Newest());
-    EXPECT_EQ(Doc().SelectedEntityType(), EntityGroup); // the object selection stays
+    EXPECT_EQ(Sel().SelectedEntityType(), EntityGroup); // the object selection stays
 }
 
 TEST_F(SelectAllInvertTest, PolygonsAreSelectedAndInvertedWithTheirPanel) {
     EditQuads(gStr[10]);
     mnuSelectAll_Click();
-    EXPECT_EQ(Listed(Doc().SelPolsArray(), Doc().NumOfSelPols()), pols);
+    EXPECT_EQ(Listed(Sel().SelPolsArray(), Sel().NumOfSelPols()), pols);
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectPols);
     EXPECT_TRUE(host.Called("polygon panel"));
     mnuSelectInvert_Click();
-    EXPECT_EQ(Doc().NumOfSelPols(), 0);
-    EXPECT_EQ(Doc().NumOfSelPolsRelatedPts(), 0);
+    EXPECT_EQ(Sel().NumOfSelPols(), 0);
+    EXPECT_EQ(Sel().NumOfSelPolsRelatedPts(), 0);
     mnuSelectInvert_Click();
-    EXPECT_EQ(Listed(Doc().SelPolsArray(), Doc().NumOfSelPols()), pols);
+    EXPECT_EQ(Listed(Sel().SelPolsArray(), Sel().NumOfSelPols()), pols);
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectPols);
 }
 
@@ -401,8 +401,8 @@ TEST_F(SelectAllInvertTest, OnAnotherTabTheCommandsActOnObjectsEvenInThePointMod
     EditQuads(gStr[6]);
     mode.WorkspaceTab = 0;
     mnuSelectAll_Click();
-    EXPECT_EQ(Doc().NumOfSelPts(), 0);
-    EXPECT_EQ(Doc().SelectedEntityType(), EntityMultiple);
+    EXPECT_EQ(Sel().NumOfSelPts(), 0);
+    EXPECT_EQ(Sel().SelectedEntityType(), EntityMultiple);
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectObj);
 }
 

@@ -15,14 +15,13 @@ protected:
     void Select(int32_t prevKind, int32_t prevHandle, int32_t kind, int32_t handle) {
         SetTestPrevSelection(prevKind, prevHandle);
         host.calls.clear();
-        Document::SelectionChange change;
-        change.previous = Document::Previous::Kept;
-        Doc().SetSelection(kind, handle, change);
+        Sel().SelectQuietlyKeepingPrevious(kind, handle);
+        Sel().Refollow();
     }
     // Three points and two polygons selected (handles standing for them).
     static void SelectPartsOfA() {
-        Doc().SetSelectedPoints(std::vector<int32_t>{801, 802, 803});
-        Doc().SetSelectedPolygons(std::vector<int32_t>{901, 902});
+        Sel().SetSelectedPoints(std::vector<int32_t>{801, 802, 803});
+        Sel().SetSelectedPolygons(std::vector<int32_t>{901, 902});
     }
 };
 
@@ -30,8 +29,8 @@ TEST_F(SelectionDispatcherTest, AnUnchangedGroupKeepsPanelsTreesAndSubObjectsBut
     SelectPartsOfA();
     Select(1, a, 1, a);
     EXPECT_EQ((Calls{"group menu and status bar"}), host.calls);
-    EXPECT_EQ(3, Doc().NumOfSelPts());
-    EXPECT_EQ(2, Doc().NumOfSelPols());
+    EXPECT_EQ(3, Sel().NumOfSelPts());
+    EXPECT_EQ(2, Sel().NumOfSelPols());
 }
 
 TEST_F(SelectionDispatcherTest, AnotherGroupEmptiesSubObjectsMovesTheHighlightAndHoldsOnlyTheNewGroup) {
@@ -44,10 +43,10 @@ TEST_F(SelectionDispatcherTest, AnotherGroupEmptiesSubObjectsMovesTheHighlightAn
     EXPECT_EQ((Calls{"dehighlight Group" + ka, "highlight Group" + kb, "leave 1>1", "enter 1", "plug-ins",
                      "group menu and status bar"}),
               host.calls);
-    EXPECT_EQ(0, Doc().NumOfSelPts());
-    EXPECT_EQ(0, Doc().NumOfSelPols());
-    ASSERT_EQ(1, Doc().SelObjects().TotalEntities());
-    EXPECT_EQ(b, Doc().SelObjects().GetGrp(1));
+    EXPECT_EQ(0, Sel().NumOfSelPts());
+    EXPECT_EQ(0, Sel().NumOfSelPols());
+    ASSERT_EQ(1, Sel().SelObjects().TotalEntities());
+    EXPECT_EQ(b, Sel().SelObjects().GetGrp(1));
 }
 
 TEST_F(SelectionDispatcherTest, MultipleSelectionsAreEqualOnlyWithTheSameMembersInTheSameOrder) {
@@ -102,27 +101,27 @@ TEST_F(SelectionDispatcherTest, CtrlAndShiftTogetherAimTheFocusedViewportAtANewG
 TEST_F(SelectionDispatcherTest, BackgroundEmptiesTheSetAndMultipleRecomputesTheCentre) {
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
     Select(1, a, 5, 77);
-    EXPECT_EQ(0, Doc().SelObjects().TotalEntities());
+    EXPECT_EQ(0, Sel().SelObjects().TotalEntities());
 
     EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(cam); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
-    Doc().PlaceSelObjsAvgCenter({9, 9, 9});
+    Sel().PlaceSelObjsAvgCenter({9, 9, 9});
     Select(5, 77, 6, 0);
-    EXPECT_DOUBLE_EQ(0, Doc().SelObjsAvgCenter()[0]);
-    EXPECT_DOUBLE_EQ(0, Doc().SelObjsAvgCenter()[1]);
+    EXPECT_DOUBLE_EQ(0, Sel().SelObjsAvgCenter()[0]);
+    EXPECT_DOUBLE_EQ(0, Sel().SelObjsAvgCenter()[1]);
 }
 
 TEST_F(SelectionDispatcherTest, RecordSelectionChangeRepaintsAndRecordsOnlyARealChange) {
-    Doc().SetSelection(1, a);
+    Sel().Select(1, a);
     RecordSelectionChange();
     const auto first = UndoRedoStack()->Retrive();
     ASSERT_TRUE(first);
     EXPECT_EQ(ActionCode::SelectObj, first->ActionType);
     EXPECT_TRUE(host.Called("repaint all"));
-    EXPECT_EQ(0, Doc().PrevSelectedEntityType());
+    EXPECT_EQ(0, Sel().PrevSelectedEntityType());
 
     host.calls.clear();
-    Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity());
+    Sel().Select(Sel().SelectedEntityType(), Sel().SelectedEntity());
     RecordSelectionChange();
     EXPECT_EQ(first, UndoRedoStack()->Retrive());
     EXPECT_TRUE(host.Called("repaint all"));

@@ -139,28 +139,28 @@ protected:
         Doc().LightMarkers->Add(light, 1);
         EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
-        Doc().MakeSelBoundingBox();
+        Sel().MakeSelBoundingBox();
         UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
-        SetTestSelection(0, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
-        SetTestPrevSelection(0, Doc().PrevSelectedEntity());
-        SetTestPrevSelection(Doc().PrevSelectedEntityType(), 0);
-        Doc().SetSelectedPoints({});
-        Doc().SetSelectedPolygons({});
+        SetTestSelection(0, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
+        SetTestPrevSelection(0, Sel().PrevSelectedEntity());
+        SetTestPrevSelection(Sel().PrevSelectedEntityType(), 0);
+        Sel().SetSelectedPoints({});
+        Sel().SetSelectedPolygons({});
     }
     void TearDown() override {
         AsyncKeyState::Instance().Clear();
         UndoRedoStack().reset();
-        Doc().ReleaseSelBoundingBox();
+        Sel().ReleaseSelBoundingBox();
         EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
         Doc().CameraMarkers.reset();
         Doc().LightMarkers.reset();
         Doc().RootGroup = savedRoot;
-        SetTestSelection(0, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
-        SetTestPrevSelection(0, Doc().PrevSelectedEntity());
-        SetTestPrevSelection(Doc().PrevSelectedEntityType(), 0);
+        SetTestSelection(0, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
+        SetTestPrevSelection(0, Sel().PrevSelectedEntity());
+        SetTestPrevSelection(Sel().PrevSelectedEntityType(), 0);
         QOR_engine_close();
     }
 

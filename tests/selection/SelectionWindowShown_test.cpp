@@ -2,6 +2,7 @@
 // group that takes its place as the selection is what the trees, the name box and the views'
 // selection box show, while the window is up and after it closes.
 #include "scene/BoundingBox.h"
+#include "scene/Selection.h"
 #include "selection/formSelectionWindow.h"
 #include "tests/panels/SceneTreeFixture.h"
 #include "tests/panels/SelectionShown.h"
@@ -38,7 +39,7 @@ protected:
             came = true;
             timer.stop();
             whileOpen = ShownOfSelection();
-            boxWhileOpen = Doc().SelBoundingBox()->Group();
+            boxWhileOpen = Sel().SelBoundingBox()->Group();
             drive(*window);
             if (QApplication::activeModalWidget() == window)
                 window->reject();
@@ -90,7 +91,7 @@ TEST_F(SelectionWindowShown, ASubGroupGivesWayToItsTopGroupOnTheScreenToo) {
         SCOPED_TRACE(k.what);
         trwGroupView_Populate();
         Click(Groups(), Key("Group", c));
-        ASSERT_EQ(c, Doc().SelectedEntity());
+        ASSERT_EQ(c, Sel().SelectedEntity());
         WithWindow(k.open, k.drive);
         EXPECT_EQ(groupA, whileOpen);
         EXPECT_EQ(a, boxWhileOpen) << "the views draw the selected group's box";

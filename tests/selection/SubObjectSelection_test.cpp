@@ -4,7 +4,6 @@
 #include "scene/Document.h"
 #include "scene/PolygonDelete.h"
 #include "scene/SceneHub.h"
-#include "scene/SelectionCentres.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/PointSelection.h"
@@ -49,8 +48,8 @@ protected:
         // Quads side by side at x 0..2 and 2..4 (pixels 100..120 and 120..140, y 80..100).
         left = Quad(group, 0, 0);
         right = Quad(group, 2, 0);
-        SetTestSelection(1, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), group);
+        SetTestSelection(1, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), group);
         EyeAt(10);
         UsePointMode();
     }
@@ -100,7 +99,7 @@ TEST_P(PointClickWidening, AClickIsAFivePixelBoxAndAStraightDragAFivePixelStrip)
     SelectMultiplePoints(c.corners);
     std::set<int> caught;
     const std::vector<int32_t> corners = PointsOf(left);
-    for (const int32_t q : Listed(Doc().SelPtsArray(), Doc().NumOfSelPts()))
+    for (const int32_t q : Listed(Sel().SelPtsArray(), Sel().NumOfSelPts()))
         for (int k = 0; k < 4; ++k)
             if (corners[static_cast<size_t>(k)] == q)
                 caught.insert(k);
@@ -123,38 +122,38 @@ TEST_F(SubObjectSelectionTest, FreshPointsFollowTheGroupsOrderAddsAppendAndRemov
     std::vector<int32_t> all = PointsOf(left);
     for (int32_t q : PointsOf(right))
         all.push_back(q);
-    EXPECT_EQ(all, Listed(Doc().SelPtsArray(), Doc().NumOfSelPts()));
-    EXPECT_EQ(2, Doc().NumOfSelPtsPols());
+    EXPECT_EQ(all, Listed(Sel().SelPtsArray(), Sel().NumOfSelPts()));
+    EXPECT_EQ(2, Sel().NumOfSelPtsPols());
 
     // Shift over the shared edge x = 2 removes the two handles of each quad there.
     AsyncKeyState::Instance().Press(vkShift);
     SelectMultiplePoints({118, 75, 122, 105});
     const std::vector<int32_t> l = PointsOf(left), r = PointsOf(right);
     EXPECT_EQ((std::vector<int32_t>{l[0], l[1], r[2], r[3]}),
-              Listed(Doc().SelPtsArray(), Doc().NumOfSelPts()));
+              Listed(Sel().SelPtsArray(), Sel().NumOfSelPts()));
     // Ctrl adds them back at the end, in the group's order.
     AsyncKeyState::Instance().Clear();
     AsyncKeyState::Instance().Press(vkControl);
     SelectMultiplePoints({118, 75, 122, 105});
     EXPECT_EQ((std::vector<int32_t>{l[0], l[1], r[2], r[3], l[2], l[3], r[0], r[1]}),
-              Listed(Doc().SelPtsArray(), Doc().NumOfSelPts()));
+              Listed(Sel().SelPtsArray(), Sel().NumOfSelPts()));
 }
 
 TEST_F(SubObjectSelectionTest, CtrlAndShiftThatChangeNothingStillRecordAnEntry) {
     SelectMultiplePoints({95, 75, 105, 85});
-    ASSERT_EQ(1, Doc().NumOfSelPts());
+    ASSERT_EQ(1, Sel().NumOfSelPts());
     auto before = Newest();
     ASSERT_TRUE(before);
     EXPECT_EQ(ActionCode::SelectPts, before->ActionType);
     AsyncKeyState::Instance().Press(vkControl);
     SelectMultiplePoints({95, 75, 105, 85});
-    EXPECT_EQ(1, Doc().NumOfSelPts());
+    EXPECT_EQ(1, Sel().NumOfSelPts());
     EXPECT_NE(before, Newest());
     before = Newest();
     AsyncKeyState::Instance().Clear();
     AsyncKeyState::Instance().Press(vkShift);
     SelectMultiplePoints({135, 95, 145, 105});
-    EXPECT_EQ(1, Doc().NumOfSelPts());
+    EXPECT_EQ(1, Sel().NumOfSelPts());
     EXPECT_NE(before, Newest());
     EXPECT_EQ(ActionCode::SelectPts, Newest()->ActionType);
 
@@ -167,19 +166,19 @@ TEST_F(SubObjectSelectionTest, CtrlAndShiftThatChangeNothingStillRecordAnEntry) 
     AsyncKeyState::Instance().Press(vkControl);
     SelectMultiplePols({135, 95, 145, 105});
     EXPECT_NE(before, Newest());
-    EXPECT_EQ(1, Doc().NumOfSelPols());
+    EXPECT_EQ(1, Sel().NumOfSelPols());
 }
 
 TEST_F(SubObjectSelectionTest, NothingIsSelectedOrRecordedOutsideItsModeOrWithoutAGroup) {
     const auto before = Newest();
     UsePolygonMode();
     SelectMultiplePoints({95, 75, 145, 105});
-    SetTestSelection(6, Doc().SelectedEntity());
+    SetTestSelection(6, Sel().SelectedEntity());
     UsePointMode();
     SelectMultiplePoints({95, 75, 145, 105});
     SelectMultiplePols({95, 75, 145, 105});
     EXPECT_EQ(before, Newest());
-    EXPECT_EQ(0, Doc().NumOfSelPts());
+    EXPECT_EQ(0, Sel().NumOfSelPts());
 }
 
 TEST_F(SubObjectSelectionTest, BackFacedPolygonsAreFilteredButASharedPointOfAFrontFaceIsSelected) {
@@ -187,19 +186,19 @@ TEST_F(SubObjectSelectionTest, BackFacedPolygonsAreFilteredButASharedPointOfAFro
     const int32_t back = Quad(group, 0, 0, true);
     UsePointMode(true);
     SelectMultiplePoints({95, 95, 105, 105});
-    EXPECT_EQ((std::vector<int32_t>{PointsOf(left)[0]}), Listed(Doc().SelPtsArray(), Doc().NumOfSelPts()));
+    EXPECT_EQ((std::vector<int32_t>{PointsOf(left)[0]}), Listed(Sel().SelPtsArray(), Sel().NumOfSelPts()));
     UsePointMode(false);
     SelectMultiplePoints({95, 95, 105, 105});
-    EXPECT_EQ(2, Doc().NumOfSelPts());
+    EXPECT_EQ(2, Sel().NumOfSelPts());
 
     // From below the flipped quad faces the eye and the others do not.
     EyeAt(-10);
     UsePolygonMode(true);
     SelectMultiplePols({95, 75, 145, 105});
-    EXPECT_EQ((std::vector<int32_t>{back}), Listed(Doc().SelPolsArray(), Doc().NumOfSelPols()));
+    EXPECT_EQ((std::vector<int32_t>{back}), Listed(Sel().SelPolsArray(), Sel().NumOfSelPols()));
     UsePolygonMode(false);
     SelectMultiplePols({95, 75, 145, 105});
-    EXPECT_EQ((std::vector<int32_t>{left, right, back}), Listed(Doc().SelPolsArray(), Doc().NumOfSelPols()));
+    EXPECT_EQ((std::vector<int32_t>{left, right, back}), Listed(Sel().SelPolsArray(), Sel().NumOfSelPols()));
 }
 
 TEST_F(SubObjectSelectionTest, PolygonsSharingAnEdgeGiveEachWeldedEntryOnceAndAnEmptySelectionNone) {
@@ -207,19 +206,19 @@ TEST_F(SubObjectSelectionTest, PolygonsSharingAnEdgeGiveEachWeldedEntryOnceAndAn
     UsePolygonMode();
     // Any vertex inside catches a polygon: the shared edge catches both.
     SelectMultiplePols({118, 75, 122, 105});
-    EXPECT_EQ(2, Doc().NumOfSelPols());
-    EXPECT_EQ(6, Doc().NumOfSelPolsRelatedPts());
+    EXPECT_EQ(2, Sel().NumOfSelPols());
+    EXPECT_EQ(6, Sel().NumOfSelPolsRelatedPts());
     std::set<int32_t> entries;
-    for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts(); ++i)
-        entries.insert(Doc().SelPolsRelatedPtsArray()[static_cast<std::size_t>(i)]);
+    for (int32_t i = 1; i <= Sel().NumOfSelPolsRelatedPts(); ++i)
+        entries.insert(Sel().SelPolsRelatedPtsArray()[static_cast<std::size_t>(i)]);
     EXPECT_EQ(6u, entries.size());
-    EXPECT_DOUBLE_EQ(2, Doc().SelPolsAvgCenter()[0]);
+    EXPECT_DOUBLE_EQ(2, Sel().SelPolsAvgCenter()[0]);
 
     // A rectangle over nothing empties the polygons and their welded list; the centre stays.
     SelectMultiplePols({0, 0, 10, 10});
-    EXPECT_EQ(0, Doc().NumOfSelPols());
-    EXPECT_EQ(0, Doc().NumOfSelPolsRelatedPts());
-    EXPECT_DOUBLE_EQ(2, Doc().SelPolsAvgCenter()[0]);
+    EXPECT_EQ(0, Sel().NumOfSelPols());
+    EXPECT_EQ(0, Sel().NumOfSelPolsRelatedPts());
+    EXPECT_DOUBLE_EQ(2, Sel().SelPolsAvgCenter()[0]);
 }
 
 TEST_F(SubObjectSelectionTest, PointDeleteTakesOutExactlyThePolygonsUsingThePointsAndKeepsTheGroup) {
@@ -230,17 +229,17 @@ TEST_F(SubObjectSelectionTest, PointDeleteTakesOutExactlyThePolygonsUsingThePoin
     AsyncKeyState::Instance().Press(vkControl);
     SelectMultiplePoints({95, 95, 105, 105});
     AsyncKeyState::Instance().Clear();
-    ASSERT_EQ(2, Doc().NumOfSelPts());
-    Doc().SetSelectedPolygons(std::vector<int32_t>{far});
+    ASSERT_EQ(2, Sel().NumOfSelPts());
+    Sel().SetSelectedPolygons(std::vector<int32_t>{far});
     cmdEditPtDelete_Click();
     EXPECT_EQ(ActionCode::DeleteGrpPols, Newest()->ActionType);
     EXPECT_EQ(0, QOR_polygon_get_group(left));
     EXPECT_EQ(0, QOR_polygon_get_group(right));
     EXPECT_EQ(group, QOR_polygon_get_group(far));
     EXPECT_EQ(1, QOR_group_get_number_of_polygons(group));
-    EXPECT_EQ(0, Doc().NumOfSelPts());
-    EXPECT_EQ(0, Doc().NumOfSelPtsPols());
-    EXPECT_EQ(0, Doc().NumOfSelPols());
+    EXPECT_EQ(0, Sel().NumOfSelPts());
+    EXPECT_EQ(0, Sel().NumOfSelPtsPols());
+    EXPECT_EQ(0, Sel().NumOfSelPols());
     EXPECT_TRUE(host.Called("repaint all"));
 
     // Nothing selected: nothing deleted, nothing recorded.
@@ -266,9 +265,9 @@ TEST_F(SubObjectSelectionTest, PointDeleteTellsThePolygonCounts) {
 
 TEST_F(SubObjectSelectionTest, PointDeleteUsesThePointsSelectedNowNotAStaleList) {
     SelectMultiplePoints({95, 95, 105, 105});
-    ASSERT_EQ(1, Doc().NumOfSelPtsPols());
+    ASSERT_EQ(1, Sel().NumOfSelPtsPols());
     // Other points selected: the polygons of the points go with them.
-    Doc().SetSelectedPoints(std::vector<int32_t>{PointsOf(right)[3]});
+    Sel().SetSelectedPoints(std::vector<int32_t>{PointsOf(right)[3]});
     cmdEditPtDelete_Click();
     EXPECT_EQ(group, QOR_polygon_get_group(left));
     EXPECT_EQ(0, QOR_polygon_get_group(right));
@@ -291,12 +290,12 @@ TEST_F(SubObjectSelectionTest, FakeDeleteAndUndeleteMoveThePolygonsOutOfTheWorld
 TEST_F(SubObjectSelectionTest, ThePointCentreIsTheMeanAndStaysWhileNothingIsSelected) {
     // The left quad's four points and the right quad's two on the shared edge.
     SelectMultiplePoints({95, 75, 125, 105});
-    ASSERT_EQ(6, Doc().NumOfSelPts());
-    EXPECT_DOUBLE_EQ(8.0 / 6, Doc().SelPtsAvgCenter()[0]);
-    EXPECT_DOUBLE_EQ(1, Doc().SelPtsAvgCenter()[1]);
+    ASSERT_EQ(6, Sel().NumOfSelPts());
+    EXPECT_DOUBLE_EQ(8.0 / 6, Sel().SelPtsAvgCenter()[0]);
+    EXPECT_DOUBLE_EQ(1, Sel().SelPtsAvgCenter()[1]);
     SelectMultiplePoints({0, 0, 10, 10});
-    EXPECT_EQ(0, Doc().NumOfSelPts());
-    EXPECT_DOUBLE_EQ(8.0 / 6, Doc().SelPtsAvgCenter()[0]);
+    EXPECT_EQ(0, Sel().NumOfSelPts());
+    EXPECT_DOUBLE_EQ(8.0 / 6, Sel().SelPtsAvgCenter()[0]);
 }
 
 } // namespace

@@ -98,15 +98,15 @@ TEST_F(ViewportSelectionTest, DraggingWithTheRightButtonDrawsNoBandButSelects) {
     // Close the group's pop-up menu the release opened.
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
-    EXPECT_EQ(1, Doc().SelectedEntityType());
-    EXPECT_EQ(world->cube, Doc().SelectedEntity());
+    EXPECT_EQ(1, Sel().SelectedEntityType());
+    EXPECT_EQ(world->cube, Sel().SelectedEntity());
 }
 
 TEST_F(ViewportSelectionTest, AClickSelectsTheGroupDrawsItsBoxCountsItsPolygonsAndRecordsTheChange) {
     const QImage before = View(0)->grab().toImage();
     Click(0, PixelOf(0, {0, 0, 1}));
-    EXPECT_EQ(1, Doc().SelectedEntityType());
-    EXPECT_EQ(world->cube, Doc().SelectedEntity());
+    EXPECT_EQ(1, Sel().SelectedEntityType());
+    EXPECT_EQ(world->cube, Sel().SelectedEntity());
     EXPECT_EQ(QStringLiteral("6"), form->StatusPanel(2)->text());
     ASSERT_TRUE(Newest());
     EXPECT_EQ(ActionCode::SelectObj, Newest()->ActionType);
@@ -124,19 +124,19 @@ TEST_F(ViewportSelectionTest, AClickSelectsTheGroupDrawsItsBoxCountsItsPolygonsA
     const auto entry = Newest();
     AsyncKeyState::Instance().Press(vkControl);
     Click(0, PixelOf(0, {0, 0, 1}));
-    EXPECT_EQ(1, Doc().SelectedEntityType());
+    EXPECT_EQ(1, Sel().SelectedEntityType());
     EXPECT_EQ(entry, Newest());
     // Shift on the only member empties the selection, which is a change.
     AsyncKeyState::Instance().Clear();
     AsyncKeyState::Instance().Press(vkShift);
     Click(0, PixelOf(0, {0, 0, 1}));
-    EXPECT_EQ(0, Doc().SelectedEntityType());
+    EXPECT_EQ(0, Sel().SelectedEntityType());
     EXPECT_NE(entry, Newest());
     // A click on empty space replaces the selection with nothing; no change, no entry.
     AsyncKeyState::Instance().Clear();
     const auto emptied = Newest();
     Click(0, QPoint(3, View(0)->height() - 3));
-    EXPECT_EQ(0, Doc().SelectedEntityType());
+    EXPECT_EQ(0, Sel().SelectedEntityType());
     EXPECT_EQ(emptied, Newest());
 }
 
@@ -170,20 +170,20 @@ TEST_F(ViewportSelectionTest, TheTreesMarkExactlyWhatTheViewsSelect) {
     ASSERT_TRUE(View(0)->rect().contains(twinAt));
 
     Click(0, PixelOf(0, {0, 0, 1}));
-    ASSERT_EQ(world->cube, Doc().SelectedEntity());
+    ASSERT_EQ(world->cube, Sel().SelectedEntity());
     EXPECT_TRUE(marked(groups, EntityGroup, world->cube));
     Click(0, empty);
-    ASSERT_EQ(0, Doc().SelectedEntityType());
+    ASSERT_EQ(0, Sel().SelectedEntityType());
     EXPECT_FALSE(marked(groups, EntityGroup, world->cube));
 
     QOR_group_disable(world->cube, 1);
     Doc().LightMarkers->SetLocation(light, Vector3D{0, 0, 0});
     UpdateCameras();
     Click(0, PixelOf(0, {0, 0, 0}));
-    ASSERT_EQ(EntityLight, Doc().SelectedEntityType());
+    ASSERT_EQ(EntityLight, Sel().SelectedEntityType());
     EXPECT_TRUE(marked(lights, EntityLight, light));
     Click(0, empty);
-    ASSERT_EQ(0, Doc().SelectedEntityType());
+    ASSERT_EQ(0, Sel().SelectedEntityType());
     EXPECT_FALSE(marked(lights, EntityLight, light));
     Doc().LightMarkers->HideUnhide(light, 1);
     QOR_group_disable(world->cube, 0);
@@ -193,17 +193,17 @@ TEST_F(ViewportSelectionTest, TheTreesMarkExactlyWhatTheViewsSelect) {
     AsyncKeyState::Instance().Press(vkControl);
     Click(0, twinAt);
     AsyncKeyState::Instance().Clear();
-    ASSERT_EQ(EntityMultiple, Doc().SelectedEntityType());
-    ASSERT_EQ(2, Doc().SelObjects().NumOfGrps());
+    ASSERT_EQ(EntityMultiple, Sel().SelectedEntityType());
+    ASSERT_EQ(2, Sel().SelObjects().NumOfGrps());
     EXPECT_FALSE(marked(groups, EntityGroup, world->cube));
     EXPECT_FALSE(marked(groups, EntityGroup, twin));
     Click(0, twinAt);
-    ASSERT_EQ(twin, Doc().SelectedEntity());
+    ASSERT_EQ(twin, Sel().SelectedEntity());
     EXPECT_TRUE(marked(groups, EntityGroup, twin));
     AsyncKeyState::Instance().Press(vkControl);
     Click(0, PixelOf(0, {0, 0, 1}));
     AsyncKeyState::Instance().Clear();
-    ASSERT_EQ(EntityMultiple, Doc().SelectedEntityType());
+    ASSERT_EQ(EntityMultiple, Sel().SelectedEntityType());
     EXPECT_FALSE(marked(groups, EntityGroup, world->cube));
     EXPECT_FALSE(marked(groups, EntityGroup, twin));
     Click(0, empty);
@@ -218,14 +218,14 @@ TEST_F(ViewportSelectionTest, AClickThreeLevelsDownSelectsTheTopLevelGroup) {
     QOR_group_set_father_group(middle, top);
     QOR_group_set_father_group(world->cube, middle);
     Click(0, PixelOf(0, {0, 0, 1}));
-    EXPECT_EQ(1, Doc().SelectedEntityType());
-    EXPECT_EQ(top, Doc().SelectedEntity());
+    EXPECT_EQ(1, Sel().SelectedEntityType());
+    EXPECT_EQ(top, Sel().SelectedEntity());
 }
 
 TEST_F(ViewportSelectionTest, APolygonOfAFatherlessGroupThatIsNoMarkerPicksNothing) {
     QOR_group_set_father_group(world->cube, 0);
     Click(0, PixelOf(0, {0, 0, 1}));
-    EXPECT_EQ(0, Doc().SelectedEntityType());
+    EXPECT_EQ(0, Sel().SelectedEntityType());
 }
 
 TEST_F(ViewportSelectionTest, AMarkerClickSelectsItsCameraOrLight) {
@@ -235,8 +235,8 @@ TEST_F(ViewportSelectionTest, AMarkerClickSelectsItsCameraOrLight) {
     Doc().CameraMarkers->Add(cam);
     UpdateCameras();
     Click(0, PixelOf(0, {0, 0, 0}));
-    EXPECT_EQ(2, Doc().SelectedEntityType());
-    EXPECT_EQ(cam, Doc().SelectedEntity());
+    EXPECT_EQ(2, Sel().SelectedEntityType());
+    EXPECT_EQ(cam, Sel().SelectedEntity());
 
     Doc().CameraMarkers->HideUnhide(cam, 1);
     const Vector3D at{0, 0, 0};
@@ -244,8 +244,8 @@ TEST_F(ViewportSelectionTest, AMarkerClickSelectsItsCameraOrLight) {
     Doc().LightMarkers->Add(light, 0);
     UpdateCameras();
     Click(0, PixelOf(0, {0, 0, 0}));
-    EXPECT_EQ(4, Doc().SelectedEntityType());
-    EXPECT_EQ(light, Doc().SelectedEntity());
+    EXPECT_EQ(4, Sel().SelectedEntityType());
+    EXPECT_EQ(light, Sel().SelectedEntity());
 }
 
 struct MouseUpCase {
@@ -264,7 +264,7 @@ class MouseUpByMode : public ViewportSelectionTest, public ::testing::WithParamI
 TEST_P(MouseUpByMode, TheTabTheModesAndTheKindDecideWhatAClickSelects) {
     const MouseUpCase& c = GetParam();
     WorkspacePanel& panel = *CurrentWorkspacePanel();
-    Doc().SetSelection(1, world->cube);
+    Sel().Select(1, world->cube);
     RecordSelectionChange();
     panel.tabWorkspace().setCurrentIndex(1);
     panel.ChooseEntry(*panel.cmbObj, gStr[static_cast<size_t>(c.mode)]);
@@ -273,7 +273,7 @@ TEST_P(MouseUpByMode, TheTabTheModesAndTheKindDecideWhatAClickSelects) {
     panel.tabWorkspace().setCurrentIndex(c.tab);
     if (c.tab == 1 && panel.cmbObj->currentText() != gStr[static_cast<size_t>(c.mode)])
         panel.ChooseEntry(*panel.cmbObj, gStr[static_cast<size_t>(c.mode)]);
-    SetTestSelection(c.kind, Doc().SelectedEntity());
+    SetTestSelection(c.kind, Sel().SelectedEntity());
     const auto before = Newest();
     Click(0, QPoint(3, View(0)->height() - 3));
     if (c.entry == 0) {

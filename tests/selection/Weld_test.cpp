@@ -4,7 +4,6 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "scene/Document.h"
-#include "scene/SelectionCentres.h"
 #include "scene/WeldedPoints.h"
 #include "selection/WeldSelectedPoints.h"
 #include "support/SelectionSetup.h"
@@ -26,8 +25,8 @@ protected:
         SetAppLCID(409);
         group = QOR_group_create("edited");
         QOR_group_set_father_group(group, Doc().RootGroup);
-        SetTestSelection(1, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), group);
+        SetTestSelection(1, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), group);
         SetMsgBoxResponder([this](const MsgBoxRequest& r) {
             messages.push_back(r.prompt.toStdString());
             return vbOK;
@@ -44,9 +43,9 @@ protected:
     // A selected point at (x, y, z).
     int32_t Selected(double x, double y = 0, double z = 0) {
         const int32_t q = Point(x, y, z);
-        std::vector<int32_t> points = Doc().SelPtsArray().Entries(Doc().NumOfSelPts());
+        std::vector<int32_t> points = Sel().SelPtsArray().Entries(Sel().NumOfSelPts());
         points.push_back(q);
-        Doc().SetSelectedPoints(points);
+        Sel().SetSelectedPoints(points);
         return q;
     }
     // An unselected point at (x, y, z), first of its triangle.
@@ -132,16 +131,16 @@ TEST_F(WeldTest, TheSelectionsCentreFollowsTheWeldAndItsUndoAndRedo) {
     // Three points at 0 and one at 0.2 meet at 0.1: the centre moves from 0.05 to 0.1.
     for (const double x : {0.0, 0.0, 0.0, 0.2})
         Selected(x);
-    ComputeSelPtsAvgCenter();
-    EXPECT_DOUBLE_EQ(0.05, Doc().SelPtsAvgCenter()[0]);
+    Sel().ComputeSelPtsAvgCenter();
+    EXPECT_DOUBLE_EQ(0.05, Sel().SelPtsAvgCenter()[0]);
     cmdWeld_Click(QStringLiteral("1"));
-    EXPECT_DOUBLE_EQ(0.1, Doc().SelPtsAvgCenter()[0]);
+    EXPECT_DOUBLE_EQ(0.1, Sel().SelPtsAvgCenter()[0]);
     const auto entry = UndoRedoStack()->Retrive();
     ASSERT_NE(nullptr, entry);
     entry->Undo();
-    EXPECT_DOUBLE_EQ(0.05, Doc().SelPtsAvgCenter()[0]);
+    EXPECT_DOUBLE_EQ(0.05, Sel().SelPtsAvgCenter()[0]);
     entry->Redo();
-    EXPECT_DOUBLE_EQ(0.1, Doc().SelPtsAvgCenter()[0]);
+    EXPECT_DOUBLE_EQ(0.1, Sel().SelPtsAvgCenter()[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,26 +189,26 @@ TEST_F(WeldTest, TheSelectedPolygonsWeldedPointsAreWorkedOutAgainAfterTheWeldIts
     const Case cases[] = {{"merging", {0.51, 1.49}, true}, {"merging nothing", {0.49, 0.5100000123}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Doc().SetSelectedPoints({});
+        Sel().SetSelectedPoints({});
         for (const double x : c.xs)
             Selected(x);
         // The polygon of the first selected point.
         int32_t polygon = 0;
         for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
-            if (QOR_polygon_get_first_point(p) == Doc().SelPtsArray()[1])
+            if (QOR_polygon_get_first_point(p) == Sel().SelPtsArray()[1])
                 polygon = p;
         ASSERT_NE(0, polygon);
         BuildGroupWeldedPoints(group);
         const int32_t polygons[] = {polygon};
-        Doc().SetSelectedPolygons(polygons);
+        Sel().SetSelectedPolygons(polygons);
         const auto workedOut = [&](const char* when) {
             SCOPED_TRACE(when);
             std::vector<int32_t> points;
             for (int32_t q = QOR_polygon_get_first_point(polygon); q != 0; q = QOR_point_get_next_point(q))
                 points.push_back(q);
-            ASSERT_EQ(static_cast<int32_t>(points.size()), Doc().NumOfSelPolsRelatedPts());
-            for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts(); ++i) {
-                const int32_t k = Doc().SelPolsRelatedPtsArray()[static_cast<size_t>(i)];
+            ASSERT_EQ(static_cast<int32_t>(points.size()), Sel().NumOfSelPolsRelatedPts());
+            for (int32_t i = 1; i <= Sel().NumOfSelPolsRelatedPts(); ++i) {
+                const int32_t k = Sel().SelPolsRelatedPtsArray()[static_cast<size_t>(i)];
                 ASSERT_GE(k, 1);
                 ASSERT_LE(k, NumOfWeldedPts());
                 EXPECT_EQ(k, FindWeldedPointsEntry(points[static_cast<size_t>(i - 1)]));
@@ -260,7 +259,7 @@ TEST_F(WeldTest, ATextThatIsNoNumberIsAnUnexpectedErrorAndRecordsNothing) {
     cmdWeld_Click(QString());
     EXPECT_EQ(errorWindows, 1);
     EXPECT_EQ(Entries(), 0);
-    EXPECT_DOUBLE_EQ(Xyz(Doc().SelPtsArray()[1])[0], 0.51);
+    EXPECT_DOUBLE_EQ(Xyz(Sel().SelPtsArray()[1])[0], 0.51);
 }
 
 TEST_F(WeldTest, TheThresholdBoxKeepsItsLastNumber) {

@@ -127,19 +127,19 @@ TEST_F(SelectionWindowTest, OkWithNothingChosen) {
     Open(0)->cmdOk_Click();
     EXPECT_FALSE(host.Called("look through " + std::to_string(cam) + " cam in 0"));
     // Selecting: the kind becomes none, unrecorded.
-    SetTestSelection(EntityCamera, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), cam);
+    SetTestSelection(EntityCamera, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), cam);
     {
         const auto w = Open(1);
         w->cmdNone_Click();
         w->cmdOk_Click();
     }
-    EXPECT_EQ(Doc().SelectedEntityType(), EntityNone);
+    EXPECT_EQ(Sel().SelectedEntityType(), EntityNone);
     EXPECT_FALSE(Newest());
     // Attaching: the receiving node is made again with its sub groups, in its place, and a
     // code-14 entry.
-    SetTestSelection(EntityGroup, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), a);
+    SetTestSelection(EntityGroup, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), a);
     const std::vector<QString> top = trees.ChildKeys({});
     Open(2)->cmdOk_Click();
     EXPECT_EQ(trees.ChildKeys({}), top);
@@ -154,8 +154,8 @@ TEST_F(SelectionWindowTest, OneChosenCameraIsKindTwoAndTwoGroupsOfOneNameStayApa
         Choose(*w, EntityCamera, cam);
         w->cmdOk_Click();
     }
-    EXPECT_EQ(Doc().SelectedEntityType(), EntityCamera);
-    EXPECT_EQ(Doc().SelectedEntity(), cam);
+    EXPECT_EQ(Sel().SelectedEntityType(), EntityCamera);
+    EXPECT_EQ(Sel().SelectedEntity(), cam);
     ASSERT_TRUE(Newest());
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectObj);
     EXPECT_TRUE(host.Called("repaint all"));
@@ -168,10 +168,10 @@ TEST_F(SelectionWindowTest, OneChosenCameraIsKindTwoAndTwoGroupsOfOneNameStayApa
         Choose(*w, EntityLight, light);
         w->cmdOk_Click();
     }
-    EXPECT_EQ(Doc().SelectedEntityType(), EntityMultiple);
-    EXPECT_EQ(Doc().SelObjects().NumOfGrps(), 1);
-    EXPECT_EQ(Doc().SelObjects().GetGrp(1), twin);
-    EXPECT_EQ(Doc().SelObjects().GetLight(1), light);
+    EXPECT_EQ(Sel().SelectedEntityType(), EntityMultiple);
+    EXPECT_EQ(Sel().SelObjects().NumOfGrps(), 1);
+    EXPECT_EQ(Sel().SelObjects().GetGrp(1), twin);
+    EXPECT_EQ(Sel().SelObjects().GetLight(1), light);
 
     const auto w = Open(1);
     EXPECT_FALSE(w->ItemOf(EntityGroup, a)->isSelected());
@@ -180,13 +180,13 @@ TEST_F(SelectionWindowTest, OneChosenCameraIsKindTwoAndTwoGroupsOfOneNameStayApa
 }
 
 TEST_F(SelectionWindowTest, ASelectedSubGroupGivesWayToItsTopLevelGroupWithItsSetAndNode) {
-    SetTestSelection(EntityGroup, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), child);
+    SetTestSelection(EntityGroup, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), child);
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(child); });
     const auto w = Open(1);
-    EXPECT_EQ(Doc().SelectedEntity(), a);
-    EXPECT_EQ(Doc().SelObjects().NumOfGrps(), 1);
-    EXPECT_EQ(Doc().SelObjects().GetGrp(1), a);
+    EXPECT_EQ(Sel().SelectedEntity(), a);
+    EXPECT_EQ(Sel().SelObjects().NumOfGrps(), 1);
+    EXPECT_EQ(Sel().SelObjects().GetGrp(1), a);
     // The dispatcher moves the mark, and the views draw the new selection; nothing is recorded.
     EXPECT_TRUE(host.Called("dehighlight " + Key(child).toStdString()));
     EXPECT_TRUE(host.Called("highlight " + Key(a).toStdString()));
@@ -196,10 +196,10 @@ TEST_F(SelectionWindowTest, ASelectedSubGroupGivesWayToItsTopLevelGroupWithItsSe
 }
 
 TEST_F(SelectionWindowTest, AttachMovesTheChosenGroupsBelowTheSelectedOneAndNeverItsAncestors) {
-    SetTestSelection(EntityGroup, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), child); // opening makes A the receiving group
+    SetTestSelection(EntityGroup, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), child); // opening makes A the receiving group
     const auto w = Open(2);
-    EXPECT_EQ(Doc().SelectedEntity(), a);
+    EXPECT_EQ(Sel().SelectedEntity(), a);
     EXPECT_FALSE(w->ItemOf(EntityGroup, a));
     EXPECT_TRUE(w->ItemOf(EntityGroup, twin));
     EXPECT_EQ(w->CurrList()->selectionMode(), QAbstractItemView::SingleSelection);
@@ -217,8 +217,8 @@ TEST_F(SelectionWindowTest, AttachMovesTheChosenGroupsBelowTheSelectedOneAndNeve
 TEST_F(SelectionWindowTest, AttachKeepsTheReceivingGroupsHiddenMark) {
     QOR_group_disable(a, 1);
     trees.SetNodeImage(Key(a), QStringLiteral("Group Invisible"));
-    SetTestSelection(EntityGroup, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), a);
+    SetTestSelection(EntityGroup, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), a);
     const auto w = Open(2);
     Choose(*w, EntityGroup, twin);
     w->cmdOk_Click();
@@ -228,8 +228,8 @@ TEST_F(SelectionWindowTest, AttachKeepsTheReceivingGroupsHiddenMark) {
 }
 
 TEST_F(SelectionWindowTest, AttachWithoutASelectedGroupDoesNothing) {
-    SetTestSelection(EntityCamera, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), cam);
+    SetTestSelection(EntityCamera, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), cam);
     const auto w = Open(2);
     Choose(*w, EntityGroup, b);
     w->cmdOk_Click();
@@ -254,8 +254,8 @@ TEST_F(SelectionWindowTest, TheCameraChooserHandsTheChosenCameraToItsViewport) {
 }
 
 TEST_F(SelectionWindowTest, AllNoneAndAKindToggleResetTheChoices) {
-    SetTestSelection(EntityCamera, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), cam);
+    SetTestSelection(EntityCamera, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), cam);
     const auto w = Open(1);
     w->cmdAll_Click();
     EXPECT_EQ(w->CurrList()->selectedItems().size(), 5);
@@ -267,7 +267,7 @@ TEST_F(SelectionWindowTest, AllNoneAndAKindToggleResetTheChoices) {
     EXPECT_TRUE(w->CurrList()->selectedItems().isEmpty());
     // Esc closes without acting.
     QTest::keyClick(w.get(), Qt::Key_Escape);
-    EXPECT_EQ(Doc().SelectedEntityType(), EntityCamera);
+    EXPECT_EQ(Sel().SelectedEntityType(), EntityCamera);
     EXPECT_FALSE(Newest());
 }
 

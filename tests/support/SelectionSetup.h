@@ -11,42 +11,34 @@
 // (nothing follows), the previous selection staying unless named. The dispatcher, run after,
 // follows from the previous selection as it stands.
 inline void SetTestSelection(int32_t kind, int32_t handle) {
-    SetSelectionQuietly(kind, handle);
+    Sel().SelectQuietlyKeepingPrevious(kind, handle);
 }
 
 inline void SetTestPrevSelection(int32_t kind, int32_t handle) {
-    SetPrevSelectionQuietly(kind, handle);
+    Sel().SetPreviousQuietly(kind, handle);
 }
 
 // The selection so far becomes the previous one (for kind 6 with its members), quietly.
 inline void SaveTestSelectionAsPrevious() {
-    Document::SelectionChange change;
-    change.tell = false;
-    Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
+    Sel().SelectQuietly(Sel().SelectedEntityType(), Sel().SelectedEntity());
 }
 
 // Changes the members of the current or of the previous selection in place, quietly.
 inline void EditTestSelObjects(const std::function<void(MultipleSelection&)>& edit) {
     MultipleSelection set;
-    CopyMultipleSelection(set, Doc().SelObjects());
+    CopyMultipleSelection(set, Sel().SelObjects());
     edit(set);
-    SetSelObjectsQuietly(set);
+    Sel().SetMembersQuietly(set);
 }
 
 inline void EditTestPrevSelObjects(const std::function<void(MultipleSelection&)>& edit) {
     MultipleSelection set;
-    CopyMultipleSelection(set, Doc().PrevSelObjects());
+    CopyMultipleSelection(set, Sel().PrevSelObjects());
     edit(set);
-    Document::SelectionChange change;
-    change.previous = Document::Previous::Given;
-    change.prevKind = Doc().PrevSelectedEntityType();
-    change.prevHandle = Doc().PrevSelectedEntity();
-    change.prevMembers = &set;
-    change.tell = false;
-    Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
+    Sel().SetPreviousQuietly(Sel().PrevSelectedEntityType(), Sel().PrevSelectedEntity(), &set);
 }
 
 // PrevSelObjects becomes a copy of SelObjects.
 inline void CopyTestSelObjectsToPrev() {
-    EditTestPrevSelObjects([](MultipleSelection& set) { CopyMultipleSelection(set, Doc().SelObjects()); });
+    EditTestPrevSelObjects([](MultipleSelection& set) { CopyMultipleSelection(set, Sel().SelObjects()); });
 }

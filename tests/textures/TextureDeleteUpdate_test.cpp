@@ -2,6 +2,7 @@
 #include "mainwindow/Form1.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
+#include "scene/Selection.h"
 #include "tests/panels/SelectionShown.h"
 #include "tests/textures/TexturesFixture.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -232,7 +233,7 @@ TEST_F(TextureDeleteUpdate, TheSelectedBackgroundGoingWithItsPictureLeavesNothin
         if (lightFirst)
             click(5, *trwLight::Instance(), Key("Light", light));
         click(2, *trwCamTrackBK::Instance(), Key("Background", bk));
-        ASSERT_EQ(bk, Doc().SelectedEntity());
+        ASSERT_EQ(bk, Sel().SelectedEntity());
         ASSERT_EQ("background", ShownOfSelection().frames);
         form->tabWorkspace()->setCurrentIndex(TexturesPanel::kTab);
         Fill();

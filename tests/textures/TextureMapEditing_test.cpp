@@ -43,10 +43,10 @@ protected:
                 ++k;
             }
         }
-        Doc().SetSelectedPolygons({});
+        Sel().SetSelectedPolygons({});
     }
     void TearDown() override {
-        Doc().SetSelectedPolygons({});
+        Sel().SetSelectedPolygons({});
         TextureMappingTest::TearDown();
         SetMsgBoxResponder(nullptr);
     }
@@ -214,7 +214,7 @@ TEST_F(TextureMapEditingTest, BandsReplaceAddAndRemoveEachWithOneEntry) {
 }
 
 TEST_F(TextureMapEditingTest, SelectedOnlyBandsPickAmongTheSelectedPolygons) {
-    Doc().SetSelectedPolygons(std::vector<int32_t>{world->faces[1]});
+    Sel().SetSelectedPolygons(std::vector<int32_t>{world->faces[1]});
     OpenEditor();
     Editor().Button(QStringLiteral("Selected Only"))->trigger();
     Band(FaceTopLeft(0), FaceBottomRight(1));
@@ -241,7 +241,7 @@ TEST_F(TextureMapEditingTest, SelectedOnlyBandsPickAmongTheSelectedPolygons) {
     EXPECT_EQ(FacePoints({0}), Handles(Editor().SelPts()));
 
     // No polygon selected: a plain band empties the general list.
-    Doc().SetSelectedPolygons({});
+    Sel().SetSelectedPolygons({});
     Band(FaceTopLeft(0), FaceBottomRight(5));
     EXPECT_EQ(0, Editor().SelPts().count);
     EXPECT_EQ(0, Editor().SelPtsPartOfSelPols().count);
@@ -481,10 +481,10 @@ TEST_F(TextureMapEditingTest, ZoomExtentLeavesEmptyAndFlatSetsAndCapsTinyOnes) {
 
     // A group without polygons: nothing to ask the engine about.
     const int32_t empty = QOR_group_create("empty");
-    SetTestSelection(Doc().SelectedEntityType(), empty);
+    SetTestSelection(Sel().SelectedEntityType(), empty);
     extent->trigger();
     EXPECT_EQ(before, view());
-    SetTestSelection(Doc().SelectedEntityType(), world->cube);
+    SetTestSelection(Sel().SelectedEntityType(), world->cube);
 
     // One point.
     SelectFaces({});

@@ -18,8 +18,8 @@ protected:
     void SetUp() override {
         ViewportWorldFixture::SetUp();
         form->SetWorldLoaded(true);
-        SetTestSelection(1, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), world->cube);
+        SetTestSelection(1, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), world->cube);
         // Four texels, each its own colour: red, green / blue, yellow.
         red = LoadBitmap("quad", 16, 16,
                          {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)});

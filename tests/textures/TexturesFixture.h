@@ -27,9 +27,9 @@ protected:
     }
     void TearDown() override {
         SetMsgBoxResponder(nullptr);
-        SetTestSelection(0, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
-        Doc().SetSelectedPolygons({});
+        SetTestSelection(0, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
+        Sel().SetSelectedPolygons({});
         WorldDocumentTest::TearDown();
     }
 
@@ -84,9 +84,9 @@ protected:
     }
 
     static void SelectGroup(int32_t group, std::vector<int32_t> polygons = {}) {
-        SetTestSelection(EntityGroup, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), group);
-        Doc().SetSelectedPolygons(polygons);
+        SetTestSelection(EntityGroup, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), group);
+        Sel().SetSelectedPolygons(polygons);
     }
 
     // The newest undoable entry, null when none.

@@ -319,8 +319,8 @@ TEST_F(TexturesTest, ApplyToGroupOnASetFillsItsGroupsNeverTheCameraHeldAsSelecte
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(first); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(second); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(camera); });
-    SetTestSelection(EntityMultiple, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), camera);
+    SetTestSelection(EntityMultiple, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), camera);
     Panel().ClickNode(Key("Map", wall));
     Panel().cmdTextureApplyToSel_Click(0);
     for (const int32_t group : {first, second})
@@ -349,9 +349,9 @@ TEST_F(TexturesTest, AWrongSelectionIsToldAndChangesNothing) {
         {EntityGroup, group, 1, 39}, {EntityCamera, camera, 1, 38}, {EntityCamera, camera, 0, 38}};
     for (const Case& c : cases) {
         messages.clear();
-        SetTestSelection(c.kind, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), c.entity);
-        Doc().SetSelectedPolygons({});
+        SetTestSelection(c.kind, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), c.entity);
+        Sel().SetSelectedPolygons({});
         Panel().cmdTextureApplyToSel_Click(c.index);
         ASSERT_EQ(1u, messages.size());
         EXPECT_EQ(gStr[c.message].toStdString(), messages[0]);

@@ -92,8 +92,8 @@ TEST_F(TextureMappingTest, DrawingFollowsPanAndZoom) {
 TEST_F(TextureMappingTest, WithoutAGroupOnlyTheBackgroundAndTheFrameAreDrawn) {
     const std::array<double, 2> inside{0.3, 0.6};
     QOR_point_set_bitmap_xy(QOR_polygon_get_first_point(world->faces[0]), world->faces[0], inside.data());
-    SetTestSelection(0, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), 0);
+    SetTestSelection(0, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), 0);
     OpenEditor();
     EXPECT_EQ(0, Editor().Textures()->count());
     EXPECT_EQ(256, Editor().Mapping().TexWidth());
@@ -120,14 +120,14 @@ TEST_F(TextureMappingTest, SelectedOnlyDrawsTheSelectedPolygonsAndTheSelectedPoi
     EXPECT_EQ(0xffffffu, At(x, y));
 
     // Selected Only with no selected polygon: no outlines; list 2 is empty.
-    Doc().SetSelectedPolygons({});
+    Sel().SetSelectedPolygons({});
     Editor().Button(QStringLiteral("Selected Only"))->trigger();
     EXPECT_NE(0xffffffu, At(x, y));
     EXPECT_NE(kRed, At(x - 2, y - 2));
-    Doc().SetSelectedPolygons(std::vector<int32_t>{face});
+    Sel().SetSelectedPolygons(std::vector<int32_t>{face});
     Editor().SetupWithNewZoom();
     EXPECT_EQ(0xffffffu, At(x - 2, y - 2)) << "the hollow square's outline";
-    Doc().SetSelectedPolygons({});
+    Sel().SetSelectedPolygons({});
 }
 
 TEST_F(TextureMappingTest, TheListFollowsTheSelectedGroup) {
@@ -139,7 +139,7 @@ TEST_F(TextureMappingTest, TheListFollowsTheSelectedGroup) {
     OpenEditor();
     ASSERT_EQ(1, Editor().Textures()->count());
     EXPECT_EQ(QStringLiteral("quad"), QFileInfo(Editor().Textures()->itemText(0)).baseName());
-    SetTestSelection(Doc().SelectedEntityType(), other);
+    SetTestSelection(Sel().SelectedEntityType(), other);
     GetSceneHub().SelectionChanged.Emit();
     ASSERT_EQ(1, Editor().Textures()->count());
     EXPECT_EQ(blue, Editor().ShownBitmap());
@@ -152,7 +152,7 @@ TEST_F(TextureMappingTest, ItOpensOnTheFirstSelectedPolygonsBitmapAtThatBitmapsS
     const int32_t moved = world->faces[5];
     const int32_t blue = LoadBitmap("blue", 32, 16, {qRgb(0, 0, 255)});
     QOR_polygon_set_bitmap_fill(moved, blue);
-    Doc().SetSelectedPolygons(std::vector<int32_t>{moved});
+    Sel().SetSelectedPolygons(std::vector<int32_t>{moved});
     OpenEditor();
     ASSERT_EQ(2, Editor().Textures()->count());
     EXPECT_EQ(blue, Editor().ShownBitmap());
@@ -160,7 +160,7 @@ TEST_F(TextureMappingTest, ItOpensOnTheFirstSelectedPolygonsBitmapAtThatBitmapsS
     EXPECT_EQ(QStringLiteral("blue"), QFileInfo(Editor().Textures()->currentText()).baseName());
     EXPECT_EQ(32, Editor().Mapping().TexWidth());
     EXPECT_EQ(kBlue, At(0.5, 0.5));
-    Doc().SetSelectedPolygons({});
+    Sel().SetSelectedPolygons({});
 }
 
 TEST_F(TextureMappingTest, ToolsFromTheBarsAndTheKeys) {

@@ -157,8 +157,8 @@ TEST_F(AlignTest, OkRecordsTheAlignmentAndUndoAndRedoRoundTripASet) {
     ExpectNearVector({0, 0, 0}, GroupLocationOf(world->cube));
     ExpectNearVector({-5, 3, 1}, LightLocationOf(light));
     // The set comes back as the selection.
-    EXPECT_EQ(1, Doc().SelObjects().NumOfGrps());
-    EXPECT_EQ(1, Doc().SelObjects().NumOfLights());
+    EXPECT_EQ(1, Sel().SelObjects().NumOfGrps());
+    EXPECT_EQ(1, Sel().SelObjects().NumOfLights());
     entry->Redo();
     ExpectNearVector({10, 0, 0}, GroupLocationOf(world->cube));
     ExpectNearVector({10, 0, 1}, LightLocationOf(light));
@@ -168,9 +168,9 @@ TEST_F(AlignTest, OkRecordsTheAlignmentAndUndoAndRedoRoundTripASet) {
 // and points follow the alignment, its Undo and its Redo, so a move after them starts there.
 TEST_F(AlignTest, TheSelectedPolygonsAndPointsCentresFollowTheGroup) {
     SelectPolygons({world->faces[0]});
-    const Vector3D polygons = Doc().SelPolsAvgCenter();
+    const Vector3D polygons = Sel().SelPolsAvgCenter();
     SelectPointsOf(world->faces[1]);
-    const Vector3D points = Doc().SelPtsAvgCenter();
+    const Vector3D points = Sel().SelPtsAvgCenter();
     formAlign& d = Open(EntityGroup, target);
     Choose(d, Center, Center, {0});
     d.cmdOk_Click();
@@ -178,23 +178,23 @@ TEST_F(AlignTest, TheSelectedPolygonsAndPointsCentresFollowTheGroup) {
         v[0] += dx;
         return v;
     };
-    ExpectNearVector(shifted(polygons, 10), Doc().SelPolsAvgCenter());
-    ExpectNearVector(shifted(points, 10), Doc().SelPtsAvgCenter());
+    ExpectNearVector(shifted(polygons, 10), Sel().SelPolsAvgCenter());
+    ExpectNearVector(shifted(points, 10), Sel().SelPtsAvgCenter());
     const auto entry = Newest();
     entry->Undo();
-    ExpectNearVector(polygons, Doc().SelPolsAvgCenter());
-    ExpectNearVector(points, Doc().SelPtsAvgCenter());
+    ExpectNearVector(polygons, Sel().SelPolsAvgCenter());
+    ExpectNearVector(points, Sel().SelPtsAvgCenter());
     entry->Redo();
-    ExpectNearVector(shifted(polygons, 10), Doc().SelPolsAvgCenter());
-    ExpectNearVector(shifted(points, 10), Doc().SelPtsAvgCenter());
+    ExpectNearVector(shifted(polygons, 10), Sel().SelPolsAvgCenter());
+    ExpectNearVector(shifted(points, 10), Sel().SelPtsAvgCenter());
 }
 
 // Aligning a selected camera, its Undo and its Redo tell the camera panel and the views through
 // it that the camera moved.
 TEST_F(AlignTest, AligningACameraAndItsUndoAndRedoTellTheCameraMoved) {
     const int32_t cam = MakeCamera({0, 30, 0}, {0, 1, 0});
-    SetTestSelection(EntityCamera, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), cam);
+    SetTestSelection(EntityCamera, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), cam);
     int told = 0;
     Connection moved = GetSceneHub().CameraChanged.Connect([&](int32_t handle) { told += handle == cam; });
     formAlign& d = Open(EntityGroup, target);
@@ -381,24 +381,24 @@ TEST_F(MirrorTest, OkInPlaceRecordsAndUndoAndRedoMirrorAgain) {
 // where they are (its Undo went back by the wrong offset).
 TEST_F(MirrorTest, TheSelectedPolygonsAndPointsCentresFollowTheMirror) {
     SelectPolygons({world->faces[0]});
-    const Vector3D polygons = Doc().SelPolsAvgCenter();
+    const Vector3D polygons = Sel().SelPolsAvgCenter();
     SelectPointsOf(world->faces[1]);
-    const Vector3D points = Doc().SelPtsAvgCenter();
+    const Vector3D points = Sel().SelPtsAvgCenter();
     // XYZ mirrors every point through the group's centre.
     const auto mirrored = [](const Vector3D& v) { return Vector3D{6 - v[0], 8 - v[1], 10 - v[2]}; };
     formMirror& d = OpenMirror();
     d.opnAxis(6)->click();
-    ExpectNearVector(mirrored(polygons), Doc().SelPolsAvgCenter());
-    ExpectNearVector(mirrored(points), Doc().SelPtsAvgCenter());
+    ExpectNearVector(mirrored(polygons), Sel().SelPolsAvgCenter());
+    ExpectNearVector(mirrored(points), Sel().SelPtsAvgCenter());
     d.cmdOk_Click();
     const auto entry = Newest();
     ASSERT_EQ(ActionCode::Mirror, entry->ActionType);
     entry->Undo();
-    ExpectNearVector(polygons, Doc().SelPolsAvgCenter());
-    ExpectNearVector(points, Doc().SelPtsAvgCenter());
+    ExpectNearVector(polygons, Sel().SelPolsAvgCenter());
+    ExpectNearVector(points, Sel().SelPtsAvgCenter());
     entry->Redo();
-    ExpectNearVector(mirrored(polygons), Doc().SelPolsAvgCenter());
-    ExpectNearVector(mirrored(points), Doc().SelPtsAvgCenter());
+    ExpectNearVector(mirrored(polygons), Sel().SelPolsAvgCenter());
+    ExpectNearVector(mirrored(points), Sel().SelPtsAvgCenter());
 }
 
 // Mirroring in place gives the normals unit length; Undo of the mirror, and Cancel after
@@ -462,16 +462,16 @@ TEST_F(MirrorTest, ACopyIsMadeAndDeletedWithTheBoxAndKeepsItsHandleAcrossUndoAnd
     // The group tree lists the kept copy, and only it, at the top level.
     topNodes.push_back(TreeNodeKey(EntityGroup, second));
     EXPECT_EQ(topNodes, Doc().TreeNodes().TopKeys(NodeTree::Groups));
-    EXPECT_EQ(second, Doc().SelectedEntity());
+    EXPECT_EQ(second, Sel().SelectedEntity());
     const auto entry = Newest();
     ASSERT_EQ(ActionCode::Mirror, entry->ActionType);
     entry->Undo();
-    EXPECT_EQ(world->cube, Doc().SelectedEntity());
+    EXPECT_EQ(world->cube, Sel().SelectedEntity());
     // The copy leaves the world and its node the tree; Redo brings both back.
     EXPECT_EQ(0, QOR_group_get_father_group(second));
     EXPECT_FALSE(Doc().TreeNodes().HasNode(TreeNodeKey(EntityGroup, second)));
     entry->Redo();
-    EXPECT_EQ(second, Doc().SelectedEntity());
+    EXPECT_EQ(second, Sel().SelectedEntity());
     EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(second));
     EXPECT_EQ(topNodes, Doc().TreeNodes().TopKeys(NodeTree::Groups));
 }
@@ -529,14 +529,14 @@ TEST_F(MirrorTest, UndoAndRedoOfAKeptCopyLeaveTheGroupTreeAsAFillFromTheWorld) {
 TEST_F(MirrorTest, KeepingACopyAndItsUndoAndRedoTellTheSelectionAndTheCopy) {
     std::vector<std::string> told;
     Connection selection = GetSceneHub().SelectionSet.Connect(
-        [&] { told.push_back("selection " + std::to_string(Doc().SelectedEntity())); });
+        [&] { told.push_back("selection " + std::to_string(Sel().SelectedEntity())); });
     Connection added =
         GetSceneHub().EntitiesAdded.Connect([&](int32_t kind, std::span<const int32_t> handles) {
             if (kind == EntityGroup && handles.size() == 1)
                 told.push_back("added " + std::to_string(handles[0]));
         });
-    SetTestSelection(EntityGroup, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), world->cube);
+    SetTestSelection(EntityGroup, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), world->cube);
     formMirror& d = OpenMirror();
     d.chkCopy()->click();
     const int32_t copy = d.MirroredGrp();

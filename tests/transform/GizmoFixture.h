@@ -16,7 +16,7 @@ inline PixelPoint2D Plus(const PixelPoint2D& a, int dx, int dy) {
 
 class GizmoTest : public TransformWorld {
 protected:
-    void Draw(DeviceContext* dc = nullptr) { gizmo.Draw(Doc().SelectedEntity(), view, kWindow, dc); }
+    void Draw(DeviceContext* dc = nullptr) { gizmo.Draw(Sel().SelectedEntity(), view, kWindow, dc); }
     void Hover(const PixelPoint2D& p, int16_t button = 0) {
         host.cursor = host.origin + QPoint(p[0], p[1]);
         gizmo.MouseMove(button, static_cast<float>(p[0]), static_cast<float>(p[1]));

@@ -19,7 +19,6 @@
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
 #include "scene/WeldedPoints.h"
@@ -216,7 +215,7 @@ protected:
         LookFromFront(10);
         EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
-        Doc().MakeSelBoundingBox();
+        Sel().MakeSelBoundingBox();
         Doc().CameraMarkers = std::make_unique<CameraGrp>();
         Doc().LightMarkers = std::make_unique<LightGrp>();
         UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
@@ -225,17 +224,17 @@ protected:
         TransformGizmoSensitivity = 50;
         SignificantDecimals = 2;
         Select(EntityGroup, world->cube);
-        Doc().ClearSelectedParts(Document::PartNotice::Quiet);
-        Doc().SetSelectedTrackPoints({});
-        Doc().PlaceSelObjsAvgCenter({});
-        Doc().SetTrackCenter({});
+        Sel().ClearSelectedParts(Selection::PartNotice::Quiet);
+        Sel().SetSelectedTrackPoints({});
+        Sel().PlaceSelObjsAvgCenter({});
+        Sel().SetTrackCenter({});
     }
     void TearDown() override {
         AsyncKeyState::Instance().Clear();
         UndoRedoStack().reset();
         Doc().CameraMarkers.reset();
         Doc().LightMarkers.reset();
-        Doc().ReleaseSelBoundingBox();
+        Sel().ReleaseSelBoundingBox();
         EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
         ReleaseWeldedPts();
@@ -254,15 +253,15 @@ protected:
     }
 
     static void Select(int32_t kind, int32_t handle) {
-        SetTestSelection(kind, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), handle);
+        SetTestSelection(kind, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), handle);
     }
 
     // Selects the points of polygon in point mode, with their centre.
     void SelectPointsOf(int32_t polygon) {
         host.mode = PointMode();
         const std::vector<int32_t> pts = PolygonPoints(polygon);
-        Doc().SetSelectedPoints(pts);
+        Sel().SetSelectedPoints(pts);
     }
 
     // Selects polygons in polygon mode: the welded-points table of the cube, the entries that
@@ -270,7 +269,7 @@ protected:
     void SelectPolygons(std::initializer_list<int32_t> polygons) {
         host.mode = PolygonMode();
         BuildGroupWeldedPoints(world->cube);
-        Doc().SetSelectedPolygons(std::vector<int32_t>(polygons));
+        Sel().SetSelectedPolygons(std::vector<int32_t>(polygons));
     }
 
     // A track of four points along x at height z, selected.

@@ -84,31 +84,31 @@ TEST_F(GizmoTest, PivotFollowsTheEditModeAndTheSelection) {
         {"light", [&] { Select(EntityLight, light); }, true, {-2, 0, 1}},
         {"multiple",
          [&] {
-             Select(EntityMultiple, 0), Doc().PlaceSelObjsAvgCenter({1, 0, 1});
+             Select(EntityMultiple, 0), Sel().PlaceSelObjsAvgCenter({1, 0, 1});
          },
          true,
          {1, 0, 1}},
         {"points", [&] { SelectPointsOf(world->faces[0]); }, true, {0, 0, 1}},
-        {"no points", [&] { host.mode = PointMode(), Doc().SetSelectedPoints({}); }, false, {}},
+        {"no points", [&] { host.mode = PointMode(), Sel().SetSelectedPoints({}); }, false, {}},
         {"polygons", [&] { SelectPolygons({world->faces[2]}); }, true, {1, 0, 0}},
-        {"no polygons", [&] { host.mode = PolygonMode(), Doc().SetSelectedPolygons({}); }, false, {}},
+        {"no polygons", [&] { host.mode = PolygonMode(), Sel().SetSelectedPolygons({}); }, false, {}},
         {"texture", [&] { host.mode = TextureMode(); }, false, {}},
         {"whole track, any tab",
          [&] {
              Select(EntityTrack, track), host.mode = {0, {}, {}, QStringLiteral("Track")},
-                                         Doc().SetTrackCenter({2, 1, 0});
+                                         Sel().SetTrackCenter({2, 1, 0});
          },
          true,
          {2, 1, 0}},
         {"track points",
          [&] {
              Select(EntityTrack, track), host.mode = TrackPointMode();
-             Doc().SetSelectedTrackPoints(std::vector<int32_t>{1});
+             Sel().SetSelectedTrackPoints(std::vector<int32_t>{1});
          },
          true,
          {4, 0, 0}},
         {"track without points",
-         [&] { Select(EntityTrack, track), host.mode = TrackPointMode(), Doc().SetSelectedTrackPoints({}); },
+         [&] { Select(EntityTrack, track), host.mode = TrackPointMode(), Sel().SetSelectedTrackPoints({}); },
          false,
          {}},
         {"background", [&] { Select(EntityBackground, 5); }, false, {}},
@@ -422,7 +422,7 @@ TEST_F(GizmoTest, PointsMoveTurnAndScaleAboutTheirCentre) {
     gizmo.RotatePts(1, 90); // x toward z
     // (-1, -1, 1) lies at (-1, -1, 0) from the centre, which a turn about it leaves in place.
     ExpectNearVector({0, -1, 0}, PointXyz(pts[0]), 1e-9);
-    ExpectNearVector({0, 0, 1}, Doc().SelPtsAvgCenter());
+    ExpectNearVector({0, 0, 1}, Sel().SelPtsAvgCenter());
     gizmo.RotatePts(1, -90);
     ExpectNearVector({-1, -1, 1}, PointXyz(pts[0]), 1e-9);
     // A neighbour of another face at the same corner stays: points move one by one.
@@ -431,7 +431,7 @@ TEST_F(GizmoTest, PointsMoveTurnAndScaleAboutTheirCentre) {
     DragHandle(2, 0, -10, 2);
     const double step = gizmo.AxisLength() / 5;
     ExpectNearVector({-1, -1, 1 + step}, PointXyz(pts[0]));
-    ExpectNearVector({0, 0, 1 + step}, Doc().SelPtsAvgCenter());
+    ExpectNearVector({0, 0, 1 + step}, Sel().SelPtsAvgCenter());
     EXPECT_EQ(-1, PointXyz(side[3])[0]);
     ExpectNearVector({-1, -1, 1}, PointXyz(side[3]));
 }
@@ -459,7 +459,7 @@ TEST_F(GizmoTest, AMultipleSelectionMovesItsGroupsCamerasAndLightsButNotItsTrack
     EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(track); });
     Select(EntityMultiple, 0);
-    Doc().PlaceSelObjsAvgCenter({0, 0, 0});
+    Sel().PlaceSelObjsAvgCenter({0, 0, 0});
     const Vector3D trackPoint = TrackPointOf(track, 1);
     DragHandle(0, 10, 0, 2);
     const double step = gizmo.AxisLength() / 5;
@@ -469,10 +469,10 @@ TEST_F(GizmoTest, AMultipleSelectionMovesItsGroupsCamerasAndLightsButNotItsTrack
     ExpectNearVector({step, -5, 0}, GroupLocationOf(Doc().CameraMarkers->GetCamGrp(cam)));
     ExpectNearVector(trackPoint, TrackPointOf(track, 1));
     // The move tool kept the set's centre up to date.
-    const Vector3D kept = Doc().SelObjsAvgCenter();
-    ComputeSelObjsAvgCenter();
+    const Vector3D kept = Sel().SelObjsAvgCenter();
+    Sel().ComputeSelObjsAvgCenter();
     EXPECT_NE((Vector3D{0, 0, 0}), kept);
-    ExpectNearVector(Doc().SelObjsAvgCenter(), kept);
+    ExpectNearVector(Sel().SelObjsAvgCenter(), kept);
 }
 
 TEST_F(GizmoTest, ACameraTurnedAloneKeepsItsPlaceInASetItOrbitsTheCentre) {
@@ -492,7 +492,7 @@ TEST_F(GizmoTest, ACameraTurnedAloneKeepsItsPlaceInASetItOrbitsTheCentre) {
     EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(cam); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(world->cube); });
     Select(EntityMultiple, 0);
-    Doc().PlaceSelObjsAvgCenter({0, 0, 0});
+    Sel().PlaceSelObjsAvgCenter({0, 0, 0});
     const double ref[3] = {0.25, 0, 0};
     QOR_group_set_rotate_reference_point(world->cube, ref);
     amount = 3;
@@ -508,11 +508,11 @@ TEST_F(GizmoTest, AWholeTrackMovesAndItsCentreFollows) {
     const int32_t track = MakeTrack();
     Select(EntityTrack, track);
     host.mode = WholeTrackMode();
-    Doc().SetTrackCenter(TrackCenterOf(track));
+    Sel().SetTrackCenter(TrackCenterOf(track));
     DragHandle(0, 10, 0, 2);
     const double step = gizmo.AxisLength() / 5;
     ExpectNearVector({4 + step, 0, 0}, TrackPointOf(track, 1));
-    ExpectNearVector({2 + step, 1, 0.5}, Doc().TrackCenter());
+    ExpectNearVector({2 + step, 1, 0.5}, Sel().TrackCenter());
     const auto moved = Newest();
     ASSERT_EQ(ActionCode::Move, moved->ActionType);
     ExpectNearVector({2 + step, 1, 0.5}, moved->Record<ActionMove>()->ToLoc());
@@ -579,13 +579,13 @@ TEST_F(GizmoTest, EachModeAndToolPushesItsRecordAClickWithoutADragIncluded) {
         {"track points move",
          [&] {
              Select(EntityTrack, track), host.mode = TrackPointMode();
-             Doc().SetSelectedTrackPoints(std::vector<int32_t>{1, 2});
+             Sel().SetSelectedTrackPoints(std::vector<int32_t>{1, 2});
          },
          1, 39},
         {"track points rotate",
          [&] {
              Select(EntityTrack, track), host.mode = TrackPointMode();
-             Doc().SetSelectedTrackPoints(std::vector<int32_t>{1});
+             Sel().SetSelectedTrackPoints(std::vector<int32_t>{1});
          },
          2, 40},
         {"track scale", [&] { Select(EntityTrack, track), host.mode = WholeTrackMode(); }, 3, 4},
@@ -612,7 +612,7 @@ TEST_F(GizmoTest, EachModeAndToolPushesItsRecordAClickWithoutADragIncluded) {
             EXPECT_EQ(0, entry->Record<ActionRotate>()->Log().Step(1).Angle);
             EXPECT_EQ(2, entry->Record<ActionRotate>()->Log().Step(1).Axis);
         }
-        if (c.code == 4 && Doc().SelectedEntityType() == EntityMultiple) {
+        if (c.code == 4 && Sel().SelectedEntityType() == EntityMultiple) {
             EXPECT_EQ((Vector3D{0, 0, 0}), entry->Record<ActionScale>()->IniDim());
         }
     }
@@ -669,8 +669,8 @@ TEST_F(GizmoTest, AWholeTrackRotationKeepsThePivotItTurnedAbout) {
     const int32_t track = MakeTrack();
     Select(EntityTrack, track);
     host.mode = WholeTrackMode();
-    Doc().SetTrackCenter(TrackCenterOf(track));
-    const Vector3D pivot = Doc().TrackCenter();
+    Sel().SetTrackCenter(TrackCenterOf(track));
+    const Vector3D pivot = Sel().TrackCenter();
     ToolMode = 2;
     DragHandle(2, 0, -30, 2);
     const auto entry = Newest();
@@ -679,7 +679,7 @@ TEST_F(GizmoTest, AWholeTrackRotationKeepsThePivotItTurnedAbout) {
     // The mouse-up brought the track centre up to date.
     Vector3D now{};
     GetTrackCenter(track, now);
-    ExpectNearVector(now, Doc().TrackCenter());
+    ExpectNearVector(now, Sel().TrackCenter());
 }
 
 TEST_F(GizmoTest, ALightsPanelFollowsAMoveOnTheLightTab) {

@@ -58,7 +58,7 @@ protected:
     void SelectTrackPoints(std::vector<int32_t> indexes) {
         Select(EntityTrack, track);
         host.mode = TrackPointMode();
-        Doc().SetSelectedTrackPoints(indexes);
+        Sel().SetSelectedTrackPoints(indexes);
     }
 
     void SelectSet() {
@@ -67,7 +67,7 @@ protected:
         EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
         EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(track); });
         Select(EntityMultiple, 0);
-        ComputeSelObjsAvgCenter();
+        Sel().ComputeSelObjsAvgCenter();
     }
 
     int32_t track = 0;
@@ -96,19 +96,19 @@ TEST_F(TransformUndoTest, EveryGizmoDragIsUndoneAndRedoneExactly) {
         {"whole track move", 2, 1,
          [this] {
              Select(EntityTrack, track), host.mode = WholeTrackMode();
-             Doc().SetTrackCenter(TrackCenterOf(track));
+             Sel().SetTrackCenter(TrackCenterOf(track));
          },
          0},
         {"whole track rotate", 3, 2,
          [this] {
              Select(EntityTrack, track), host.mode = WholeTrackMode();
-             Doc().SetTrackCenter(TrackCenterOf(track));
+             Sel().SetTrackCenter(TrackCenterOf(track));
          },
          2},
         {"whole track scale", 4, 3,
          [this] {
              Select(EntityTrack, track), host.mode = WholeTrackMode();
-             Doc().SetTrackCenter(TrackCenterOf(track));
+             Sel().SetTrackCenter(TrackCenterOf(track));
          },
          0},
         {"set move, its track stays", 2, 1, [this] { SelectSet(); }, 0},
@@ -173,7 +173,7 @@ TEST_F(TransformUndoTest, AnUndoneDragLeavesEveryPointWhereItWasToTheLastBit) {
     };
     const auto wholeTrack = [this] {
         Select(EntityTrack, track), host.mode = WholeTrackMode();
-        Doc().SetTrackCenter(TrackCenterOf(track));
+        Sel().SetTrackCenter(TrackCenterOf(track));
     };
     const Case cases[] = {
         {"group move", 1, [this] { Select(EntityGroup, world->cube); }, 0},
@@ -327,7 +327,7 @@ TEST_F(TransformUndoTest, ATrackPointRotationTurnsItsOwnPointsWhateverIsSelected
 TEST_F(TransformUndoTest, AWholeTrackScalingIsTakenBackAboutItsOwnCentreAfterOtherTrackEdits) {
     Select(EntityTrack, track);
     host.mode = WholeTrackMode();
-    Doc().SetTrackCenter(TrackCenterOf(track));
+    Sel().SetTrackCenter(TrackCenterOf(track));
     ToolMode = 3;
     const std::vector<Vector3D> before = TrackPoints(track);
     DragHandle(0, 7, 0, 3);
@@ -345,7 +345,7 @@ TEST_F(TransformUndoTest, AWholeTrackScalingIsTakenBackAboutItsOwnCentreAfterOth
     ASSERT_EQ(ActionCode::MoveTrkPts, move->ActionType);
     const std::vector<Vector3D> moved = TrackPoints(track);
     host.mode = WholeTrackMode();
-    Doc().SetTrackCenter(TrackCenterOf(track));
+    Sel().SetTrackCenter(TrackCenterOf(track));
 
     move->Undo();
     ExpectSameTrack(scaled, TrackPoints(track));
@@ -372,7 +372,7 @@ TEST_F(TransformUndoTest, AGroupTurnedWithASetReshapedAndScaledIsUndoneExactly) 
         entries.push_back(Newest());
         // The group's own axes are turned now, and one corner pulled out makes it uneven.
         SelectPointsOf(world->faces[0]);
-        Doc().SetSelectedPoints(std::vector<int32_t>{Doc().SelPtsArray()[1]});
+        Sel().SetSelectedPoints(std::vector<int32_t>{Sel().SelPtsArray()[1]});
         ToolMode = 1;
         DragHandle(0, 7, 0, 8);
         entries.push_back(Newest());
@@ -496,11 +496,11 @@ TEST_F(TransformUndoTest, UndoingASetMovePutsItsCentreBackAndMovesMembersFromWhe
     QOR_group_move(world->cube, nudge, 0);
     const Vector3D movedSince = GroupLocationOf(world->cube);
     entry->Undo();
-    ExpectNearVector(from, Doc().SelObjsAvgCenter());
+    ExpectNearVector(from, Sel().SelObjsAvgCenter());
     ExpectNearVector({movedSince[0] - (to[0] - from[0]), movedSince[1], movedSince[2]},
                      GroupLocationOf(world->cube));
     entry->Redo();
-    ExpectNearVector(to, Doc().SelObjsAvgCenter());
+    ExpectNearVector(to, Sel().SelObjsAvgCenter());
 }
 
 // The weld itself joins the selected points at one place; its record only needs each point's
@@ -509,24 +509,24 @@ TEST_F(TransformUndoTest, AWeldIsUndoneEveryPointBackToItsOwnPlaceAlsoThoseItDid
     SelectPointsOf(world->faces[0]);
     const std::map<int32_t, Vector3D> before = AllPoints();
     ActionWeldSelPts record;
-    record.SetSelPtsAndOldLocs(Doc().SelPtsArray(), Doc().NumOfSelPts());
+    record.SetSelPtsAndOldLocs(Sel().SelPtsArray(), Sel().NumOfSelPts());
     ASSERT_EQ(4, record.Count());
     // Three corners join the fourth, which stays where it was.
-    const Vector3D joined = PointXyz(Doc().SelPtsArray()[1]);
-    for (int32_t i = 2; i <= Doc().NumOfSelPts(); ++i)
-        QOR_point_set_xyz(Doc().SelPtsArray()[static_cast<size_t>(i)], joined.data());
-    record.SetNewLocs(Doc().SelPtsArray(), Doc().NumOfSelPts());
+    const Vector3D joined = PointXyz(Sel().SelPtsArray()[1]);
+    for (int32_t i = 2; i <= Sel().NumOfSelPts(); ++i)
+        QOR_point_set_xyz(Sel().SelPtsArray()[static_cast<size_t>(i)], joined.data());
+    record.SetNewLocs(Sel().SelPtsArray(), Sel().NumOfSelPts());
     const std::map<int32_t, Vector3D> after = AllPoints();
     // Moved since by other means, the unmoved corner included.
     const double away[3] = {7, 7, 7};
-    QOR_point_set_xyz(Doc().SelPtsArray()[1], away);
+    QOR_point_set_xyz(Sel().SelPtsArray()[1], away);
     record.Undo();
     ExpectSamePoints(before, AllPoints());
     record.Redo();
     ExpectSamePoints(after, AllPoints());
     // A count beyond the list is refused.
     ActionWeldSelPts bad;
-    EXPECT_THROW(bad.SetSelPtsAndOldLocs(std::span<const int32_t>(Doc().SelPtsArray()).first(3), 3),
+    EXPECT_THROW(bad.SetSelPtsAndOldLocs(std::span<const int32_t>(Sel().SelPtsArray()).first(3), 3),
                  AppError);
 }
 

@@ -164,14 +164,14 @@ TEST_F(TransformDialogTest, AMultipleSelectionMovesItsMembersButNotItsTrack) {
     EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(cam); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(track); });
     Select(EntityMultiple, 0);
-    Doc().PlaceSelObjsAvgCenter({0, -2.5, 0});
+    Sel().PlaceSelObjsAvgCenter({0, -2.5, 0});
     const Vector3D trackPoint = TrackPointOf(track, 2);
     frmTransformParameters& d = Open(1);
     Type(d.txtAbsolute(0), QStringLiteral("10"));
     ExpectNearVector({10, 0, 0}, GroupLocationOf(world->cube));
     ExpectNearVector({10, -5, 0}, CameraLocationOf(cam));
     ExpectNearVector(trackPoint, TrackPointOf(track, 2));
-    ExpectNearVector({10, -2.5, 0}, Doc().SelObjsAvgCenter());
+    ExpectNearVector({10, -2.5, 0}, Sel().SelObjsAvgCenter());
     Close();
     const auto entry = Newest();
     ASSERT_EQ(ActionCode::Move, entry->ActionType);
@@ -187,7 +187,7 @@ TEST_F(TransformDialogTest, RotationsApplyXThenYThenZAndLogEachNonZeroAngle) {
     const std::vector<int32_t> pts = PolygonPoints(world->faces[0]);
     QOR_point_set_xyz(pts[0], std::array<double, 3>{0, 1, 0}.data());
     QOR_point_set_xyz(pts[1], std::array<double, 3>{0, -1, 0}.data());
-    Doc().SetSelectedPoints(std::vector<int32_t>{pts[0], pts[1]});
+    Sel().SetSelectedPoints(std::vector<int32_t>{pts[0], pts[1]});
     frmTransformParameters& d = Open(2);
     // X 90 and Y 90 together: X first takes +y to +z, then Y takes +z to -x.
     d.txtWRotate(0)->setText(QStringLiteral("90"));
@@ -298,7 +298,7 @@ TEST_F(TransformDialogTest, ClosingPushesOneEntryForWhatChangedOrNone) {
         {"track points move",
          [&] {
              Select(EntityTrack, track), host.mode = TrackPointMode();
-             Doc().SetSelectedTrackPoints(std::vector<int32_t>{2});
+             Sel().SetSelectedTrackPoints(std::vector<int32_t>{2});
          },
          1, [](auto& d) { d.cmdMove(0)->click(); }, 39},
         {"whole track move", [&] { Select(EntityTrack, track), host.mode = WholeTrackMode(); }, 1,
@@ -306,7 +306,7 @@ TEST_F(TransformDialogTest, ClosingPushesOneEntryForWhatChangedOrNone) {
         {"track points scale",
          [&] {
              Select(EntityTrack, track), host.mode = TrackPointMode();
-             Doc().SetSelectedTrackPoints(std::vector<int32_t>{1, 2});
+             Sel().SetSelectedTrackPoints(std::vector<int32_t>{1, 2});
          },
          3, [](auto& d) { d.cmdScale()->click(); }, 41},
     };
@@ -495,7 +495,7 @@ TEST_F(TransformDialogTest, UndoGivesBackTheCoordinatesOfTheOpeningExactly) {
     const auto wholeTrack = [this, &track] {
         Select(EntityTrack, track);
         host.mode = WholeTrackMode();
-        Doc().SetTrackCenter(TrackCenterOf(track));
+        Sel().SetTrackCenter(TrackCenterOf(track));
     };
     const Case cases[] = {
         {"group move", 1, group, move},          {"group rotate", 2, group, rotate},
@@ -531,9 +531,9 @@ TEST_F(TransformDialogTest, AMultipleSelectionIsMeasuredOnItsFirstGroupNotOnTheS
     EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(cam); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(world->cube); });
     // SelectedEntity still names the camera selected before the set.
-    SetTestSelection(EntityMultiple, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), cam);
-    Doc().PlaceSelObjsAvgCenter({0, -2.5, 0});
+    SetTestSelection(EntityMultiple, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), cam);
+    Sel().PlaceSelObjsAvgCenter({0, -2.5, 0});
     frmTransformParameters& d = Open(3);
     d.cmdScale()->click();
     Close();

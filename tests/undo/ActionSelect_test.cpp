@@ -37,20 +37,20 @@ protected:
         QOR_engine_close();
         EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
-        Doc().MakeSelBoundingBox();
+        Sel().MakeSelBoundingBox();
         UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         Select(EntityNone, 0);
         Select(EntityNone, 0);
-        Doc().ClearSelectedParts(Document::PartNotice::Quiet);
-        Doc().SetSelectedTrackPoints({});
+        Sel().ClearSelectedParts(Selection::PartNotice::Quiet);
+        Sel().SetSelectedTrackPoints({});
         // As the dispatcher does on a change of the selected entity.
-        host.dispatcher = [] { Doc().ClearSelectedParts(Document::PartNotice::Quiet); };
+        host.dispatcher = [] { Sel().ClearSelectedParts(Selection::PartNotice::Quiet); };
     }
     void TearDown() override {
         UndoRedoStack().reset();
         Select(EntityNone, 0);
         Select(EntityNone, 0);
-        Doc().ReleaseSelBoundingBox();
+        Sel().ReleaseSelBoundingBox();
         EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
         EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         ReleaseWeldedPts();
@@ -60,8 +60,8 @@ protected:
     // A command's change of the selected entity: the selection becomes the previous one first.
     static void Select(int32_t kind, int32_t handle) {
         SaveTestSelectionAsPrevious();
-        SetTestSelection(kind, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), handle);
+        SetTestSelection(kind, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), handle);
     }
 
     static std::shared_ptr<ActionUndoRedo> Entry() { return UndoRedoStack()->Retrive(); }
@@ -77,7 +77,7 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
     Select(EntityGroup, group);
     Select(EntityLight, light);
     PushSelectionChange();
-    Doc().MakeSelBoundingBox();
+    Sel().MakeSelBoundingBox();
     ReleaseWeldedPts();
     TakeCalls();
 
@@ -92,16 +92,16 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
         host.textureEditorLoaded = c.textureEditorOpen;
         host.editModeCount = c.editModes;
         Entry()->Undo();
-        EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
-        EXPECT_EQ(group, Doc().SelectedEntity());
+        EXPECT_EQ(EntityGroup, Sel().SelectedEntityType());
+        EXPECT_EQ(group, Sel().SelectedEntity());
         // The light shown until now is the selection the dispatcher leaves, so that its panel
         // goes; the previous selection is forgotten, its handle staying the group's.
-        EXPECT_EQ(EntityLight, Doc().LeftEntityType());
-        EXPECT_EQ(light, Doc().LeftEntity());
-        EXPECT_EQ(EntityNone, Doc().PrevSelectedEntityType());
-        EXPECT_EQ(group, Doc().PrevSelectedEntity());
+        EXPECT_EQ(EntityLight, Sel().LeftEntityType());
+        EXPECT_EQ(light, Sel().LeftEntity());
+        EXPECT_EQ(EntityNone, Sel().PrevSelectedEntityType());
+        EXPECT_EQ(group, Sel().PrevSelectedEntity());
         // The group's box and welded points are rebuilt for it: four corners, four positions.
-        EXPECT_EQ(group, Doc().SelBoundingBox()->Group());
+        EXPECT_EQ(group, Sel().SelBoundingBox()->Group());
         EXPECT_EQ(4, NumOfWeldedPts());
         Calls expected = {"dispatcher"};
         if (c.editMode)
@@ -109,10 +109,10 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
         EXPECT_EQ(expected, TakeCalls());
 
         Entry()->Redo();
-        EXPECT_EQ(EntityLight, Doc().SelectedEntityType());
-        EXPECT_EQ(light, Doc().SelectedEntity());
-        EXPECT_EQ(EntityGroup, Doc().PrevSelectedEntityType());
-        EXPECT_EQ(group, Doc().PrevSelectedEntity());
+        EXPECT_EQ(EntityLight, Sel().SelectedEntityType());
+        EXPECT_EQ(light, Sel().SelectedEntity());
+        EXPECT_EQ(EntityGroup, Sel().PrevSelectedEntityType());
+        EXPECT_EQ(group, Sel().PrevSelectedEntity());
         EXPECT_EQ((Calls{"dispatcher", "edit mode New Object"}), TakeCalls());
     }
 }
@@ -132,16 +132,16 @@ TEST_F(SelectionRecordTest, MultipleSelectionAndCameraComeBackWithTheirMembers) 
     TakeCalls();
 
     Entry()->Undo();
-    EXPECT_EQ(EntityCamera, Doc().SelectedEntityType());
-    EXPECT_EQ(camera, Doc().SelectedEntity());
+    EXPECT_EQ(EntityCamera, Sel().SelectedEntityType());
+    EXPECT_EQ(camera, Sel().SelectedEntity());
     EXPECT_EQ((Calls{"dispatcher", "edit mode New Object"}), TakeCalls());
 
     Entry()->Redo();
-    EXPECT_EQ(EntityMultiple, Doc().SelectedEntityType());
-    ASSERT_EQ(2, Doc().SelObjects().NumOfGrps());
-    EXPECT_EQ(a, Doc().SelObjects().GetGrp(1));
-    EXPECT_EQ(b, Doc().SelObjects().GetGrp(2));
-    EXPECT_EQ(9, Doc().SelObjects().GetLight(1));
+    EXPECT_EQ(EntityMultiple, Sel().SelectedEntityType());
+    ASSERT_EQ(2, Sel().SelObjects().NumOfGrps());
+    EXPECT_EQ(a, Sel().SelObjects().GetGrp(1));
+    EXPECT_EQ(b, Sel().SelObjects().GetGrp(2));
+    EXPECT_EQ(9, Sel().SelObjects().GetLight(1));
     EXPECT_EQ((Calls{"dispatcher", "edit mode New Object"}), TakeCalls());
 
     // Back to the camera and forward again: the members come from the record, not from what
@@ -150,31 +150,31 @@ TEST_F(SelectionRecordTest, MultipleSelectionAndCameraComeBackWithTheirMembers) 
     EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(b); });
     Entry()->Redo();
-    ASSERT_EQ(2, Doc().SelObjects().NumOfGrps());
-    EXPECT_EQ(a, Doc().SelObjects().GetGrp(1));
+    ASSERT_EQ(2, Sel().SelObjects().NumOfGrps());
+    EXPECT_EQ(a, Sel().SelObjects().GetGrp(1));
 }
 
 TEST_F(SelectionRecordTest, NestedPolygonAndPointSelectionsComeBackAfterTheDispatcher) {
     const int32_t group = SquareGroupAt(0, "square");
     Select(EntityGroup, group);
-    Doc().SetSelectedPolygons(std::vector<int32_t>{101, 102, 103});
-    Doc().SetSelectedPoints(std::vector<int32_t>{201});
+    Sel().SetSelectedPolygons(std::vector<int32_t>{101, 102, 103});
+    Sel().SetSelectedPoints(std::vector<int32_t>{201});
     Select(EntityNone, 0);
     PushSelectionChange();
     // The dispatcher of the change emptied the sub-object selections.
-    Doc().ClearSelectedParts(Document::PartNotice::Quiet);
+    Sel().ClearSelectedParts(Selection::PartNotice::Quiet);
     TakeCalls();
 
     Entry()->Undo();
-    EXPECT_EQ(3, Doc().NumOfSelPols());
-    EXPECT_EQ(102, Doc().SelPolsArray()[2]);
-    EXPECT_EQ(1, Doc().NumOfSelPts());
-    EXPECT_EQ(201, Doc().SelPtsArray()[1]);
+    EXPECT_EQ(3, Sel().NumOfSelPols());
+    EXPECT_EQ(102, Sel().SelPolsArray()[2]);
+    EXPECT_EQ(1, Sel().NumOfSelPts());
+    EXPECT_EQ(201, Sel().SelPtsArray()[1]);
     EXPECT_EQ((Calls{"dispatcher", "edit mode Edit Geometry", "edit geometry tab"}), TakeCalls());
 
     Entry()->Redo();
-    EXPECT_EQ(0, Doc().NumOfSelPols());
-    EXPECT_EQ(0, Doc().NumOfSelPts());
+    EXPECT_EQ(0, Sel().NumOfSelPols());
+    EXPECT_EQ(0, Sel().NumOfSelPts());
     EXPECT_EQ((Calls{"dispatcher", "edit mode New Object", "edit geometry tab"}), TakeCalls());
 }
 
@@ -185,11 +185,11 @@ TEST_F(SelectionRecordTest, AChangeRecordedWithoutSubSelectionsHasNoNestedRecord
     EXPECT_EQ(nullptr, Entry()->Record<ActionSelect>()->NestedPols());
     EXPECT_EQ(nullptr, Entry()->Record<ActionSelect>()->NestedPts());
     // Recording the old selection again replaces the nested records.
-    Doc().SetSelectedPolygons(std::vector<int32_t>{7});
+    Sel().SetSelectedPolygons(std::vector<int32_t>{7});
     Entry()->Record<ActionSelect>()->SetOldSelToPrevSel();
     ASSERT_NE(nullptr, Entry()->Record<ActionSelect>()->NestedPols());
     EXPECT_EQ(1, Entry()->Record<ActionSelect>()->NestedPols()->OldSelPols().Count());
-    Doc().SetSelectedPolygons({});
+    Sel().SetSelectedPolygons({});
     Entry()->Record<ActionSelect>()->SetOldSelToPrevSel();
     EXPECT_EQ(nullptr, Entry()->Record<ActionSelect>()->NestedPols());
 }
@@ -215,35 +215,35 @@ TEST_F(SelectionRecordTest, RedoOfAGroupOnAnotherTabLeavesTheEditModeAlone) {
 }
 
 TEST_F(SelectionRecordTest, PolygonSelectionRoundTripRefreshesTheOpenTextureEditor) {
-    Doc().SetSelectedPolygons(std::vector<int32_t>{11});
+    Sel().SetSelectedPolygons(std::vector<int32_t>{11});
     auto entry = BeginPolsSelectionChange();
-    Doc().SetSelectedPolygons(std::vector<int32_t>{21, 22});
+    Sel().SetSelectedPolygons(std::vector<int32_t>{21, 22});
     EndSelectionChange(entry);
     TakeCalls();
     ASSERT_EQ(entry, Entry());
     host.textureEditorLoaded = true;
 
     Entry()->Undo();
-    EXPECT_EQ(1, Doc().NumOfSelPols());
-    EXPECT_EQ(11, Doc().SelPolsArray()[1]);
+    EXPECT_EQ(1, Sel().NumOfSelPols());
+    EXPECT_EQ(11, Sel().SelPolsArray()[1]);
     EXPECT_EQ((Calls{"texture editor reset", "texture editor redraw", "edit geometry tab"}), TakeCalls());
     host.textureEditorLoaded = false;
     Entry()->Redo();
-    EXPECT_EQ(2, Doc().NumOfSelPols());
-    EXPECT_EQ(22, Doc().SelPolsArray()[2]);
+    EXPECT_EQ(2, Sel().NumOfSelPols());
+    EXPECT_EQ(22, Sel().SelPolsArray()[2]);
     EXPECT_EQ((Calls{"edit geometry tab"}), TakeCalls());
 }
 
 TEST_F(SelectionRecordTest, PointSelectionRoundTrip) {
-    Doc().SetSelectedPoints(std::vector<int32_t>{5, 6});
+    Sel().SetSelectedPoints(std::vector<int32_t>{5, 6});
     auto entry = BeginPtsSelectionChange();
-    Doc().SetSelectedPoints({});
+    Sel().SetSelectedPoints({});
     EndSelectionChange(entry);
     Entry()->Undo();
-    EXPECT_EQ(2, Doc().NumOfSelPts());
-    EXPECT_EQ(6, Doc().SelPtsArray()[2]);
+    EXPECT_EQ(2, Sel().NumOfSelPts());
+    EXPECT_EQ(6, Sel().SelPtsArray()[2]);
     Entry()->Redo();
-    EXPECT_EQ(0, Doc().NumOfSelPts());
+    EXPECT_EQ(0, Sel().NumOfSelPts());
 }
 
 // The selection's centres are the world document's: the records work them out themselves, with
@@ -255,25 +255,25 @@ TEST_F(SelectionRecordTest, SubSelectionsComeBackWithTheirCentresWithoutAHost) {
     const int32_t polygon = QOR_group_get_first_polygon(group);
     Vector3D polygonCentre{};
     QOR_polygon_get_center(polygon, polygonCentre.data());
-    Doc().SetSelectedPolygons(std::vector<int32_t>{polygon});
+    Sel().SetSelectedPolygons(std::vector<int32_t>{polygon});
     auto pols = BeginPolsSelectionChange();
-    Doc().SetSelectedPolygons({});
+    Sel().SetSelectedPolygons({});
     EndSelectionChange(pols);
 
     // Two corners of the square: (29, -1, 0) and (29, 1, 0).
     const int32_t first = QOR_polygon_get_first_point(polygon);
     const int32_t second = QOR_point_get_next_point(first);
-    Doc().SetSelectedPoints(std::vector<int32_t>{first, second});
+    Sel().SetSelectedPoints(std::vector<int32_t>{first, second});
     auto pts = BeginPtsSelectionChange();
-    Doc().SetSelectedPoints({});
+    Sel().SetSelectedPoints({});
     EndSelectionChange(pts);
 
     const double points[6] = {0, 0, 0, 4, 2, 6};
     const int32_t track = QOR_track_create("path", 0, points, 2);
     Select(EntityTrack, track);
-    Doc().SetSelectedTrackPoints(std::vector<int32_t>{0, 1});
+    Sel().SetSelectedTrackPoints(std::vector<int32_t>{0, 1});
     auto trackPts = BeginTrkPtsSelectionChange();
-    Doc().SetSelectedTrackPoints({});
+    Sel().SetSelectedTrackPoints({});
     EndSelectionChange(trackPts);
 
     SetUndoHost(nullptr);
@@ -282,11 +282,11 @@ TEST_F(SelectionRecordTest, SubSelectionsComeBackWithTheirCentresWithoutAHost) {
     EXPECT_NO_THROW(pts->Undo());
     EXPECT_NO_THROW(pols->Undo());
     SetUndoHost(&host);
-    EXPECT_EQ((Vector3D{2, 1, 3}), Doc().SelTrackPtsAvgCenter());
-    EXPECT_EQ(polygonCentre, Doc().SelPolsAvgCenter());
+    EXPECT_EQ((Vector3D{2, 1, 3}), Sel().SelTrackPtsAvgCenter());
+    EXPECT_EQ(polygonCentre, Sel().SelPolsAvgCenter());
     // The selected polygon's four corners, each welded position once.
-    EXPECT_EQ(4, Doc().NumOfSelPolsRelatedPts());
-    EXPECT_EQ((Vector3D{29, 0, 0}), Doc().SelPtsAvgCenter());
+    EXPECT_EQ(4, Sel().NumOfSelPolsRelatedPts());
+    EXPECT_EQ((Vector3D{29, 0, 0}), Sel().SelPtsAvgCenter());
 }
 
 // The polygons that use the points come back with them, so the point Delete after an Undo
@@ -295,39 +295,39 @@ TEST_F(SelectionRecordTest, PointSelectionComesBackWithThePolygonsOfThePoints) {
     const int32_t group = SquareGroupAt(0, "square");
     Select(EntityGroup, group);
     const int32_t square = QOR_group_get_first_polygon(group);
-    Doc().SetSelectedPoints(std::vector<int32_t>{QOR_polygon_get_first_point(square)});
+    Sel().SetSelectedPoints(std::vector<int32_t>{QOR_polygon_get_first_point(square)});
     auto entry = BeginPtsSelectionChange();
-    Doc().SetSelectedPoints({});
+    Sel().SetSelectedPoints({});
     EndSelectionChange(entry);
     Entry()->Undo();
-    ASSERT_EQ(1, Doc().NumOfSelPtsPols());
-    EXPECT_EQ(square, Doc().SelPtsPolArray()[1]);
+    ASSERT_EQ(1, Sel().NumOfSelPtsPols());
+    EXPECT_EQ(square, Sel().SelPtsPolArray()[1]);
     Entry()->Redo();
-    EXPECT_EQ(0, Doc().NumOfSelPtsPols());
+    EXPECT_EQ(0, Sel().NumOfSelPtsPols());
 }
 
 TEST_F(SelectionRecordTest, TrackPointsFiveToTwoGrowBackToFive) {
-    Doc().SetSelectedTrackPoints(std::vector<int32_t>{1, 2, 3, 4, 5});
+    Sel().SetSelectedTrackPoints(std::vector<int32_t>{1, 2, 3, 4, 5});
     auto entry = BeginTrkPtsSelectionChange();
-    Doc().SetSelectedTrackPoints(std::vector<int32_t>{8, 9});
+    Sel().SetSelectedTrackPoints(std::vector<int32_t>{8, 9});
     EndSelectionChange(entry);
 
     Entry()->Undo();
-    EXPECT_EQ(5, Doc().NumOfSelTrackPts());
-    EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 4, 5}), Doc().SelTrackPtsArray());
+    EXPECT_EQ(5, Sel().NumOfSelTrackPts());
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 4, 5}), Sel().SelTrackPtsArray());
     Entry()->Redo();
-    EXPECT_EQ(2, Doc().NumOfSelTrackPts());
-    EXPECT_EQ((std::vector<int32_t>{0, 8, 9}), Doc().SelTrackPtsArray());
+    EXPECT_EQ(2, Sel().NumOfSelTrackPts());
+    EXPECT_EQ((std::vector<int32_t>{0, 8, 9}), Sel().SelTrackPtsArray());
 }
 
 TEST_F(SelectionRecordTest, AnEmptyTrackPointListIsRecordedAndRestored) {
-    Doc().SetSelectedTrackPoints({});
+    Sel().SetSelectedTrackPoints({});
     auto entry = BeginTrkPtsSelectionChange();
-    Doc().SetSelectedTrackPoints(std::vector<int32_t>{4});
+    Sel().SetSelectedTrackPoints(std::vector<int32_t>{4});
     EndSelectionChange(entry);
     Entry()->Undo();
-    EXPECT_EQ(0, Doc().NumOfSelTrackPts());
-    EXPECT_EQ((std::vector<int32_t>{0}), Doc().SelTrackPtsArray());
+    EXPECT_EQ(0, Sel().NumOfSelTrackPts());
+    EXPECT_EQ((std::vector<int32_t>{0}), Sel().SelTrackPtsArray());
 }
 
 TEST_F(SelectionRecordTest, TextureCoordinateSelectionGoesBackToTheListItCameFrom) {
@@ -388,16 +388,16 @@ TEST_F(SelectionRecordTest, RecordersRefuseCountsBeyondTheListAndKeepWhatTheyHad
 }
 
 TEST_F(SelectionRecordTest, RestoringWritesOnlyTheRecordedSlots) {
-    Doc().SetSelectedPoints(std::vector<int32_t>{1, 2});
-    Doc().SetSelectedPoints(std::vector<int32_t>{1});
+    Sel().SetSelectedPoints(std::vector<int32_t>{1, 2});
+    Sel().SetSelectedPoints(std::vector<int32_t>{1});
     auto entry = BeginPtsSelectionChange();
-    Doc().SetSelectedPoints(std::vector<int32_t>{7, 8});
+    Sel().SetSelectedPoints(std::vector<int32_t>{7, 8});
     EndSelectionChange(entry);
     Entry()->Undo();
-    EXPECT_EQ(1, Doc().NumOfSelPts());
-    EXPECT_EQ(1, Doc().SelPtsArray()[1]);
+    EXPECT_EQ(1, Sel().NumOfSelPts());
+    EXPECT_EQ(1, Sel().SelPtsArray()[1]);
     // Slot 2 lies beyond the recorded selection and keeps what it held.
-    EXPECT_EQ(8, Doc().SelPtsArray()[2]);
+    EXPECT_EQ(8, Sel().SelPtsArray()[2]);
 }
 
 } // namespace

@@ -46,7 +46,7 @@ protected:
     }
     Vector3D Point(int32_t index) const {
         Vector3D p{};
-        QOR_track_get_point(Doc().SelectedEntity(), index, p.data());
+        QOR_track_get_point(Sel().SelectedEntity(), index, p.data());
         return p;
     }
     void Click(int view, QPoint at) {
@@ -62,8 +62,8 @@ protected:
 
 TEST_F(TrackViewportToolsTest, CircularTrackIsShownSelectedEditedAndItsPointsDeleted) {
     form->findChild<QAction*>(QStringLiteral("mnuCircular"))->trigger();
-    ASSERT_EQ(3, Doc().SelectedEntityType());
-    const int32_t track = Doc().SelectedEntity();
+    ASSERT_EQ(3, Sel().SelectedEntityType());
+    const int32_t track = Sel().SelectedEntity();
     ASSERT_EQ(8, QOR_track_get_number_of_points(track));
     EXPECT_TRUE(RequireSceneTreeNodes().HasNode(TreeNodeKey(3, track)));
     EXPECT_EQ(ActionCode::Create, UndoRedoStack()->Retrive()->ActionType);
@@ -87,8 +87,8 @@ TEST_F(TrackViewportToolsTest, CircularTrackIsShownSelectedEditedAndItsPointsDel
     EXPECT_TRUE(Panel().frmTrackPoint->isVisible());
     const QPoint first = PixelOf(0, Point(0));
     Click(0, first);
-    ASSERT_EQ(1, Doc().NumOfSelTrackPts());
-    EXPECT_EQ(0, Doc().SelTrackPtsArray()[1]);
+    ASSERT_EQ(1, Sel().NumOfSelTrackPts());
+    EXPECT_EQ(0, Sel().SelTrackPtsArray()[1]);
     EXPECT_EQ(ActionCode::SelectTrkPts, UndoRedoStack()->Retrive()->ActionType);
     EXPECT_EQ(QColor(Qt::red), Shown(0, first - QPoint(2, 0)));
 
@@ -108,12 +108,12 @@ TEST_F(TrackViewportToolsTest, CircularTrackIsShownSelectedEditedAndItsPointsDel
     EXPECT_FALSE(UndoRedoStack()->HoldsEntries());
     EXPECT_NEAR((p0[0] + p1[0]) / 2, Point(1)[0], 0.05);
     EXPECT_EQ(p1, Point(2));
-    EXPECT_EQ(0, Doc().NumOfSelTrackPts());
+    EXPECT_EQ(0, Sel().NumOfSelTrackPts());
 
     // Back to selecting: the new point, then Delete.
     InsertButton()->trigger();
     Click(0, PixelOf(0, Point(1)));
-    ASSERT_EQ(1, Doc().NumOfSelTrackPts());
+    ASSERT_EQ(1, Sel().NumOfSelTrackPts());
     Panel().cmdTrkPtDelete->click();
     EXPECT_EQ(8, QOR_track_get_number_of_points(track));
     EXPECT_EQ(p1, Point(1));
@@ -130,8 +130,8 @@ TEST_F(TrackViewportToolsTest, TheDialogsCircularChoiceCreatesTheChosenNumberOfP
         dialog->cmdOk->click();
     });
     CreateNewTrack();
-    ASSERT_EQ(3, Doc().SelectedEntityType());
-    EXPECT_EQ(5, QOR_track_get_number_of_points(Doc().SelectedEntity()));
+    ASSERT_EQ(3, Sel().SelectedEntityType());
+    EXPECT_EQ(5, QOR_track_get_number_of_points(Sel().SelectedEntity()));
     EXPECT_FALSE(formCreateTrack::CustomMode);
 }
 
@@ -154,9 +154,9 @@ TEST_F(TrackViewportToolsTest, CustomTrackIsLaidWithClicksAndEndedWithARightClic
     Release(0, QPoint(80, 90), Qt::RightButton);
     ASSERT_EQ(1u, questions.size());
     EXPECT_EQ(QStringLiteral("Should the track be cyclic?"), questions[0]);
-    ASSERT_EQ(3, Doc().SelectedEntityType());
-    EXPECT_EQ(3, QOR_track_get_number_of_points(Doc().SelectedEntity()));
-    EXPECT_EQ(1, QOR_track_is_cyclic(Doc().SelectedEntity()));
+    ASSERT_EQ(3, Sel().SelectedEntityType());
+    EXPECT_EQ(3, QOR_track_get_number_of_points(Sel().SelectedEntity()));
+    EXPECT_EQ(1, QOR_track_is_cyclic(Sel().SelectedEntity()));
     EXPECT_FALSE(formCreateTrack::CustomMode);
 }
 

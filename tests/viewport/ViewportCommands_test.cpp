@@ -88,8 +88,8 @@ TEST_F(ViewportCommandsTest, ZoomExtentsFitsTheWorldInBothDirectionsOfAWideView)
 
 TEST_F(ViewportCommandsTest, ZoomExtentsOfTheSelectionAimsAtItsLocation) {
     QOR_group_move(world->cube, Vector3D{30, -20, 4}.data(), 0);
-    SetTestSelection(1, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), world->cube);
+    SetTestSelection(1, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), world->cube);
     int32_t index = 2;
     ZoomExtentSingle(index);
     Vector3D location{};
@@ -108,14 +108,14 @@ TEST_F(ViewportCommandsTest, ZoomExtentsLeavesCameraViewsEmptyGroupsAndOtherView
     EXPECT_EQ(before[1], Distance(1));
 
     const int32_t empty = QOR_group_create("empty");
-    SetTestSelection(1, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), empty);
+    SetTestSelection(1, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), empty);
     ZoomExtentAll();
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(before[static_cast<size_t>(i)], Distance(i)) << i;
 
-    SetTestSelection(0, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), 0);
+    SetTestSelection(0, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), 0);
     PicBoxFocused = 3;
     ToggleWindowMinMax();
     ZoomExtentAll();
@@ -129,8 +129,8 @@ TEST_F(ViewportCommandsTest, CtrlAloneFitsTheWholeWorldAroundTheSelection) {
     const int32_t far = QOR_group_duplicate_tree(world->cube);
     QOR_group_set_father_group(far, world->parent);
     QOR_group_move(far, Vector3D{40, 40, 0}.data(), 0);
-    SetTestSelection(1, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), world->cube);
+    SetTestSelection(1, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), world->cube);
     int32_t index = 0;
     ZoomExtentSingle(index);
     const double selectionOnly = Distance(0);
@@ -151,9 +151,9 @@ TEST_F(ViewportCommandsTest, ZoomExtentsOfASetWithoutABoxAimsAtItFromTheWorldsSi
     const int32_t track = QOR_track_create("path", 0, points, 3);
     EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(track); });
-    Doc().PlaceSelObjsAvgCenter({2, 2, 0});
-    SetTestSelection(6, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), 0);
+    Sel().PlaceSelObjsAvgCenter({2, 2, 0});
+    SetTestSelection(6, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), 0);
     ZoomExtentAll();
     EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
     for (int i = 0; i < 4; ++i) {
@@ -161,7 +161,7 @@ TEST_F(ViewportCommandsTest, ZoomExtentsOfASetWithoutABoxAimsAtItFromTheWorldsSi
         // a box a hundred million million million times the world's size.
         EXPECT_EQ(Doc().WorldSize, Distance(i)) << i;
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(Doc().SelObjsAvgCenter()[k], Cam(i).LookAtPoint()[k]) << i;
+            EXPECT_EQ(Sel().SelObjsAvgCenter()[k], Cam(i).LookAtPoint()[k]) << i;
     }
 }
 
@@ -176,9 +176,9 @@ TEST_F(ViewportCommandsTest, AViewAimedFromTheWorldsSizeHasItsEyeAtThatDistance)
     EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
     EditTestSelObjects(
         [&](MultipleSelection& set) { set.AddTrackHandles(QOR_track_create("path", 0, points, 3)); });
-    Doc().PlaceSelObjsAvgCenter({2, 2, 0});
-    SetTestSelection(6, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), 0);
+    Sel().PlaceSelObjsAvgCenter({2, 2, 0});
+    SetTestSelection(6, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), 0);
     ZoomExtentAll();
     EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
     for (int i = 0; i < 4; ++i) {
@@ -194,8 +194,8 @@ TEST_F(ViewportCommandsTest, AViewAimedFromTheWorldsSizeHasItsEyeAtThatDistance)
 
 TEST_F(ViewportCommandsTest, CentringAimsAtTheGroupAndKeepsTheDistance) {
     QOR_group_move(world->cube, Vector3D{12, 3, -2}.data(), 0);
-    SetTestSelection(1, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), world->cube);
+    SetTestSelection(1, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), world->cube);
     PicBoxFocused = 2;
     Cam(2).SetLookAtOffset(4, 4);
     const double radius = Distance(2);
@@ -247,7 +247,7 @@ TEST_F(ViewportCommandsTest, DuplicateAsksForAGroupUnlessOneOrASetIsSelected) {
     const Case cases[] = {{0, true}, {2, true}, {3, true}, {4, true}, {5, true}, {1, false}, {6, false}};
     for (const Case& c : cases) {
         ScopedMsgBoxAnswers answers;
-        SetTestSelection(c.kind, Doc().SelectedEntity());
+        SetTestSelection(c.kind, Sel().SelectedEntity());
         // Without the question the duplicate dialog opens: it is closed as Cancel would.
         bool dialogShown = false;
         QTimer::singleShot(0, [&dialogShown] {
@@ -268,7 +268,7 @@ TEST_F(ViewportCommandsTest, DuplicateAsksForAGroupUnlessOneOrASetIsSelected) {
     }
     ScopedMsgBoxAnswers answers;
     form->SetWorldLoaded(false);
-    SetTestSelection(0, Doc().SelectedEntity());
+    SetTestSelection(0, Sel().SelectedEntity());
     DuplicatGrp();
     EXPECT_TRUE(answers.Requests().empty());
     form->SetWorldLoaded(true);

@@ -48,8 +48,8 @@ protected:
     void TearDown() override {
         if (UndoRedoStack())
             UndoRedoStack()->SetSaveMarker();
-        SetTestSelection(0, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
+        SetTestSelection(0, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
         form->close();
         form.reset();
         SetErrorWindowRunner(nullptr);
@@ -284,8 +284,8 @@ TEST_F(GalleryDrop, ModelLandsOnThePointUnderThePointerLiftedByHalfItsHeightAndI
     EXPECT_EQ(Qt::MoveAction, shown);
 
     ASSERT_NE(0, Doc().AddedWorldGrp);
-    EXPECT_EQ(1, Doc().SelectedEntityType());
-    EXPECT_EQ(Doc().AddedWorldGrp, Doc().SelectedEntity());
+    EXPECT_EQ(1, Sel().SelectedEntityType());
+    EXPECT_EQ(Doc().AddedWorldGrp, Sel().SelectedEntity());
     EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(Doc().AddedWorldGrp));
     const std::array<double, 3> placed = Location(Doc().AddedWorldGrp);
     EXPECT_NEAR((*hit)[0], placed[0], 1e-6);

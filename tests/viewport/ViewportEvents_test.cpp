@@ -148,11 +148,11 @@ TEST_F(ViewportEventsTest, NavigatingAViewThatLooksThroughASceneCameraLetsTheCam
         const Vector3D before = Cam(0).EyePosition();
         const double to[3] = {50, -400, 120};
         QOR_camera_set_location1(eye, to);
-        SetTestSelection(2, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), eye);
+        SetTestSelection(2, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), eye);
         RefreshViewsOfSelCamera();
-        SetTestSelection(0, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
+        SetTestSelection(0, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
         QOR_camera_set_location1(eye, at);
         return Cam(0).EyePosition() != before;
     };
@@ -300,8 +300,8 @@ TEST_F(ViewportEventsTest, ModeButtonsAndKeysPutTheirCursorOnAllFourViewports) {
 
 TEST_F(ViewportEventsTest, OverAGizmoAxisTheFocusedViewportShowsTheModesCursorElseAllShowTheArrow) {
     ClickMode("Rotate");
-    SetTestSelection(1, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), world->cube);
+    SetTestSelection(1, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), world->cube);
     UpdateCameras();
     const TransformGizmo& gizmo = *form->ViewportGizmo(0);
     const QPoint o(gizmo.Origin2D()[0], gizmo.Origin2D()[1]);
@@ -316,8 +316,8 @@ TEST_F(ViewportEventsTest, OverAGizmoAxisTheFocusedViewportShowsTheModesCursorEl
         EXPECT_EQ(Qt::ArrowCursor, View(i)->cursor().shape()) << i;
 
     // Nothing selected: the cursor chosen with the mode stays.
-    SetTestSelection(0, Doc().SelectedEntity());
-    SetTestSelection(Doc().SelectedEntityType(), 0);
+    SetTestSelection(0, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), 0);
     picWinSetMousePtr(QStringLiteral("Pointer"));
     MoveTo(0, QPoint(54, 50));
     EXPECT_TRUE(SameCursor(ViewportCursors::Cursor(QStringLiteral("Pointer")), View(0)->cursor()));

@@ -41,9 +41,9 @@ protected:
         // Focus the Front view first: a click there selects what lies under it (nothing).
         QTest::mouseClick(View(kFront), Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
         ASSERT_EQ(kFront, PicBoxFocused);
-        SetTestSelection(1, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), world->cube);
-        Doc().MeasureSelBoundingBox(world->cube);
+        SetTestSelection(1, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), world->cube);
+        Sel().MeasureSelBoundingBox(world->cube);
         UpdateCameras();
     }
     void TearDown() override {

@@ -50,8 +50,8 @@ protected:
         Doc().WorldSize = 10;
         NavigationSpeed = 1;
         ToolMode = 0;
-        SetTestSelection(0, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
+        SetTestSelection(0, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
         ResetCameras();
         UpdateCameras();
     }
@@ -64,8 +64,8 @@ protected:
         world.reset();
         Doc().RootGroup = savedRoot;
         ToolMode = 0;
-        SetTestSelection(0, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), 0);
+        SetTestSelection(0, Sel().SelectedEntity());
+        SetTestSelection(Sel().SelectedEntityType(), 0);
         ScreenCursor::Replace({});
         AsyncKeyState::Instance().Clear();
         SetErrorWindowRunner(nullptr);
