@@ -115,8 +115,7 @@ void HideGroup(int32_t group) {
 void UnhideGroup(int32_t group) {
     PushUnhideOne(EntityGroup, group);
     HideUnhideGroup(group, false);
-    if (Sel().SelectedEntityType() == EntityGroup)
-        Sel().MeasureSelBoundingBox(Sel().SelectedEntity());
+    Sel().WorldMoved(Selection::Moved::Group);
 }
 
 void HideCamera(int32_t camera) {

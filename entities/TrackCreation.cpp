@@ -29,7 +29,7 @@ void AddCreatedTrack(int32_t cyclic, std::span<const double> points,
     Selection::Hold hold(Sel());
     Sel().Select(EntityTrack, track);
     // The gizmo turns and scales a track about its centre, so a circular track gets it too.
-    Sel().UpdateTrackCenter();
+    Sel().WorldMoved(Selection::Moved::Track);
     if (afterSelecting)
         afterSelecting();
     hold.Follow();

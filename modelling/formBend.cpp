@@ -262,6 +262,5 @@ void formBend::Form_Unload(int) {
     // the one before the dialog, never the preview deleted next.
     Sel().PutBack(EntityGroup, sourceGrp_);
     QOR_group_delete_members(bentGrp_);
-    Sel().MeasureSelBoundingBox(sourceGrp_);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }

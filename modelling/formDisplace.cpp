@@ -282,7 +282,6 @@ void formDisplace::Displace() {
         Doc().AddGroups(displaced, sourceFatherGrp_);
         // The copy stands in for the source: the previous selection stays the one before it.
         Sel().SelectKeepingPrevious(EntityGroup, copy);
-        Sel().MeasureSelBoundingBox(copy);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

@@ -284,7 +284,7 @@ void BevelSelPols(double factor) {
         gBevelFactor = 1.0;
     factor = std::max(factor, kMinBevelFactor);
     const double ratio = factor / gBevelFactor;
-    Sel().ComputeSelPolsAvgCenter();
+    Sel().WorldMoved(Selection::Moved::Polygons);
     const Vector3D c = Sel().SelPolsAvgCenter();
     for (int32_t i = 1; i <= Sel().NumOfSelPolsRelatedPts(); ++i) {
         WeldedPoints& entry = WeldedPts(Sel().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);

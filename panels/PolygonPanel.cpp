@@ -19,7 +19,6 @@
 #include "scene/EntityHelpers.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "selection/ObjectSelection.h"
 #include "undo/ActionBevel.h"
@@ -348,7 +347,7 @@ void cmdFlipPol_Click() {
         PushUndoEntry(std::move(entry));
         FlipPolygons(Sel().SelPolsArray(), Sel().NumOfSelPols());
         // The flipped polygons meet their welded points the other way round.
-        SelectionWorldMoved();
+        Sel().WorldMoved(Selection::Moved::Welds);
         UpdateCameras();
     });
 }
@@ -584,12 +583,12 @@ void ApplyExtBvl(WorkspacePanel& panel, int16_t index) {
     if (index == 0) {
         // 0 too: back to the lifted position.
         MoveExtrudedPts(v);
-        Sel().MeasureSelBoundingBox(Sel().SelectedEntity());
+        Sel().WorldMoved(Selection::Moved::Group);
     } else {
         BevelSelPols(v);
         ValidateChangedPolygons();
+        Sel().WorldMoved(Selection::Moved::Polygons);
     }
-    Sel().ComputeSelPolsAvgCenter();
     UpdateCameras();
 }
 
@@ -640,13 +639,13 @@ bool BeginExtBvl(WorkspacePanel& panel, int16_t index) {
         return false;
     if (index == 0) {
         panel.spnExtBvl[0]->setSingleStep(ExtrudeStep(*panel.spnExtBvl[0]));
-        Sel().ComputeSelPolsAvgCenter();
+        Sel().WorldMoved(Selection::Moved::Polygons);
         gGesture.initialLoc = Sel().SelPolsAvgCenter();
         gGesture.extrudedBefore.Read(SelectedPolygonsPoints());
         if (!ExtrudeSelPols())
             return false;
         gGesture.built = true;
-        Sel().UpdateSelPolsRelatedPtsArray();
+        Sel().WorldMoved(Selection::Moved::GroupParts);
     } else {
         ResetBevelFactor();
         gGesture.bevel = NewUndoEntry(ActionCode::Bevel);

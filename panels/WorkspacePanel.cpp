@@ -564,8 +564,7 @@ void WorkspacePanel::cmbObjEditGeom_Change() {
         BuildGroupWeldedPoints(Sel().SelectedEntity());
         // The selected polygons' entries and centre, from the table just built: a weld or a move
         // of points since they were selected changed both.
-        Sel().UpdateSelPolsRelatedPtsArray();
-        Sel().ComputeSelPolsAvgCenter();
+        Sel().WorldMoved(Selection::Moved::GroupParts);
     } else {
         HideEditGeomSubModeFrames();
     }

@@ -143,7 +143,7 @@ void trwCamTrackBK::NodeClick(QTreeWidgetItem* node) {
         entered = [handle] {
             // Another track's points are not selected.
             Sel().SetSelectedTrackPoints({});
-            Sel().UpdateTrackCenter();
+            Sel().WorldMoved(Selection::Moved::Track);
             UpdateCameras();
         };
     } else {

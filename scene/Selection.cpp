@@ -278,6 +278,50 @@ bool Selection::DeselectPolygons(const std::unordered_set<int32_t>& gone) {
     return true;
 }
 
+void Selection::WorldMoved(Moved what) {
+    TraceFailuresOf(kForm, "WorldMoved", [&] {
+        switch (what) {
+        case Moved::Points:
+            ComputeSelPtsAvgCenter();
+            return;
+        case Moved::Polygons:
+            ComputeSelPolsAvgCenter();
+            return;
+        case Moved::GroupParts:
+        case Moved::Group:
+        case Moved::Welds:
+            if (selectedEntityType_ != EntityGroup)
+                return;
+            if (what == Moved::Group) {
+                MeasureSelBoundingBox(selectedEntity_);
+            } else if (what == Moved::Welds && (numOfSelPols_ > 0 || numOfSelPts_ > 0 || NumOfWeldedPts(document_) > 0)) {
+                // The table is built while the group's parts are edited; without any, there is
+                // none to keep.
+                BuildGroupWeldedPoints(selectedEntity_);
+            }
+            UpdateSelPolsRelatedPtsArray();
+            UpdateSelPtsPolArray();
+            ComputeSelPolsAvgCenter();
+            ComputeSelPtsAvgCenter();
+            return;
+        case Moved::Members:
+        case Moved::MembersAndCentre:
+            // The set's boxes are the members' whatever is selected now; the centre is the
+            // multiple selection's.
+            RefreshSelObjectsBoxes();
+            if (what == Moved::MembersAndCentre && selectedEntityType_ == EntityMultiple)
+                ComputeSelObjsAvgCenter();
+            return;
+        case Moved::TrackPoints:
+            ComputeSelTrackPtsAvgCenter();
+            return;
+        case Moved::Track:
+            UpdateTrackCenter();
+            return;
+        }
+    });
+}
+
 void Selection::PlaceSelObjsAvgCenter(const Vector3D& centre) {
     selObjsAvgCenter_ = centre;
 }

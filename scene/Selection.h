@@ -179,6 +179,36 @@ public:
     // Tells nothing: the world edit that took them away tells.
     bool DeselectPolygons(const std::unordered_set<int32_t>& gone);
 
+    // What of the world under the selection moved, turned, was scaled or changed shape. What
+    // follows from the selection is worked out again from the world as it is; each does nothing
+    // while the selection is of another kind.
+    enum class Moved {
+        // The selected points of the selected group: their mean.
+        Points,
+        // The selected polygons of the selected group: the mean of their centres.
+        Polygons,
+        // The selected group's points or polygons, its welded-points table kept: the welded points
+        // and polygons of the selected polygons and points and their centres follow the table.
+        GroupParts,
+        // The selected group as a whole, or its shape: the same, and its box is measured again.
+        Group,
+        // The selected group was welded, its polygons meet their points otherwise, a command that
+        // changes it is being recorded or its record was undone or redone: its welded-points table
+        // is built again (while its parts are edited, or a weld emptied it) and the welded points
+        // and polygons of the selected polygons and points and their centres follow it, so the
+        // next move carries exactly the points that lie together now. The box stays.
+        Welds,
+        // The members of SelObjects, about a centre that stays as the command placed it (turned or
+        // scaled about it, moved onto it): their boxes are measured again.
+        Members,
+        // The members each on its own (moved by a drag, aligned): their boxes and their centre.
+        MembersAndCentre,
+        // The selected points of the selected track: their mean.
+        TrackPoints,
+        // The selected track as a whole or its points: the pivot it turns and scales about.
+        Track,
+    };
+    void WorldMoved(Moved what);
     // The multiple selection moved as a whole to centre, which becomes its centre.
     void PlaceSelObjsAvgCenter(const Vector3D& centre);
     // The pivot a whole track turns or scales about; an undo turns about the pivot it recorded.

@@ -97,7 +97,7 @@ void cmdEditPtDelete_Click() {
             return;
         // The group's polygons may have changed since the points were selected: their list is
         // made afresh.
-        Sel().UpdateSelPtsPolArray();
+        Sel().WorldMoved(Selection::Moved::GroupParts);
         DeleteGrpPolsUndoably(Sel().SelPtsPolArray(), Sel().NumOfSelPtsPols());
         // The polygons of the points went: the polygon tab follows.
         Sel().ClearSelectedParts();

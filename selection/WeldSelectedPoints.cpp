@@ -18,7 +18,6 @@
 #include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "selection/SelectionHost.h"
@@ -205,12 +204,12 @@ void cmdWeld_Click(const QString& thresholdText) {
         double threshold = *value;
         const bool welded = WeldSelectedPoints(threshold);
         // The weld emptied the welded-points table, welding or not.
-        SelectionWorldMoved();
+        Sel().WorldMoved(Selection::Moved::Welds);
         if (!welded)
             return;
         ValidateGroupPolygons(Sel().SelectedEntity());
         // The moves and scales of the selection start from its centre.
-        Sel().ComputeSelPtsAvgCenter();
+        Sel().WorldMoved(Selection::Moved::Points);
         entry->Record<ActionWeldSelPts>()->SetNewLocs(Sel().SelPtsArray(), Sel().NumOfSelPts());
         PushUndoEntry(std::move(entry));
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);

@@ -350,7 +350,7 @@ void formSelectionWindow::AttachSelectionToGrp() {
     std::vector<int32_t> formerOrder = ChildGroups(Doc().RootGroup);
     const std::vector<int32_t> attached = Chosen(EntityGroup);
     Doc().ReparentGroups(attached, father);
-    Sel().RefreshSelObjectsBoxes();
+    Sel().WorldMoved(Selection::Moved::Members);
     Sel().SelectKeepingPrevious(EntityGroup, father);
     auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
     entry->Record<ActionChangeFatherGrp>()->SetParentGrps(Doc().RootGroup, father, 0);

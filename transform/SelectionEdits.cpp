@@ -22,12 +22,12 @@ void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
     switch (EditTargetOf(mode, Sel().SelectedEntityType())) {
     case EditTarget::Points:
         MovePoints(Sel().SelPtsArray(), Sel().NumOfSelPts(), offset);
-        Sel().ComputeSelPtsAvgCenter();
+        Sel().WorldMoved(Selection::Moved::Points);
         break;
     case EditTarget::Polygons:
         for (int32_t k = 1; k <= Sel().NumOfSelPolsRelatedPts(); ++k)
             ReshapeWeldedSet(SelPolsWeldedSet(k), [&](Vector3D& p) { AddToVector(p, offset); });
-        Sel().ComputeSelPolsAvgCenter();
+        Sel().WorldMoved(Selection::Moved::Polygons);
         break;
     case EditTarget::TrackPoints:
         for (int32_t i = 1; i <= Sel().NumOfSelTrackPts(); ++i) {
@@ -37,7 +37,7 @@ void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
             AddToVector(p, offset);
             QOR_track_set_point(Sel().SelectedEntity(), index, p.data());
         }
-        Sel().ComputeSelTrackPtsAvgCenter();
+        Sel().WorldMoved(Selection::Moved::TrackPoints);
         break;
     default:
         switch (Sel().SelectedEntityType()) {
@@ -60,7 +60,7 @@ void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
             break;
         case EntityTrack:
             MoveTrack(Sel().SelectedEntity(), offset);
-            Sel().UpdateTrackCenter();
+            Sel().WorldMoved(Selection::Moved::Track);
             break;
         default:
             break;

@@ -360,17 +360,14 @@ void TransformGizmo::DragStep(int16_t button, float, float) {
         default:
             break;
         }
+        // Only the box follows each step: the part centres stay the drag's until it ends.
         if (Sel().SelectedEntityType() == EntityGroup)
             Sel().MeasureSelBoundingBox(Sel().SelectedEntity());
-        if (Sel().SelectedEntityType() == EntityMultiple) {
-            Sel().RefreshSelObjectsBoxes();
-            // A turn or a scaling keeps its pivot for the drag and after it: the set's centre,
-            // taken from the groups' reference points, which a set's turn leaves in place, and the
-            // turned or scaled cameras' and lights' places, would wander from step to step, and the
-            // drag's one record, undone about one centre, could not take it back exactly.
-            if (ToolMode == MoveTool)
-                Sel().ComputeSelObjsAvgCenter();
-        }
+        // A turn or a scaling keeps its pivot for the drag and after it: the set's centre, taken
+        // from the groups' reference points, which a set's turn leaves in place, and the turned or
+        // scaled cameras' and lights' places, would wander from step to step, and the drag's one
+        // record, undone about one centre, could not take it back exactly.
+        Sel().WorldMoved(ToolMode == MoveTool ? Selection::Moved::MembersAndCentre : Selection::Moved::Members);
         // The validation walks every polygon of the group: once at mouse-up, not at every step.
         const EditTarget target = CurrentTarget();
         if (target == EditTarget::Points || target == EditTarget::Polygons)
@@ -445,15 +442,15 @@ void TransformGizmo::CompleteDragRecord() {
     entry->KeepPositionsBefore(std::exchange(positionsBefore_, {}));
     switch (entry->ActionType) {
     case ActionCode::MoveGrpPoints:
-        Sel().ComputeSelPtsAvgCenter();
+        Sel().WorldMoved(Selection::Moved::Points);
         entry->Record<ActionMoveGrpPoints>()->SetToLoc(Sel().SelPtsAvgCenter());
         break;
     case ActionCode::MoveGrpPols:
-        Sel().ComputeSelPolsAvgCenter();
+        Sel().WorldMoved(Selection::Moved::Polygons);
         entry->Record<ActionMoveGrpPols>()->SetToLoc(Sel().SelPolsAvgCenter());
         break;
     case ActionCode::MoveTrkPts:
-        Sel().ComputeSelTrackPtsAvgCenter();
+        Sel().WorldMoved(Selection::Moved::TrackPoints);
         entry->Record<ActionMoveTrkPts>()->SetToLoc(Sel().SelTrackPtsAvgCenter());
         break;
     case ActionCode::Move: {
@@ -499,7 +496,7 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
     const WorkspaceEditMode mode = host.EditMode();
     if (mode.WorkspaceTab == kCamTrackBkgTab && TrackModeShowsTrack(mode) &&
         Sel().SelectedEntityType() == EntityTrack) {
-        Sel().UpdateTrackCenter();
+        Sel().WorldMoved(Selection::Moved::Track);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     }
 

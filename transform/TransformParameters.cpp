@@ -51,10 +51,6 @@ bool IsEntityKind(int32_t kind) {
            kind == EntityMultiple;
 }
 
-void InitializeSelectedBox() {
-    Sel().MeasureSelBoundingBox(Sel().SelectedEntity());
-}
-
 } // namespace
 
 Vector3D TransformParameters::ReferenceLocation() {
@@ -134,14 +130,12 @@ bool TransformParameters::ValidateMove() {
             return;
         }
         MoveSelectionBy(offset, mode);
-        if (target == EditTarget::Points || target == EditTarget::Polygons) {
+        if (target == EditTarget::Points || target == EditTarget::Polygons)
             ValidateGroupPolygons(Sel().SelectedEntity());
-            InitializeSelectedBox();
-        } else if (target != EditTarget::TrackPoints) {
-            if (Sel().SelectedEntityType() == EntityGroup)
-                InitializeSelectedBox();
+        if (target != EditTarget::TrackPoints) {
+            Sel().WorldMoved(Selection::Moved::Group);
             if (Sel().SelectedEntityType() == EntityMultiple) {
-                Sel().RefreshSelObjectsBoxes();
+                Sel().WorldMoved(Selection::Moved::Members);
                 Sel().PlaceSelObjsAvgCenter(AbsLoc);
             }
         }
@@ -171,10 +165,10 @@ bool TransformParameters::ValidateRotate(const std::array<std::optional<double>,
             // A zero angle turns nothing; entities still get their (empty) turn.
             if (*angle != 0 || !subObjects)
                 TurnSelection(axis, *angle, mode);
-            if (Sel().SelectedEntityType() == EntityGroup && !subObjects)
-                InitializeSelectedBox();
+            if (!subObjects)
+                Sel().WorldMoved(Selection::Moved::Group);
             if (Sel().SelectedEntityType() == EntityMultiple && target == EditTarget::Entity)
-                Sel().RefreshSelObjectsBoxes();
+                Sel().WorldMoved(Selection::Moved::Members);
             // Logged as soon as it is made, so a later failure leaves it undoable.
             if (*angle != 0)
                 Rotations.AddRotation(*angle, axis);
@@ -182,10 +176,10 @@ bool TransformParameters::ValidateRotate(const std::array<std::optional<double>,
         if (subObjects) {
             if (target == EditTarget::Points)
                 ValidateGroupPolygons(Sel().SelectedEntity());
-            InitializeSelectedBox();
+            Sel().WorldMoved(Selection::Moved::Group);
         }
         if (target == EditTarget::TrackPoints)
-            Sel().UpdateTrackCenter();
+            Sel().WorldMoved(Selection::Moved::Track);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
     return held;
@@ -208,13 +202,10 @@ bool TransformParameters::ValidateScale(const std::array<std::optional<double>, 
             return;
         }
         ScaleSelected(scale, mode);
-        if (target == EditTarget::Points || target == EditTarget::Polygons) {
-            InitializeSelectedBox();
-        } else {
-            if (Sel().SelectedEntityType() == EntityGroup)
-                InitializeSelectedBox();
+        Sel().WorldMoved(Selection::Moved::Group);
+        if (target != EditTarget::Points && target != EditTarget::Polygons) {
             if (Sel().SelectedEntityType() == EntityMultiple)
-                Sel().RefreshSelObjectsBoxes();
+                Sel().WorldMoved(Selection::Moved::Members);
             // A multiple selection is measured on its first group, as at the opening.
             FnlDim = ScaledObjectSize();
         }
@@ -262,7 +253,7 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
             entry = NewUndoEntry(ActionCode::MoveGrpPols);
             entry->Record<ActionMoveGrpPols>()->SetMovedWeldedPtsToCurrWeldedPts();
             entry->Record<ActionMoveGrpPols>()->SetFrmLoc(IniLoc);
-            Sel().ComputeSelPolsAvgCenter();
+            Sel().WorldMoved(Selection::Moved::Polygons);
             if (IsSameVector(Sel().SelPolsAvgCenter(), IniLoc))
                 return;
             entry->Record<ActionMoveGrpPols>()->SetToLoc(Sel().SelPolsAvgCenter());

@@ -12,7 +12,6 @@
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "transform/TransformHost.h"
@@ -226,9 +225,8 @@ void formAlign::Place(bool aligned) {
     switch (Sel().SelectedEntityType()) {
     case EntityGroup:
         QOR_group_set_location(Sel().SelectedEntity(), placed(Sel().SelectedEntity(), origLoc_).data());
-        Sel().MeasureSelBoundingBox(Sel().SelectedEntity());
         // The selected polygons and points moved with their group.
-        ComputeSelGroupPartsCentres();
+        Sel().WorldMoved(Selection::Moved::Group);
         break;
     case EntityCamera:
         if (Doc().CameraMarkers)
@@ -250,7 +248,6 @@ void formAlign::Place(bool aligned) {
             QOR_group_set_location(group,
                                    placed(group, origGrpLocs_[static_cast<std::size_t>(i - 1)]).data());
         }
-        Sel().RefreshSelObjectsBoxes();
         for (int32_t i = 1; i <= set.NumOfCams() && i <= static_cast<int32_t>(origCamLocs_.size()); ++i)
             if (Doc().CameraMarkers)
                 Doc().CameraMarkers->SetLocation(
@@ -261,7 +258,7 @@ void formAlign::Place(bool aligned) {
                 Doc().LightMarkers->SetLocation(
                     set.GetLight(i),
                     placed(LightMarker(set.GetLight(i)), origLightLocs_[static_cast<std::size_t>(i - 1)]));
-        Sel().ComputeSelObjsAvgCenter();
+        Sel().WorldMoved(Selection::Moved::MembersAndCentre);
         break;
     }
     default:

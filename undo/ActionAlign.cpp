@@ -8,7 +8,6 @@
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/SceneHub.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "undo/TransformReplay.h"
@@ -64,7 +63,7 @@ void ActionAlign::PlaceAt(const Vector3D& location, const std::vector<Vector3D>&
         QOR_group_set_location(handle_, location.data());
         InitializeSelGroupBox(handle_);
         // The selected polygons and points moved with their group.
-        ComputeSelGroupPartsCentres();
+        Sel().WorldMoved(Selection::Moved::GroupParts);
         break;
     case EntityCamera:
         if (Doc().CameraMarkers)
@@ -88,7 +87,7 @@ void ActionAlign::PlaceAt(const Vector3D& location, const std::vector<Vector3D>&
             if (Doc().LightMarkers)
                 Doc().LightMarkers->SetLocation(members_.GetLight(i), At(lights, i));
         Sel().SetMembersQuietly(members_);
-        Sel().ComputeSelObjsAvgCenter();
+        Sel().WorldMoved(Selection::Moved::MembersAndCentre);
         break;
     default:
         break;

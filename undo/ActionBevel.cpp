@@ -24,5 +24,5 @@ void ActionBevel::Redo() {
 void ActionBevel::Apply(const PointStates& states) const {
     states.Write();
     ValidateGroupPolygons(group_);
-    Sel().ComputeSelPolsAvgCenter();
+    Sel().WorldMoved(Selection::Moved::Polygons);
 }

@@ -63,6 +63,6 @@ std::span<const int32_t> ActionCutPol::Pieces(const std::vector<int32_t>& added,
 }
 
 void ActionCutPol::SelectAndRefresh(std::span<const int32_t> list, int32_t count) {
-    Sel().MeasureSelBoundingBox(group_);
+    Sel().WorldMoved(Selection::Moved::Group);
     Sel().SetSelectedPolygons(list.subspan(1, static_cast<size_t>(count)));
 }

@@ -76,9 +76,7 @@ void ActionExtrude::Replay(bool redo) {
         RemovePolsFromWeldedPoints(added);
     RemovePolsFromWeldedPoints(moved_);
     AddPolsToWeldedPoints(moved_);
-    Sel().UpdateSelPolsRelatedPtsArray();
-    Sel().ComputeSelPolsAvgCenter();
-    Sel().MeasureSelBoundingBox(group_);
+    Sel().WorldMoved(Selection::Moved::Group);
 }
 
 void ActionExtrude::Release() {

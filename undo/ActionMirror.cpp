@@ -5,7 +5,6 @@
 #include "scene/EntityType.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
-#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 
 void MirrorGroup(int32_t group, const Vector3D& factors) {
@@ -15,8 +14,8 @@ void MirrorGroup(int32_t group, const Vector3D& factors) {
     if (factors[0] * factors[1] * factors[2] == -1)
         FlipGroupPolygons(group);
     // Selected polygons and points of the selected group are mirrored with it.
-    if (Sel().SelectedEntityType() == EntityGroup && Sel().SelectedEntity() == group)
-        ComputeSelGroupPartsCentres();
+    if (Sel().SelectedEntity() == group)
+        Sel().WorldMoved(Selection::Moved::GroupParts);
 }
 
 void ActionMirror::SetParameters(int32_t group, int32_t mirroredGroup, const Vector3D& factors) {

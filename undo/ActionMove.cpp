@@ -26,7 +26,7 @@ void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
     }
     case EntityTrack:
         MoveTrackTo(entity_, loc);
-        Sel().UpdateTrackCenter();
+        Sel().WorldMoved(Selection::Moved::Track);
         break;
     case EntityLight:
         if (Doc().LightMarkers)
@@ -37,7 +37,7 @@ void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
         Vector3D offset{};
         VectorFromTo(other, loc, offset);
         MoveMembers(members_, offset);
-        Sel().RefreshSelObjectsBoxes();
+        Sel().WorldMoved(Selection::Moved::Members);
         Sel().PlaceSelObjsAvgCenter(loc);
         break;
     }

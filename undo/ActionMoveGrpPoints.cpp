@@ -15,7 +15,7 @@ void ActionMoveGrpPoints::Undo() {
     Vector3D back{};
     VectorFromTo(toLoc_, frmLoc_, back);
     MovePoints(points_.Slots(), points_.Count(), back);
-    Sel().ComputeSelPtsAvgCenter();
+    Sel().WorldMoved(Selection::Moved::Points);
     RefreshEditedGroup(group_);
 }
 
@@ -23,6 +23,6 @@ void ActionMoveGrpPoints::Redo() {
     Vector3D forth{};
     VectorFromTo(frmLoc_, toLoc_, forth);
     MovePoints(points_.Slots(), points_.Count(), forth);
-    Sel().ComputeSelPtsAvgCenter();
+    Sel().WorldMoved(Selection::Moved::Points);
     RefreshEditedGroup(group_);
 }

@@ -32,6 +32,6 @@ void ActionMoveGrpPols::Redo() {
 
 void ActionMoveGrpPols::Refresh() {
     // The group selected now: the record keeps none of its own.
-    Sel().ComputeSelPolsAvgCenter();
+    Sel().WorldMoved(Selection::Moved::Polygons);
     RefreshEditedGroup(Sel().SelectedEntity());
 }

@@ -31,5 +31,5 @@ void ActionMoveTrkPts::MoveBy(const Vector3D& offset) {
         AddToVector(p, offset);
         QOR_track_set_point(track_, index, p.data());
     }
-    Sel().ComputeSelTrackPtsAvgCenter();
+    Sel().WorldMoved(Selection::Moved::TrackPoints);
 }

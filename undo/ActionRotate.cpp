@@ -56,7 +56,7 @@ void ActionRotate::Turn(double angle, int32_t axis) {
         break;
     case EntityMultiple:
         TurnMembers(members_, centre_, angle, axis);
-        Sel().RefreshSelObjectsBoxes();
+        Sel().WorldMoved(Selection::Moved::Members);
         break;
     default:
         break;

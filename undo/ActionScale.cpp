@@ -42,7 +42,7 @@ void ActionScale::ScaleBy(const Vector3D& factors) {
     case EntityMultiple:
         // About the objects' centre as it is now.
         ScaleMembers(members_, Sel().SelObjsAvgCenter(), factors);
-        Sel().RefreshSelObjectsBoxes();
+        Sel().WorldMoved(Selection::Moved::Members);
         break;
     default:
         break;

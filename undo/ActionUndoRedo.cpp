@@ -1,6 +1,6 @@
 #include "undo/ActionUndoRedo.h"
 
-#include "scene/SelectionCentres.h"
+#include "scene/Selection.h"
 #include "undo/ActionAlign.h"
 #include "undo/ActionApplyTextureToGrp.h"
 #include "undo/ActionBevel.h"
@@ -166,13 +166,13 @@ void ActionUndoRedo::Undo() {
         positionsBefore_.Write();
     }
     // The record put the world back under whatever it left selected.
-    SelectionWorldMoved();
+    Sel().WorldMoved(Selection::Moved::Welds);
 }
 
 void ActionUndoRedo::Redo() {
     if (record_)
         record_->Redo();
-    SelectionWorldMoved();
+    Sel().WorldMoved(Selection::Moved::Welds);
 }
 
 bool ActionUndoRedo::Replays() const {

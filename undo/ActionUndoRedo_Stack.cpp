@@ -5,7 +5,6 @@
 #include "app/Preferences.h"
 #include "scene/Document.h"
 #include "scene/SceneHub.h"
-#include "scene/SelectionCentres.h"
 #include "undo/ActionUndoRedo.h"
 
 #include <exception>
@@ -185,5 +184,5 @@ void PushUndoEntry(std::shared_ptr<ActionUndoRedo> entry) {
         UndoRedoStack()->Push(std::move(entry));
     // The command recorded is done with the world, or about to change it: what its undo gives
     // back is worked out from the world as it is.
-    SelectionWorldMoved();
+    Sel().WorldMoved(Selection::Moved::Welds);
 }

@@ -40,5 +40,5 @@ void ActionWeldSelPts::PlaceAt(const std::vector<Vector3D>& locations) const {
         QOR_point_set_xyz(points_[i], locations[i].data());
     ValidateGroupPolygons(Sel().SelectedEntity());
     // The moves and scales of the selection start from its centre.
-    Sel().ComputeSelPtsAvgCenter();
+    Sel().WorldMoved(Selection::Moved::Points);
 }
