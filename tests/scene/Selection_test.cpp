@@ -1,10 +1,14 @@
-// The document's part selection: each operation leaves the lists and what follows from them
-// (the welded points and centre of the polygons, the polygons and centre of the points, the
-// centre of the track points) in agreement, and tells the polygon selection once or not at all.
+// The selection of the world document. Its ways of selecting leave the previous selection each as
+// it says, apply a change (the part selection emptied on an entity change, the track's points let
+// go) and tell it once or not at all; a hold keeps the applying until it is followed. Its part
+// operations leave the lists and what follows from them (the welded points and centre of the
+// polygons, the polygons and centre of the points, the centre of the track points) in agreement,
+// and tell the polygon selection once or not at all.
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/WeldedPoints.h"
@@ -19,7 +23,7 @@ namespace {
 
 // A current document over a group of two unit squares side by side that share an edge (welded
 // into one position each), another square in a second group, and a track of three points.
-class PartSelectionTest : public ::testing::Test {
+class SelectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QOR_engine_close();
@@ -35,9 +39,12 @@ protected:
         BuildGroupWeldedPoints(group);
         notices = 0;
         held = GetSceneHub().SelectedPolygonsChanged.Connect([this] { ++notices; });
+        told = 0;
+        heldSet = GetSceneHub().SelectionSet.Connect([this] { ++told; });
     }
     void TearDown() override {
         held = {};
+        heldSet = {};
         ReleaseWeldedPts();
         SetCurrentDocument(before_);
         QOR_engine_close();
@@ -118,7 +125,9 @@ protected:
     Document doc;
     int32_t group = 0, other = 0, left = 0, right = 0, away = 0, track = 0;
     int notices = 0;
+    int told = 0;
     Connection held;
+    Connection heldSet;
 
 private:
     Document* before_ = nullptr;
@@ -127,7 +136,7 @@ private:
 // Every kind of change, from a selection of both squares and the corners of the right one: what
 // follows agrees with the lists afterwards, and the polygon selection is told once when the
 // operation tells it and never otherwise.
-TEST_F(PartSelectionTest, EachChangeLeavesWhatFollowsInAgreementAndTellsOnceOrNot) {
+TEST_F(SelectionTest, EachChangeLeavesWhatFollowsInAgreementAndTellsOnceOrNot) {
     using Quiet = std::integral_constant<Selection::PartNotice, Selection::PartNotice::Quiet>;
     struct Case {
         const char* name;
@@ -182,7 +191,7 @@ TEST_F(PartSelectionTest, EachChangeLeavesWhatFollowsInAgreementAndTellsOnceOrNo
 }
 
 // The centres stay where they were while nothing is selected: the next move starts from them.
-TEST_F(PartSelectionTest, EmptyingASelectionKeepsItsCentre) {
+TEST_F(SelectionTest, EmptyingASelectionKeepsItsCentre) {
     doc.Sel().SetSelectedPolygons(std::vector<int32_t>{right});
     doc.Sel().SetSelectedPoints(PointsOf(left));
     doc.Sel().ClearSelectedParts();
@@ -194,7 +203,7 @@ TEST_F(PartSelectionTest, EmptyingASelectionKeepsItsCentre) {
 
 // Points of another group use no polygon of the selected one; without a selected group no
 // polygon uses the points.
-TEST_F(PartSelectionTest, ThePolygonsOfThePointsAreTheSelectedGroupsOnly) {
+TEST_F(SelectionTest, ThePolygonsOfThePointsAreTheSelectedGroupsOnly) {
     doc.Sel().SetSelectedPoints(PointsOf(away));
     EXPECT_EQ(0, doc.Sel().NumOfSelPtsPols());
     SelectEntity(EntityNone, 0);
@@ -204,7 +213,7 @@ TEST_F(PartSelectionTest, ThePolygonsOfThePointsAreTheSelectedGroupsOnly) {
 
 // A selection past the list's limit raises error 9 and leaves the selection and its notice as
 // they were.
-TEST_F(PartSelectionTest, TooManyPolygonsChangeNothingAndTellNothing) {
+TEST_F(SelectionTest, TooManyPolygonsChangeNothingAndTellNothing) {
     doc.Sel().SetSelectedPolygons(std::vector<int32_t>{left});
     notices = 0;
     const std::vector<int32_t> many(static_cast<std::size_t>(MaxSelPols) + 1, right);
@@ -216,7 +225,7 @@ TEST_F(PartSelectionTest, TooManyPolygonsChangeNothingAndTellNothing) {
 }
 
 // The document works out what follows from its own lists, also while another is current.
-TEST_F(PartSelectionTest, ADocumentNotCurrentWorksOutItsOwnSelection) {
+TEST_F(SelectionTest, ADocumentNotCurrentWorksOutItsOwnSelection) {
     Document second;
     SelectEntity(second, EntityGroup, group);
     second.Sel().SetSelectedPoints(PointsOf(right));
@@ -224,6 +233,117 @@ TEST_F(PartSelectionTest, ADocumentNotCurrentWorksOutItsOwnSelection) {
     ASSERT_EQ(1, second.Sel().NumOfSelPtsPols());
     EXPECT_EQ(right, second.Sel().SelPtsPolArray()[1]);
     EXPECT_EQ((Vector3D{1.5, 0.5, 0}), second.Sel().SelPtsAvgCenter());
+}
+
+} // namespace
+
+namespace {
+
+// From the group selected with the track before it, its left square and the track's first point
+// selected: each way of selecting leaves the previous selection and the one the dispatcher
+// follows from as it says, and a told change is applied (parts emptied, the track's points let go)
+// and told once, a quiet one neither.
+TEST_F(SelectionTest, EachWayOfSelectingLeavesThePreviousSelectionAsItSaysAndTellsOnceOrNot) {
+    struct Case {
+        const char* what;
+        std::function<void(Selection&)> select;
+        int32_t prevKind, prevHandle, leftKind, leftHandle;
+        bool another;
+        int told;
+    };
+    const Case cases[] = {
+        {"select", [&](Selection& s) { s.Select(EntityGroup, other); }, EntityGroup, group, EntityGroup, group,
+         true, 1},
+        {"select the same", [&](Selection& s) { s.Select(EntityGroup, group); }, EntityGroup, group, EntityGroup,
+         group, false, 1},
+        {"select again, the same", [&](Selection& s) { s.SelectAgain(EntityGroup, group); }, EntityNone, group,
+         EntityNone, group, true, 1},
+        {"keeping the previous", [&](Selection& s) { s.SelectKeepingPrevious(EntityGroup, other); }, EntityTrack,
+         track, EntityGroup, group, true, 1},
+        {"put back, the same", [&](Selection& s) { s.PutBack(EntityGroup, group); }, EntityTrack, track, EntityNone,
+         group, true, 1},
+        {"forgetting the previous", [&](Selection& s) { s.SelectForgettingPrevious(EntityNone, group); }, EntityNone,
+         track, EntityGroup, group, true, 1},
+        {"after a removal", [&](Selection& s) { s.SelectAfterRemoval(EntityGroup, other); }, EntityNone, group,
+         EntityNone, group, true, 1},
+        {"followed again", [&](Selection& s) { s.Refollow(); }, EntityTrack, track, EntityTrack, track, true, 1},
+        {"quietly", [&](Selection& s) { s.SelectQuietly(EntityGroup, other); }, EntityGroup, group, EntityGroup,
+         group, true, 0},
+        {"quietly keeping the previous", [&](Selection& s) { s.SelectQuietlyKeepingPrevious(EntityGroup, other); },
+         EntityTrack, track, EntityTrack, track, true, 0},
+        {"quietly forgetting the previous",
+         [&](Selection& s) { s.SelectQuietlyForgettingPrevious(EntityNone, group); }, EntityNone, track, EntityGroup,
+         group, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Selection& s = doc.Sel();
+        s.SelectQuietlyKeepingPrevious(EntityTrack, track);
+        s.SetSelectedTrackPoints(std::vector<int32_t>{1});
+        s.SelectQuietlyKeepingPrevious(EntityGroup, group);
+        s.SetPreviousQuietly(EntityTrack, track);
+        s.SetSelectedPolygons(std::vector<int32_t>{left}, Selection::PartNotice::Quiet);
+        told = 0;
+
+        c.select(s);
+        EXPECT_EQ(c.prevKind, s.PrevSelectedEntityType());
+        EXPECT_EQ(c.prevHandle, s.PrevSelectedEntity());
+        EXPECT_EQ(c.leftKind, s.LeftEntityType());
+        EXPECT_EQ(c.leftHandle, s.LeftEntity());
+        EXPECT_EQ(c.another, s.SelectionNamesAnother());
+        EXPECT_EQ(c.told, told);
+        // Applied: the parts go with an entity left; another track's points go with any change.
+        EXPECT_EQ(c.told == 1 && c.another ? 0 : 1, s.NumOfSelPols());
+        EXPECT_EQ(c.told == 1 ? 0 : 1, s.NumOfSelTrackPts());
+        EXPECT_EQ(0, notices) << "the parts emptied by a change are told by what follows it";
+    }
+}
+
+// Work that must come between a change and what follows it: the change is applied and told once,
+// when the hold is followed, and not at all when the hold goes without it (its work failed).
+TEST_F(SelectionTest, AHoldKeepsAChangeUntilItIsFollowedAndDropsItWhenLetGo) {
+    Selection& s = doc.Sel();
+    s.SetSelectedPolygons(std::vector<int32_t>{left}, Selection::PartNotice::Quiet);
+    told = 0;
+    {
+        Selection::Hold hold(s);
+        s.Select(EntityGroup, other);
+        EXPECT_EQ(other, s.SelectedEntity());
+        EXPECT_EQ(0, told);
+        EXPECT_EQ(1, s.NumOfSelPols()) << "the parts held until the change is followed";
+        hold.Follow();
+        EXPECT_EQ(1, told);
+        EXPECT_EQ(0, s.NumOfSelPols());
+        s.Select(EntityGroup, group);
+        EXPECT_EQ(2, told) << "after its follow, changes are told at once";
+    }
+    EXPECT_EQ(2, told);
+    s.SetSelectedPolygons(std::vector<int32_t>{left}, Selection::PartNotice::Quiet);
+    {
+        Selection::Hold hold(s);
+        s.Select(EntityGroup, other);
+    }
+    EXPECT_EQ(2, told);
+    EXPECT_EQ(1, s.NumOfSelPols()) << "a change whose work failed is not followed";
+    s.Select(EntityGroup, group);
+    EXPECT_EQ(3, told) << "the next change is told as ever";
+}
+
+// A set of members given, or selected anew, has its centre worked out as it is applied.
+TEST_F(SelectionTest, MembersGivenHaveTheirCentreWhenTheChangeIsApplied) {
+    QOR_group_set_rotate_reference_point(group, std::vector<double>{2, 0, 0}.data());
+    QOR_group_set_rotate_reference_point(other, std::vector<double>{4, 6, 0}.data());
+    MultipleSelection both;
+    both.AddGrpHandles(group);
+    both.AddGrpHandles(other);
+    doc.Sel().Select(EntityMultiple, 0, &both);
+    EXPECT_EQ((Vector3D{3, 3, 0}), doc.Sel().SelObjsAvgCenter());
+    QOR_group_set_rotate_reference_point(other, std::vector<double>{8, 6, 0}.data());
+    doc.Sel().Select(EntityMultiple, 0, &both);
+    EXPECT_EQ((Vector3D{5, 3, 0}), doc.Sel().SelObjsAvgCenter()) << "the same members given again";
+    doc.Sel().PlaceSelObjsAvgCenter(Vector3D{1, 1, 1});
+    doc.Sel().Refollow();
+    EXPECT_EQ((Vector3D{1, 1, 1}), doc.Sel().SelObjsAvgCenter()) << "a placed centre stays while the set does";
 }
 
 } // namespace
