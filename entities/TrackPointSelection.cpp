@@ -89,4 +89,3 @@ void RemoveFromTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_
         Sel().SetSelectedTrackPoints(indexes);
     });
 }
-

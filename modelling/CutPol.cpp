@@ -247,8 +247,9 @@ void CutSelectedPols() {
             throw;
         }
         // The pieces are the selection; the views are told before the polygon panel.
-        Sel().SetSelectedPolygons(std::span<const int32_t>(s.added).subspan(1, static_cast<size_t>(s.numAdded)),
-                                  Selection::PartNotice::Quiet);
+        Sel().SetSelectedPolygons(
+            std::span<const int32_t>(s.added).subspan(1, static_cast<size_t>(s.numAdded)),
+            Selection::PartNotice::Quiet);
         SceneHub& hub = GetSceneHub();
         hub.ViewsNeedRedraw.Emit(kAllViews);
         hub.SelectedPolygonsChanged.Emit();

@@ -312,9 +312,7 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsAddTrack(int32_t handle) {
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SelectedEntityChangedPostProcessing() {
     // The selection the plug-in set is set again, followed from the previous one as it stands.
-    return Serve("SelectedEntityChangedPostProcessing", [] {
-        Sel().Refollow();
-    });
+    return Serve("SelectedEntityChangedPostProcessing", [] { Sel().Refollow(); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_AddPluginAction(int32_t /*pluginIndex*/) {

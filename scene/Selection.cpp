@@ -102,7 +102,11 @@ void Selection::SetMembersQuietly(const MultipleSelection& set) {
 
 void Selection::SetPreviousQuietly(int32_t kind, int32_t handle, const MultipleSelection* members) {
     Set(selectedEntityType_, selectedEntity_,
-        {.previous = Previous::Given, .tell = false, .prevKind = kind, .prevHandle = handle, .prevMembers = members});
+        {.previous = Previous::Given,
+         .tell = false,
+         .prevKind = kind,
+         .prevHandle = handle,
+         .prevMembers = members});
 }
 
 void Selection::Set(int32_t kind, int32_t handle, const Change& change) {
@@ -135,7 +139,8 @@ void Selection::Set(int32_t kind, int32_t handle, const Change& change) {
     }
     // The dispatcher follows from the previous selection where it stays or is forgotten at once,
     // else from the selection so far, whatever the previous one becomes.
-    const bool fromPrevious = change.previous == Previous::Kept || change.previous == Previous::NoneFromCurrent;
+    const bool fromPrevious =
+        change.previous == Previous::Kept || change.previous == Previous::NoneFromCurrent;
     int32_t fromKind = fromPrevious ? prevSelectedEntityType_ : beforeKind;
     const int32_t fromHandle = fromPrevious ? prevSelectedEntity_ : beforeHandle;
     if (fromKind == EntityMultiple)
@@ -294,7 +299,8 @@ void Selection::WorldMoved(Moved what) {
                 return;
             if (what == Moved::Group) {
                 MeasureSelBoundingBox(selectedEntity_);
-            } else if (what == Moved::Welds && (numOfSelPols_ > 0 || numOfSelPts_ > 0 || NumOfWeldedPts(document_) > 0)) {
+            } else if (what == Moved::Welds &&
+                       (numOfSelPols_ > 0 || numOfSelPts_ > 0 || NumOfWeldedPts(document_) > 0)) {
                 // The table is built while the group's parts are edited; without any, there is
                 // none to keep.
                 BuildGroupWeldedPoints(selectedEntity_);
@@ -360,8 +366,9 @@ void Selection::ComputeSelObjsAvgCenter() {
 }
 
 void Selection::ComputeSelPtsAvgCenter() {
-    TraceFailuresOf(kForm, "ComputeSelPtsAvgCenter",
-                    [&] { AverageOfPlaces(numOfSelPts_, std::as_const(selPtsArray_), QOR_point_get_xyz, selPtsAvgCenter_); });
+    TraceFailuresOf(kForm, "ComputeSelPtsAvgCenter", [&] {
+        AverageOfPlaces(numOfSelPts_, std::as_const(selPtsArray_), QOR_point_get_xyz, selPtsAvgCenter_);
+    });
 }
 
 void Selection::UpdateSelPolsRelatedPtsArray() {
@@ -391,7 +398,8 @@ void Selection::UpdateSelPolsRelatedPtsArray() {
 
 void Selection::ComputeSelPolsAvgCenter() {
     TraceFailuresOf(kForm, "ComputeSelPolsAvgCenter", [&] {
-        AverageOfPlaces(numOfSelPols_, std::as_const(selPolsArray_), QOR_polygon_get_center, selPolsAvgCenter_);
+        AverageOfPlaces(numOfSelPols_, std::as_const(selPolsArray_), QOR_polygon_get_center,
+                        selPolsAvgCenter_);
     });
 }
 

@@ -3,8 +3,8 @@
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "math/MathChecks.h"
-#include "scene/SelectionTransforms.h"
 #include "scene/Document.h"
+#include "scene/SelectionTransforms.h"
 
 namespace {
 

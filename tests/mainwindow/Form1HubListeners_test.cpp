@@ -163,65 +163,63 @@ TEST_P(PolygonCountsTest, FollowTheCommandItsUndoAndItsRedo) {
 
 using T = Form1HubListenersTest;
 
-INSTANTIATE_TEST_SUITE_P(Edits, PolygonCountsTest,
-                         ::testing::Values(CountsCase{"DeletePolygons",
-                                                      [](T& t) {
-                                                          T::SelectGroup(t.world->cube);
-                                                          t.Select({t.world->faces[0], t.world->faces[1]});
-                                                          cmdDeletePol_Click();
-                                                      }},
-                                           CountsCase{"DeletePoints",
-                                                      [](T& t) {
-                                                          T::SelectGroup(t.world->cube);
-                                                          Sel().SetSelectedPoints(std::vector<int32_t>{
-                                                              QOR_polygon_get_first_point(
-                                                                  t.world->faces[2])});
-                                                          cmdEditPtDelete_Click();
-                                                      }},
-                                           CountsCase{"Extrude",
-                                                      [](T& t) {
-                                                          T::SelectGroup(t.world->cube);
-                                                          t.Select({t.world->faces[0]});
-                                                          t.Extrude();
-                                                      }},
-                                           CountsCase{"Detach",
-                                                      [](T& t) {
-                                                          T::SelectGroup(t.world->cube);
-                                                          t.Select({t.world->faces[0], t.world->faces[3]});
-                                                          DetachSelPols();
-                                                      }},
-                                           CountsCase{"DeleteAGroup",
-                                                      [](T& t) {
-                                                          T::SelectGroup(t.other);
-                                                          mnuGroupMenuDelete_Click();
-                                                      }},
-                                           CountsCase{"DeleteTwoGroups",
-                                                      [](T& t) {
-                                                          T::SelectGroups({t.world->cube, t.other});
-                                                          DeleteSelected();
-                                                      }},
-                                           CountsCase{"Attach",
-                                                      [](T& t) {
-                                                          T::SelectGroup(t.other);
-                                                          t.Attach(t.world->cube);
-                                                      }},
-                                           CountsCase{"Group",
-                                                      [](T& t) {
-                                                          T::SelectGroups({t.world->cube, t.other});
-                                                          mnuGroup_Click();
-                                                      }},
-                                           CountsCase{"DuplicateTwice",
-                                                      [](T& t) {
-                                                          T::SelectGroup(t.other);
-                                                          t.Duplicate(2);
-                                                      }},
-                                           CountsCase{"MirrorACopy",
-                                                      [](T& t) {
-                                                          T::SelectGroup(t.world->cube);
-                                                          T::MirrorCopy();
-                                                      }}),
-                         [](const ::testing::TestParamInfo<CountsCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Edits, PolygonCountsTest,
+    ::testing::Values(CountsCase{"DeletePolygons",
+                                 [](T& t) {
+                                     T::SelectGroup(t.world->cube);
+                                     t.Select({t.world->faces[0], t.world->faces[1]});
+                                     cmdDeletePol_Click();
+                                 }},
+                      CountsCase{"DeletePoints",
+                                 [](T& t) {
+                                     T::SelectGroup(t.world->cube);
+                                     Sel().SetSelectedPoints(std::vector<int32_t>{
+                                         QOR_polygon_get_first_point(t.world->faces[2])});
+                                     cmdEditPtDelete_Click();
+                                 }},
+                      CountsCase{"Extrude",
+                                 [](T& t) {
+                                     T::SelectGroup(t.world->cube);
+                                     t.Select({t.world->faces[0]});
+                                     t.Extrude();
+                                 }},
+                      CountsCase{"Detach",
+                                 [](T& t) {
+                                     T::SelectGroup(t.world->cube);
+                                     t.Select({t.world->faces[0], t.world->faces[3]});
+                                     DetachSelPols();
+                                 }},
+                      CountsCase{"DeleteAGroup",
+                                 [](T& t) {
+                                     T::SelectGroup(t.other);
+                                     mnuGroupMenuDelete_Click();
+                                 }},
+                      CountsCase{"DeleteTwoGroups",
+                                 [](T& t) {
+                                     T::SelectGroups({t.world->cube, t.other});
+                                     DeleteSelected();
+                                 }},
+                      CountsCase{"Attach",
+                                 [](T& t) {
+                                     T::SelectGroup(t.other);
+                                     t.Attach(t.world->cube);
+                                 }},
+                      CountsCase{"Group",
+                                 [](T& t) {
+                                     T::SelectGroups({t.world->cube, t.other});
+                                     mnuGroup_Click();
+                                 }},
+                      CountsCase{"DuplicateTwice",
+                                 [](T& t) {
+                                     T::SelectGroup(t.other);
+                                     t.Duplicate(2);
+                                 }},
+                      CountsCase{"MirrorACopy",
+                                 [](T& t) {
+                                     T::SelectGroup(t.world->cube);
+                                     T::MirrorCopy();
+                                 }}),
+    [](const ::testing::TestParamInfo<CountsCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -34,8 +34,8 @@ struct Noting {
     Document* document = nullptr;
     ~Noting() {
         if (!name.empty())
-            Goings().push_back(name +
-                               (document && document->Sel().SelObjects().NumOfCams() == 1 ? "+selection" : ""));
+            Goings().push_back(
+                name + (document && document->Sel().SelObjects().NumOfCams() == 1 ? "+selection" : ""));
     }
 };
 struct First : Noting {};
@@ -615,8 +615,10 @@ TEST_F(DocumentOperationsTest, AnOperationOnADocumentThatIsNotTheCurrentOneChang
              Quietly(other, EntityGroup, b);
              other.Sel().Select(EntityGroup, a);
          },
-         [&](Document& d) { return Name(d.Sel().PrevSelectedEntity()) + ">" + Name(d.Sel().SelectedEntity()); }, "B>A",
-         "C>C"},
+         [&](Document& d) {
+             return Name(d.Sel().PrevSelectedEntity()) + ">" + Name(d.Sel().SelectedEntity());
+         },
+         "B>A", "C>C"},
         {"polygons moved out of its selected group: its polygon centre follows",
          [&](Document& other) {
              made = {polygon("p", 0, a), polygon("q", 10, a)};
@@ -650,7 +652,9 @@ TEST_F(DocumentOperationsTest, AnOperationOnADocumentThatIsNotTheCurrentOneChang
              other.Rename(EntityGroup, g, QStringLiteral("H"));
              Quietly(other, EntityGroup, g);
          },
-         [](Document& d) { return d.Sel().SelectedEntity() != 0 ? Name(d.Sel().SelectedEntity()) : std::string("none"); },
+         [](Document& d) {
+             return d.Sel().SelectedEntity() != 0 ? Name(d.Sel().SelectedEntity()) : std::string("none");
+         },
          "H", "C"},
     };
     for (const Case& k : cases) {

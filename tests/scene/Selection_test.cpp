@@ -108,7 +108,8 @@ protected:
                     using_.push_back(p);
                     break;
                 }
-        EXPECT_EQ(using_, Entries(doc.Sel().SelPtsPolArray(), doc.Sel().NumOfSelPtsPols())) << "polygons of the points";
+        EXPECT_EQ(using_, Entries(doc.Sel().SelPtsPolArray(), doc.Sel().NumOfSelPtsPols()))
+            << "polygons of the points";
         Vector3D mean{};
         for (const int32_t q : pts) {
             Vector3D xyz{};
@@ -118,7 +119,8 @@ protected:
         for (int k = 0; k < 3 && !pts.empty(); ++k)
             EXPECT_NEAR(mean[k] / static_cast<double>(pts.size()), doc.Sel().SelPtsAvgCenter()[k], 1e-12);
 
-        ASSERT_EQ(static_cast<std::size_t>(doc.Sel().NumOfSelTrackPts()) + 1, doc.Sel().SelTrackPtsArray().size())
+        ASSERT_EQ(static_cast<std::size_t>(doc.Sel().NumOfSelTrackPts()) + 1,
+                  doc.Sel().SelTrackPtsArray().size())
             << "the track-point list holds exactly its selection";
     }
 
@@ -152,7 +154,8 @@ TEST_F(SelectionTest, EachChangeLeavesWhatFollowsInAgreementAndTellsOnceOrNot) {
          },
          1},
         {"no polygon", [&] { doc.Sel().SetSelectedPolygons({}); }, 1},
-        {"polygons, quietly", [&] { doc.Sel().SetSelectedPolygons(std::vector<int32_t>{right}, Quiet::value); }, 0},
+        {"polygons, quietly",
+         [&] { doc.Sel().SetSelectedPolygons(std::vector<int32_t>{right}, Quiet::value); }, 0},
         {"one point of the shared edge",
          [&] { doc.Sel().SetSelectedPoints(std::vector<int32_t>{PointsOf(left)[1]}); }, 0},
         {"points of both squares",
@@ -252,28 +255,30 @@ TEST_F(SelectionTest, EachWayOfSelectingLeavesThePreviousSelectionAsItSaysAndTel
         int told;
     };
     const Case cases[] = {
-        {"select", [&](Selection& s) { s.Select(EntityGroup, other); }, EntityGroup, group, EntityGroup, group,
-         true, 1},
-        {"select the same", [&](Selection& s) { s.Select(EntityGroup, group); }, EntityGroup, group, EntityGroup,
-         group, false, 1},
-        {"select again, the same", [&](Selection& s) { s.SelectAgain(EntityGroup, group); }, EntityNone, group,
-         EntityNone, group, true, 1},
-        {"keeping the previous", [&](Selection& s) { s.SelectKeepingPrevious(EntityGroup, other); }, EntityTrack,
-         track, EntityGroup, group, true, 1},
-        {"put back, the same", [&](Selection& s) { s.PutBack(EntityGroup, group); }, EntityTrack, track, EntityNone,
+        {"select", [&](Selection& s) { s.Select(EntityGroup, other); }, EntityGroup, group, EntityGroup,
          group, true, 1},
-        {"forgetting the previous", [&](Selection& s) { s.SelectForgettingPrevious(EntityNone, group); }, EntityNone,
-         track, EntityGroup, group, true, 1},
-        {"after a removal", [&](Selection& s) { s.SelectAfterRemoval(EntityGroup, other); }, EntityNone, group,
+        {"select the same", [&](Selection& s) { s.Select(EntityGroup, group); }, EntityGroup, group,
+         EntityGroup, group, false, 1},
+        {"select again, the same", [&](Selection& s) { s.SelectAgain(EntityGroup, group); }, EntityNone,
+         group, EntityNone, group, true, 1},
+        {"keeping the previous", [&](Selection& s) { s.SelectKeepingPrevious(EntityGroup, other); },
+         EntityTrack, track, EntityGroup, group, true, 1},
+        {"put back, the same", [&](Selection& s) { s.PutBack(EntityGroup, group); }, EntityTrack, track,
          EntityNone, group, true, 1},
-        {"followed again", [&](Selection& s) { s.Refollow(); }, EntityTrack, track, EntityTrack, track, true, 1},
-        {"quietly", [&](Selection& s) { s.SelectQuietly(EntityGroup, other); }, EntityGroup, group, EntityGroup,
-         group, true, 0},
-        {"quietly keeping the previous", [&](Selection& s) { s.SelectQuietlyKeepingPrevious(EntityGroup, other); },
-         EntityTrack, track, EntityTrack, track, true, 0},
+        {"forgetting the previous", [&](Selection& s) { s.SelectForgettingPrevious(EntityNone, group); },
+         EntityNone, track, EntityGroup, group, true, 1},
+        {"after a removal", [&](Selection& s) { s.SelectAfterRemoval(EntityGroup, other); }, EntityNone,
+         group, EntityNone, group, true, 1},
+        {"followed again", [&](Selection& s) { s.Refollow(); }, EntityTrack, track, EntityTrack, track, true,
+         1},
+        {"quietly", [&](Selection& s) { s.SelectQuietly(EntityGroup, other); }, EntityGroup, group,
+         EntityGroup, group, true, 0},
+        {"quietly keeping the previous",
+         [&](Selection& s) { s.SelectQuietlyKeepingPrevious(EntityGroup, other); }, EntityTrack, track,
+         EntityTrack, track, true, 0},
         {"quietly forgetting the previous",
-         [&](Selection& s) { s.SelectQuietlyForgettingPrevious(EntityNone, group); }, EntityNone, track, EntityGroup,
-         group, true, 0},
+         [&](Selection& s) { s.SelectQuietlyForgettingPrevious(EntityNone, group); }, EntityNone, track,
+         EntityGroup, group, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -343,7 +348,8 @@ TEST_F(SelectionTest, MembersGivenHaveTheirCentreWhenTheChangeIsApplied) {
     EXPECT_EQ((Vector3D{5, 3, 0}), doc.Sel().SelObjsAvgCenter()) << "the same members given again";
     doc.Sel().PlaceSelObjsAvgCenter(Vector3D{1, 1, 1});
     doc.Sel().Refollow();
-    EXPECT_EQ((Vector3D{1, 1, 1}), doc.Sel().SelObjsAvgCenter()) << "a placed centre stays while the set does";
+    EXPECT_EQ((Vector3D{1, 1, 1}), doc.Sel().SelObjsAvgCenter())
+        << "a placed centre stays while the set does";
 }
 
 } // namespace
