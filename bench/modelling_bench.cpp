@@ -52,10 +52,10 @@ void BM_ExtrudeSelPols(benchmark::State& state) {
         state.PauseTiming();
         BuildGrid(side);
         BuildGroupWeldedPoints(Sel().SelectedEntity());
-        Sel().ComputeSelPolsAvgCenter();
+        Sel().WorldMoved(Selection::Moved::Polygons);
         state.ResumeTiming();
         ExtrudeSelPols();
-        Sel().UpdateSelPolsRelatedPtsArray();
+        Sel().WorldMoved(Selection::Moved::GroupParts);
         MoveExtrudedPts(5);
         benchmark::DoNotOptimize(NumExtrudedSidePols());
     }

@@ -312,10 +312,9 @@ void Selection::WorldMoved(Moved what) {
             return;
         case Moved::Members:
         case Moved::MembersAndCentre:
-            // The set's boxes are the members' whatever is selected now; the centre is the
-            // multiple selection's.
+            // The set's boxes and centre are its members' whatever is selected now.
             RefreshSelObjectsBoxes();
-            if (what == Moved::MembersAndCentre && selectedEntityType_ == EntityMultiple)
+            if (what == Moved::MembersAndCentre)
                 ComputeSelObjsAvgCenter();
             return;
         case Moved::TrackPoints:

@@ -214,8 +214,9 @@ public:
     // The pivot a whole track turns or scales about; an undo turns about the pivot it recorded.
     void SetTrackCenter(const Vector3D& centre);
 
-    // What follows from the selection lists, worked out alone: by the operations above and by the
-    // commands that change the world under an unchanged selection.
+private:
+    // What follows from the selection lists, worked out alone: by the operations above and by
+    // WorldMoved.
     //
     // SelObjsAvgCenter: the mean of the members' positions (a group's rotate reference point, a
     // camera's or light's location). Tracks have no position and do not count. An empty set keeps
@@ -241,7 +242,6 @@ public:
     // without points); nothing while no track is selected.
     void UpdateTrackCenter();
 
-private:
     // What a change leaves as the previous selection.
     enum class Previous {
         // The selection so far, for kind 6 with its members.

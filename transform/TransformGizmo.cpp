@@ -367,8 +367,9 @@ void TransformGizmo::DragStep(int16_t button, float, float) {
         // from the groups' reference points, which a set's turn leaves in place, and the turned or
         // scaled cameras' and lights' places, would wander from step to step, and the drag's one
         // record, undone about one centre, could not take it back exactly.
-        Sel().WorldMoved(ToolMode == MoveTool ? Selection::Moved::MembersAndCentre
-                                              : Selection::Moved::Members);
+        if (Sel().SelectedEntityType() == EntityMultiple)
+            Sel().WorldMoved(ToolMode == MoveTool ? Selection::Moved::MembersAndCentre
+                                                  : Selection::Moved::Members);
         // The validation walks every polygon of the group: once at mouse-up, not at every step.
         const EditTarget target = CurrentTarget();
         if (target == EditTarget::Points || target == EditTarget::Polygons)

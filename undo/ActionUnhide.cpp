@@ -53,6 +53,6 @@ void ActionUnhide::Apply(bool hide) {
     Selection::Hold hold(Sel());
     Sel().Select(EntityNone, hide ? 0 : Sel().SelectedEntity(), &set_);
     if (hide && kind_ == EntityMultiple)
-        Sel().ComputeSelObjsAvgCenter();
+        Sel().WorldMoved(Selection::Moved::MembersAndCentre);
     hold.Follow();
 }

@@ -126,7 +126,7 @@ TEST_F(HierarchyRecordsTest, ReplacingKeepsTheSelectedPolygonsWeldedPositionsInS
     SelectGroup(replaced);
     BuildGroupWeldedPoints(replaced);
     Sel().SetSelectedPolygons(std::vector<int32_t>{chosen});
-    Sel().UpdateSelPolsRelatedPtsArray();
+    Sel().WorldMoved(Selection::Moved::GroupParts);
     ASSERT_EQ(4, Sel().NumOfSelPolsRelatedPts());
     CommitGroupReplacement(replaced, Doc().RootGroup, replacing);
     EXPECT_EQ(0, Sel().NumOfSelPols());

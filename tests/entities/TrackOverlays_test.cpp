@@ -102,11 +102,11 @@ TEST_F(TrackOverlaysTest, CentreIsTheMidpointOfTheExtentAndKeptWithoutATrack) {
     for (const Case& c : cases) {
         Sel().SetTrackCenter({9, 9, 9});
         SelectTrack(c.xyz, true);
-        Sel().UpdateTrackCenter();
+        Sel().WorldMoved(Selection::Moved::Track);
         EXPECT_EQ(c.centre, Sel().TrackCenter());
     }
     SetTestSelection(EntityCamera, Sel().SelectedEntity());
-    Sel().UpdateTrackCenter();
+    Sel().WorldMoved(Selection::Moved::Track);
     EXPECT_EQ((Vector3D{0, 0, 0}), Sel().TrackCenter());
 }
 

@@ -40,8 +40,7 @@ protected:
     void Select(const std::vector<int32_t>& pols) const {
         Sel().SetSelectedPolygons(pols);
         BuildGroupWeldedPoints(world->cube);
-        Sel().UpdateSelPolsRelatedPtsArray();
-        Sel().ComputeSelPolsAvgCenter();
+        Sel().WorldMoved(Selection::Moved::GroupParts);
     }
     static std::vector<Vector3D> Points(int32_t polygon) {
         std::vector<Vector3D> out;

@@ -85,7 +85,7 @@ TEST_F(ExtrudeTest, TheDistanceIsTheGesturesTotalFromTheLiftedPlace) {
     const int32_t quad = AddPolygon(kSquare);
     Select({quad});
     ASSERT_TRUE(ExtrudeSelPols());
-    Sel().UpdateSelPolsRelatedPtsArray();
+    Sel().WorldMoved(Selection::Moved::GroupParts);
     const double lifted = Points(quad)[0][2];
     const double nz = ExtrudeNormal()[2];
     MoveExtrudedPts(50);
@@ -123,7 +123,7 @@ TEST_F(ExtrudeTest, ABevelRenormalsOnlyTheLastSidesStillInTheGroup) {
     const int32_t quad = AddPolygon(kSquare);
     Select({quad});
     ASSERT_TRUE(ExtrudeSelPols());
-    Sel().UpdateSelPolsRelatedPtsArray();
+    Sel().WorldMoved(Selection::Moved::GroupParts);
     MoveExtrudedPts(1);
     const int32_t gone = ExtrudedSidePols()[1];
     const int32_t kept = ExtrudedSidePols()[2];

@@ -243,8 +243,7 @@ TEST_F(PolygonModellingTest, BackInPolygonEditingTheSelectedPolygonsSetsFollowAW
     };
     const std::vector<int32_t> shown = sets();
     const Vector3D centre = Sel().SelPolsAvgCenter();
-    Sel().UpdateSelPolsRelatedPtsArray();
-    Sel().ComputeSelPolsAvgCenter();
+    Sel().WorldMoved(Selection::Moved::GroupParts);
     EXPECT_EQ(sets(), shown);
     ExpectNear(Sel().SelPolsAvgCenter(), centre);
     Drag(1, {0.5});

@@ -199,7 +199,7 @@ TEST_F(ObjectSelectionTest, CentreIsTheMeanOfGroupPivotsCameraAndLightLocationsA
     const double path[6] = {0, 0, 0, 1, 1, 1};
     EditTestSelObjects(
         [&](MultipleSelection& set) { set.AddTrackHandles(QOR_track_create("path", 0, path, 2)); });
-    Sel().ComputeSelObjsAvgCenter();
+    Sel().WorldMoved(Selection::Moved::MembersAndCentre);
     Vector3D pivot{};
     QOR_group_get_rotate_reference_point(b, pivot.data());
     EXPECT_DOUBLE_EQ((pivot[0] + 0) / 2, Sel().SelObjsAvgCenter()[0]);
@@ -208,7 +208,7 @@ TEST_F(ObjectSelectionTest, CentreIsTheMeanOfGroupPivotsCameraAndLightLocationsA
     // An empty set keeps the centre it had.
     const Vector3D before = Sel().SelObjsAvgCenter();
     EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
-    Sel().ComputeSelObjsAvgCenter();
+    Sel().WorldMoved(Selection::Moved::MembersAndCentre);
     EXPECT_EQ(before, Sel().SelObjsAvgCenter());
 }
 

@@ -131,7 +131,7 @@ TEST_F(WeldTest, TheSelectionsCentreFollowsTheWeldAndItsUndoAndRedo) {
     // Three points at 0 and one at 0.2 meet at 0.1: the centre moves from 0.05 to 0.1.
     for (const double x : {0.0, 0.0, 0.0, 0.2})
         Selected(x);
-    Sel().ComputeSelPtsAvgCenter();
+    Sel().WorldMoved(Selection::Moved::Points);
     EXPECT_DOUBLE_EQ(0.05, Sel().SelPtsAvgCenter()[0]);
     cmdWeld_Click(QStringLiteral("1"));
     EXPECT_DOUBLE_EQ(0.1, Sel().SelPtsAvgCenter()[0]);

@@ -470,7 +470,7 @@ TEST_F(GizmoTest, AMultipleSelectionMovesItsGroupsCamerasAndLightsButNotItsTrack
     ExpectNearVector(trackPoint, TrackPointOf(track, 1));
     // The move tool kept the set's centre up to date.
     const Vector3D kept = Sel().SelObjsAvgCenter();
-    Sel().ComputeSelObjsAvgCenter();
+    Sel().WorldMoved(Selection::Moved::MembersAndCentre);
     EXPECT_NE((Vector3D{0, 0, 0}), kept);
     ExpectNearVector(Sel().SelObjsAvgCenter(), kept);
 }

@@ -67,7 +67,7 @@ protected:
         EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
         EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(track); });
         Select(EntityMultiple, 0);
-        Sel().ComputeSelObjsAvgCenter();
+        Sel().WorldMoved(Selection::Moved::MembersAndCentre);
     }
 
     int32_t track = 0;
