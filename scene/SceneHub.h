@@ -12,9 +12,9 @@ enum class NodeTree : int32_t;
 // without knowing who listens; the scene trees, property panels, menus and plug-ins each connect
 // their listeners in their own folder and hold the Connections for as long as they listen.
 struct SceneHub {
-    // The document's SetSelection set the selected entity and the previous selection; it may be
-    // the same. The selection dispatcher listens and brings the rest in line, telling what
-    // follows through the notices below, in their order.
+    // The selection set the selected entity and the previous selection (it may be the same) and
+    // applied the change. The selection dispatcher listens and brings the rest in line, telling
+    // what follows through the notices below, in their order.
     Notifier<> SelectionSet;
     // An entity (kind, handle) stopped being, or became, the selected one; told for the kinds the
     // trees list (groups, cameras, tracks, lights, backgrounds) but the root group. The trees mark

@@ -7,5 +7,5 @@
 // (none) and 6 (multiple) have no node; any other kind is an invalid argument.
 void treeViewHighlightNode(int32_t handle, int32_t kind);
 void treeViewDeHighlightNode(int32_t handle, int32_t kind);
-// Moves the mark from the node of the selection the last SetSelection left to the current one's.
+// Moves the mark from the node of the selection the last change left to the current one's.
 void treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();

@@ -3,9 +3,10 @@
 #include <cstdint>
 
 // The selection-change dispatcher: every change of the selected entity ends here, through the
-// scene hub's SelectionSet that the document's SetSelection tells; it follows the selection from
-// the one the document says it left (LeftEntityType, SelectionNamesAnother). It brings the rest in line
-// through the hub's notices (sub-object selections emptied, tree marks moved, entity panel swapped and
+// scene hub's SelectionSet that the selection tells once it applied the change (the part
+// selection emptied, the box and the members' centre worked out); it follows the selection from
+// the one the selection says it left (LeftEntityType, SelectionNamesAnother). It brings the rest in line
+// through the hub's notices (tree marks moved, entity panel swapped and
 // filled, plug-ins told) and then, also for an unchanged selection, the entity frames, the Group menu and the
 // status bar. It repaints nothing for the caller and records nothing for undo, except that a camera panel
 // shown anew repaints all viewports and a group selected with Ctrl and Shift held aims and repaints the

@@ -123,7 +123,7 @@ TEST_F(SelectionStateTest, TheSelectionsOwnMembersGivenBackAreKept) {
 }
 
 // The selection is read only: its kind and handles come by value and its sets as const, so what
-// changes them goes through SetSelection.
+// changes them goes through the selection's ways of selecting.
 static_assert(!std::is_reference_v<decltype(Sel().SelectedEntityType())>);
 static_assert(!std::is_reference_v<decltype(Sel().SelectedEntity())>);
 static_assert(!std::is_reference_v<decltype(Sel().PrevSelectedEntityType())>);
