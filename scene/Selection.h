@@ -180,8 +180,8 @@ public:
     bool DeselectPolygons(const std::unordered_set<int32_t>& gone);
 
     // What of the world under the selection moved, turned, was scaled or changed shape. What
-    // follows from the selection is worked out again from the world as it is; each does nothing
-    // while the selection is of another kind.
+    // follows from the selection is worked out again from the world as it is: the group's parts
+    // only while a group is selected, the track's only while a track is.
     enum class Moved {
         // The selected points of the selected group: their mean.
         Points,
