@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <new>
-#include <pthread.h>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -157,24 +155,6 @@ void ThreadPool::AwaitZero(const std::atomic<int32_t>& count) {
         count.wait(left, std::memory_order_acquire);
 }
 
-void ThreadPool::BeforeFork() {
-    while (busy_.test_and_set(std::memory_order_acquire))
-        Pause();
-}
-
-void ThreadPool::AfterForkInParent() {
-    busy_.clear(std::memory_order_release);
-}
-
-void ThreadPool::AfterForkInChild() {
-    // The workers' threads are not in the child: their handles can be neither joined nor
-    // destroyed, so they are set aside for good and the pool is left without workers.
-    alignas(std::vector<std::thread>) static unsigned char setAside[sizeof(std::vector<std::thread>)];
-    ::new (static_cast<void*>(setAside)) std::vector<std::thread>(std::move(workers_));
-    workers_.clear();
-    busy_.clear(std::memory_order_release);
-}
-
 namespace {
 
 std::unique_ptr<ThreadPool>& PoolSlot() {
@@ -182,41 +162,17 @@ std::unique_ptr<ThreadPool>& PoolSlot() {
     return pool;
 }
 
-// Programs fork (a child that saves, a test's child): the engine's pool follows every fork.
-void FollowForks() {
-    static const bool registered = [] {
-        pthread_atfork(
-            [] {
-                if (ThreadPool* pool = PoolSlot().get())
-                    pool->BeforeFork();
-            },
-            [] {
-                if (ThreadPool* pool = PoolSlot().get())
-                    pool->AfterForkInParent();
-            },
-            [] {
-                if (ThreadPool* pool = PoolSlot().get())
-                    pool->AfterForkInChild();
-            });
-        return true;
-    }();
-    (void)registered;
-}
-
 } // namespace
 
 ThreadPool& EnginePool() {
     std::unique_ptr<ThreadPool>& pool = PoolSlot();
-    if (!pool) {
-        FollowForks();
+    if (!pool)
         pool = std::make_unique<ThreadPool>(
             static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())));
-    }
     return *pool;
 }
 
 void SetEngineThreads(int32_t threads) {
-    FollowForks();
     std::unique_ptr<ThreadPool>& pool = PoolSlot();
     pool.reset();
     pool = std::make_unique<ThreadPool>(std::clamp(threads, 1, 256));

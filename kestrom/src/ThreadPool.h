@@ -31,13 +31,6 @@ public:
     // then sleeps on it. Whoever brings it to 0 must notify_all.
     static void AwaitZero(const std::atomic<int32_t>& count);
 
-    // A process forked from this one has only the thread that forked. Around a fork the pool's
-    // lock is held by the forking thread, so that no worker holds it into the child (where it
-    // would never be let go), and the child's pool works on the calling thread alone.
-    void BeforeFork();
-    void AfterForkInParent();
-    void AfterForkInChild();
-
 private:
     // How long a thread watches for a change before it sleeps. The runs of a frame follow each
     // other with up to a few tenths of a millisecond of serial work between them; a thread that

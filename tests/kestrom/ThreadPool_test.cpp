@@ -1,8 +1,6 @@
 // The engine's thread pool: every task of every run done exactly once, and a run returned from
-// only when all its tasks are done, whether the workers are still watching for work or asleep; a
-// process forked while the pool works runs its own runs.
+// only when all its tasks are done, whether the workers are still watching for work or asleep.
 #include "ThreadPool.h"
-#include "support/HangGuard.h"
 
 #include <atomic>
 #include <chrono>
@@ -89,43 +87,6 @@ TEST(ThreadPool, IsDestroyedWithItsWorkersWatchingOrAsleep) {
         std::this_thread::sleep_for(idle);
         pool.reset(); // must join, not hang
     }
-}
-
-} // namespace
-
-namespace {
-
-// A child forked while another thread keeps the engine's pool busy (its workers taking the pool's
-// lock at every run) runs runs of its own to the end, on its one thread: no worker's lock taken
-// into the child, no worker it waits for.
-TEST(ThreadPool, AProcessForkedWhileThePoolWorksRunsItsOwnRuns) {
-    kestrom::SetEngineThreads(4);
-    std::atomic<bool> stop{false};
-    std::thread busy([&] {
-        std::atomic<int32_t> sum{0};
-        while (!stop.load())
-            kestrom::EnginePool().ParallelFor(
-                8, [&](int32_t k) { sum.fetch_add(k, std::memory_order_relaxed); });
-    });
-    int ended = 0;
-    for (int child = 0; child < 150; ++child) {
-        const int result = HangGuard::RunInChild(
-            [] {
-                std::atomic<int32_t> done{0};
-                for (int run = 0; run < 3; ++run)
-                    kestrom::EnginePool().ParallelFor(16, [&](int32_t) { done.fetch_add(1); });
-                return done.load() == 48 ? 0 : 1;
-            },
-            std::chrono::seconds(60));
-        if (result != 0) {
-            ADD_FAILURE() << "child " << child << " ended with " << result;
-            break;
-        }
-        ++ended;
-    }
-    stop = true;
-    busy.join();
-    EXPECT_EQ(150, ended);
 }
 
 } // namespace
