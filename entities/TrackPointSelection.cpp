@@ -16,10 +16,6 @@ namespace {
 
 const QString kForm = QStringLiteral("Form1");
 
-int32_t SelectedTrack() {
-    return Sel().SelectedEntityType() == EntityTrack ? Sel().SelectedEntity() : 0;
-}
-
 // Calls found(i) for every point i of the selected track that projects inside the rectangle,
 // bounds included, in index order.
 template <class Found>

@@ -203,8 +203,7 @@ void Selection::Apply() {
 
 void Selection::FollowSelectedTrack() {
     // Emptied, they are the selected track's (none, for no track).
-    const int32_t track = selectedEntityType_ == EntityTrack ? selectedEntity_ : 0;
-    if (track != trackOfSelTrackPts_)
+    if (SelectedTrack() != trackOfSelTrackPts_)
         SetSelectedTrackPoints({});
 }
 
@@ -261,7 +260,7 @@ void Selection::SetSelectedTrackPoints(std::span<const int32_t> indexes) {
     selTrackPtsArray_.assign(1, 0);
     selTrackPtsArray_.insert(selTrackPtsArray_.end(), indexes.begin(), indexes.end());
     numOfSelTrackPts_ = static_cast<int32_t>(indexes.size());
-    trackOfSelTrackPts_ = selectedEntityType_ == EntityTrack ? selectedEntity_ : 0;
+    trackOfSelTrackPts_ = SelectedTrack();
     ComputeSelTrackPtsAvgCenter();
 }
 

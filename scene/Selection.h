@@ -150,9 +150,6 @@ public:
     const std::vector<int32_t>& SelTrackPtsArray() const { return selTrackPtsArray_; }
     int32_t NumOfSelTrackPts() const { return numOfSelTrackPts_; }
     const Vector3D& SelTrackPtsAvgCenter() const { return selTrackPtsAvgCenter_; }
-    // The track the selected track points were chosen on: the track selected when they were last
-    // set, 0 when no track was.
-    int32_t TrackOfSelTrackPts() const { return trackOfSelTrackPts_; }
 
     // Whether an operation on the part selection tells SelectedPolygonsChanged itself, or leaves
     // the telling to what its caller does next (a group left or replaced, whose selection notices
@@ -267,6 +264,8 @@ private:
         const MultipleSelection* prevMembers = nullptr;
     };
     void Set(int32_t kind, int32_t handle, const Change& change);
+    // The selected track, 0 while no track is selected.
+    int32_t SelectedTrack() const { return selectedEntityType_ == EntityTrack ? selectedEntity_ : 0; }
     // Everything that follows a change of the selected entity, then the one notice.
     void Apply();
 
@@ -301,6 +300,7 @@ private:
     Vector3D trackCenter_{};
     std::vector<int32_t> selTrackPtsArray_ = std::vector<int32_t>(1, 0);
     int32_t numOfSelTrackPts_ = 0;
+    // The track the selected track points were chosen on, 0 when no track was selected.
     int32_t trackOfSelTrackPts_ = 0;
     Vector3D selTrackPtsAvgCenter_{};
 };
