@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QThread>
@@ -29,6 +30,9 @@ namespace {
 constexpr const char* kProgramName = "orvane-plugin-check";
 // How often a check is looked at when the system cannot tell the end of its process.
 constexpr int kLookMs = 20;
+// The descriptor through which a check program learns that it is to stop after the file at hand.
+constexpr int kHoldDescriptor = 3;
+constexpr const char* kHoldOption = "--hold";
 constexpr int kMostAtOnce = 4;
 constexpr size_t kFilesARun = 24;
 // More than a report needs: the rest is not kept.
@@ -61,22 +65,44 @@ struct Run {
     QString step;
     PluginRefusal refusal;
     bool reported = false;
+    // The check's time left when the file at hand could begin (its program's start, or the end of
+    // the file before it): what it had when the time is over.
+    qint64 timeLeftMs = 0;
+    // Since the file at hand was announced.
+    QElapsedTimer atHand;
+    // The program went on to a file that another run took over, after its last file's verdict.
+    bool overran = false;
 
     pid_t pid = -1;
     // Readable when the process has ended; -1 where the system has no such descriptor.
     int ended = -1;
     int report = -1;
+    // While this end is open, the program goes on from one file to the next.
+    int hold = -1;
     QByteArray pending;
     int status = 0;
     bool running = false;
 };
 
+void Close(int& fd) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
 // Starts the check program over the run's files not yet announced; false when it could not start,
 // with the reason.
 bool Start(Run& run, const std::vector<QByteArray>& files, const QByteArray& program, QString& reason) {
     int fds[2];
+    int hold[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         reason = SystemText(errno);
+        return false;
+    }
+    if (::pipe2(hold, O_CLOEXEC) != 0) {
+        reason = SystemText(errno);
+        ::close(fds[0]);
+        ::close(fds[1]);
         return false;
     }
     posix_spawn_file_actions_t actions;
@@ -84,6 +110,7 @@ bool Start(Run& run, const std::vector<QByteArray>& files, const QByteArray& pro
     ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     ::posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, hold[0], kHoldDescriptor);
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
     // A group of its own, so that what a library starts ends with the check; signals as a new
@@ -97,7 +124,9 @@ bool Start(Run& run, const std::vector<QByteArray>& files, const QByteArray& pro
     ::posix_spawnattr_setpgroup(&attributes, 0);
     ::posix_spawnattr_setsigmask(&attributes, &none);
     ::posix_spawnattr_setsigdefault(&attributes, &all);
-    std::vector<char*> arguments{const_cast<char*>(program.constData())};
+    const QByteArray holdOption = QByteArray(kHoldOption) + '=' + QByteArray::number(kHoldDescriptor);
+    std::vector<char*> arguments{const_cast<char*>(program.constData()),
+                                 const_cast<char*>(holdOption.constData())};
     for (size_t i = run.announced; i < run.files.size(); ++i)
         arguments.push_back(const_cast<char*>(files[run.files[i]].constData()));
     arguments.push_back(nullptr);
@@ -106,17 +135,21 @@ bool Start(Run& run, const std::vector<QByteArray>& files, const QByteArray& pro
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
+    ::close(hold[0]);
     if (started != 0) {
         ::close(fds[0]);
+        ::close(hold[1]);
         reason = QFile::decodeName(program) + QStringLiteral(": ") + SystemText(started);
         return false;
     }
     ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
     run.report = fds[0];
+    run.hold = hold[1];
     run.ended = static_cast<int>(::syscall(SYS_pidfd_open, run.pid, 0));
     run.running = true;
     run.startedAt = run.announced;
     run.reported = false;
+    run.overran = false;
     run.pending.clear();
     return true;
 }
@@ -155,20 +188,35 @@ QString HowItEnded(int status) {
     return QStringLiteral("exit code %1").arg(WEXITSTATUS(status));
 }
 
+// The seconds a file had, as its refusal tells them: at least one.
+QString SecondsOf(qint64 ms) {
+    return QString::number(std::max<qint64>(1, (ms + 500) / 1000));
+}
+
 // Reads the report's whole lines: a file's verdict is taken when the next file is announced (its
-// details have all come by then); the last one's when the program ends.
-void Take(Run& run, std::vector<PluginRefusal>& verdicts) {
+// details have all come by then); the last one's when the program ends, or when it goes on to a
+// file that another run took over.
+void Take(Run& run, std::vector<PluginRefusal>& verdicts, const QDeadlineTimer& deadline) {
     qsizetype end = 0;
-    while ((end = run.pending.indexOf('\n')) >= 0) {
+    while (!run.overran && (end = run.pending.indexOf('\n')) >= 0) {
         const QByteArray line = run.pending.left(end);
         run.pending.remove(0, end + 1);
         const qsizetype space = line.indexOf(' ');
         const QByteArray word = space < 0 ? line : line.left(space);
         const QString text = space < 0 ? QString() : QUrl::fromPercentEncoding(line.mid(space + 1));
-        if (word == "file" && run.announced < run.files.size()) {
+        if (word == "file") {
             if (run.announced > 0 && run.reported)
                 verdicts[run.files[run.announced - 1]] = run.refusal;
+            if (run.announced == run.files.size()) {
+                run.overran = true;
+                run.pending.clear();
+                break;
+            }
+            // The file before it ended now: the time left is this one's.
+            if (run.announced > run.startedAt)
+                run.timeLeftMs = deadline.remainingTime();
             ++run.announced;
+            run.atHand.start();
             run.reported = false;
             run.step.clear();
             run.refusal = {};
@@ -195,10 +243,15 @@ struct PluginChecks::State {
     QDeadlineTimer deadline;
     int limit = 0;
 
+    // How long a file may be at hand before the files after it go to a program of their own: a
+    // second of the usual thirty.
+    qint64 MomentMs() const { return limit * 1000LL / kPluginCheckSeconds; }
+
     // Starts a run's program; one that cannot start refuses what is left of its files with the
     // reason.
     void Begin(Run& run) {
         QString reason;
+        run.timeLeftMs = deadline.remainingTime();
         if (!Start(run, names, program, reason))
             RefuseRest(run, {PluginRefusalKind::CheckNotRun, {reason}});
     }
@@ -210,6 +263,17 @@ struct PluginChecks::State {
         run.announced = run.files.size();
     }
 
+    // The files after the one at hand go to a program of their own, so that none of them waits for
+    // a file that is slow or never finishes; the program at hand ends after its file.
+    void HandOver(Run& run) {
+        auto rest = std::make_unique<Run>();
+        rest->files.assign(run.files.begin() + static_cast<std::ptrdiff_t>(run.announced), run.files.end());
+        run.files.resize(run.announced);
+        Close(run.hold);
+        runs.push_back(std::move(rest));
+        Begin(*runs.back());
+    }
+
     // Ends what is left of the run's group and takes its status, the rest of its report and the
     // verdict of the file at hand: its own, when the program ended as it should after giving it, or
     // what the end of the program or of the check's time says. A file whose library ended a program
@@ -219,24 +283,21 @@ struct PluginChecks::State {
         ::kill(-run.pid, SIGKILL);
         while (::waitpid(run.pid, &run.status, 0) < 0 && errno == EINTR) {
         }
-        if (run.report >= 0) {
-            if (!timedOut)
-                Read(run);
-            ::close(run.report);
-            run.report = -1;
-        }
-        if (run.ended >= 0) {
-            ::close(run.ended);
-            run.ended = -1;
-        }
+        if (run.report >= 0 && !timedOut)
+            Read(run);
+        Close(run.report);
+        Close(run.ended);
+        Close(run.hold);
         run.running = false;
-        Take(run, verdicts);
-        const QString seconds = QString::number(limit);
+        Take(run, verdicts, deadline);
+        // It gave its last file's verdict whole before it went on to another run's file.
+        if (run.overran)
+            return;
         if (run.announced == run.startedAt) {
             // A program that ended before it announced a file cannot check them: the rest is
             // refused with how it ended (or that the time was over), not tried again and again.
             if (timedOut)
-                RefuseRest(run, {PluginRefusalKind::NotReached, {seconds}});
+                RefuseRest(run, {PluginRefusalKind::NotReached, {QString::number(limit)}});
             else
                 RefuseRest(run,
                            {PluginRefusalKind::CheckNotRun,
@@ -249,7 +310,7 @@ struct PluginChecks::State {
         if (run.reported && whole) {
             verdicts[file] = run.refusal;
         } else if (timedOut) {
-            verdicts[file] = {PluginRefusalKind::Hung, {run.step, seconds}};
+            verdicts[file] = {PluginRefusalKind::Hung, {run.step, SecondsOf(run.timeLeftMs)}};
         } else if (run.announced - 1 > run.startedAt) {
             verdicts[file] = {};
             auto alone = std::make_unique<Run>();
@@ -260,7 +321,7 @@ struct PluginChecks::State {
             verdicts[file] = {PluginRefusalKind::Stopped, {run.step, HowItEnded(run.status)}};
         }
         if (timedOut)
-            RefuseRest(run, {PluginRefusalKind::NotReached, {seconds}});
+            RefuseRest(run, {PluginRefusalKind::NotReached, {QString::number(limit)}});
     }
 };
 
@@ -315,6 +376,8 @@ bool PluginChecks::Look(int waitMs) {
             polled.push_back({run->ended, POLLIN, 0});
         else
             wait = std::min<long long>(wait, kLookMs);
+        if (run->hold >= 0 && run->announced > run->startedAt)
+            wait = std::min<long long>(wait, std::max<qint64>(0, s.MomentMs() - run->atHand.elapsed()));
     }
     if (wait > 0)
         ::poll(polled.data(), polled.size(), static_cast<int>(wait));
@@ -322,17 +385,18 @@ bool PluginChecks::Look(int waitMs) {
     for (Run* run : running) {
         // The report may end before the program (or stay open after it, held by a child of a
         // library): the program's end decides.
-        if (run->report >= 0 && !Read(*run)) {
-            ::close(run->report);
-            run->report = -1;
-        }
-        Take(*run, s.verdicts);
+        if (run->report >= 0 && !Read(*run))
+            Close(run->report);
+        Take(*run, s.verdicts, s.deadline);
         const bool ended = Ended(*run);
-        if (!ended && !over)
-            continue;
-        s.Finish(*run, !ended);
-        if (run->announced < run->files.size())
-            s.Begin(*run);
+        if (ended || run->overran || over) {
+            s.Finish(*run, over && !ended && !run->overran);
+            if (run->announced < run->files.size())
+                s.Begin(*run);
+        } else if (run->hold >= 0 && run->announced > run->startedAt && run->announced < run->files.size() &&
+                   run->atHand.elapsed() >= s.MomentMs()) {
+            s.HandOver(*run);
+        }
     }
     return std::none_of(s.runs.begin(), s.runs.end(), [](const auto& run) { return run->running; });
 }

@@ -16,13 +16,15 @@
 // calls exit(), talks to the display or never returns) stays in that process: the editor only reads
 // the report and how the process ended. One process checks many files one after the other, as the
 // editor loads them into one process; after a file that ended it, another goes on with the rest,
-// and the file is checked again alone when others were loaded before it.
+// and the file is checked again alone when others were loaded before it. A file that is at hand
+// for longer than a moment (a thirtieth of the time limit) gives the files after it to another
+// process, and its own ends after it: no file waits for a slow one or one that never finishes.
 //
 // The check starts with the object and runs while the editor goes on with its own start-up. All
 // its files share one time limit: what has not finished when it is over is ended, the file at
-// hand refused as hung, the files the check did not come to as not reached. A program that cannot
-// be started refuses its files with the system's reason. What still runs when the object goes is
-// ended.
+// hand refused as hung, with the seconds it had, the files the check did not come to as not
+// reached. A program that cannot be started refuses its files with the system's reason. What
+// still runs when the object goes is ended.
 class PluginChecks {
 public:
     // The check ends by deadline; by default the time limit from now.

@@ -3,9 +3,12 @@
 // loads can harm the editor (PluginCheck.h). It has no display connection and none of the editor's
 // state or exit handlers: its application object runs on Qt's offscreen platform.
 //
-//   orvane-plugin-check LIBRARY...
+//   orvane-plugin-check [--hold=FD] LIBRARY...
 //
-// The libraries are opened one after the other. The report is lines: "file <path>" before each
+// The libraries are opened one after the other. With --hold, the program goes on to the next one
+// only while the pipe at descriptor FD is open at the editor's end: the editor closes it when it
+// has given the libraries after a slow one to another program, and this one ends after the library
+// at hand. The report is lines: "file <path>" before each
 // library, "step <name>" before each step, then "passed" or "refused <kind>" followed by one line
 // "detail <text>" per detail (texts percent-encoded). A process that ends before a library's verdict
 // stopped in the last step it named, and the libraries after it are not opened. What the libraries
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <exception>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
@@ -28,6 +32,8 @@
 namespace {
 
 int gReport = -1;
+// The editor's hold on the program, or -1.
+int gHold = -1;
 
 void Write(const QByteArray& line) {
     const char* data = line.constData();
@@ -87,6 +93,17 @@ void Check(const QString& path) {
     Line("passed");
 }
 
+// Whether the editor has let go of the program (closed its end of the hold): the libraries still
+// to come are another program's.
+bool LetGo() {
+    if (gHold < 0)
+        return false;
+    pollfd hold{gHold, POLLIN, 0};
+    while (::poll(&hold, 1, 0) < 0 && errno == EINTR) {
+    }
+    return (hold.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -102,11 +119,25 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     std::vector<QString> paths;
-    for (int i = 1; i < argc; ++i)
-        paths.push_back(QString::fromLocal8Bit(argv[i]));
+    const QByteArray holdOption = "--hold=";
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (i == 1 && argument.startsWith(holdOption)) {
+            bool number = false;
+            const int fd = argument.mid(holdOption.size()).toInt(&number);
+            // Never one of the standard three. What the libraries start leaves it alone.
+            if (number && fd > STDERR_FILENO && ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0)
+                gHold = fd;
+        } else {
+            paths.push_back(QString::fromLocal8Bit(argv[i]));
+        }
+    }
     std::set_terminate(ReportThrow);
     ::on_exit(EndAtExit, nullptr);
-    for (const QString& path : paths)
-        Check(path);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (i > 0 && LetGo())
+            break;
+        Check(paths[i]);
+    }
     ::_exit(0);
 }

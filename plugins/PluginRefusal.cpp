@@ -21,6 +21,7 @@ constexpr KindEntry kKinds[] = {
     {PluginRefusalKind::NotCreated, "not created", true},
     {PluginRefusalKind::NoVersion, "no version", true},
     {PluginRefusalKind::Stopped, "stopped", true},
+    {PluginRefusalKind::HungAgain, "hung again", true},
     {PluginRefusalKind::NotLoaded, "not loaded", false},
     {PluginRefusalKind::Hung, "hung", false},
     {PluginRefusalKind::NotReached, "not reached", false},

@@ -17,6 +17,7 @@ enum class PluginRefusalKind {
     NotCreated,  // the factory's text, if any
     NoVersion,   // the failure's description
     Stopped,     // step, signal or exit code
+    HungAgain,   // step, seconds: it did not finish at its check before either
     // What may lie outside the file: the file is checked again at the next start.
     NotLoaded,   // the system's text (a library it needs may be missing)
     Hung,        // step, seconds

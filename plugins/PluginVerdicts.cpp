@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -51,6 +52,8 @@ QJsonObject ToJson(const PluginVerdict& v) {
         o.insert(QStringLiteral("refusal"), refusal);
     if (v.stop != PluginStop::None)
         o.insert(QStringLiteral("stop"), StopName(v.stop));
+    if (v.unfinished > 0)
+        o.insert(QStringLiteral("unfinished"), v.unfinished);
     return o;
 }
 
@@ -68,6 +71,7 @@ PluginVerdict FromJson(const QJsonObject& o) {
             v.refusal.details.append(refusal.at(i).toString());
     }
     v.stop = StopOf(o.value(QStringLiteral("stop")).toString());
+    v.unfinished = std::max(0, o.value(QStringLiteral("unfinished")).toInt());
     return v;
 }
 

@@ -27,6 +27,9 @@ struct PluginVerdict {
     QString stamp;
     PluginRefusal refusal;
     PluginStop stop = PluginStop::None;
+    // The checks in a row that its time ran out on (the starts whose check did not come to it
+    // count for nothing): at the second its refusal is kept.
+    int unfinished = 0;
 };
 
 class PluginVerdicts {

@@ -61,6 +61,7 @@ constexpr int32_t kStoppedTheEditorInACall = 798;
 constexpr int32_t kCheckedAgain = 851;
 constexpr int32_t kNotReached = 852;
 constexpr int32_t kNotCheckedFiles = 853;
+constexpr int32_t kNotCheckedAgain = 880;
 
 // The viewport events are stopped together: they come at event rate.
 const QString kViewportEvents = QStringLiteral("viewport events");
@@ -160,6 +161,7 @@ QString ReasonOf(const PluginRefusal& refusal) {
                         : GetLocaleString(kStoppedInStep).arg(first, second);
         break;
     case PluginRefusalKind::Hung:
+    case PluginRefusalKind::HungAgain:
         reason = atLoad || first.isEmpty() ? GetLocaleString(kLoadTookTooLong).arg(second)
                                            : GetLocaleString(kStepTookTooLong).arg(first, second);
         break;
@@ -170,6 +172,8 @@ QString ReasonOf(const PluginRefusal& refusal) {
         reason = GetLocaleString(kCheckNotRun).arg(first);
         break;
     }
+    if (refusal.kind == PluginRefusalKind::HungAgain)
+        return reason + QLatin1Char(' ') + GetLocaleString(kNotCheckedAgain);
     return refusal.FilesOwn() ? reason : reason + QLatin1Char(' ') + GetLocaleString(kCheckedAgain);
 }
 
@@ -237,12 +241,25 @@ bool VerdictHolds(PluginVerdicts& verdicts, const QString& file) {
     return kept->stamp == PluginCheckStamp() && (!kept->refusal.Refused() || kept->refusal.FilesOwn());
 }
 
-// Takes the refusals of a check of files into their verdicts.
+// Takes the refusals of a check of files into their verdicts. A file whose check ran out of time
+// twice in a row is refused for it until it changes: no start waits for it again.
 void KeepChecked(PluginVerdicts& verdicts, const QStringList& files,
                  const std::vector<PluginRefusal>& checked) {
     for (qsizetype i = 0; i < files.size(); ++i) {
         PluginVerdict& verdict = *verdicts.Find(files[i]);
         verdict.refusal = checked[static_cast<size_t>(i)];
+        switch (verdict.refusal.kind) {
+        case PluginRefusalKind::Hung:
+            if (++verdict.unfinished >= 2)
+                verdict.refusal.kind = PluginRefusalKind::HungAgain;
+            break;
+        case PluginRefusalKind::NotReached:
+        case PluginRefusalKind::CheckNotRun:
+            break;
+        default:
+            verdict.unfinished = 0;
+            break;
+        }
         // Only what the file itself did is kept; the next start checks again a file refused for a
         // cause that may lie outside it (a library it needs, the time, the check program).
         const bool kept = !verdict.refusal.Refused() || verdict.refusal.FilesOwn();

@@ -49,9 +49,11 @@ void LoadAndInitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window
 // factory, was built for another layout or a newer Qt, gets message 157 and the reason, from the
 // kept verdict until it changes. One the system cannot load (a library it needs may be missing) or
 // whose check ran out of the check's time gets it at this start only, and is checked again at the
-// next; the files the check did not come to, or could not check at all, are named in one message.
-// The start waits for the check with the events going on, at most the check's time limit once,
-// and a small window names the file being checked once that takes more than a moment. Then the editor
+// next; one whose check ran out of time at two starts in a row keeps it until it changes. The files
+// the check did not come to, or could not check at all, are named in one message. No file's check
+// waits for a slow one's. The start waits for the check with the events going on, at most the
+// check's time limit once, and a small window names the file being checked once that takes more
+// than a moment. Then the editor
 // loads it; a plug-in of another version gives messages 155 and 156, one with the name of a plug-in
 // loaded before it message 157; either is skipped. A file that stopped the editor at an earlier
 // start, or whose plug-in stopped it in a later call, is named at the next start and passed over

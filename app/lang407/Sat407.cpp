@@ -683,6 +683,8 @@ constexpr auto kTexts = std::to_array<Entry>({
     {860,
      "Dieser Wert wird abgelehnt: Wo er die Auswahl hinsetzt oder in der Größe, die er ihr gibt, sind die "
      "Koordinaten der Welt zu grob, um ihre Form zu halten; sie ginge verloren. Es wurde nichts geändert."},
+    {880, "Sie wurde auch bei ihrer Prüfung davor nicht fertig und wird deshalb erst wieder geprüft, wenn "
+          "sich die Datei ändert."},
     {900, "Für %1 der %2 Polygone wurden keine Lichtkarten berechnet:"},
     {901, "%1 mit weniger als drei Punkten oder ohne Fläche"},
     {902, "%1, über denen sich die Textur wiederholt (Texturkoordinaten außerhalb von 0 bis 1); eine "

@@ -322,6 +322,41 @@ INSTANTIATE_TEST_SUITE_P(
                     false}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
+// A file that never finishes loading keeps no good plug-in out: the one after it in name order
+// loads at every start. The hanging file is checked at the first two starts and refused for it from
+// then on, so the third start runs no check (none could run) and waits for nothing.
+TEST_F(PluginStart, AFileThatHangsAtLoadKeepsNoGoodPluginOut) {
+    const QString file = PluginPath(QStringLiteral("AHang.so"));
+    CopyOf("StaticHang")(file);
+    const QStringList limit = {QStringLiteral("--check-seconds"), QStringLiteral("5")};
+    const QString checkedAgain = QStringLiteral(" It is checked again at the next start.");
+    const QString notAgain = QStringLiteral(" It did not finish at its check before either, so it is not "
+                                            "checked again until the file changes.");
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        QString tail;
+    };
+    const Case starts[] = {
+        {"first start", limit, checkedAgain},
+        {"second start", limit, notAgain},
+        {"third start", limit + QStringList{QStringLiteral("--check-program"), dir_.filePath("missing")},
+         notAgain},
+    };
+    for (const Case& c : starts) {
+        SCOPED_TRACE(c.what);
+        const Start start = Run(c.arguments);
+        ExpectAWorkingEditor(start);
+        EXPECT_FALSE(start.plugins.contains(file));
+        const QString named = start.BoxNaming(file);
+        EXPECT_TRUE(named.contains(QStringLiteral("\nThe library did not finish loading within ")))
+            << start.said.toStdString();
+        EXPECT_TRUE(named.endsWith(c.tail)) << start.said.toStdString();
+        // The file is the only one named.
+        EXPECT_EQ(start.boxes.size(), 1u) << start.said.toStdString();
+    }
+}
+
 // Two editors started together: while one loads a plug-in that takes its time, the other loads it
 // too, and neither takes the other's note for a plug-in that stopped the editor.
 TEST_F(PluginStart, AnotherEditorLoadingAPluginAtTheSameTimeIsNoStop) {

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -87,6 +88,9 @@ protected:
     }
     void TearDown() override {
         UnloadPlugins();
+        // What a test changed of the check, also when it ended early.
+        SetPluginCheckTimeLimit(0);
+        SetPluginCheckProgram(QString());
         SetErrorWindowRunner(nullptr);
         gErrLog = std::move(savedLog_);
         qputenv("ORVANE_PROGRAM_FOLDER", saved_);
@@ -378,9 +382,12 @@ TEST_F(PluginsTest, HostileFilesSideBySideEachGetTheirOwnReason) {
     EXPECT_EQ(k, boxes.Requests().size());
 }
 
-// The check's time limit holds once for a start, for all the files it checks: a file that never
-// finishes loading is refused when it is over, with the limit, and the check does not wait again
-// for the file after it. Neither verdict is kept: the next start checks both again.
+// The check's time limit holds once for a start, and no file waits for another: beside files that
+// never finish loading, the good file after them is checked and loads at the first start. Each
+// hanging file is refused with the seconds it had, and checked again at the next start; one that
+// did not finish at two starts in a row is refused from its kept verdict until it changes, so from
+// the third start on no check runs for it (here none could run at all); once it changes it is
+// checked again.
 TEST_F(PluginsTest, AStartWaitsForTheCheckAtMostItsTimeLimitOnce) {
     const QString good = Install("Recorder", QStringLiteral("c.so"));
     LoadPlugins();
@@ -388,38 +395,91 @@ TEST_F(PluginsTest, AStartWaitsForTheCheckAtMostItsTimeLimitOnce) {
     UnloadPlugins();
     const QString hangs = Install("StaticHang", QStringLiteral("a.so"));
     const QString after = Install("StaticHang", QStringLiteral("b.so"));
-    SetPluginCheckTimeLimit(2);
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start);
+    const QString late = Install("FailWorld", QStringLiteral("d.so"));
+    constexpr int kSeconds = 5;
+    SetPluginCheckTimeLimit(kSeconds);
+    const QString again = QStringLiteral(" It is checked again at the next start.");
+    const QString kept = QStringLiteral(
+        " It did not finish at its check before either, so it is not checked again until the file changes.");
+    struct Start {
+        const char* what;
+        std::function<void()> before;
+        QString hangsTail, afterTail;
+    };
+    const Start starts[] = {
+        {"first", [] {}, again, again},
+        {"second", [] {}, kept, kept},
+        {"third, no check program", [&] { SetPluginCheckProgram(QStringLiteral("/nonexistent/check")); },
+         kept, kept},
+        {"fourth, the first hanging file changed",
+         [&] {
+             SetPluginCheckProgram(QString());
+             QFile file(hangs);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("\0", 1);
+         },
+         again, kept},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.what);
+        start.before();
         ScopedMsgBoxAnswers told;
         LoadPlugins();
-        ASSERT_EQ(PluginCount(), 1);
+        ASSERT_EQ(PluginCount(), 2);
         EXPECT_EQ(PluginFile(1), good);
-        // The file after it has no wait of its own: it is told with the files the check did not
-        // come to, as the hanging one is when the program had not even come to it in time.
-        ASSERT_GE(told.Requests().size(), 1u);
-        ASSERT_LE(told.Requests().size(), 2u);
-        const QString rest = told.Requests().back().prompt;
-        EXPECT_TRUE(
-            rest.startsWith(QStringLiteral("The plug-in check did not finish within 2 seconds.\nThese "
-                                           "plug-ins are not loaded; they are checked at the next "
-                                           "start:\n")))
-            << rest.toStdString();
-        if (told.Requests().size() == 2) {
-            EXPECT_EQ(
-                told.Requests()[0].prompt,
-                QStringLiteral("Failed Loading Plugin: ") + hangs +
-                    QStringLiteral("\nThe library did not finish loading within 2 seconds. It is checked "
-                                   "again at the next start."));
-            EXPECT_TRUE(rest.endsWith(QStringLiteral(":\n") + after)) << rest.toStdString();
-        } else {
-            EXPECT_TRUE(rest.endsWith(QStringLiteral(":\n") + hangs + QLatin1Char('\n') + after))
-                << rest.toStdString();
+        EXPECT_EQ(PluginFile(2), late);
+        ASSERT_EQ(told.Requests().size(), 2u) << told.Requests().back().prompt.toStdString();
+        const QRegularExpression hung(
+            QStringLiteral("Failed Loading Plugin: (.*)\nThe library did not finish loading within (\\d+) "
+                           "seconds\\.( .*)"));
+        for (size_t i = 0; i < 2; ++i) {
+            const QRegularExpressionMatch told_i = hung.match(told.Requests()[i].prompt);
+            ASSERT_TRUE(told_i.hasMatch()) << told.Requests()[i].prompt.toStdString();
+            EXPECT_EQ(told_i.captured(1), i == 0 ? hangs : after);
+            EXPECT_GE(told_i.captured(2).toInt(), 1);
+            EXPECT_LE(told_i.captured(2).toInt(), kSeconds);
+            EXPECT_EQ(told_i.captured(3), i == 0 ? start.hangsTail : start.afterTail);
         }
-        EXPECT_FALSE(rest.contains(QStringLiteral("SIGKILL")));
         UnloadPlugins();
     }
+    SetPluginCheckProgram(QString());
     SetPluginCheckTimeLimit(0);
+}
+
+// A slow file holds up no file after it: they are checked beside it while it loads, and it is
+// checked to its end, each file once.
+TEST_F(PluginsTest, TheFilesAfterASlowOneAreCheckedWhileItLoads) {
+    const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
+    const QString runs = QDir(dir_.path()).filePath(QStringLiteral("runs.txt"));
+    Write(gate, "");
+    qputenv("ORVANE_TEST_GATE", QFile::encodeName(gate));
+    qputenv("ORVANE_TEST_WAIT_IN", "orvane-plugin-check");
+    qputenv("ORVANE_TEST_RUNS", QFile::encodeName(runs));
+    const QString slow = Install("WaitsAtTheGate", QStringLiteral("a.so"));
+    const QString next = Install("AsksTheDisplay", QStringLiteral("b.so"));
+    const auto checks = [&] {
+        QFile file(runs);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n').count("orvane-plugin-check") : 0;
+    };
+    // The slow file goes on once the one after it has been loaded into a check.
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (checks() == 2) {
+            QFile::remove(gate);
+            look.stop();
+        }
+    });
+    look.start();
+    LoadPlugins();
+    qunsetenv("ORVANE_TEST_GATE");
+    qunsetenv("ORVANE_TEST_WAIT_IN");
+    qunsetenv("ORVANE_TEST_RUNS");
+    EXPECT_TRUE(boxes.Requests().empty()) << boxes.Requests()[0].prompt.toStdString();
+    ASSERT_EQ(PluginCount(), 2);
+    EXPECT_EQ(PluginFile(1), slow);
+    EXPECT_EQ(PluginFile(2), next);
+    EXPECT_EQ(checks(), 2);
 }
 
 // A refusal whose cause may lie outside the file (a library it needs was missing, the check took

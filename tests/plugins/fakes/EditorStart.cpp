@@ -9,7 +9,8 @@
 //   closed                 the main window closed again
 // (texts percent-encoded). After the main window it picks File > Import > NAME (--import NAME)
 // or the tool bar button of text TEXT (--press TEXT), when asked, then closes the window.
-//   editor_start [--import NAME] [--press TEXT] [--check-seconds N]
+// --check-seconds and --check-program set the plug-in check's time limit and program.
+//   editor_start [--import NAME] [--press TEXT] [--check-seconds N] [--check-program PATH]
 #include "app/EditorApplication.h"
 #include "app/ErrorHandling.h"
 #include "app/MsgBox.h"
@@ -53,6 +54,8 @@ int main(int argc, char* argv[]) {
             press = QString::fromLocal8Bit(argv[i + 1]);
         else if (name == "--check-seconds")
             SetPluginCheckTimeLimit(QByteArray(argv[i + 1]).toInt());
+        else if (name == "--check-program")
+            SetPluginCheckProgram(QString::fromLocal8Bit(argv[i + 1]));
     }
     BeginPluginChecks();
     EditorApplication application(argc, argv);
