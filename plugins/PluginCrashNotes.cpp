@@ -14,7 +14,9 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sched.h>
 #include <string>
+#include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -46,8 +48,14 @@ off_t gHeaderSize = 0;
 QString gNotePath;
 // The process that made the note: a copy of it (a fork) leaves the note alone.
 pid_t gNoteOwner = 0;
-// While a file's note of start-up stands, the handler leaves it as it is.
+// While a file's note of start-up stands, the handler leaves it as it is, unless the crash is in
+// the code of another plug-in than the one starting (0 while its library is loaded).
 volatile sig_atomic_t gStarting = 0;
+volatile sig_atomic_t gStartingPlugin = 0;
+// The thread writing the note's body, or 0; and whether the process is ending over a fault, after
+// which nothing replaces the body.
+std::atomic<pid_t> gWriter{0};
+volatile sig_atomic_t gEnding = 0;
 std::array<struct sigaction, 65> gPrevious{};
 bool gHandling = false;
 std::array<char, 1 << 16> gSignalStack;
@@ -85,6 +93,26 @@ void WriteAll(int fd, const char* text, size_t size, off_t at) {
         size -= static_cast<size_t>(n);
         at += n;
     }
+}
+
+pid_t ThisThread() noexcept {
+    return static_cast<pid_t>(::syscall(SYS_gettid));
+}
+
+// Takes the note for this thread. A crashing thread that interrupted its own writing takes it as
+// it is.
+void TakeNote() noexcept {
+    const pid_t self = ThisThread();
+    pid_t none = 0;
+    while (gWriter.load(std::memory_order_acquire) != self &&
+           !gWriter.compare_exchange_weak(none, self, std::memory_order_acq_rel)) {
+        none = 0;
+        ::sched_yield();
+    }
+}
+
+void LeaveNote() noexcept {
+    gWriter.store(0, std::memory_order_release);
 }
 
 // The note's body: what this process is running, or nothing.
@@ -128,12 +156,19 @@ uintptr_t FaultingInstruction(void* context) {
 }
 
 // Writes into the note the plug-in whose code ends the process: the one at the faulting
-// instruction (0 when there is none), else the innermost on this thread's stack.
+// instruction (0 when there is none), else the innermost on this thread's stack. While a file is
+// loaded or started up, its note stands unless the fault is in another plug-in's code (a thread of
+// that one): the stack is not walked then, as the system loader may hold the lock the walk takes.
 void NoteTheEndingCall(uintptr_t faulting) noexcept {
-    if (gStarting || gNote < 0)
+    if (gNote < 0)
         return;
+    TakeNote();
+    gEnding = 1;
     int32_t k = PluginAt(faulting);
-    if (k == 0) {
+    if (gStarting) {
+        if (k == gStartingPlugin)
+            k = 0;
+    } else if (k == 0) {
         // Walking the stack takes the loader's lock: a process that crashed holding it would
         // wait here for ever, so it ends by the alarm instead.
         ::alarm(5);
@@ -142,6 +177,7 @@ void NoteTheEndingCall(uintptr_t faulting) noexcept {
     }
     if (k > 0 && k <= kMostPlugins && !gCallTexts[static_cast<size_t>(k)].empty())
         SetBody(gCallTexts[static_cast<size_t>(k)].data(), gCallTexts[static_cast<size_t>(k)].size());
+    LeaveNote();
 }
 
 void OnFatalSignal(int signal, siginfo_t* info, void* context) {
@@ -276,6 +312,7 @@ void BeginPluginNotes() {
 void EndPluginNotes() {
     StopHandling();
     gStarting = 0;
+    gEnding = 0;
     gRangeCount.store(0, std::memory_order_release);
     if (gNote >= 0) {
         ::close(gNote);
@@ -285,15 +322,24 @@ void EndPluginNotes() {
     }
 }
 
-void NotePluginStarting(const QString& file) {
-    gStarting = 1;
+void NotePluginStarting(const QString& file, int32_t index) {
     const QByteArray body = kStart + QFile::encodeName(file) + '\n';
-    SetBody(body.constData(), static_cast<size_t>(body.size()));
+    TakeNote();
+    if (!gEnding) {
+        gStartingPlugin = index;
+        gStarting = 1;
+        SetBody(body.constData(), static_cast<size_t>(body.size()));
+    }
+    LeaveNote();
 }
 
 void ClearPluginStarting() {
-    SetBody("", 0);
-    gStarting = 0;
+    TakeNote();
+    if (!gEnding) {
+        SetBody("", 0);
+        gStarting = 0;
+    }
+    LeaveNote();
 }
 
 void NotePluginCode(int32_t index, const QString& file, const void* address) {

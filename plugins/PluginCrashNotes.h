@@ -12,11 +12,12 @@
 // Each editor process keeps a note of its own, a file in a folder beside the settings store, from
 // the plug-ins' load to their unload. While the editor loads a library and starts its plug-in up,
 // the note names the file (written before, cleared after), so whatever ends the process meanwhile
-// (a crash, exit(), a hang the user ends) leaves it named. Later calls write nothing: the handler
-// of fatal signals, and in a build under sanitizers the callback of a sanitizer that ends the
-// process over a fault it found, look for the plug-in whose code is on the crashing thread's stack
-// and write its file into the note, whose place and text were made ready beforehand. A note of a
-// process that still runs is another editor's, and no stop.
+// (a crash, exit(), a hang the user ends) leaves it named, unless the crash is in the code of
+// another plug-in loaded before (a thread of its own), which is named instead. Later calls write
+// nothing: the handler of fatal signals, and in a build under sanitizers the callback of a
+// sanitizer that ends the process over a fault it found, look for the plug-in whose code is on the
+// crashing thread's stack and write its file into the note, whose place and text were made ready
+// beforehand. A note of a process that still runs is another editor's, and no stop.
 
 struct PluginStopNote {
     QString file;
@@ -33,8 +34,9 @@ void RemovePluginStopNotes(const std::vector<PluginStopNote>& notes);
 // This process's note, and the handler of fatal signals, from the plug-ins' load to their unload.
 void BeginPluginNotes();
 void EndPluginNotes();
-// While file's library is loaded and its plug-in started up.
-void NotePluginStarting(const QString& file);
+// While file's library is loaded and its plug-in started up; index is the plug-in's, or the one it
+// will have while its library is loaded.
+void NotePluginStarting(const QString& file, int32_t index);
 void ClearPluginStarting();
 // The library of plug-in index, loaded from file, holds the code at address: from now on its code
 // is known by address.

@@ -205,11 +205,12 @@ bool TryAgainAfterStop(const QString& file, PluginStop stop) {
                   vbYesNo | vbExclamation | vbDefaultButton2) == vbYes;
 }
 
-// Keeps the note of the file whose library is loaded, or whose plug-in is started up, while it
-// runs; whatever ends the editor meanwhile leaves the note for the next start.
+// Keeps the note of the file whose library is loaded, or whose plug-in (index) is started up, while
+// it runs; whatever ends the editor meanwhile leaves the note for the next start, but for a crash in
+// another plug-in's code.
 class StartingNote {
 public:
-    explicit StartingNote(const QString& file) { NotePluginStarting(file); }
+    StartingNote(const QString& file, int32_t index) { NotePluginStarting(file, index); }
     ~StartingNote() { ClearPluginStarting(); }
     StartingNote(const StartingNote&) = delete;
     StartingNote& operator=(const StartingNote&) = delete;
@@ -670,7 +671,8 @@ void LoadPlugins() {
         int32_t version = 0;
         QString name;
         {
-            const StartingNote note(file);
+            const int32_t index = static_cast<int32_t>(gTable.size()) + 1;
+            const StartingNote note(file, index);
             PluginRefusal refusal;
             OpenedPluginLibrary opened = OpenPluginLibrary(file, refusal);
             reason = ReasonOf(refusal);
@@ -679,7 +681,7 @@ void LoadPlugins() {
             const bool accepted = reason.isEmpty() && PluginVersionAccepted(version) && !NameTaken(name);
             if (accepted) {
                 plugin = std::move(opened.plugin);
-                NotePluginCode(static_cast<int32_t>(gTable.size()) + 1, file, opened.code);
+                NotePluginCode(index, file, opened.code);
             }
         }
         if (!reason.isEmpty()) {
@@ -718,7 +720,7 @@ void InitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window) {
         LoadedPlugin& entry = gTable[static_cast<size_t>(k - 1)];
         if (!entry.plugin)
             continue;
-        const StartingNote note(entry.file);
+        const StartingNote note(entry.file, k);
         try {
             entry.host = hosts(k);
             CallPlugin(QStringLiteral("SetHost"), [&] { return entry.plugin->SetHost(entry.host.get()); });

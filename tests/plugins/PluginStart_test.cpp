@@ -357,6 +357,42 @@ TEST_F(PluginStart, AFileThatHangsAtLoadKeepsNoGoodPluginOut) {
     }
 }
 
+// A thread of a loaded plug-in that crashes while another file is loaded or started up stops the
+// editor in its own plug-in's code: the next start names that file, and the file being loaded
+// then loads. Here the crash comes when the other file, in the step the case names, signals it.
+class ThreadCrashes : public PluginStart, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ThreadCrashes, TheFileWhoseCodeCrashedIsNamedNotTheOneBeingLoaded) {
+    const QString crashes = PluginPath(QStringLiteral("a.so"));
+    const QString loading = PluginPath(QStringLiteral("b.so"));
+    CopyOf("CrashesOnSignal")(crashes);
+    CopyOf("SignalsWhileStarting")(loading);
+    const Start first =
+        Run({}, {{QStringLiteral("ORVANE_TEST_CRASH_IN"), QStringLiteral("editor_start")},
+                 {QStringLiteral("ORVANE_TEST_CRASH_WHEN"), dir_.filePath(QStringLiteral("now"))},
+                 {QStringLiteral("ORVANE_TEST_SIGNAL_IN"), QLatin1String(GetParam())}});
+    EXPECT_TRUE(first.crashed) << first.said.toStdString();
+    EXPECT_FALSE(first.mainWindow) << first.said.toStdString();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "second start" : "third start");
+        const Start next = Run();
+        ExpectAWorkingEditor(next);
+        EXPECT_TRUE(next.plugins.contains(loading)) << next.said.toStdString();
+        EXPECT_FALSE(next.plugins.contains(crashes)) << next.said.toStdString();
+        EXPECT_TRUE(next.BoxNaming(loading).isNull()) << next.said.toStdString();
+        const QString named = next.BoxNaming(crashes);
+        EXPECT_TRUE(named.mid(named.indexOf(QLatin1Char('\n')) + 1).startsWith(kStoppedInACall))
+            << next.said.toStdString();
+        EXPECT_EQ(MsgBoxDefaultAnswer(next.StyleOfBoxNaming(crashes)), vbNo);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WhileAnotherFile, ThreadCrashes, ::testing::Values("PlgFrkCreatePlugin", "SetHost"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "SetHost" ? std::string("StartsUp")
+                                                                         : std::string("IsLoaded");
+                         });
+
 // Two editors started together: while one loads a plug-in that takes its time, the other loads it
 // too, and neither takes the other's note for a plug-in that stopped the editor.
 TEST_F(PluginStart, AnotherEditorLoadingAPluginAtTheSameTimeIsNoStop) {

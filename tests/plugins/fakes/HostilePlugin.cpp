@@ -11,7 +11,12 @@
 //   8 in the check program only, starts a thread at load that crashes once another library of its
 //     folder is loaded into the process (at most 30 seconds later);
 //   9 in the check program only, waits in its constructor while another library of its folder is
-//     loaded in the process (at most 30 seconds).
+//     loaded in the process (at most 30 seconds);
+//  10 in the program ORVANE_TEST_CRASH_IN names, starts a thread at load that crashes, in this
+//     library's code, once the file ORVANE_TEST_CRASH_WHEN names exists (at most 60 seconds later);
+//  11 in the program ORVANE_TEST_CRASH_IN names, makes the file ORVANE_TEST_CRASH_WHEN names and
+//     then waits (at most 60 seconds), in its constructor or in SetHost, as ORVANE_TEST_SIGNAL_IN
+//     says ("PlgFrkCreatePlugin" or "SetHost").
 // Each static constructor run appends the program's name to the file ORVANE_TEST_RUNS names, when
 // it is set. Otherwise a file-format plug-in named HOSTILE_NAME that offers an import.
 #include "plgfrk/PlgFrkPlugin.h"
@@ -65,6 +70,30 @@ namespace {
     return name && std::string(name) == program_invocation_short_name;
 }
 
+#if HOSTILE_DOES == 10 || HOSTILE_DOES == 11
+// The file ORVANE_TEST_CRASH_WHEN names, when this is the program ORVANE_TEST_CRASH_IN names; else
+// empty.
+QString CrashSignal() {
+    const char* when = std::getenv("ORVANE_TEST_CRASH_WHEN");
+    return when && InThisProgram("ORVANE_TEST_CRASH_IN") ? QString::fromLocal8Bit(when) : QString();
+}
+#endif
+
+#if HOSTILE_DOES == 11
+// Gives the signal in step, and waits for the crash.
+void SignalIn(const char* step) {
+    const QString signal = CrashSignal();
+    const char* in = std::getenv("ORVANE_TEST_SIGNAL_IN");
+    if (signal.isEmpty() || !in || std::string(in) != step)
+        return;
+    QFile file(signal);
+    (void)file.open(QIODevice::WriteOnly);
+    file.close();
+    for (int i = 0; i < 6000; ++i)
+        QThread::msleep(10);
+}
+#endif
+
 #if HOSTILE_DOES == 8 || HOSTILE_DOES == 9
 // Whether another library of this library's folder is loaded.
 bool AnotherPluginLoaded() {
@@ -108,6 +137,13 @@ struct AtLoad {
                     QThread::msleep(10);
                 Crash();
             }).detach();
+#elif HOSTILE_DOES == 10
+        if (const QString signal = CrashSignal(); !signal.isEmpty())
+            std::thread([signal] {
+                for (int i = 0; i < 6000 && !QFile::exists(signal); ++i)
+                    QThread::msleep(10);
+                Crash();
+            }).detach();
 #elif HOSTILE_DOES == 5
         const char* only = std::getenv("ORVANE_TEST_CRASH_ONLY_IN");
         if (only && std::to_string(::getpid()) == only)
@@ -134,6 +170,8 @@ public:
                         AnotherPluginLoaded();
              ++i)
             QThread::msleep(10);
+#elif HOSTILE_DOES == 11
+        SignalIn("PlgFrkCreatePlugin");
 #elif HOSTILE_DOES == 7
         toolbar_ = new QToolBar;
         QObject::connect(toolbar_->addAction(QStringLiteral("Crash")), &QAction::triggered, [] { Crash(); });
@@ -148,6 +186,9 @@ public:
     PlgFrkStatus SetHost(IZULtoPlgFrk* host) override {
         if (HOSTILE_DOES == 2)
             Crash();
+#if HOSTILE_DOES == 11
+        SignalIn("SetHost");
+#endif
         return PlgFrkPlugin::SetHost(host);
     }
     PlgFrkStatus SupportsImport(bool* supports) override {
