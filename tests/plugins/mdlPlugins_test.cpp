@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -119,6 +120,25 @@ protected:
     void LoadAndInit() {
         LoadPlugins();
         InitPlugins([](int32_t) { return std::make_shared<EmptyHost>(); }, window);
+    }
+    // Loads the plug-ins in a program of its own (fakes/PluginLoad.cpp), another editor's start
+    // with this program folder and settings store, where the test plug-in CrashAtLoadHere crashes:
+    // whether it crashed.
+    static bool LoadCrashes() {
+        QProcess load;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ORVANE_TEST_CRASH_ONLY_IN"), QStringLiteral("plugin_load"));
+        load.setProcessEnvironment(environment);
+        load.setStandardOutputFile(QProcess::nullDevice());
+        load.setStandardErrorFile(QProcess::nullDevice());
+        load.start(QStringLiteral(ORVANE_PLUGIN_LOAD), QStringList());
+        constexpr int kCeilingMs = 90000;
+        if (!load.waitForFinished(kCeilingMs)) {
+            load.kill();
+            load.waitForFinished();
+            return false;
+        }
+        return load.exitStatus() == QProcess::CrashExit;
     }
     QString Log() const {
         QFile f(gErrLog->LogFile());
@@ -720,19 +740,13 @@ TEST_F(PluginsTest, AFileIsCheckedOnceUntilItsContentsChange) {
     qunsetenv("ORVANE_TEST_RUNS");
 }
 
-// A library that stops the editor itself while it is loaded (here only in the editor's own process,
-// not in the check): at the next start it is passed over, named as the file that stopped the
+// A library that stops the editor itself while it is loaded (here only in a load of its own, not in
+// the check nor in this process): at the next start it is passed over, named as the file that stopped the
 // editor, until the user asks to try it again or the file changes. No is what Return answers.
 TEST_F(PluginsTest, AFileThatStoppedTheEditorIsPassedOverUntilItChangesOrTheUserTriesIt) {
-    GTEST_FLAG_SET(death_test_style, "fast");
     const QString crasher = Install("CrashAtLoadHere", QStringLiteral("a.so"));
     const QString good = Install("Recorder", QStringLiteral("b.so"));
-    EXPECT_DEATH(
-        {
-            qputenv("ORVANE_TEST_CRASH_ONLY_IN", QByteArray::number(::getpid()));
-            LoadPlugins();
-        },
-        "");
+    EXPECT_TRUE(LoadCrashes());
     const QString stopped = QStringLiteral("Failed Loading Plugin: ") + crasher +
                             QStringLiteral("\nThe file stopped the editor when it was last loaded, so it is "
                                            "not loaded. It is tried again when the file changes.");
@@ -764,12 +778,7 @@ TEST_F(PluginsTest, AFileThatStoppedTheEditorIsPassedOverUntilItChangesOrTheUser
     // question.
     ASSERT_TRUE(QFile::remove(crasher));
     const QString other = Install("CrashAtLoadHere", QStringLiteral("c.so"));
-    EXPECT_DEATH(
-        {
-            qputenv("ORVANE_TEST_CRASH_ONLY_IN", QByteArray::number(::getpid()));
-            LoadPlugins();
-        },
-        "");
+    EXPECT_TRUE(LoadCrashes());
     {
         ScopedMsgBoxAnswers no;
         LoadPlugins();
@@ -793,15 +802,9 @@ TEST_F(PluginsTest, AFileThatStoppedTheEditorIsPassedOverUntilItChangesOrTheUser
 // The stop a note names outlives the start that reads it: one that ends while it waits for the
 // check (or another started at the same time) leaves it for the next, which asks again.
 TEST_F(PluginsTest, AStopIsKeptWhenTheStartThatReadItEndsDuringTheCheck) {
-    GTEST_FLAG_SET(death_test_style, "fast");
     const QString crasher = Install("CrashAtLoadHere", QStringLiteral("a.so"));
     Install("Recorder", QStringLiteral("b.so"));
-    EXPECT_DEATH(
-        {
-            qputenv("ORVANE_TEST_CRASH_ONLY_IN", QByteArray::number(::getpid()));
-            LoadPlugins();
-        },
-        "");
+    EXPECT_TRUE(LoadCrashes());
     // A start reads the note and begins its check; it ends there, and the next start begins.
     BeginPluginChecks();
     BeginPluginChecks();

@@ -3,7 +3,7 @@
 //   2 crashes in SetHost;
 //   3 crashes in Import (File > Import > its name), inside the C library;
 //   4 crashes in its constructor;
-//   5 crashes in a static constructor, but only in the process ORVANE_TEST_CRASH_ONLY_IN names;
+//   5 crashes in a static constructor, but only in the program ORVANE_TEST_CRASH_ONLY_IN names;
 //   6 waits in its constructor while the file ORVANE_TEST_GATE exists, but only in a program of the
 //     name ORVANE_TEST_WAIT_IN gives (at most 30 seconds);
 //   7 has a tool bar whose button "Crash" crashes, and whose button "Overrun" first writes past
@@ -145,8 +145,7 @@ struct AtLoad {
                 Crash();
             }).detach();
 #elif HOSTILE_DOES == 5
-        const char* only = std::getenv("ORVANE_TEST_CRASH_ONLY_IN");
-        if (only && std::to_string(::getpid()) == only)
+        if (InThisProgram("ORVANE_TEST_CRASH_ONLY_IN"))
             Crash();
 #endif
     }
