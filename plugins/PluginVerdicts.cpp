@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <algorithm>
 #include <sys/stat.h>
 #include <time.h>
@@ -75,34 +76,80 @@ PluginVerdict FromJson(const QJsonObject& o) {
     return v;
 }
 
-QString Text(const QHash<QString, PluginVerdict>& verdicts) {
-    QJsonObject all;
-    for (auto it = verdicts.cbegin(); it != verdicts.cend(); ++it)
-        all.insert(it.key(), ToJson(it.value()));
-    return all.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
+// The verdicts the store holds now, as it keeps them; none when it holds none it can read.
+QJsonObject StoredNow() {
+    return QJsonDocument::fromJson(GetSetting(kSection, kKey).toUtf8()).object();
+}
+
+// Held while an editor reads the store's verdicts and writes them back, so that no other editor's
+// write comes between.
+QString LockFile() {
+    const QFileInfo store(SettingsStoreFile());
+    return store.absoluteDir().filePath(store.completeBaseName() + QStringLiteral(" plug-in verdicts.lock"));
 }
 
 } // namespace
 
 PluginVerdicts PluginVerdicts::Read() {
     PluginVerdicts verdicts;
-    verdicts.read_ = GetSetting(kSection, kKey);
     // A store that cannot be read as verdicts holds none: every file is checked again.
-    const QJsonObject all = QJsonDocument::fromJson(verdicts.read_.toUtf8()).object();
-    for (auto it = all.constBegin(); it != all.constEnd(); ++it)
-        verdicts.byPath_.insert(it.key(), FromJson(it.value().toObject()));
-    verdicts.read_ = Text(verdicts.byPath_);
+    const QJsonObject all = StoredNow();
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+        const PluginVerdict verdict = FromJson(it.value().toObject());
+        verdicts.byPath_.insert(it.key(), verdict);
+        verdicts.read_.insert(it.key(), ToJson(verdict));
+    }
     return verdicts;
 }
 
 bool PluginVerdicts::Write() {
-    const QString text = Text(byPath_);
-    if (text == read_)
+    QHash<QString, QJsonObject> changed;
+    for (auto it = byPath_.cbegin(); it != byPath_.cend(); ++it) {
+        const QJsonObject mine = ToJson(it.value());
+        const auto read = read_.constFind(it.key());
+        if (read == read_.cend() || read.value() != mine)
+            changed.insert(it.key(), mine);
+    }
+    QStringList forgotten;
+    for (auto it = read_.cbegin(); it != read_.cend(); ++it)
+        if (!byPath_.contains(it.key()))
+            forgotten.append(it.key());
+    if (changed.isEmpty() && forgotten.isEmpty())
         return true;
-    const bool written = text.isEmpty() ? DeleteSetting(kSection, kKey) : SaveSetting(kSection, kKey, text);
-    if (written)
-        read_ = text;
-    return written;
+    // Without the lock (another editor holds it for longer than any write takes) the write goes on:
+    // a stop not kept would let the file stop the editor again.
+    QLockFile lock(LockFile());
+    constexpr int kLockWaitMs = 5000;
+    (void)lock.tryLock(kLockWaitMs);
+    QJsonObject all = StoredNow();
+    const QString stop = QStringLiteral("stop");
+    const QString digest = QStringLiteral("digest");
+    for (auto it = changed.begin(); it != changed.end(); ++it) {
+        const QJsonObject stored = all.value(it.key()).toObject();
+        const bool stopChangedHere = read_.value(it.key()).value(stop) != it.value().value(stop);
+        if (!stopChangedHere && stored.value(digest) == it.value().value(digest)) {
+            if (stored.contains(stop))
+                it.value().insert(stop, stored.value(stop));
+            else
+                it.value().remove(stop);
+        }
+        all.insert(it.key(), it.value());
+    }
+    for (const QString& path : forgotten)
+        all.remove(path);
+    const bool written =
+        all.isEmpty() ? DeleteSetting(kSection, kKey)
+                      : SaveSetting(kSection, kKey,
+                                    QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact)));
+    if (!written)
+        return false;
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
+        read_.insert(it.key(), it.value());
+        byPath_.find(it.key())->stop = StopOf(it.value().value(stop).toString());
+    }
+    for (const QString& path : forgotten)
+        read_.remove(path);
+    return true;
 }
 
 PluginVerdict* PluginVerdicts::Find(const QString& path) {

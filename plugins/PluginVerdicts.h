@@ -3,6 +3,7 @@
 #include "plugins/PluginRefusal.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -36,8 +37,11 @@ class PluginVerdicts {
 public:
     // The verdicts kept in the settings store.
     static PluginVerdicts Read();
-    // Keeps them, when anything changed since they were read; false when the store could not be
-    // written.
+    // Keeps the verdicts of the files changed since they were read (or last written), each over
+    // what the store holds at that moment, and forgets those of the files forgotten here: another
+    // editor's verdicts of other files stay, and so does a stop it kept meanwhile for a file's same
+    // contents (which this copy then holds too), unless this copy changed that file's stop itself.
+    // False when the store could not be written.
     bool Write();
 
     // The verdict kept for path, or null.
@@ -48,7 +52,9 @@ public:
 
 private:
     QHash<QString, PluginVerdict> byPath_;
-    QString read_;
+    // Each file's verdict as read or last written, as the store keeps it: what differs from it is
+    // what this copy changed.
+    QHash<QString, QJsonObject> read_;
 };
 
 // The digest of a file's contents (as PluginVerdict keeps it); empty when it cannot be read.

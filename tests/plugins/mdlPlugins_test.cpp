@@ -122,12 +122,13 @@ protected:
         InitPlugins([](int32_t) { return std::make_shared<EmptyHost>(); }, window);
     }
     // Loads the plug-ins in a program of its own (fakes/PluginLoad.cpp), another editor's start
-    // with this program folder and settings store, where the test plug-in CrashAtLoadHere crashes:
-    // whether it crashed.
-    static bool LoadCrashes() {
+    // with this program folder and settings store, where the test plug-in CrashAtLoadHere crashes
+    // unless told not to: whether it crashed.
+    static bool LoadCrashes(bool crashing = true) {
         QProcess load;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ORVANE_TEST_CRASH_ONLY_IN"), QStringLiteral("plugin_load"));
+        environment.insert(QStringLiteral("ORVANE_TEST_CRASH_ONLY_IN"),
+                           crashing ? QStringLiteral("plugin_load") : QString());
         load.setProcessEnvironment(environment);
         load.setStandardOutputFile(QProcess::nullDevice());
         load.setStandardErrorFile(QProcess::nullDevice());
@@ -814,6 +815,32 @@ TEST_F(PluginsTest, AStopIsKeptWhenTheStartThatReadItEndsDuringTheCheck) {
     EXPECT_TRUE(boxes.Requests()[0].prompt.startsWith(QStringLiteral("Failed Loading Plugin: ") + crasher +
                                                       QStringLiteral("\nThe file stopped the editor")))
         << boxes.Requests()[0].prompt.toStdString();
+}
+
+// An editor that started before another one crashed keeps the verdicts it makes (here of a file
+// new to it) without taking back the stop that a start after the crash kept meanwhile: the next
+// start asks about the file that stopped the editor.
+TEST_F(PluginsTest, AStopKeptMeanwhileOutlivesTheVerdictsOfAnEditorStartedBefore) {
+    const QString crasher = Install("CrashAtLoadHere", QStringLiteral("a.so"));
+    Install("Recorder", QStringLiteral("b.so"));
+    LoadPlugins();
+    ASSERT_EQ(PluginCount(), 2);
+    UnloadPlugins();
+    Install("FailWorld", QStringLiteral("c.so"));
+    // This editor begins its start; another crashes on the file, and a third keeps the stop.
+    BeginPluginChecks();
+    EXPECT_TRUE(LoadCrashes());
+    EXPECT_FALSE(LoadCrashes(false));
+    LoadPlugins();
+    EXPECT_EQ(PluginCount(), 3);
+    UnloadPlugins();
+    ScopedMsgBoxAnswers next;
+    LoadPlugins();
+    EXPECT_EQ(PluginCount(), 2);
+    ASSERT_EQ(next.Requests().size(), 1u);
+    EXPECT_TRUE(next.Requests()[0].prompt.startsWith(QStringLiteral("Failed Loading Plugin: ") + crasher +
+                                                     QStringLiteral("\nThe file stopped the editor")))
+        << next.Requests()[0].prompt.toStdString();
 }
 
 // The name is a plug-in's identity: a second file with a name taken is refused naming both files.
