@@ -22,20 +22,23 @@
 // library in a process of its own, the check program beside the editor, on Qt's offscreen
 // platform: the program loads every symbol of the library at once (one the system cannot find
 // refuses the file with the symbol's name; orvane_add_plugin links with --no-undefined, so that
-// the linker says so first), creates the plug-in and reads its PluginVersion and PluginName. One
-// process checks the new files of a start one after the other; what a library starts there
-// (threads, child processes) ends with it. A library that throws, crashes or ends the program
-// there (checked alone when others were loaded before it) is refused with what happened, until
-// the file changes; the editor keeps the verdict and does not check an unchanged file again. The
-// check of all new files of a start must finish within 30 seconds: the file at hand when the time
-// is over, one the system could not load (a library it needs is missing) and those the check did
-// not come to are refused at this start only and checked again at the next. So a library's
-// static constructors, and the plug-in's
-// constructor, run twice the first time (in the check, then in the editor) and once at every later
-// start: they must not rely on the display (the check has none) or end the program. A file whose
-// library or plug-in stopped the editor all the same, at start-up or in a later call, is named at
-// the next start and passed over unless the user chooses to try it again. Two plug-ins of one
-// PluginName: the second file is refused.
+// the linker says so first), creates the plug-in and reads its PluginVersion and PluginName. A
+// process checks the new files of a start one after the other; a file that takes longer than a
+// moment hands the files after it to another process, so there may be several; what a library
+// starts there (threads, child processes) ends with it. A library that throws, crashes or ends the
+// program there (checked alone when others were loaded before it) is refused with what happened,
+// until the file changes; the editor keeps the verdict and does not check an unchanged file again.
+// The check of a file must finish within 30 seconds, and the start waits that long at most once:
+// a file still loading then, one the system could not load (a library it needs is missing) and
+// those the check did not come to are refused at this start only and checked again at the next;
+// one that did not finish at two starts in a row is refused until the file changes. So a
+// library's static constructors, and the plug-in's constructor, run at least twice (in the check,
+// then in the editor), again at each start until the check passes the file, then once a start:
+// they must not rely on the display (the check has none) or end the program. A file whose library
+// or plug-in stopped the editor all the same, at start-up or in a later call (a crash in its code,
+// also in a thread of its own while another file loads), is named at the next start and passed
+// over unless the user chooses to try it again. Two plug-ins of one PluginName: the second file is
+// refused.
 //
 // Both interfaces are tables of virtual operations in a fixed order: the order of the
 // declarations below is the layout, which kPlgFrkLayoutVersion stands for. Every operation
