@@ -141,6 +141,12 @@ protected:
         }
         return load.exitStatus() == QProcess::CrashExit;
     }
+    // How often the check program ran the static constructors of the test plug-ins that count
+    // them into the file runs (ORVANE_TEST_RUNS).
+    static int ChecksRun(const QString& runs) {
+        QFile file(runs);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n').count("orvane-plugin-check") : 0;
+    }
     QString Log() const {
         QFile f(gErrLog->LogFile());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -478,10 +484,7 @@ TEST_F(PluginsTest, TheFilesAfterASlowOneAreCheckedWhileItLoads) {
     qputenv("ORVANE_TEST_RUNS", QFile::encodeName(runs));
     const QString slow = Install("WaitsAtTheGate", QStringLiteral("a.so"));
     const QString next = Install("AsksTheDisplay", QStringLiteral("b.so"));
-    const auto checks = [&] {
-        QFile file(runs);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n').count("orvane-plugin-check") : 0;
-    };
+    const auto checks = [&] { return ChecksRun(runs); };
     // The slow file goes on once the one after it has been loaded into a check.
     QTimer look;
     look.setInterval(10);
@@ -701,10 +704,7 @@ TEST_F(PluginsTest, AFileIsCheckedOnceUntilItsContentsChange) {
             UnloadPlugins();
         }
     };
-    const auto checks = [&] {
-        QFile file(runs);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n').count("orvane-plugin-check") : 0;
-    };
+    const auto checks = [&] { return ChecksRun(runs); };
     // Files a few seconds old, as the system's clock sees them: they are known again without being
     // read.
     QThread::msleep(2100);
