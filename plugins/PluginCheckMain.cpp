@@ -8,11 +8,11 @@
 // The libraries are opened one after the other. With --hold, the program goes on to the next one
 // only while the pipe at descriptor FD is open at the editor's end: the editor closes it when it
 // has given the libraries after a slow one to another program, and this one ends after the library
-// at hand. The report is lines: "file <path>" before each
-// library, "step <name>" before each step, then "passed" or "refused <kind>" followed by one line
-// "detail <text>" per detail (texts percent-encoded). A process that ends before a library's verdict
-// stopped in the last step it named, and the libraries after it are not opened. What the libraries
-// themselves print goes nowhere.
+// at hand. The report is lines: "file <path>" before each library, "step <name>" before each step,
+// then "passed" or "refused <kind>" followed by one line "detail <text>" per detail (texts
+// percent-encoded). A process that ends before a library's verdict stopped in the last step it
+// named, and the libraries after it are not opened. What the libraries themselves print goes
+// nowhere.
 #include "plgfrk/PlgFrk.h"
 #include "plugins/PluginLibrary.h"
 

@@ -49,7 +49,7 @@ QString gNotePath;
 // The process that made the note: a copy of it (a fork) leaves the note alone.
 pid_t gNoteOwner = 0;
 // While a file's note of start-up stands, the handler leaves it as it is, unless the crash is in
-// the code of another plug-in than the one starting (0 while its library is loaded).
+// the code of another plug-in than the one starting (the index it has, or will have once loaded).
 volatile sig_atomic_t gStarting = 0;
 volatile sig_atomic_t gStartingPlugin = 0;
 // The thread writing the note's body, or 0; and whether the process is ending over a fault, after
