@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -257,15 +259,24 @@ TEST_F(WorldSaveTest, ASaveThatFailsWithItsBitmapsOnAnotherDiskLeavesEveryOldFil
     EXPECT_EQ(4, TextureWidth(Group("crate")));
 }
 
-// Two worlds saved in one folder, each with its own picture named wall: the second keeps the
-// first's file as it is and writes its own under a free name, so each opens with its own
-// picture; saved again, each replaces only its own.
-TEST_F(WorldSaveTest, TwoWorldsOfOneFolderKeepEachOthersPicturesOfOneName) {
+// Worlds saved in one folder, each with a picture named wall: a save never changes the picture
+// another world shows, whether the two pictures differ or hold the same bytes, and saving a world
+// again over itself rewrites only its own file, so the folder stops growing.
+struct SharedWallCase {
+    const char* name;
+    std::vector<std::pair<const char*, QRgb>> saves; // the world file, the wall's colour
+    int files;                                       // in the bitmaps folder at the end
+};
+
+void PrintTo(const SharedWallCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SharedWalls : public WorldSaveTest, public ::testing::WithParamInterface<SharedWallCase> {};
+
+TEST_P(SharedWalls, EachWorldOpensWithThePictureItWasLastSavedWith) {
     const QString folder = Path(QStringLiteral("shared"));
     QDir().mkpath(folder);
-    const QString first = QDir(folder).filePath(QStringLiteral("first.wld"));
-    const QString second = QDir(folder).filePath(QStringLiteral("second.wld"));
-    const QString wall = QDir(folder).filePath(QStringLiteral("bitmaps/wall.bmp"));
     const auto saveWith = [&](const QString& world, const QColor& colour) {
         NewWorld(*form, true);
         QDir().mkpath(Path(colour.name()));
@@ -287,19 +298,32 @@ TEST_F(WorldSaveTest, TwoWorldsOfOneFolderKeepEachOthersPicturesOfOneName) {
         const QString file = QString::fromStdString(Name(bitmap)) + QStringLiteral(".bmp");
         return QImage(file).pixelColor(1, 1);
     };
-    ASSERT_NO_FATAL_FAILURE(saveWith(first, Qt::red));
-    const QByteArray firstWall = Contents(wall);
-    ASSERT_NO_FATAL_FAILURE(saveWith(second, Qt::blue));
-    EXPECT_EQ(firstWall, Contents(wall));
-    EXPECT_EQ(QColor(Qt::red), shownColour(first));
-    EXPECT_EQ(QColor(Qt::blue), shownColour(second));
-    // Each saved again over itself replaces its own file in place.
-    ASSERT_NO_FATAL_FAILURE(saveWith(second, Qt::green));
-    ASSERT_NO_FATAL_FAILURE(saveWith(first, Qt::yellow));
-    EXPECT_EQ(QColor(Qt::yellow), shownColour(first));
-    EXPECT_EQ(QColor(Qt::green), shownColour(second));
-    EXPECT_EQ(2, QDir(QDir(folder).filePath(QStringLiteral("bitmaps"))).entryList(QDir::Files).size());
+    std::map<std::string, QRgb> last;
+    for (const auto& [world, colour] : GetParam().saves) {
+        SCOPED_TRACE(world);
+        ASSERT_NO_FATAL_FAILURE(saveWith(QDir(folder).filePath(QString::fromLatin1(world)), QColor(colour)));
+        last[world] = colour;
+    }
+    for (const auto& [world, colour] : last)
+        EXPECT_EQ(QColor(colour), shownColour(QDir(folder).filePath(QString::fromStdString(world)))) << world;
+    EXPECT_EQ(GetParam().files,
+              QDir(QDir(folder).filePath(QStringLiteral("bitmaps"))).entryList(QDir::Files).size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sequences, SharedWalls,
+                         ::testing::Values(SharedWallCase{"OwnPicturesOfOneName",
+                                                          {{"first.wld", qRgb(255, 0, 0)},
+                                                           {"second.wld", qRgb(0, 0, 255)},
+                                                           {"second.wld", qRgb(0, 255, 0)},
+                                                           {"first.wld", qRgb(255, 255, 0)}},
+                                                          2},
+                                           SharedWallCase{"TheSamePictureThenOneChanged",
+                                                          {{"first.wld", qRgb(255, 0, 0)},
+                                                           {"second.wld", qRgb(255, 0, 0)},
+                                                           {"second.wld", qRgb(0, 0, 255)},
+                                                           {"second.wld", qRgb(0, 255, 0)}},
+                                                          2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A world whose file is a link to another file system saves: the new file is written there, the
 // link stays a link and the world reopens as saved.
