@@ -683,6 +683,11 @@ constexpr auto kTexts = std::to_array<Entry>({
     {860,
      "Dieser Wert wird abgelehnt: Wo er die Auswahl hinsetzt oder in der Größe, die er ihr gibt, sind die "
      "Koordinaten der Welt zu grob, um ihre Form zu halten; sie ginge verloren. Es wurde nichts geändert."},
+    {870,
+     "Ein abgebrochenes Speichern hat seinen Ordner %1 mit einer Sperrdatei hinterlassen, die keine "
+     "gewöhnliche Datei ist; der Ordner wurde daher nicht geöffnet und das Speichern nicht zurückgenommen. "
+     "Er bleibt, wie er ist, mit den alten Dateien, die er aufbewahrt; die Welt kann einen Teil dieses "
+     "Speicherns enthalten."},
     {900, "Für %1 der %2 Polygone wurden keine Lichtkarten berechnet:"},
     {901, "%1 mit weniger als drei Punkten oder ohne Fläche"},
     {902, "%1, über denen sich die Textur wiederholt (Texturkoordinaten außerhalb von 0 bis 1); eine "

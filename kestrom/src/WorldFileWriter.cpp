@@ -976,9 +976,12 @@ bool SaveWithBitmaps(const QString& path, const Selection& s, int32_t flags, std
     }
     FileWriter writer(World::Get(), s, flags);
     const bool written = writer.Write(file) && file.error() == QFileDevice::NoError;
+    // The cause of a failed write, taken before the close that forgets it (a full disk, say).
+    const QString failed = written ? QString() : file.errorString();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
-        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+        error = "cannot write " + path.toStdString() + ": " +
+                (written ? file.errorString() : failed).toStdString();
         return false;
     }
     std::vector<std::string> done;

@@ -560,6 +560,13 @@ bool LinkToDevZero(const QString& path) {
     return QFile::link(QStringLiteral("/dev/zero"), path);
 }
 
+// A link to a small plain file beside it, which a lock could be.
+bool LinkToSmallFile(const QString& path) {
+    const QString file = path + QStringLiteral("-elsewhere");
+    QFile small(file);
+    return small.open(QIODevice::WriteOnly) && small.write("12345\n") == 6 && QFile::link(file, path);
+}
+
 // An editor's save folder whose lock is made by `lock`.
 QString EditorSaveWith(const QString& folder, bool (*lock)(const QString&)) {
     const QString save = QDir(folder).filePath(QStringLiteral(".orvane-save-Ab12Cd"));
@@ -589,8 +596,9 @@ TEST_P(HostileSaveFolders, NeverHoldUpAnOpenOrASaveAndAreLeftAndSaid) {
         }
         EXPECT_EQ(world, Doc().CurrentWorldFile);
         EXPECT_FALSE(Unsaved());
-        // A folder that nothing takes back is told of once, a journal not replayed every time.
-        const bool tell = GetParam().message == 830 || std::string(command) == "open";
+        // A folder that nothing takes back is told of once, a save not taken back every time.
+        const bool tell =
+            GetParam().message == 830 || GetParam().message == 870 || std::string(command) == "open";
         ASSERT_EQ(tell ? 1u : 0u, answers.Requests().size());
         if (tell)
             EXPECT_EQ(told, answers.Requests()[0].prompt);
@@ -607,25 +615,21 @@ INSTANTIATE_TEST_SUITE_P(
                           [](const QString& f) { return EngineSaveWith(f, MakeFifo, nullptr); }, 830},
         HostileFolderCase{"JournalLeadsToDevZero",
                           [](const QString& f) { return EngineSaveWith(f, LinkToDevZero, nullptr); }, 830},
+        // A save's folder whose lock is no plain file is never opened: its message speaks of the lock.
         HostileFolderCase{"EngineLockIsAFifo",
-                          [](const QString& f) { return EngineSaveWith(f, EmptyFile, MakeFifo); }, 830},
+                          [](const QString& f) { return EngineSaveWith(f, EmptyFile, MakeFifo); }, 870},
         HostileFolderCase{"EngineLockLeadsToDevZero",
-                          [](const QString& f) { return EngineSaveWith(f, EmptyFile, LinkToDevZero); }, 830},
+                          [](const QString& f) { return EngineSaveWith(f, EmptyFile, LinkToDevZero); }, 870},
+        HostileFolderCase{"EngineLockIsALinkToASmallPlainFile",
+                          [](const QString& f) { return EngineSaveWith(f, EmptyFile, LinkToSmallFile); },
+                          870},
         // A temporary folder holds no journal: its message speaks of its lock.
         HostileFolderCase{"EditorLockIsAFifo", [](const QString& f) { return EditorSaveWith(f, MakeFifo); },
                           832},
         HostileFolderCase{"EditorLockLeadsToDevZero",
                           [](const QString& f) { return EditorSaveWith(f, LinkToDevZero); }, 832},
         HostileFolderCase{"EditorLockIsALinkToASmallPlainFile",
-                          [](const QString& f) {
-                              return EditorSaveWith(f, [](const QString& lock) {
-                                  const QString file = lock + QStringLiteral("-elsewhere");
-                                  QFile small(file);
-                                  return small.open(QIODevice::WriteOnly) && small.write("12345\n") == 6 &&
-                                         QFile::link(file, lock);
-                              });
-                          },
-                          832},
+                          [](const QString& f) { return EditorSaveWith(f, LinkToSmallFile); }, 832},
         // An earlier editor kept the old files its save replaced in its own folder, with a journal.
         HostileFolderCase{"EarlierEditorSave",
                           [](const QString& f) {

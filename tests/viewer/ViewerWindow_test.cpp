@@ -208,6 +208,19 @@ INSTANTIATE_TEST_SUITE_P(
                            });
                        },
                        830},
+        // A save's folder whose lock is no plain file is never opened: the notice speaks of it.
+        LeftFolderCase{"SaveFolderLockIsAFifo",
+                       [](const QString& f) {
+                           const QString stage = KilledSaveWithJournal(
+                               f, [](const QString& p) { return QFile(p).open(QIODevice::WriteOnly); });
+                           return !stage.isEmpty() &&
+                                          mkfifo(
+                                              QFile::encodeName(stage + QStringLiteral("/.lock")).constData(),
+                                              0600) == 0
+                                      ? stage
+                                      : QString();
+                       },
+                       870},
         LeftFolderCase{"SaveFolderIsALink",
                        [](const QString& f) {
                            const QString elsewhere = QDir(f).filePath(QStringLiteral("elsewhere"));
