@@ -666,6 +666,9 @@ constexpr std::array kStrings = std::to_array<StringResource>({
      "A save that was cut short left its folder %1 with a lock that is not a plain file, so the folder "
      "was not opened and that save was not taken back. It is left as it is, with the old files it keeps; "
      "the world may hold part of that save."},
+    {871, "The file cannot be opened: %1: %2"},
+    {872, "it is a folder, not a file"},
+    {873, "it is not a plain file"},
     {900, "Light maps were not made for %1 of the %2 polygons:"},
     {901, "%1 with fewer than three points or no area"},
     {902, "%1 whose texture repeats over them (texture coordinates beyond 0 to 1); a light map would repeat "

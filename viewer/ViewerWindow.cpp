@@ -1,6 +1,7 @@
 #include "viewer/ViewerWindow.h"
 
 #include "app/EditorSaveFolders.h"
+#include "app/SystemReason.h"
 #include "kestrom/kestrom.h"
 #include "viewer/ViewerTexts.h"
 
@@ -84,7 +85,14 @@ void ViewerWindow::OpenWorld(const QString& worldFile) {
     CollectLeftSaveFolders(left);
     notice_ = left.join(QLatin1Char('\n'));
     if (QOR_engine_load_world(path.constData(), "", bitmaps.constData(), kLoadMode) == -1) {
-        problem_ = ViewerString(kStrViewerWorldNotOpened) + LastEngineLine();
+        // A file that cannot be opened is said why in the interface language, as the editor says
+        // it; what the engine refused in the file, in its own words.
+        constexpr int32_t kStrFileNotOpened = 871;
+        const QString why = ReadReason(file.absoluteFilePath(), ViewerString);
+        problem_ = ViewerString(kStrViewerWorldNotOpened) +
+                   (why.isEmpty() ? LastEngineLine()
+                                  : ViewerString(kStrFileNotOpened)
+                                        .arg(QDir::toNativeSeparators(file.absoluteFilePath()), why));
         return;
     }
     opened_ = true;

@@ -688,6 +688,9 @@ constexpr auto kTexts = std::to_array<Entry>({
      "gewöhnliche Datei ist; der Ordner wurde daher nicht geöffnet und das Speichern nicht zurückgenommen. "
      "Er bleibt, wie er ist, mit den alten Dateien, die er aufbewahrt; die Welt kann einen Teil dieses "
      "Speicherns enthalten."},
+    {871, "Die Datei kann nicht geöffnet werden: %1: %2"},
+    {872, "es ist ein Ordner, keine Datei"},
+    {873, "es ist keine gewöhnliche Datei"},
     {900, "Für %1 der %2 Polygone wurden keine Lichtkarten berechnet:"},
     {901, "%1 mit weniger als drei Punkten oder ohne Fläche"},
     {902, "%1, über denen sich die Textur wiederholt (Texturkoordinaten außerhalb von 0 bis 1); eine "
