@@ -662,6 +662,13 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {855, "The start waits at most %1 seconds for the check."},
     {860, "This value is refused: where it puts the selection, or at the size it gives it, the world's "
           "coordinates are too coarse to hold its shape, which would be lost. Nothing was changed."},
+    {870,
+     "A save that was cut short left its folder %1 with a lock that is not a plain file, so the folder "
+     "was not opened and that save was not taken back. It is left as it is, with the old files it keeps; "
+     "the world may hold part of that save."},
+    {871, "The file cannot be opened: %1: %2"},
+    {872, "it is a folder, not a file"},
+    {873, "it is not a plain file"},
     {880, "It did not finish at its check before either, so it is not checked again until the file "
           "changes."},
     {900, "Light maps were not made for %1 of the %2 polygons:"},

@@ -1,22 +1,22 @@
 #include "app/SystemReason.h"
 
-#include "app/LocaleResources.h"
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kDiskFull = 818, kReadOnly = 819, kDenied = 820, kNoSuchFile = 822, kOtherDisk = 823,
-              kBusy = 824;
+              kBusy = 824, kAFolder = 872, kNotPlain = 873;
 
 } // namespace
 
-QString SystemReason(int error) {
+QString SystemReason(int error, InterfaceText text) {
     int own = 0;
     switch (error) {
     case ENOENT:
@@ -40,11 +40,30 @@ QString SystemReason(int error) {
     case ETXTBSY:
         own = kBusy;
         break;
+    case EISDIR:
+        own = kAFolder;
+        break;
     default:
         // The system speaks its own language, which may not be the interface's.
         return QString::fromLocal8Bit(std::strerror(error));
     }
-    return GetLocaleString(own);
+    return text(own);
+}
+
+QString ReadReason(const QString& path, InterfaceText text) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return SystemReason(errno, text);
+    if (S_ISDIR(info.st_mode))
+        return SystemReason(EISDIR, text);
+    if (!S_ISREG(info.st_mode))
+        return text(kNotPlain);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return SystemReason(errno, text);
+    ::close(fd);
+    return QString();
 }
 
 int WriteProbe(const QString& folder) {

@@ -13,10 +13,12 @@
 namespace {
 
 const QByteArray kPrefix(kEditorSaveFolderPrefix);
-constexpr int kTakenByAnother = 821, kJournalRefused = 830, kLeftAsItIs = 831, kLockRefused = 832;
+constexpr int kTakenByAnother = 821, kJournalRefused = 830, kLeftAsItIs = 831, kLockRefused = 832,
+              kSaveLockRefused = 870;
 
-// The folders the engine's last recovery or sweep left, as messages; a journal not replayed is
-// told at every save, a folder that nothing takes back or never opens once a run.
+// The folders the engine's last recovery or sweep left, as messages; a save not taken back (its
+// journal not replayed, its folder never opened) is told at every save, a folder that nothing
+// takes back or never opens once a run.
 void CollectLeftFolders(QStringList& messages) {
     static QSet<QString> told;
     const int32_t count = QOR_engine_get_number_of_left_save_folders();
@@ -24,8 +26,10 @@ void CollectLeftFolders(QStringList& messages) {
         char folder[4096] = {};
         const int32_t kind = QOR_engine_get_left_save_folder(i, folder, static_cast<int32_t>(sizeof folder));
         const QString path = QString::fromLocal8Bit(folder);
-        if (kind == QOR_LEFT_SAVE_JOURNAL_REFUSED) {
-            messages << GetLocaleString(kJournalRefused).arg(path);
+        if (kind == QOR_LEFT_SAVE_JOURNAL_REFUSED || kind == QOR_LEFT_SAVE_LOCK_REFUSED) {
+            messages << GetLocaleString(kind == QOR_LEFT_SAVE_LOCK_REFUSED ? kSaveLockRefused
+                                                                           : kJournalRefused)
+                            .arg(path);
             continue;
         }
         const int text = kind == QOR_LEFT_SAVE_NOT_TAKEN_BACK        ? kLeftAsItIs

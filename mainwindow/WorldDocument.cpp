@@ -5,6 +5,7 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/StatusLine.h"
+#include "app/SystemReason.h"
 #include "engine/Qor.h"
 #include "engine/QorWorldPictures.h"
 #include "entities/EntityCommands.h"
@@ -58,6 +59,7 @@ const QString kOpenWorldFilterTail =
     QStringLiteral("|*.wld;*.plomex;*.qor;*.x|*.wld|*.wld|*.plomex|*.plomex|*.qor|*.qor|*.kestrom|*.kestrom");
 constexpr int32_t kLoadMode = 4;
 constexpr int32_t kPicturesNotRead = 840;
+constexpr int32_t kFileNotOpened = 871;
 constexpr int32_t kAndMore = 905;
 // Pictures named one by one in that message; the rest are counted.
 constexpr int32_t kPicturesListed = 20;
@@ -244,9 +246,15 @@ bool LoadWorld(Form1& form, const QString& path) {
                 EngineText(file).constData(), "",
                 EngineText(BitmapsFolderOf(file, QStringLiteral("bitmaps"))).constData(), kLoadMode);
             if (result == -1) {
-                // The engine's log says what it refused (a malformed chunk, a picture out of
-                // range, a path leaving the world's folder); the user sees that under the message.
-                const QString reason = EngineLogReason();
+                // A file that cannot be opened is said why in the interface language (no such file,
+                // access denied, a folder); otherwise the engine's log says what it refused (a
+                // malformed chunk, a picture out of range, a path leaving the world's folder). The
+                // user sees that under the message.
+                const QString unreadable = ReadReason(file);
+                const QString reason =
+                    unreadable.isEmpty()
+                        ? EngineLogReason()
+                        : GetLocaleString(kFileNotOpened).arg(QDir::toNativeSeparators(file), unreadable);
                 if (!form.WorldLoaded())
                     form.mnuCloseFile_Click();
                 MsgBox(reason.isEmpty() ? gStr[2] : gStr[2] + QLatin1Char('\n') + reason,

@@ -61,6 +61,15 @@ QString ReasonIn(const QString& folder) {
     return engine.isEmpty() ? GetLocaleString(kNotWritten) : engine;
 }
 
+// The folder the world file is written in: where it leads when it is a link (onto another disk,
+// say), as the engine writes it there.
+QString FolderWrittenIn(const QFileInfo& world) {
+    QFileInfo file = world;
+    for (int depth = 0; depth < 16 && file.isSymLink(); ++depth)
+        file = QFileInfo(file.symLinkTarget());
+    return file.absolutePath();
+}
+
 // The writing half of a save. The engine writes everything into a fresh folder beside the target
 // first; the bitmaps and the world file then go into place through the engine's save journal,
 // the same one its own saves keep: a save that fails part-way puts back every old file, and one
@@ -125,14 +134,16 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
             return false;
         }
     if (QOR_engine_save_journal_add(QFile::encodeName(written).constData(), 0) != 1) {
-        error = GetLocaleString(kWorldNotMoved).arg(Native(target.absoluteFilePath()), ReasonIn(folder));
+        error = GetLocaleString(kWorldNotMoved)
+                    .arg(Native(target.absoluteFilePath()), ReasonIn(FolderWrittenIn(target)));
         return false;
     }
     AtStage(SaveStage::HandedOver, temp.Path());
     if (QOR_engine_save_journal_replace() != 1) {
         const QString reason = EngineLogReason();
         error = GetLocaleString(kWorldNotMoved)
-                    .arg(Native(target.absoluteFilePath()), reason.isEmpty() ? ReasonIn(folder) : reason);
+                    .arg(Native(target.absoluteFilePath()),
+                         reason.isEmpty() ? ReasonIn(FolderWrittenIn(target)) : reason);
         return false;
     }
     journal.open = false;

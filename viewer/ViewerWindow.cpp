@@ -1,6 +1,7 @@
 #include "viewer/ViewerWindow.h"
 
 #include "app/EditorSaveFolders.h"
+#include "app/SystemReason.h"
 #include "kestrom/kestrom.h"
 #include "viewer/ViewerTexts.h"
 
@@ -28,13 +29,15 @@ constexpr double kMargin = 1.08;
 // What the engine's sweep of the editor's temporary save folders or its recovery of killed saves
 // left as it was in the world's folder, one line a folder, in the interface language.
 void CollectLeftSaveFolders(QStringList& lines) {
-    constexpr int32_t kStrJournalRefused = 830, kStrLeftAsItIs = 831, kStrLockRefused = 832;
+    constexpr int32_t kStrJournalRefused = 830, kStrLeftAsItIs = 831, kStrLockRefused = 832,
+                      kStrSaveLockRefused = 870;
     const int32_t count = QOR_engine_get_number_of_left_save_folders();
     for (int32_t i = 0; i < count; ++i) {
         char folder[4096] = {};
         const int32_t kind = QOR_engine_get_left_save_folder(i, folder, static_cast<int32_t>(sizeof folder));
         const int32_t text = kind == QOR_LEFT_SAVE_JOURNAL_REFUSED       ? kStrJournalRefused
                              : kind == QOR_LEFT_WORK_FOLDER_LOCK_REFUSED ? kStrLockRefused
+                             : kind == QOR_LEFT_SAVE_LOCK_REFUSED        ? kStrSaveLockRefused
                                                                          : kStrLeftAsItIs;
         lines << ViewerString(text).arg(QString::fromLocal8Bit(folder));
     }
@@ -82,7 +85,14 @@ void ViewerWindow::OpenWorld(const QString& worldFile) {
     CollectLeftSaveFolders(left);
     notice_ = left.join(QLatin1Char('\n'));
     if (QOR_engine_load_world(path.constData(), "", bitmaps.constData(), kLoadMode) == -1) {
-        problem_ = ViewerString(kStrViewerWorldNotOpened) + LastEngineLine();
+        // A file that cannot be opened is said why in the interface language, as the editor says
+        // it; what the engine refused in the file, in its own words.
+        constexpr int32_t kStrFileNotOpened = 871;
+        const QString why = ReadReason(file.absoluteFilePath(), ViewerString);
+        problem_ = ViewerString(kStrViewerWorldNotOpened) +
+                   (why.isEmpty() ? LastEngineLine()
+                                  : ViewerString(kStrFileNotOpened)
+                                        .arg(QDir::toNativeSeparators(file.absoluteFilePath()), why));
         return;
     }
     opened_ = true;

@@ -16,8 +16,9 @@ public:
     explicit ViewerWindow(const QString& worldFile, QWidget* parent = nullptr);
     ~ViewerWindow() override;
 
-    // Whether the world opened; otherwise the window shows why not.
+    // Whether the world opened; otherwise the window shows why not (Problem).
     bool WorldOpened() const { return opened_; }
+    const QString& Problem() const { return problem_; }
     // What killed saves left in the world's folder that was not taken back, shown over the world
     // until the user moves; empty when nothing was.
     const QString& Notice() const { return notice_; }

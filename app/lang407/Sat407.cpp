@@ -683,6 +683,14 @@ constexpr auto kTexts = std::to_array<Entry>({
     {860,
      "Dieser Wert wird abgelehnt: Wo er die Auswahl hinsetzt oder in der Größe, die er ihr gibt, sind die "
      "Koordinaten der Welt zu grob, um ihre Form zu halten; sie ginge verloren. Es wurde nichts geändert."},
+    {870,
+     "Ein abgebrochenes Speichern hat seinen Ordner %1 mit einer Sperrdatei hinterlassen, die keine "
+     "gewöhnliche Datei ist; der Ordner wurde daher nicht geöffnet und das Speichern nicht zurückgenommen. "
+     "Er bleibt, wie er ist, mit den alten Dateien, die er aufbewahrt; die Welt kann einen Teil dieses "
+     "Speicherns enthalten."},
+    {871, "Die Datei kann nicht geöffnet werden: %1: %2"},
+    {872, "es ist ein Ordner, keine Datei"},
+    {873, "es ist keine gewöhnliche Datei"},
     {880, "Sie wurde auch bei ihrer Prüfung davor nicht fertig und wird deshalb erst wieder geprüft, wenn "
           "sich die Datei ändert."},
     {900, "Für %1 der %2 Polygone wurden keine Lichtkarten berechnet:"},

@@ -24,6 +24,8 @@ namespace {
 const QString kPrefix = QStringLiteral(".kestrom-save-");
 const QString kJournalName = QStringLiteral("journal");
 const QString kOldFolder = QStringLiteral("old");
+// A copy onto another file system is made under its name and this, then renamed.
+const QString kPartial = QStringLiteral(".part");
 
 SaveJournal::StepHook stepHook = nullptr;
 
@@ -31,19 +33,61 @@ qint64 Modified(const QFileInfo& info) {
     return info.lastModified().toMSecsSinceEpoch();
 }
 
+// A copy of `from` that takes the name `to` only when complete; false with the system's reason
+// (a full disk, say) when it could not be made, and nothing left of it. Written unbuffered, so
+// that the write that fails says why (a copy through buffers loses the cause of a short write).
+bool CopyWhole(const QString& from, const QString& to, std::string& why) {
+    constexpr qint64 kStep = qint64{1} << 20;
+    const QString part = to + kPartial;
+    QFile in(from);
+    QFile out(part);
+    bool copied = in.open(QIODevice::ReadOnly);
+    if (!copied)
+        why = in.errorString().toStdString();
+    else if (!(copied = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)))
+        why = out.errorString().toStdString();
+    QByteArray bytes;
+    while (copied && !in.atEnd()) {
+        bytes = in.read(kStep);
+        if (bytes.isEmpty() && in.error() != QFileDevice::NoError) {
+            why = in.errorString().toStdString();
+            copied = false;
+        }
+        for (qint64 at = 0; copied && at < bytes.size();) {
+            const qint64 n = out.write(bytes.constData() + at, bytes.size() - at);
+            if (n <= 0) {
+                why = out.errorString().toStdString();
+                copied = false;
+            }
+            at += n;
+        }
+    }
+    if (copied) {
+        out.close();
+        copied = out.error() == QFileDevice::NoError && out.setPermissions(in.permissions());
+        if (!copied)
+            why = out.errorString().toStdString();
+    }
+    std::error_code ec;
+    if (copied) {
+        std::filesystem::rename(FileNames::Native(part), FileNames::Native(to), ec);
+        if (ec)
+            why = ec.message();
+    }
+    if (!copied || ec) {
+        out.close();
+        QFile::remove(part);
+        return false;
+    }
+    return true;
+}
+
 // A second name for the old file's contents: a hard link costs nothing; where none can be made, a
-// copy, which takes its name only when complete.
-bool KeepAside(const QString& from, const QString& to) {
+// copy.
+bool KeepAside(const QString& from, const QString& to, std::string& why) {
     std::error_code ec;
     std::filesystem::create_hard_link(FileNames::Native(from), FileNames::Native(to), ec);
-    if (!ec)
-        return true;
-    const QString part = to + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(from, part))
-        return false;
-    std::filesystem::rename(FileNames::Native(part), FileNames::Native(to), ec);
-    return !ec;
+    return !ec || CopyWhole(from, to, why);
 }
 
 // The bytes of a journal, when it is a plain file that can be read whole.
@@ -212,16 +256,13 @@ bool SaveJournal::Adopt(const QString& file, const std::string& name, std::strin
     if (ec == std::errc::cross_device_link) {
         // The new file goes onto the file system of the one it replaces, where a rename puts it
         // in place in one step; a copy there first.
-        const QString part = to + QStringLiteral(".part");
-        QFile::remove(part);
-        if (!QFile::copy(file, part)) {
-            error = "cannot copy " + file.toStdString() + " to " + to.toStdString();
-            QFile::remove(part);
+        std::string why;
+        if (!CopyWhole(file, to, why)) {
+            error = "cannot copy " + file.toStdString() + " to " + to.toStdString() + ": " + why;
             return false;
         }
-        std::filesystem::rename(FileNames::Native(part), FileNames::Native(to), ec);
-        if (!ec)
-            QFile::remove(file);
+        ec.clear();
+        QFile::remove(file);
     }
     if (ec) {
         error = "cannot move " + file.toStdString() + " to " + to.toStdString() + ": " + ec.message();
@@ -288,8 +329,9 @@ bool SaveJournal::Replace(std::string& error) {
             Restore();
             return false;
         }
-        if (*m.existed && !KeepAside(target, m.kept)) {
-            error = "cannot keep the old " + target.toStdString() + " aside";
+        std::string why;
+        if (*m.existed && !KeepAside(target, m.kept, why)) {
+            error = "cannot keep the old " + target.toStdString() + " aside: " + why;
             Restore();
             return false;
         }
@@ -316,7 +358,7 @@ void SaveJournal::Commit() {
 }
 
 void SaveJournal::Restore() {
-    if (stage_ && !RollBack(moves_, QFileInfo(world_).absolutePath())) {
+    if (stage_ && !RollBack(moves_, QFileInfo(world_).absolutePath(), false)) {
         // An old file that could not be put back stays where it is kept, with the journal, and
         // the next load or save of the folder tries again.
         QFile::remove(WorldStagePath());
@@ -338,11 +380,18 @@ void SaveJournal::Clear() {
 
 void SaveJournal::Discard(LockedFolder& stage, QStringList filesFolders) {
     filesFolders << WorldFolderOf(stage.Path());
-    for (const QString& folder : filesFolders) {
-        QFile::remove(WorldStagePathOf(stage.Path(), folder));
-        QFile::remove(KeptWorldPathOf(stage.Path(), folder));
-    }
+    for (const QString& folder : filesFolders)
+        for (const QString& own : OwnFilesBeside(stage.Path(), folder))
+            QFile::remove(own);
     stage.Remove();
+}
+
+QStringList SaveJournal::OwnFilesBeside(const QString& stageFolder, const QString& filesFolder) {
+    // Each is named after the save's folder, whose unique name the save held locked: no other
+    // file has such a name. A copy onto another file system is made under ".part" first.
+    const QString world = WorldStagePathOf(stageFolder, filesFolder);
+    const QString kept = KeptWorldPathOf(stageFolder, filesFolder);
+    return {world, world + kPartial, kept, kept + kPartial};
 }
 
 QStringList SaveJournal::LinkedFilesFolders(const QString& worldFolder) {
@@ -391,7 +440,17 @@ bool SaveJournal::Replayable(const std::vector<Move>& moves, std::string& refuse
     return true;
 }
 
-bool SaveJournal::RollBack(const std::vector<Move>& moves, const QString& worldFolder) {
+QString SaveJournal::StandingOutside(const std::vector<Move>& moves, const QString& worldFolder) {
+    for (const Move& m : moves) {
+        const QString target = Target(m);
+        if (m.world && QFileInfo(target).absolutePath() != worldFolder && !QFileInfo::exists(m.from) &&
+            Ours(m, target) && !QFileInfo::exists(m.kept))
+            return target;
+    }
+    return QString();
+}
+
+bool SaveJournal::RollBack(const std::vector<Move>& moves, const QString& worldFolder, bool recovering) {
     bool allBack = true;
     for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
         std::error_code ec;
@@ -417,7 +476,10 @@ bool SaveJournal::RollBack(const std::vector<Move>& moves, const QString& worldF
                                      " could not be put back (" + ec.message() + "); it is kept as " +
                                      QDir::toNativeSeparators(it->kept).toStdString());
             }
-        } else if (ours && it->existed == false) {
+        } else if (ours && it->existed == false &&
+                   (!recovering || !it->world || target.absolutePath() == worldFolder)) {
+            // A recovery never removes a file outside the world's folder (StandingOutside); a save
+            // that fails removes the one it made there.
             std::filesystem::remove(FileNames::Native(to), ec);
         } else if (ours) {
             // Its old file is not kept (Replayable refuses such a journal before anything moves).
@@ -557,7 +619,12 @@ std::vector<SaveJournal::Left> SaveJournal::Recover(const QString& bitmapsFolder
             continue; // a save still running
         if (!folder) {
             // Not what a save makes, and never opened.
-            leave(stage, claim == LockedFolder::Refusal::Link ? Left::NotTakenBack : Left::Refused,
+            const bool lock =
+                claim == LockedFolder::Refusal::LockNotPlain || claim == LockedFolder::Refusal::LockTooLarge;
+            leave(stage,
+                  claim == LockedFolder::Refusal::Link ? Left::NotTakenBack
+                  : lock                               ? Left::SaveLockRefused
+                                                       : Left::Refused,
                   LockedFolder::Reason(claim));
             continue;
         }
@@ -569,9 +636,23 @@ std::vector<SaveJournal::Left> SaveJournal::Recover(const QString& bitmapsFolder
             leave(stage, Left::Refused, refused);
             continue;
         }
-        if (journal == Journal::Read && !RollBack(moves, QFileInfo(bitmapsFolder).absolutePath()))
+        const QString worldFolder = QFileInfo(bitmapsFolder).absolutePath();
+        if (const QString outside =
+                journal == Journal::Read ? StandingOutside(moves, worldFolder) : QString();
+            !outside.isEmpty()) {
+            // Its journal says the save made that file, but a journal comes with the folder: whatever
+            // it says, no file outside the world's folder is removed, and that one may be the world's
+            // only copy. The save stands instead, whole: its world file is the last file it puts in
+            // place, so every bitmap is in place too.
+            EngineLog::Get().Add("the save folder " + QDir::toNativeSeparators(stage).toStdString() +
+                                 " is not taken back: its world file " +
+                                 QDir::toNativeSeparators(outside).toStdString() +
+                                 " lies outside the world's folder, where no old file is kept; the save "
+                                 "stands");
+        } else if (journal == Journal::Read && !RollBack(moves, worldFolder, true)) {
             continue; // what could not be put back stays kept, and its journal with it
-        QStringList filesFolders = LinkedFilesFolders(QFileInfo(bitmapsFolder).absolutePath());
+        }
+        QStringList filesFolders = LinkedFilesFolders(worldFolder);
         for (const Move& m : moves)
             if (m.world && !filesFolders.contains(QFileInfo(m.from).absolutePath()))
                 filesFolders << QFileInfo(m.from).absolutePath();

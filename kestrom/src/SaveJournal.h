@@ -38,6 +38,7 @@ public:
             Refused = QOR_LEFT_SAVE_JOURNAL_REFUSED,
             NotTakenBack = QOR_LEFT_SAVE_NOT_TAKEN_BACK,
             LockRefused = QOR_LEFT_WORK_FOLDER_LOCK_REFUSED,
+            SaveLockRefused = QOR_LEFT_SAVE_LOCK_REFUSED,
         };
         QString folder; // in native separators
         Kind kind = Refused;
@@ -108,6 +109,9 @@ private:
     // Removes a save folder with the world file it wrote and the old one it kept beside it, in
     // the world's folder or one of `filesFolders`.
     static void Discard(LockedFolder& stage, QStringList filesFolders);
+    // The files a save folder's save writes beside the file it replaces, in `filesFolder`: the new
+    // world file, the old one kept, and their copies being made.
+    static QStringList OwnFilesBeside(const QString& stageFolder, const QString& filesFolder);
     // The file a save of the world file `place` replaces: where it leads when it is a link.
     static QString RealTarget(const QString& place);
     // The folder of that file.
@@ -125,7 +129,11 @@ private:
     // Whether the target is still the new file the move put there.
     static bool Ours(const Move& m, const QString& target);
     // False when an old file could not be put back: it then stays kept, and the log says where.
-    static bool RollBack(const std::vector<Move>& moves, const QString& worldFolder);
+    // `recovering`: the moves are a journal's, which came with the folder.
+    static bool RollBack(const std::vector<Move>& moves, const QString& worldFolder, bool recovering);
+    // A new world file a journal's save put where the world's link leads out of its folder, with
+    // no old file kept there: "" when there is none.
+    static QString StandingOutside(const std::vector<Move>& moves, const QString& worldFolder);
     // Whether every move can be undone without losing a file: false (with `refused` saying why)
     // when a new file stands where an old one was and that old one is not kept.
     static bool Replayable(const std::vector<Move>& moves, std::string& refused);

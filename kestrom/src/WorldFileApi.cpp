@@ -429,9 +429,11 @@ int32_t QOR_engine_recover_saves(const char* file, char* buffer, int32_t size) {
     const QString path = FileNames::FromEngine(file);
     leftSaveFolders =
         path.isEmpty() ? std::vector<SaveJournal::Left>() : SaveJournal::Recover(BitmapsFolderBeside(path));
+    // A save that was not taken back: its journal refused, or its folder never opened.
     const auto refused =
-        std::find_if(leftSaveFolders.begin(), leftSaveFolders.end(),
-                     [](const SaveJournal::Left& l) { return l.kind == SaveJournal::Left::Refused; });
+        std::find_if(leftSaveFolders.begin(), leftSaveFolders.end(), [](const SaveJournal::Left& l) {
+            return l.kind == SaveJournal::Left::Refused || l.kind == SaveJournal::Left::SaveLockRefused;
+        });
     if (buffer && size > 0)
         CopyName(refused == leftSaveFolders.end() ? std::string() : refused->folder.toStdString(), buffer,
                  size);

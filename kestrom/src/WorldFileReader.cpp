@@ -861,11 +861,19 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
     return ParseChunks(chunks, parser, image, error);
 }
 
-bool WorldFileReader::BitmapFileNames(const FileRead& read, uint64_t size, std::vector<std::string>& names) {
+bool WorldFileReader::BitmapFileNames(const FileRead& read, uint64_t size, std::vector<std::string>& names,
+                                      uint32_t* saveFlags) {
     names.clear();
     uint8_t head[wf::kHeaderBytes];
     if (size < wf::kHeaderBytes || !read(0, wf::kHeaderBytes, head) || !Recognises(head, wf::kHeaderBytes))
         return false;
+    if (saveFlags) {
+        WorldImage image;
+        std::string refused;
+        if (!ReadHeader(head, image, refused))
+            return false;
+        *saveFlags = image.saveFlags;
+    }
     // No save writes a bitmaps chunk near this size: a larger one is not read.
     constexpr uint64_t kMostBitmapBytes = uint64_t{64} << 20;
     std::string error;

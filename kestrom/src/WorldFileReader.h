@@ -36,9 +36,11 @@ public:
     // that stay in the cache instead of being mapped, whose fresh pages cost more to touch than to read.
     static bool ReadFrom(const FileRead& read, uint64_t size, WorldImage& image, std::string& error);
     // The bitmap file names a world file of `size` bytes read through `read` names (its chunk
-    // BMPS), each once, without reading the rest: false for a file that is not a world file of
-    // this engine or whose chunks or bitmap records are not whole.
-    static bool BitmapFileNames(const FileRead& read, uint64_t size, std::vector<std::string>& names);
+    // BMPS), each once, without reading the rest, and the flags it was saved with when
+    // `saveFlags` is given: false for a file that is not a world file of this engine or whose
+    // chunks or bitmap records are not whole.
+    static bool BitmapFileNames(const FileRead& read, uint64_t size, std::vector<std::string>& names,
+                                uint32_t* saveFlags = nullptr);
     // One of the image's point records, as the file holds it.
     static void DecodePoint(const uint8_t* record, Point& point, Normal3& normal);
 };

@@ -3,7 +3,6 @@
 #include "AnimationStore.h"
 #include "BitmapFiles.h"
 #include "BitmapStore.h"
-#include "BmpEncoder.h"
 #include "ByteSink.h"
 #include "FileNames.h"
 #include "LightMapper.h"
@@ -23,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -194,9 +194,16 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
 
 // Which names of a world's bitmaps folder a save may write its pictures under. The folder may be
 // shared: other worlds saved beside this one and the user's own pictures (those a .x file found
-// there) live in it too. A file there is replaced only when the world being replaced names it (the
-// old world file at the target) or it holds the very bytes the save writes; any other file of the
-// name stays as it is.
+// there) live in it too. A file there is rewritten only when it is the replaced world's own: the
+// old world file at the target names it, was saved with its bitmap files, and no other world file
+// of the folder names it. Any other file of the name stays as it is, and the picture takes a free
+// name.
+//
+// A file that merely holds the bytes a save would write is not taken either: the world naming it
+// would share it with another world or with the user, and nothing on the disk tells a later save
+// of either one that the file is shared (a user's picture is named by no world file), so that save
+// would rewrite it under the other's feet. Worlds of earlier versions did take such files; the
+// look at the folder's other world files keeps their shared files too.
 class BitmapsFolderNames {
 public:
     // An empty target: no folder to look at, every name may be written.
@@ -204,6 +211,7 @@ public:
         if (target.isEmpty())
             return;
         const QFileInfo world(target);
+        world_ = world.absoluteFilePath();
         folder_ = world.absoluteDir().filePath(QStringLiteral("bitmaps"));
         const QStringList present =
             QDir(folder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
@@ -211,42 +219,70 @@ public:
             present_[name.toLower()].push_back(name);
         if (present_.empty())
             return;
-        // What the old world file names (a link is read where it leads, as the save writes there).
-        const PlainFile old(world.absoluteFilePath(), PlainFile::Links::Follow);
-        std::vector<std::string> named;
-        if (old.IsOpen() &&
-            WorldFileReader::BitmapFileNames(
-                [&old](uint64_t at, size_t n, uint8_t* out) { return old.ReadAt(at, n, out); },
-                static_cast<uint64_t>(old.Size()), named))
-            for (const std::string& name : named)
-                owned_.insert(QString::fromStdString(name).toLower());
+        // What the old world file names (a link is read where it leads, as the save writes there);
+        // a world saved without its bitmap files named pictures it did not write.
+        uint32_t flags = 0;
+        if (NamesOf(world_, owned_, &flags) && !(flags & wf::kSaveBitmapFiles))
+            owned_.clear();
     }
 
     // Whether the picture may be written as `file`: no file of that name (in any letter case) is
-    // there, or each one is the old world's own or holds the same bytes.
-    bool MayWrite(const std::string& file, const BitmapPixels& pixels) const {
+    // there, or each one is the replaced world's own plain file.
+    bool MayWrite(const std::string& file) const {
         const auto it = present_.find(QString::fromStdString(file).toLower());
         if (it == present_.end())
             return true;
-        QByteArray bytes;
         for (const QString& name : it->second) {
-            const QString path = QDir(folder_).filePath(name);
-            if (owned_.count(name.toLower()) != 0 && QFileInfo(path).isFile())
-                continue;
-            if (bytes.isEmpty())
-                bytes = BmpEncoder::Palette(pixels);
-            PlainFile there(path, PlainFile::Links::Refuse, bytes.size());
-            QByteArray held;
-            if (!there.IsOpen() || there.Size() != bytes.size() || !there.ReadWhole(held) || held != bytes)
+            std::error_code ec;
+            const auto kind =
+                std::filesystem::symlink_status(FileNames::Native(QDir(folder_).filePath(name)), ec).type();
+            if (owned_.count(name.toLower()) == 0 || kind != std::filesystem::file_type::regular ||
+                OthersNames().count(name.toLower()) != 0)
                 return false;
         }
         return true;
     }
 
 private:
-    QString folder_;
+    // The bitmap file names (in lower case) of the world file at `path`, where a link leads; false
+    // for anything that is no world file of this engine.
+    static bool NamesOf(const QString& path, std::set<QString>& names, uint32_t* flags = nullptr) {
+        const PlainFile file(path, PlainFile::Links::Follow);
+        std::vector<std::string> named;
+        if (!file.IsOpen() ||
+            !WorldFileReader::BitmapFileNames(
+                [&file](uint64_t at, size_t n, uint8_t* out) { return file.ReadAt(at, n, out); },
+                static_cast<uint64_t>(file.Size()), named, flags))
+            return false;
+        for (const std::string& name : named)
+            names.insert(QString::fromStdString(name).toLower());
+        return true;
+    }
+
+    // What every other world file of the world's folder names, read once when first asked: a
+    // save names a file of the folder only after finding it the replaced world's own.
+    const std::set<QString>& OthersNames() const {
+        if (others_)
+            return *others_;
+        others_.emplace();
+        const QFileInfoList files = QFileInfo(world_).absoluteDir().entryInfoList(
+            QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo& other : files) {
+            std::error_code ec;
+            // The world file itself, under its name or another (a link, a hard link), is no other.
+            if (other.absoluteFilePath() == world_ ||
+                std::filesystem::equivalent(FileNames::Native(other.absoluteFilePath()),
+                                            FileNames::Native(world_), ec))
+                continue;
+            NamesOf(other.absoluteFilePath(), *others_);
+        }
+        return *others_;
+    }
+
+    QString world_, folder_;
     std::map<QString, std::vector<QString>> present_; // by the name in lower case
     std::set<QString> owned_;                         // in lower case
+    mutable std::optional<std::set<QString>> others_; // in lower case
 };
 
 // A plain, unique file name per distinct picture: bitmaps that differ only in their transparent
@@ -278,7 +314,7 @@ void NameBitmapFiles(Selection& s, const BitmapsFolderNames& folder) {
                 });
             };
             file = stem + ".bmp";
-            for (int k = 2; taken(file) || !folder.MayWrite(file, *b.pixels); ++k)
+            for (int k = 2; taken(file) || !folder.MayWrite(file); ++k)
                 file = stem + "_" + std::to_string(k) + ".bmp";
             written.push_back({file, b.pixels.get()});
         }
@@ -940,9 +976,12 @@ bool SaveWithBitmaps(const QString& path, const Selection& s, int32_t flags, std
     }
     FileWriter writer(World::Get(), s, flags);
     const bool written = writer.Write(file) && file.error() == QFileDevice::NoError;
+    // The cause of a failed write, taken before the close that forgets it (a full disk, say).
+    const QString failed = written ? QString() : file.errorString();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
-        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+        error = "cannot write " + path.toStdString() + ": " +
+                (written ? file.errorString() : failed).toStdString();
         return false;
     }
     std::vector<std::string> done;
@@ -986,20 +1025,22 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
             return false;
         }
     }
+    // A save of the folder that was killed is taken back first: it must never be taken back later,
+    // over this one, and the bitmap files are named by the folder as it stands without it.
+    const QString goingTo = namesFor.isEmpty() ? path : namesFor;
+    SaveJournal::Recover(target.absoluteDir().filePath(QStringLiteral("bitmaps")));
+    if (goingTo != path)
+        SaveJournal::Recover(QFileInfo(goingTo).absoluteDir().filePath(QStringLiteral("bitmaps")));
     Selection s;
     Select(w, root, flags, s);
     // The bitmap files are named by what they would replace where the world is going; a save
     // that writes none names them as before.
-    NameBitmapFiles(s, BitmapsFolderNames((flags & wf::kSaveBitmapFiles) && !s.bitmaps.empty()
-                                              ? (namesFor.isEmpty() ? path : namesFor)
-                                              : QString()));
+    NameBitmapFiles(
+        s, BitmapsFolderNames((flags & wf::kSaveBitmapFiles) && !s.bitmaps.empty() ? goingTo : QString()));
 
     // Everything is written aside first; the old files are replaced only once all of it is.
     if ((flags & wf::kSaveBitmapFiles) && !s.bitmaps.empty())
         return SaveWithBitmaps(path, s, flags, error);
-    // A save of the folder that was killed is taken back first, here too: it must never be
-    // taken back later, over this one.
-    SaveJournal::Recover(target.absoluteDir().filePath(QStringLiteral("bitmaps")));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();

@@ -42,6 +42,7 @@ TEST_F(SystemReasonTest, CommonReasonsAreSaidInTheInterfaceLanguageOnly) {
         {EXDEV, "the file is on another disk", "die Datei liegt auf einem anderen Datenträger"},
         {EBUSY, "the file or folder is in use", "die Datei oder der Ordner wird gerade verwendet"},
         {ETXTBSY, "the file or folder is in use", "die Datei oder der Ordner wird gerade verwendet"},
+        {EISDIR, "it is a folder, not a file", "es ist ein Ordner, keine Datei"},
     };
     for (const int language : {409, 407}) {
         SetAppLCID(language);

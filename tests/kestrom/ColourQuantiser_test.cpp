@@ -642,3 +642,45 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ColourQuantiserPatches,
                                            PatchCase{"TooManyColours1000", 1000, 7.6962},
                                            PatchCase{"Sampled2048", 2048, 7.8946}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A patch of one colour amid noise over the whole colour cube: the cuts give it an entry with the
+// noise around it, whose mean lies well off its colour, so only the entry kept for such a patch
+// keeps it, over the picture's own colours, too many colours for them and a large picture's sample.
+namespace {
+
+class ColourQuantiserPatchInNoise : public ::testing::TestWithParam<int> {};
+
+} // namespace
+
+TEST_P(ColourQuantiserPatchInNoise, KeepsItsColour) {
+    const int side = GetParam();
+    const int patch = static_cast<int>(std::ceil(std::sqrt(side * static_cast<double>(side) / 1000)));
+    Picture p;
+    p.width = p.height = side;
+    uint32_t seed = 12345;
+    for (int i = 0; i < side * side; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        p.pixels.push_back((seed >> 8) & 0xFFFFFFu);
+    }
+    const uint32_t grey = Rgb(128, 128, 128);
+    for (int y = 0; y < patch; ++y)
+        for (int x = 0; x < patch; ++x)
+            p.pixels[static_cast<size_t>(side / 2 + y) * side + side / 2 + x] = grey;
+    std::vector<uint32_t> palette;
+    std::vector<uint8_t> indices;
+    ColourQuantiser::Quantise(p.pixels.data(), p.pixels.size(), palette, indices);
+    ASSERT_EQ(p.pixels.size(), indices.size());
+    for (int y = 0; y < patch; ++y)
+        for (int x = 0; x < patch; ++x) {
+            const uint8_t index = indices[static_cast<size_t>(side / 2 + y) * side + side / 2 + x];
+            ASSERT_LT(index, palette.size());
+            EXPECT_EQ(grey, palette[index]) << x << ", " << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ColourQuantiserPatchInNoise, ::testing::Values(64, 1000, 2048),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return i.param == 64     ? std::string("OwnColours64")
+                                    : i.param == 1000 ? std::string("TooManyColours1000")
+                                                      : std::string("Sampled2048");
+                         });

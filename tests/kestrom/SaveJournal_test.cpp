@@ -18,6 +18,7 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -561,7 +562,7 @@ struct DamagedFolder {
     // `level`; returns the folder that must be left and said, or "" when this system cannot make
     // the case.
     QString (*damage)(const QString& stage, const QString& level);
-    int32_t kind;     // as QOR_engine_get_left_save_folder says it
+    int32_t kind;     // as QOR_engine_get_left_save_folder says it (4: a save folder's lock refused)
     int32_t polygons; // the world that opens: 2 the old, 3 the new
 };
 
@@ -629,8 +630,9 @@ TEST_P(DamagedSaves, AreLeftAsTheyAreAndSaidWhileTheWorldOpensAndSavesWithoutWai
         [&] {
             QOR_engine_close();
             char folder[4096] = {};
+            // A save not taken back (its journal refused, its folder never opened) is answered 0.
             if (QOR_engine_recover_saves(world.constData(), folder, sizeof folder) !=
-                (GetParam().kind == 1 ? 0 : 1))
+                (GetParam().kind == 1 || GetParam().kind == 4 ? 0 : 1))
                 return 100;
             if (QOR_engine_get_number_of_left_save_folders() != 1)
                 return 101;
@@ -724,11 +726,11 @@ INSTANTIATE_TEST_SUITE_P(
             [](const QString& stage, const QString&) { return Replaced(stage, "journal", EndlessDevice); }, 1,
             2},
         DamagedFolder{"LockIsAFifo", 5,
-                      [](const QString& stage, const QString&) { return Replaced(stage, ".lock", Fifo); }, 1,
+                      [](const QString& stage, const QString&) { return Replaced(stage, ".lock", Fifo); }, 4,
                       2},
         DamagedFolder{
             "LockLeadsToDevZero", 5,
-            [](const QString& stage, const QString&) { return Replaced(stage, ".lock", EndlessDevice); }, 1,
+            [](const QString& stage, const QString&) { return Replaced(stage, ".lock", EndlessDevice); }, 4,
             2},
         // A link is never followed, even to a small plain file a lock could be.
         DamagedFolder{"LockIsALinkToASmallPlainFile", 5,
@@ -739,7 +741,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                 [&file](const QString& p) { return QFile::link(file, p); })
                                      : QString();
                       },
-                      1, 2},
+                      4, 2},
         // Killed with every new file in place, the journal not yet gone: the old world file is
         // not kept, so the new one stands and opens whole.
         DamagedFolder{"KeptWorldFileRemoved", 7,
@@ -792,5 +794,154 @@ TEST(WorldSaveFolder, ASaveIntoAFolderThatDoesNotExistMakesItWithOrWithoutPictur
         EXPECT_TRUE(QFileInfo(world).isFile());
         EXPECT_EQ(pictures, QFileInfo(dir.filePath(QStringLiteral("missing/bitmaps/wood.bmp"))).isFile());
     }
+    QOR_engine_close();
+}
+
+namespace {
+
+// A world whose file is a link leading out of its folder, into the folder "store" beside it (or
+// onto another file system), saved whole with a picture: what a killed save of it leaves there is
+// made by hand below, as the kill left it.
+class LinkedWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QOR_engine_close();
+        ASSERT_TRUE(QDir().mkpath(Path("art")));
+        Picture(Path("art/wood.bmp"), qRgb(150, 90, 40));
+        const int32_t g = QOR_group_create("yard");
+        TexturedQuad(g, QOR_bitmap_load(QFile::encodeName(Path("art/wood.bmp")).constData(), -1), 0);
+        ASSERT_TRUE(QDir().mkpath(Path("level")));
+        ASSERT_TRUE(QDir().mkpath(Store()));
+        ASSERT_TRUE(QFile::link(StoredWorld(), Path("level/level.wld")));
+        ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, 4611)) << LastLine();
+        ASSERT_TRUE(QFileInfo(StoredWorld()).isFile());
+        stored = Take(Store());
+    }
+    void TearDown() override { QOR_engine_close(); }
+
+    QString Path(const char* relative) const { return dir.filePath(QString::fromLatin1(relative)); }
+    QByteArray World() const { return QFile::encodeName(Path("level/level.wld")); }
+    virtual QString Store() const { return Path("store"); }
+    QString StoredWorld() const { return QDir(Store()).filePath(QStringLiteral("level.wld")); }
+    QString Stage() const { return Path("level/bitmaps/.kestrom-save-Ab12Cd"); }
+
+    bool Opens() {
+        QOR_engine_close();
+        return QOR_engine_load_world(World().constData(), "", "", 4) == 1 &&
+               QOR_group_get_number_of_polygons(0) == 1;
+    }
+
+    QTemporaryDir dir;
+    Snapshot stored; // the folder the link leads into, as the save left it
+};
+
+} // namespace
+
+// A journal comes with the world's folder: whatever its world move says (here that the save made
+// the file the link leads to, where no old file was, with the kept copy of the old one gone),
+// recovery never removes a file outside the world's folder and its bitmaps. The save it lists
+// stands whole, and the world opens.
+TEST_F(LinkedWorld, AJournalNeverMakesRecoveryRemoveTheFileTheLinkLeadsTo) {
+    ASSERT_TRUE(QDir().mkpath(Stage() + QStringLiteral("/old")));
+    const QFileInfo target(StoredWorld());
+    const QDir stage(Stage());
+    const QJsonObject move{
+        {QStringLiteral("from"),
+         stage.relativeFilePath(QDir(Store()).filePath(QStringLiteral(".kestrom-save-Ab12Cd.world")))},
+        {QStringLiteral("to"), stage.relativeFilePath(Path("level/level.wld"))},
+        {QStringLiteral("kept"),
+         stage.relativeFilePath(QDir(Store()).filePath(QStringLiteral(".kestrom-save-Ab12Cd.old")))},
+        {QStringLiteral("size"), target.size()},
+        {QStringLiteral("modified"), target.lastModified().toMSecsSinceEpoch()},
+        {QStringLiteral("existed"), false}};
+    WriteBytes(stage.filePath(QStringLiteral("journal")),
+               QJsonDocument(QJsonObject{{QStringLiteral("moves"), QJsonArray{move}}}).toJson());
+
+    EXPECT_TRUE(Opens()) << LastLine();
+    EXPECT_EQ(stored, Take(Store())) << Listing(Take(Store()));
+    EXPECT_FALSE(QFileInfo::exists(Stage()));
+}
+
+namespace {
+
+// A save killed while it copied the new world file (or the old one it keeps) onto the disk the
+// world's link leads to leaves the part it copied there, named after its folder: the save's own,
+// which the next open of the world takes away with the folder.
+struct CutCopy {
+    const char* name;
+    const char* part; // named after the save's folder
+};
+
+void PrintTo(const CutCopy& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KilledCopyOntoTheLinksDisk : public LinkedWorld, public ::testing::WithParamInterface<CutCopy> {
+protected:
+    void SetUp() override {
+        if (!other.Found())
+            GTEST_SKIP() << other.Reason();
+        LinkedWorld::SetUp();
+    }
+    QString Store() const override { return QDir(other.Path()).filePath(QStringLiteral("store")); }
+
+    OtherFileSystem other{QDir::tempPath()};
+};
+
+} // namespace
+
+TEST_P(KilledCopyOntoTheLinksDisk, LeavesNothingThereOnceTheWorldIsOpened) {
+    // The save's folder as the kill left it (its lock is nobody's): a new bitmap handed over, no
+    // journal yet; and half a world file on the other disk.
+    ASSERT_TRUE(QDir().mkpath(Stage() + QStringLiteral("/old")));
+    WriteBytes(Stage() + QStringLiteral("/wood.bmp"), "a new picture");
+    WriteBytes(QDir(Store()).filePath(QString::fromLatin1(GetParam().part)), "half a world");
+
+    EXPECT_TRUE(Opens()) << LastLine();
+    EXPECT_EQ(stored, Take(Store())) << Listing(Take(Store()));
+    EXPECT_FALSE(QFileInfo::exists(Stage()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, KilledCopyOntoTheLinksDisk,
+                         ::testing::Values(CutCopy{"TheNewWorldFile", ".kestrom-save-Ab12Cd.world.part"},
+                                           CutCopy{"TheOldWorldFileKept", ".kestrom-save-Ab12Cd.old.part"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A linked world's save that fails on the full disk its link leads to says so: the copy there
+// gives its reason, through the engine's own save and through a journal a program fills, and
+// nothing of the save is left on that disk.
+TEST(SaveOntoAFullDisk, ThroughAWorldsLinkSaysTheDiskIsFull) {
+    SmallDisk disk(1 << 20);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Reason();
+    QTemporaryDir dir;
+    QOR_engine_close();
+    Picture(dir.filePath(QStringLiteral("wood.bmp")), qRgb(150, 90, 40));
+    const int32_t g = QOR_group_create("yard");
+    TexturedQuad(
+        g, QOR_bitmap_load(QFile::encodeName(dir.filePath(QStringLiteral("wood.bmp"))).constData(), -1), 0);
+    for (int k = 1; k < 200; ++k)
+        TexturedQuad(g, 0, k);
+    const QString elsewhere = QDir(disk.Path()).filePath(QStringLiteral("level.wld"));
+    WriteBytes(elsewhere, "the old world");
+    const QString folder = dir.filePath(QStringLiteral("level"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
+    ASSERT_TRUE(QFile::link(elsewhere, world));
+    ASSERT_TRUE(disk.LeaveFree(4096)) << disk.Free();
+    const auto before = disk.Contents();
+
+    EXPECT_EQ(0, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+    EXPECT_NE(std::string::npos, LastLine().find(std::strerror(ENOSPC))) << LastLine();
+    EXPECT_EQ(before, disk.Contents()) << LastLine();
+
+    const QString aside = dir.filePath(QStringLiteral("aside/level.wld"));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(aside).constData(), 0, 4611 & ~2));
+    ASSERT_EQ(1, QOR_engine_save_journal_open(QFile::encodeName(world).constData()));
+    EXPECT_EQ(0, QOR_engine_save_journal_add(QFile::encodeName(aside).constData(), 0));
+    EXPECT_NE(std::string::npos, LastLine().find(std::strerror(ENOSPC))) << LastLine();
+    EXPECT_EQ(1, QOR_engine_save_journal_close(0));
+    EXPECT_EQ(before, disk.Contents());
+    EXPECT_EQ(QByteArray("the old world"), Take(disk.Path()).at(QStringLiteral("level.wld")));
     QOR_engine_close();
 }

@@ -1,7 +1,8 @@
 // A world's bitmaps folder is shared: other worlds saved in the same folder, and the pictures a
-// user keeps there for a .x file, live beside the world's own. A save replaces only the files the
-// world it replaces names, or files that already hold the very bytes it writes; any other file of
-// a bitmap's name stays as it is, and the bitmap takes a free name, which its world file names.
+// user keeps there for a .x file, live beside the world's own. A save rewrites only the files the
+// world it replaces wrote for itself and no other world file names; any other file of a bitmap's
+// name stays as it is, even one that holds the very bytes the save writes, and the bitmap takes a
+// free name, which its world file names.
 #include "kestrom/kestrom.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,7 +91,7 @@ protected:
 
 } // namespace
 
-TEST_P(SharedBitmapsFolder, ASaveReplacesOnlyWhatTheReplacedWorldNamesOrTheSameBytes) {
+TEST_P(SharedBitmapsFolder, ASaveReplacesOnlyWhatTheReplacedWorldWroteForItself) {
     Picture(Path("art/new/wall.bmp"), qRgb(200, 160, 100));
     Picture(Path("art/other/wall.bmp"), qRgb(60, 60, 90));
     const QString folder = Path("level");
@@ -149,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                            0, 4611));
             },
             true, "wall.bmp"},
-        // It holds the bytes the save writes already (another world shows the same picture).
+        // It holds the bytes the save writes already (another world shows the same picture): it
+        // stays that world's alone, so that a later save of either never changes the other's.
         SharedFolderCase{
             "TheSameBytes",
             [](const QString& folder, const QString& mine, const QString&) {
@@ -159,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                            QFile::encodeName(QDir(folder).filePath(QStringLiteral("other.wld"))).constData(),
                            0, 4611));
             },
-            true, "wall.bmp"},
+            false, "wall_2.bmp"},
         // Taken in any letter case, as a loader looking without regard to case would find it.
         SharedFolderCase{"AnotherCase",
                          [](const QString& folder, const QString&, const QString& other) {
@@ -167,6 +170,217 @@ INSTANTIATE_TEST_SUITE_P(
                                         Bytes(other));
                          },
                          false, "wall_2.bmp"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Sequences of saves of several worlds into one folder, each world showing a picture named wall:
+// whatever the order (the same picture in two worlds, a picture changed and saved, a world saved
+// over another, a world file of an earlier version naming another world's file, a picture of the
+// user's of the same name or the same bytes), every world opens with the picture it was last saved
+// with and no picture of the user's changes. Gallery models follow the same rule.
+enum class Op {
+    Save,     // a world showing a wall of `colour`, made anew, saved as `world`
+    Resave,   // `world` opened, its wall's colour changed to `colour`, saved over itself
+    SaveAs,   // `from` opened and saved as `world`
+    CopyFile, // `from` copied to `world` as a file (by hand, or a world of an earlier version that
+              // named another world's file of the same bytes)
+    UserWall, // the user's own 24-bit picture of `colour` put into the bitmaps folder as `world`
+    UserSame, // the user's own picture put there as wall.bmp, of the very bytes a save of
+              // `colour` writes
+};
+
+struct Step {
+    Op op;
+    const char* world;
+    QRgb colour = 0;
+    const char* from = nullptr;
+    int32_t flags = 0; // 0: the sequence's
+};
+
+struct SaveSequence {
+    const char* name;
+    std::vector<Step> steps;
+    int32_t flags = 4611;
+    int files = -1; // how many files the bitmaps folder holds at the end; -1: not counted
+};
+
+void PrintTo(const SaveSequence& c, std::ostream* out) {
+    *out << c.name;
+}
+
+constexpr QRgb kRed = 0xffc02020, kBlue = 0xff2020c0, kGreen = 0xff20c020, kYellow = 0xffc0c020;
+
+class SavesOfOneFolder : public ::testing::TestWithParam<SaveSequence> {
+protected:
+    void TearDown() override { QOR_engine_close(); }
+
+    QString Folder() const { return dir.filePath(QStringLiteral("level")); }
+    QString WorldPath(const char* name) const { return QDir(Folder()).filePath(QString::fromLatin1(name)); }
+    QString BitmapPath(const char* name) const {
+        return QDir(Folder()).filePath(QStringLiteral("bitmaps/") + QString::fromLatin1(name));
+    }
+
+    // The picture named wall of the colour, in a folder of its own.
+    QString Wall(QRgb colour) {
+        const QString path = dir.filePath(QStringLiteral("art/%1/wall.bmp").arg(colour, 8, 16));
+        if (!QFileInfo::exists(path))
+            Picture(path, colour);
+        return path;
+    }
+
+    int32_t Flags(const Step& step) const { return step.flags != 0 ? step.flags : GetParam().flags; }
+
+    // A model saves its group, a world the whole world.
+    bool SaveWorld(const QString& path, int32_t flags) {
+        const int32_t group = (flags & 0x40) ? QOR_group_get_using_name("yard") : 0;
+        return QOR_engine_save(QFile::encodeName(path).constData(), group, flags) == 1;
+    }
+
+    bool Open(const QString& path) {
+        QOR_engine_close();
+        return QOR_engine_load_world(QFile::encodeName(path).constData(), "", "", 4) == 1;
+    }
+
+    // The colour the world's wall shows, read where it opens from.
+    QRgb Shown(const char* world) {
+        if (!Open(WorldPath(world)))
+            return 0;
+        const int32_t b =
+            QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(QOR_group_get_using_name("yard")));
+        const uint8_t* pixels = QOR_bitmap_get_memory(b);
+        uint8_t r = 0, g = 0, bl = 0;
+        if (!pixels || QOR_bitmap_index_to_rgb(b, pixels[0], &r, &g, &bl) != 1)
+            return 0;
+        return qRgb(r, g, bl);
+    }
+
+    void Run(const Step& step) {
+        const QString world = WorldPath(step.world);
+        switch (step.op) {
+        case Op::Save:
+            SquareWorld(Wall(step.colour));
+            ASSERT_TRUE(SaveWorld(world, Flags(step)));
+            break;
+        case Op::Resave: {
+            ASSERT_TRUE(Open(world));
+            const int32_t b =
+                QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(QOR_group_get_using_name("yard")));
+            ASSERT_EQ(1, QOR_bitmap_set_palette_color(b, QOR_bitmap_get_memory(b)[0], qRed(step.colour),
+                                                      qGreen(step.colour), qBlue(step.colour)));
+            ASSERT_TRUE(SaveWorld(world, Flags(step)));
+            break;
+        }
+        case Op::SaveAs:
+            ASSERT_TRUE(Open(WorldPath(step.from)));
+            ASSERT_TRUE(SaveWorld(world, Flags(step)));
+            break;
+        case Op::CopyFile:
+            QFile::remove(world);
+            ASSERT_TRUE(QFile::copy(WorldPath(step.from), world));
+            break;
+        case Op::UserWall: {
+            QDir().mkpath(QFileInfo(BitmapPath(step.world)).absolutePath());
+            QImage image(8, 8, QImage::Format_RGB888);
+            image.fill(step.colour);
+            ASSERT_TRUE(image.save(BitmapPath(step.world), "BMP"));
+            users[step.world] = Bytes(BitmapPath(step.world));
+            return;
+        }
+        case Op::UserSame: {
+            // The bytes a save of the picture writes, from a folder of its own.
+            SquareWorld(Wall(step.colour));
+            const QString alone = dir.filePath(QStringLiteral("alone/level.wld"));
+            ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(alone).constData(), 0, 4611));
+            WriteBytes(BitmapPath("wall.bmp"), Bytes(dir.filePath(QStringLiteral("alone/bitmaps/wall.bmp"))));
+            users["wall.bmp"] = Bytes(BitmapPath("wall.bmp"));
+            return;
+        }
+        }
+        // What the world file now shows: what was saved, or what the file it came from shows.
+        if (!(Flags(step) & 0x2) && step.op != Op::CopyFile)
+            return;
+        lastSaved[step.world] =
+            step.op == Op::SaveAs || step.op == Op::CopyFile ? lastSaved.at(step.from) : step.colour;
+    }
+
+    QTemporaryDir dir;
+    std::map<std::string, QRgb> lastSaved;   // world -> the colour it was last saved with
+    std::map<std::string, QByteArray> users; // the user's pictures in the bitmaps folder
+};
+
+} // namespace
+
+TEST_P(SavesOfOneFolder, EachWorldOpensWithWhatItWasLastSavedWithAndTheUsersPicturesStay) {
+    for (size_t i = 0; i < GetParam().steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        ASSERT_NO_FATAL_FAILURE(Run(GetParam().steps[i]));
+    }
+    for (const auto& [world, colour] : lastSaved)
+        EXPECT_EQ(QColor(colour).name().toStdString(), QColor(Shown(world.c_str())).name().toStdString())
+            << world;
+    for (const auto& [name, bytes] : users)
+        EXPECT_EQ(bytes, Bytes(BitmapPath(name.c_str()))) << name;
+    if (GetParam().files >= 0) {
+        const QStringList files =
+            QDir(QDir(Folder()).filePath(QStringLiteral("bitmaps"))).entryList(QDir::Files);
+        EXPECT_EQ(GetParam().files, files.size()) << files.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, SavesOfOneFolder,
+    ::testing::Values(
+        SaveSequence{"OnePictureInTwoWorldsThenOneChanged",
+                     {{Op::Save, "c.wld", kRed}, {Op::Save, "d.wld", kRed}, {Op::Resave, "d.wld", kBlue}}},
+        SaveSequence{"OnePictureInTwoWorldsThenAnotherWorldSavedOverOne",
+                     {{Op::Save, "c.wld", kRed}, {Op::Save, "d.wld", kRed}, {Op::Save, "d.wld", kBlue}}},
+        SaveSequence{"AWorldSavedOverAnotherThenEachChanged",
+                     {{Op::Save, "c.wld", kRed},
+                      {Op::Save, "d.wld", kGreen},
+                      {Op::SaveAs, "c.wld", 0, "d.wld"},
+                      {Op::Resave, "d.wld", kBlue},
+                      {Op::Resave, "c.wld", kYellow}}},
+        // A world file of an earlier version that named the other world's file of the same bytes,
+        // or a world file copied by hand: neither save may change what the other shows, and saved
+        // again and again the folder stops growing.
+        SaveSequence{"TwoWorldFilesNamingOneFile",
+                     {{Op::Save, "c.wld", kRed},
+                      {Op::CopyFile, "d.wld", 0, "c.wld"},
+                      {Op::Resave, "d.wld", kBlue},
+                      {Op::Resave, "d.wld", kGreen},
+                      {Op::Resave, "c.wld", kYellow},
+                      {Op::Save, "d.wld", kRed}},
+                     4611,
+                     2},
+        SaveSequence{
+            "TheUsersPictureOfTheSameBytes",
+            {{Op::UserSame, "wall.bmp", kRed}, {Op::Save, "c.wld", kRed}, {Op::Resave, "c.wld", kBlue}}},
+        SaveSequence{
+            "TheUsersPictureOfTheName",
+            {{Op::UserWall, "wall.bmp", kGreen}, {Op::Save, "c.wld", kRed}, {Op::Resave, "c.wld", kBlue}}},
+        // A world saved without its bitmap files names pictures it never wrote: the user's.
+        SaveSequence{"AWorldSavedWithoutItsPicturesNamesTheUsers",
+                     {{Op::UserWall, "wall.bmp", kGreen},
+                      {Op::Save, "c.wld", kRed, nullptr, 4611 & ~2},
+                      {Op::Save, "c.wld", kRed},
+                      {Op::Resave, "c.wld", kBlue}}},
+        SaveSequence{"RepeatedSavesOfOneWorldRewriteItsOwnFile",
+                     {{Op::Save, "c.wld", kRed},
+                      {Op::Resave, "c.wld", kBlue},
+                      {Op::Save, "c.wld", kGreen},
+                      {Op::Resave, "c.wld", kYellow}},
+                     4611,
+                     1},
+        SaveSequence{"GalleryModels",
+                     {{Op::Save, "c.plomex", kRed},
+                      {Op::Save, "d.plomex", kRed},
+                      {Op::Resave, "d.plomex", kBlue},
+                      {Op::Save, "c.plomex", kGreen},
+                      {Op::CopyFile, "e.plomex", 0, "d.plomex"},
+                      {Op::Resave, "e.plomex", kYellow}},
+                     579,
+                     3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A .x file whose pictures lie in the folder "bitmaps" beside it, saved as a world in the same

@@ -194,8 +194,9 @@ TEST_F(FullWorld, SaveAndLoadKeepEverythingAndSavingAgainGivesTheSameBytes) {
     expected.erase(hidden, expected.find('\n', hidden + 1) - hidden);
     EXPECT_EQ(expected, snapshot::World());
     // Fog and the background in use have no getters; a second save of the loaded world must
-    // hold the same bytes, which covers them and every field the snapshot cannot see.
-    const QString again = Save("again.wld", QOR_group_get_using_name("the_world"), 4611);
+    // hold the same bytes, which covers them and every field the snapshot cannot see. It goes to a
+    // folder of its own: beside the first, its pictures would take names of their own.
+    const QString again = Save("again/level.wld", QOR_group_get_using_name("the_world"), 4611);
     EXPECT_EQ(ReadAll(path), ReadAll(again));
 }
 

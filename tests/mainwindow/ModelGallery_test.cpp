@@ -237,6 +237,42 @@ TEST_F(Gallery, AddToGalleryReplacesAModelOfTheSameNameOnlyWhenConfirmed) {
     }
 }
 
+// Models of one folder that show the same picture keep a file each: replacing one model with its
+// picture changed never changes what the other shows.
+TEST_F(Gallery, ModelsOfTheSamePictureKeepTheirOwnWhenOneIsReplaced) {
+    Make({"Props/"});
+    const QString wood = MakePicture(QStringLiteral("wood"), Qt::red);
+    const int32_t crate = AddTexturedGroup("crate", wood, 0);
+    const int32_t barrel = AddTexturedGroup("barrel", wood, 20);
+    G().PopulateModelGallery();
+    const auto add = [&](int32_t group, std::initializer_list<int> replies) {
+        Select(Models(QStringLiteral("Props")));
+        SelectGroup(group);
+        ScopedMsgBoxAnswers answers(replies);
+        Trigger("mnuModelGalleryAdd");
+        EXPECT_EQ(replies.size(), answers.Requests().size());
+    };
+    // The colour a model's picture shows, read from the gallery's files.
+    const auto shown = [&](const char* model) {
+        const int32_t added = QOR_engine_add_world(
+            QFile::encodeName(Models(QStringLiteral("Props/") + QString::fromLatin1(model))).constData(), "",
+            QFile::encodeName(Models(QStringLiteral("Props/bitmaps"))).constData(), nullptr);
+        const int32_t bitmap = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(added));
+        uint8_t r = 0, g = 0, b = 0;
+        const uint8_t* pixels = QOR_bitmap_get_memory(bitmap);
+        EXPECT_TRUE(pixels && QOR_bitmap_index_to_rgb(bitmap, pixels[0], &r, &g, &b) == 1) << model;
+        return QColor(r, g, b);
+    };
+    add(crate, {});
+    add(barrel, {});
+    const int32_t bitmap = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(barrel));
+    ASSERT_EQ(1, QOR_bitmap_set_palette_color(bitmap, QOR_bitmap_get_memory(bitmap)[0], 0, 0, 255));
+    add(barrel, {vbOK});
+
+    EXPECT_EQ(QColor(Qt::red), shown("crate.plomex"));
+    EXPECT_EQ(QColor(Qt::blue), shown("barrel.plomex"));
+}
+
 // Add to Gallery refuses, and writes nothing anywhere, without a single group or when the group's
 // name would not stay a file of the chosen folder.
 struct RefusalCase {

@@ -40,6 +40,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -249,13 +252,20 @@ TEST_F(WorldDocument, FailedOpenKeepsTheOpenWorldAndStaysOutOfTheRecentFiles) {
     EXPECT_EQ(0, form->RecentFilesList()->TopIndex());
 }
 
-// A refused open says why under its message: the engine's own reason, which names the file.
+// A refused open says why under its message, naming the file: the engine's own reason for what it
+// read, and for a file that cannot be opened at all the system's reason in the interface language.
 struct RefusedFile {
     const char* name;
-    // Makes the file from a good world file; the file the open is given.
+    // Makes the file from a good world file; the file the open is given, or "" where this system
+    // cannot make the case.
     QString (*make)(const QString& good);
     const char* reason;
+    const char* german = nullptr; // the reason in German, where it is said in the interface language
 };
+
+void PrintTo(const RefusedFile& c, std::ostream* out) {
+    *out << c.name;
+}
 
 QString Garbage(const QString& good) {
     QFile file(good);
@@ -280,32 +290,79 @@ QString Missing(const QString& good) {
     return QFileInfo(good).absolutePath() + QStringLiteral("/missing.wld");
 }
 
-class RefusedOpen : public WorldDocumentTest, public ::testing::WithParamInterface<RefusedFile> {};
+QString AFolder(const QString& good) {
+    const QString folder = QFileInfo(good).absolutePath() + QStringLiteral("/folder.wld");
+    return QDir().mkpath(folder) ? folder : QString();
+}
 
-TEST_P(RefusedOpen, ShowsTheEnginesReasonUnderTheMessage) {
+QString AFifo(const QString& good) {
+    const QString fifo = QFileInfo(good).absolutePath() + QStringLiteral("/pipe.wld");
+    return mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0 ? fifo : QString();
+}
+
+// A file nobody may read; the system's administrator reads it all the same, so the case is made
+// only for another user.
+QString Unreadable(const QString& good) {
+    return geteuid() != 0 && QFile::setPermissions(good, {}) ? good : QString();
+}
+
+class RefusedOpen : public WorldDocumentTest, public ::testing::WithParamInterface<RefusedFile> {
+protected:
+    void TearDown() override {
+        QFile::setPermissions(Path(QStringLiteral("level.wld")), QFile::ReadOwner | QFile::WriteOwner);
+        SetAppLCID(409);
+        QDir(LanguageComponent::Folder()).removeRecursively();
+        GetAllSupportedLanguages();
+        WorldDocumentTest::TearDown();
+    }
+};
+
+TEST_P(RefusedOpen, SaysWhyUnderTheMessage) {
     AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
     const QString good = Path(QStringLiteral("level.wld"));
     AnswerDialogs({good});
     mnuSaveAs_Click(*form);
     const QString file = GetParam().make(good);
+    if (file.isEmpty())
+        GTEST_SKIP() << "this system cannot make the case";
+    QDir(LanguageComponent::Folder()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+    GetAllSupportedLanguages();
 
-    ScopedMsgBoxAnswers answers;
-    EXPECT_FALSE(LoadWorld(*form, file));
+    for (const int32_t language : {409, 407}) {
+        if (language == 407 && !GetParam().german)
+            break;
+        SCOPED_TRACE(language);
+        SetAppLCID(language);
+        ScopedMsgBoxAnswers answers;
+        EXPECT_FALSE(LoadWorld(*form, file));
 
-    ASSERT_EQ(1u, answers.Requests().size());
-    const QString prompt = answers.Requests()[0].prompt;
-    EXPECT_TRUE(prompt.startsWith(gStr[2] + QLatin1Char('\n'))) << prompt.toStdString();
-    EXPECT_TRUE(prompt.contains(QString::fromLatin1(GetParam().reason))) << prompt.toStdString();
-    EXPECT_TRUE(prompt.contains(QFileInfo(file).fileName())) << prompt.toStdString();
-    EXPECT_EQ(vbOKOnly | vbInformation, answers.Requests()[0].style);
-    EXPECT_EQ(good, Doc().CurrentWorldFile);
+        ASSERT_EQ(1u, answers.Requests().size());
+        const QString prompt = answers.Requests()[0].prompt;
+        EXPECT_TRUE(prompt.startsWith(gStr[2] + QLatin1Char('\n'))) << prompt.toStdString();
+        EXPECT_TRUE(
+            prompt.contains(QString::fromUtf8(language == 407 ? GetParam().german : GetParam().reason)))
+            << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(QFileInfo(file).fileName())) << prompt.toStdString();
+        // Said in the interface language, not in the engine's words.
+        if (GetParam().german)
+            EXPECT_FALSE(prompt.contains(QStringLiteral("cannot open the file"))) << prompt.toStdString();
+        EXPECT_EQ(vbOKOnly | vbInformation, answers.Requests()[0].style);
+        EXPECT_EQ(good, Doc().CurrentWorldFile);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedOpen,
-    ::testing::Values(RefusedFile{"NeitherWorldNorMesh", &Garbage, "neither a world file"},
-                      RefusedFile{"BrokenChunk", &BrokenChunk, "checksum mismatch in chunk"},
-                      RefusedFile{"Missing", &Missing, "cannot open the file"}),
+    ::testing::Values(
+        RefusedFile{"NeitherWorldNorMesh", &Garbage, "neither a world file"},
+        RefusedFile{"BrokenChunk", &BrokenChunk, "checksum mismatch in chunk"},
+        RefusedFile{"Missing", &Missing, "there is no such file or folder",
+                    "die Datei oder der Ordner ist nicht vorhanden"},
+        RefusedFile{"AFolder", &AFolder, "it is a folder, not a file", "es ist ein Ordner, keine Datei"},
+        RefusedFile{"AFifo", &AFifo, "it is not a plain file", "es ist keine gewöhnliche Datei"},
+        RefusedFile{"Unreadable", &Unreadable, "access is denied", "der Zugriff wird verweigert"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorldDocument, FailedOpenWithoutAWorldLeavesNoWorld) {

@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(KilobytesShort, WorldSaveFullDisk, ::testing::Values(0,
                          });
 
 // A save that the disk refuses says why, in the interface language: a disk full before the save
-// could even lock its temporary folder, and a bitmaps folder on a read-only disk.
+// could even lock its temporary folder, a bitmaps folder on a read-only disk, and a full disk a
+// world's link leads onto.
 struct RefusedSave {
     const char* name;
     // Readies the disk (and a folder of the test's own) for the save; returns the world to save.
@@ -157,8 +158,21 @@ INSTANTIATE_TEST_SUITE_P(
                             return QString();
                         return QDir(world).filePath(QStringLiteral("level.wld"));
                     },
-                    "the disk is read-only", "der Datenträger ist schreibgeschützt",
-                    "Read-only file system"}),
+                    "the disk is read-only", "der Datenträger ist schreibgeschützt", "Read-only file system"},
+        // The world's folder on the test's own disk, its world file a link onto the small one,
+        // which is full: the disk the link leads to is the one that says why.
+        RefusedSave{"LinkedWorldOnAFullDisk",
+                    [](SmallDisk& disk, const QString& own) {
+                        QDir().mkpath(own);
+                        const QString elsewhere = QDir(disk.Path()).filePath(QStringLiteral("level.wld"));
+                        QFile old(elsewhere);
+                        if (!old.open(QIODevice::WriteOnly) || old.write("old") != 3)
+                            return QString();
+                        old.close();
+                        const QString world = QDir(own).filePath(QStringLiteral("level.wld"));
+                        return QFile::link(elsewhere, world) && disk.LeaveFree(0) ? world : QString();
+                    },
+                    "the disk is full", "der Datenträger ist voll", "No space left on device"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

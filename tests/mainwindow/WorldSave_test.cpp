@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -257,15 +259,24 @@ TEST_F(WorldSaveTest, ASaveThatFailsWithItsBitmapsOnAnotherDiskLeavesEveryOldFil
     EXPECT_EQ(4, TextureWidth(Group("crate")));
 }
 
-// Two worlds saved in one folder, each with its own picture named wall: the second keeps the
-// first's file as it is and writes its own under a free name, so each opens with its own
-// picture; saved again, each replaces only its own.
-TEST_F(WorldSaveTest, TwoWorldsOfOneFolderKeepEachOthersPicturesOfOneName) {
+// Worlds saved in one folder, each with a picture named wall: a save never changes the picture
+// another world shows, whether the two pictures differ or hold the same bytes, and saving a world
+// again over itself rewrites only its own file, so the folder stops growing.
+struct SharedWallCase {
+    const char* name;
+    std::vector<std::pair<const char*, QRgb>> saves; // the world file, the wall's colour
+    int files;                                       // in the bitmaps folder at the end
+};
+
+void PrintTo(const SharedWallCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SharedWalls : public WorldSaveTest, public ::testing::WithParamInterface<SharedWallCase> {};
+
+TEST_P(SharedWalls, EachWorldOpensWithThePictureItWasLastSavedWith) {
     const QString folder = Path(QStringLiteral("shared"));
     QDir().mkpath(folder);
-    const QString first = QDir(folder).filePath(QStringLiteral("first.wld"));
-    const QString second = QDir(folder).filePath(QStringLiteral("second.wld"));
-    const QString wall = QDir(folder).filePath(QStringLiteral("bitmaps/wall.bmp"));
     const auto saveWith = [&](const QString& world, const QColor& colour) {
         NewWorld(*form, true);
         QDir().mkpath(Path(colour.name()));
@@ -287,19 +298,32 @@ TEST_F(WorldSaveTest, TwoWorldsOfOneFolderKeepEachOthersPicturesOfOneName) {
         const QString file = QString::fromStdString(Name(bitmap)) + QStringLiteral(".bmp");
         return QImage(file).pixelColor(1, 1);
     };
-    ASSERT_NO_FATAL_FAILURE(saveWith(first, Qt::red));
-    const QByteArray firstWall = Contents(wall);
-    ASSERT_NO_FATAL_FAILURE(saveWith(second, Qt::blue));
-    EXPECT_EQ(firstWall, Contents(wall));
-    EXPECT_EQ(QColor(Qt::red), shownColour(first));
-    EXPECT_EQ(QColor(Qt::blue), shownColour(second));
-    // Each saved again over itself replaces its own file in place.
-    ASSERT_NO_FATAL_FAILURE(saveWith(second, Qt::green));
-    ASSERT_NO_FATAL_FAILURE(saveWith(first, Qt::yellow));
-    EXPECT_EQ(QColor(Qt::yellow), shownColour(first));
-    EXPECT_EQ(QColor(Qt::green), shownColour(second));
-    EXPECT_EQ(2, QDir(QDir(folder).filePath(QStringLiteral("bitmaps"))).entryList(QDir::Files).size());
+    std::map<std::string, QRgb> last;
+    for (const auto& [world, colour] : GetParam().saves) {
+        SCOPED_TRACE(world);
+        ASSERT_NO_FATAL_FAILURE(saveWith(QDir(folder).filePath(QString::fromLatin1(world)), QColor(colour)));
+        last[world] = colour;
+    }
+    for (const auto& [world, colour] : last)
+        EXPECT_EQ(QColor(colour), shownColour(QDir(folder).filePath(QString::fromStdString(world)))) << world;
+    EXPECT_EQ(GetParam().files,
+              QDir(QDir(folder).filePath(QStringLiteral("bitmaps"))).entryList(QDir::Files).size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sequences, SharedWalls,
+                         ::testing::Values(SharedWallCase{"OwnPicturesOfOneName",
+                                                          {{"first.wld", qRgb(255, 0, 0)},
+                                                           {"second.wld", qRgb(0, 0, 255)},
+                                                           {"second.wld", qRgb(0, 255, 0)},
+                                                           {"first.wld", qRgb(255, 255, 0)}},
+                                                          2},
+                                           SharedWallCase{"TheSamePictureThenOneChanged",
+                                                          {{"first.wld", qRgb(255, 0, 0)},
+                                                           {"second.wld", qRgb(255, 0, 0)},
+                                                           {"second.wld", qRgb(0, 0, 255)},
+                                                           {"second.wld", qRgb(0, 255, 0)}},
+                                                          2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A world whose file is a link to another file system saves: the new file is written there, the
 // link stays a link and the world reopens as saved.
@@ -536,6 +560,13 @@ bool LinkToDevZero(const QString& path) {
     return QFile::link(QStringLiteral("/dev/zero"), path);
 }
 
+// A link to a small plain file beside it, which a lock could be.
+bool LinkToSmallFile(const QString& path) {
+    const QString file = path + QStringLiteral("-elsewhere");
+    QFile small(file);
+    return small.open(QIODevice::WriteOnly) && small.write("12345\n") == 6 && QFile::link(file, path);
+}
+
 // An editor's save folder whose lock is made by `lock`.
 QString EditorSaveWith(const QString& folder, bool (*lock)(const QString&)) {
     const QString save = QDir(folder).filePath(QStringLiteral(".orvane-save-Ab12Cd"));
@@ -565,8 +596,9 @@ TEST_P(HostileSaveFolders, NeverHoldUpAnOpenOrASaveAndAreLeftAndSaid) {
         }
         EXPECT_EQ(world, Doc().CurrentWorldFile);
         EXPECT_FALSE(Unsaved());
-        // A folder that nothing takes back is told of once, a journal not replayed every time.
-        const bool tell = GetParam().message == 830 || std::string(command) == "open";
+        // A folder that nothing takes back is told of once, a save not taken back every time.
+        const bool tell =
+            GetParam().message == 830 || GetParam().message == 870 || std::string(command) == "open";
         ASSERT_EQ(tell ? 1u : 0u, answers.Requests().size());
         if (tell)
             EXPECT_EQ(told, answers.Requests()[0].prompt);
@@ -583,25 +615,21 @@ INSTANTIATE_TEST_SUITE_P(
                           [](const QString& f) { return EngineSaveWith(f, MakeFifo, nullptr); }, 830},
         HostileFolderCase{"JournalLeadsToDevZero",
                           [](const QString& f) { return EngineSaveWith(f, LinkToDevZero, nullptr); }, 830},
+        // A save's folder whose lock is no plain file is never opened: its message speaks of the lock.
         HostileFolderCase{"EngineLockIsAFifo",
-                          [](const QString& f) { return EngineSaveWith(f, EmptyFile, MakeFifo); }, 830},
+                          [](const QString& f) { return EngineSaveWith(f, EmptyFile, MakeFifo); }, 870},
         HostileFolderCase{"EngineLockLeadsToDevZero",
-                          [](const QString& f) { return EngineSaveWith(f, EmptyFile, LinkToDevZero); }, 830},
+                          [](const QString& f) { return EngineSaveWith(f, EmptyFile, LinkToDevZero); }, 870},
+        HostileFolderCase{"EngineLockIsALinkToASmallPlainFile",
+                          [](const QString& f) { return EngineSaveWith(f, EmptyFile, LinkToSmallFile); },
+                          870},
         // A temporary folder holds no journal: its message speaks of its lock.
         HostileFolderCase{"EditorLockIsAFifo", [](const QString& f) { return EditorSaveWith(f, MakeFifo); },
                           832},
         HostileFolderCase{"EditorLockLeadsToDevZero",
                           [](const QString& f) { return EditorSaveWith(f, LinkToDevZero); }, 832},
         HostileFolderCase{"EditorLockIsALinkToASmallPlainFile",
-                          [](const QString& f) {
-                              return EditorSaveWith(f, [](const QString& lock) {
-                                  const QString file = lock + QStringLiteral("-elsewhere");
-                                  QFile small(file);
-                                  return small.open(QIODevice::WriteOnly) && small.write("12345\n") == 6 &&
-                                         QFile::link(file, lock);
-                              });
-                          },
-                          832},
+                          [](const QString& f) { return EditorSaveWith(f, LinkToSmallFile); }, 832},
         // An earlier editor kept the old files its save replaced in its own folder, with a journal.
         HostileFolderCase{"EarlierEditorSave",
                           [](const QString& f) {

@@ -133,6 +133,46 @@ TEST(ViewerWindowTitle, FollowsTheEditorsInterfaceLanguage) {
     TestEnvironment::ResetSettings();
 }
 
+// A world that cannot be opened at all (no such file, a folder in its place) is said why in the
+// editor's interface language, as the editor says it, not in the engine's words.
+TEST(ViewerWorldNotOpened, SaysWhyInTheEditorsInterfaceLanguage) {
+    struct Case {
+        const char* name;
+        const char* language;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing.wld", "409", "there is no such file or folder"},
+        {"missing.wld", "407", "die Datei oder der Ordner ist nicht vorhanden"},
+        {"folder.wld", "409", "it is a folder, not a file"},
+        {"folder.wld", "407", "es ist ein Ordner, keine Datei"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("folder.wld"))));
+    const QString languages =
+        QDir(TestEnvironment::ProgramFolder()).filePath(QStringLiteral("Locale Resources"));
+    ASSERT_TRUE(QDir().mkpath(languages));
+    QFile::remove(QDir(languages).filePath(QStringLiteral("Sat407.so")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT),
+                            QDir(languages).filePath(QStringLiteral("Sat407.so"))));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in " + c.language);
+        TestEnvironment::ResetSettings();
+        ASSERT_TRUE(SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("APP_LCID"),
+                                QString::fromLatin1(c.language)));
+        const QString world = dir.filePath(QString::fromLatin1(c.name));
+        const ViewerWindow window(world);
+        EXPECT_FALSE(window.WorldOpened());
+        EXPECT_TRUE(window.Problem().contains(QString::fromUtf8(c.reason))) << window.Problem().toStdString();
+        EXPECT_TRUE(window.Problem().contains(QDir::toNativeSeparators(world)))
+            << window.Problem().toStdString();
+        EXPECT_FALSE(window.Problem().contains(QStringLiteral("cannot open the file")))
+            << window.Problem().toStdString();
+    }
+    QDir(languages).removeRecursively();
+    TestEnvironment::ResetSettings();
+}
+
 namespace {
 
 // What a killed save may leave beside a world, made bad afterwards, or from someone else's archive.
@@ -208,6 +248,19 @@ INSTANTIATE_TEST_SUITE_P(
                            });
                        },
                        830},
+        // A save's folder whose lock is no plain file is never opened: the notice speaks of it.
+        LeftFolderCase{"SaveFolderLockIsAFifo",
+                       [](const QString& f) {
+                           const QString stage = KilledSaveWithJournal(
+                               f, [](const QString& p) { return QFile(p).open(QIODevice::WriteOnly); });
+                           return !stage.isEmpty() &&
+                                          mkfifo(
+                                              QFile::encodeName(stage + QStringLiteral("/.lock")).constData(),
+                                              0600) == 0
+                                      ? stage
+                                      : QString();
+                       },
+                       870},
         LeftFolderCase{"SaveFolderIsALink",
                        [](const QString& f) {
                            const QString elsewhere = QDir(f).filePath(QStringLiteral("elsewhere"));

@@ -8,15 +8,17 @@
 /* The kinds of save folders left as they were, as QOR_engine_get_left_save_folder answers them. */
 enum {
     /* A save's journal that was not replayed: it names a file that is not the save's own, cannot
-     * be read whole, misses an old file it should keep, or its folder's lock is no plain file. It
-     * stays with every old file it keeps. */
+     * be read whole, or misses an old file it should keep. It stays with every old file it keeps. */
     QOR_LEFT_SAVE_JOURNAL_REFUSED = 1,
     /* A folder no recovery takes back: a link, or an earlier format's folder that keeps the old
      * files of its save. */
     QOR_LEFT_SAVE_NOT_TAKEN_BACK = 2,
     /* A program's work folder (QOR_engine_make_work_folder) whose lock is no plain file of a
      * lock's size: a link, a FIFO or a device, never opened. It holds no journal. */
-    QOR_LEFT_WORK_FOLDER_LOCK_REFUSED = 3
+    QOR_LEFT_WORK_FOLDER_LOCK_REFUSED = 3,
+    /* A save's folder whose lock is no plain file of a lock's size: a link, a FIFO or a device,
+     * never opened, so its save is not taken back. It stays with every old file it keeps. */
+    QOR_LEFT_SAVE_LOCK_REFUSED = 4
 };
 
 #endif
