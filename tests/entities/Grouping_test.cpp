@@ -303,9 +303,9 @@ TEST_F(GroupingTest, UngroupAllDissolvesGroupsBelowAnUnnamedGroup) {
     EXPECT_EQ(Dump(Groups()), shown);
 }
 
-// A sub group without a name has no node in the group tree: dissolving its father moves it to
-// the grandfather, but the selection left is what the tree shows, so it is no member of it; the
-// undo of an ungroup puts it back below the group all the same.
+// A sub group without a name has no node in the group tree, before and after: dissolving its
+// father moves it to the grandfather, but the selection left is what the tree shows, so it is no
+// member of it; the undo of an ungroup puts it back below the group all the same.
 TEST_F(GroupingTest, AnUnnamedSubGroupMovesButIsNoMemberOfTheSelectionLeft) {
     const int32_t unnamed = NewGroup("", b);
     Refill();
@@ -336,11 +336,13 @@ TEST_F(GroupingTest, AnUnnamedSubGroupMovesButIsNoMemberOfTheSelectionLeft) {
         QOR_group_set_father_group(c, group);
         QOR_group_set_father_group(unnamed, group);
         Refill();
+        EXPECT_FALSE(HasGroupNode(unnamed));
         SelectGroup(group);
         k.dissolve(group);
         EXPECT_EQ(a, Father(unnamed));
         EXPECT_EQ(a, Father(c));
         EXPECT_EQ((std::vector<int32_t>{c}), SelectedGroups());
+        EXPECT_FALSE(HasGroupNode(unnamed));
     }
 }
 
