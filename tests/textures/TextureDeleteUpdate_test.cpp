@@ -254,21 +254,37 @@ TEST_F(TextureDeleteUpdate, TheSelectedBackgroundGoingWithItsPictureLeavesNothin
     EXPECT_EQ(0, reports);
 }
 
+// The apply of a bitmap or of a 2D animation, its texture deleted since (the animation's polygons
+// given a colour): Undo and Redo pass over the texture, which no polygon shows again.
 TEST_F(TextureDeleteUpdate, UndoOfAnEntryThatNamesADeletedBitmapPassesOverIt) {
-    const int32_t wall = Bitmap(QStringLiteral("wall"));
-    const int32_t group = SquaresGroup("box", 2);
-    const std::vector<int32_t> pols = Polygons(group);
-    Fill();
-    SelectGroup(group, pols);
-    Panel().ClickNode(Key("Map", wall));
-    Panel().cmdTextureApplyToSel_Click(1);
-    ASSERT_NE(nullptr, Newest());
-    Panel().ClickNode(Key("Map", wall));
-    Panel().mnuTextureDelete_Click();
-    form->mnuUndo_Click();
-    form->mnuRedo_Click();
-    EXPECT_EQ(0, reports);
-    EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(pols[0]));
+    for (const bool animation : {false, true}) {
+        SCOPED_TRACE(animation ? "a 2D animation" : "a bitmap");
+        const int32_t wall = Bitmap(QStringLiteral("wall"));
+        int32_t texture = wall;
+        QString key = Key("Map", wall);
+        if (animation) {
+            texture = QOR_animation_create("spin");
+            QOR_animation_add_bitmap(texture, 1, Bitmap(QStringLiteral("frame")), 0);
+            key = Key("Animation", texture);
+        }
+        const int32_t group = SquaresGroup("box", 2);
+        const std::vector<int32_t> pols = Polygons(group);
+        Fill();
+        SelectGroup(group, pols);
+        Panel().ClickNode(key);
+        Panel().cmdTextureApplyToSel_Click(animation ? 0 : 1);
+        ASSERT_NE(nullptr, Newest());
+        ASSERT_EQ(texture,
+                  animation ? QOR_polygon_get_animation(pols[0]) : QOR_polygon_get_bitmap_handle(pols[0]));
+        Panel().ClickNode(key);
+        Panel().mnuTextureDelete_Click();
+        form->mnuUndo_Click();
+        form->mnuRedo_Click();
+        EXPECT_EQ(0, reports);
+        EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(pols[0]));
+        EXPECT_EQ(0, QOR_polygon_get_animation(pols[0]));
+        UndoRedoStack()->Reset();
+    }
 }
 
 // Entries made before a picture's delete may name a background it took away with it: Undo and
