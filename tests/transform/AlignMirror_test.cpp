@@ -410,6 +410,44 @@ TEST_F(MirrorTest, OptionsMirrorInPlaceAndFlipOnlyForAnOddNumberOfAxes) {
     EXPECT_EQ(nullptr, Newest());
 }
 
+// Cancel, and the Undo of a mirror in place, give back what the dialog found, bit for bit:
+// every point, and every group's rotate reference point, axes and location.
+TEST_F(MirrorTest, UndoAndCancelGiveBackThePointsAndFramesTheDialogFoundExactly) {
+    const double away[3] = {0.1, 0.7, 0.3};
+    QOR_group_move(world->cube, away, 0);
+    const double pivot[3] = {0.3, -1.9, 0.7};
+    QOR_group_set_rotate_reference_point(world->cube, pivot);
+    const int32_t empty = QOR_group_create("empty");
+    QOR_group_set_father_group(empty, world->cube);
+    const double place[3] = {-1.3, 2.9, 0.1};
+    QOR_group_set_location(empty, place);
+    QOR_group_rotate(empty, 27.1, 0, 1);
+    Select(EntityGroup, world->cube);
+    const std::map<int32_t, Vector3D> points = AllPoints();
+    const std::map<int32_t, GroupFrame> frames = AllGroupFrames();
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "Undo");
+        formMirror& d = OpenMirror();
+        d.opnAxis(3)->click();
+        d.opnAxis(6)->click();
+        ASSERT_FALSE(points == AllPoints());
+        if (cancel) {
+            d.cmdCancel_Click();
+        } else {
+            d.cmdOk_Click();
+            const auto entry = Newest();
+            ASSERT_EQ(ActionCode::Mirror, entry->ActionType);
+            entry->Undo();
+            EXPECT_TRUE(points == AllPoints());
+            EXPECT_TRUE(frames == AllGroupFrames());
+            entry->Redo();
+            entry->Undo();
+        }
+        EXPECT_TRUE(points == AllPoints());
+        EXPECT_TRUE(frames == AllGroupFrames());
+    }
+}
+
 TEST_F(MirrorTest, OkInPlaceRecordsAndUndoAndRedoMirrorAgain) {
     for (const int option : {0, 5}) { // X flips, XZ does not
         SCOPED_TRACE(option);
