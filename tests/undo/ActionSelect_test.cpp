@@ -81,7 +81,8 @@ protected:
 
 TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
     const int32_t group = SquareGroupAt(30, "square");
-    const int32_t light = 555;
+    const double at[3] = {0, 0, 5};
+    const int32_t light = QOR_light_create("lamp", at);
     Select(EntityGroup, group);
     Select(EntityLight, light);
     PushSelectionChange();
@@ -128,7 +129,7 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
 TEST_F(SelectionRecordTest, MultipleSelectionAndCameraComeBackWithTheirMembers) {
     const int32_t a = SquareGroupAt(0, "a");
     const int32_t b = SquareGroupAt(10, "b");
-    const int32_t camera = 444;
+    const int32_t camera = QOR_camera_create("view");
     Select(EntityCamera, camera);
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(b); });
