@@ -78,14 +78,14 @@ void GroupSelectedUnderGrp(int32_t group) {
     GroupUnder(group, SelectedGroups());
 }
 
-void SelectedGrpUngroup() {
-    DissolveGroup(Sel().SelectedEntity());
+bool SelectedGrpUngroup() {
+    return DissolveGroup(Sel().SelectedEntity());
 }
 
 void UnGroupAll(int32_t group) {
     const std::vector<int32_t> subGroups = ChildGroups(group);
-    DissolveGroup(group);
-    DeleteGroupPermanently(group);
+    if (DissolveGroup(group))
+        DeleteGroupPermanently(group);
     // Depth first: a former sub group is flattened through before the next is looked at.
     for (const int32_t sub : subGroups)
         if (QOR_group_get_first_included_group(sub) != 0)
@@ -115,7 +115,7 @@ void mnuGroupMenuUngroup_Click() {
                                                     QOR_group_get_father_group(Sel().SelectedEntity()));
     // The record took the sub groups before: a sub group without a name is no member of the
     // selection the ungroup leaves, yet Undo puts it back too.
-    SelectedGrpUngroup();
+    entry->Record<ActionUnGroup>()->SetOldFatherLeft(SelectedGrpUngroup());
     PushUndoEntry(entry);
 }
 

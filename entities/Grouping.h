@@ -33,11 +33,12 @@ void GroupSelectedUnderGrp(int32_t group);
 // Dissolves the selected group through the world document: every direct sub group goes to the
 // group's father, in the engine's order, and those groups become the multiple selection. The
 // emptied group is taken out of the world (the document's RemoveGroups), not deleted: the caller
-// deletes it or an undo record keeps it. Runs the dispatcher, resets the Edit Group tab and
-// repaints.
-void SelectedGrpUngroup();
-// Ungroups group, deletes it for good, and does the same for every former member that holds
-// groups, depth first; each ungroup selects its former members.
+// deletes it or an undo record keeps it. A group that holds polygons of its own stays in the
+// world with them, without sub groups. Returns whether the group left the world. Runs the
+// dispatcher, resets the Edit Group tab and repaints.
+bool SelectedGrpUngroup();
+// Ungroups group, deletes it for good unless it stayed for polygons of its own, and does the same
+// for every former member that holds groups, depth first; each ungroup selects its former members.
 void UnGroupAll(int32_t group);
 // Removes from SelObjects every group that lies below another of its groups.
 void DropNestedSelectedGroups();

@@ -181,15 +181,17 @@ void KeyedTree::CommitLabelEdit(QTreeWidgetItem* node, const QString& text) {
     bool cancel = false;
     QString newString = text;
     bool failed = false;
+    const QString key = KeyOf(node);
     try {
         AfterLabelEdit(node, cancel, newString);
     } catch (...) {
         failed = true;
         TraceAndReportError(kForm, objectName() + QStringLiteral("_AfterLabelEdit"));
     }
-    // A failed rename keeps whatever text the handler had reached.
-    if (!cancel && !failed)
-        SetNodeText(node, newString);
+    // A failed rename keeps whatever text the handler had reached. A group renamed to no name
+    // has lost its node.
+    if (!cancel && !failed && HasNode(key))
+        SetNodeText(FindNode(key), newString);
 }
 
 void KeyedTree::Handle(const char* event, const std::function<void()>& handler) {

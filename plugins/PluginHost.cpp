@@ -72,12 +72,6 @@ void EditSelObjects(const std::function<void(MultipleSelection&)>& edit) {
     Sel().SetMembersQuietly(set);
 }
 
-// The engine knows handle (of any kind).
-bool IsEngineEntity(int32_t handle) {
-    std::array<char, 2> name{};
-    return QOR_entity_get_name(handle, name.data(), static_cast<int32_t>(name.size())) == 1;
-}
-
 // The engine knows handle as an entity of kind (group, camera, light, or any other).
 bool IsEntityOfKind(int32_t kind, int32_t handle) {
     switch (kind) {
@@ -88,7 +82,7 @@ bool IsEntityOfKind(int32_t kind, int32_t handle) {
     case EntityLight:
         return QOR_light_is_light(handle, "IZULtoPlgFrk") == 1;
     default:
-        return handle != 0 && IsEngineEntity(handle);
+        return IsEngineEntity(handle);
     }
 }
 

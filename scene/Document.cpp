@@ -247,6 +247,7 @@ void Document::Rename(int32_t kind, int32_t handle, const QString& name) {
     // engine is touched (a polygon's presence is not checked).
     if (kind != EntityPolygon)
         RequireInWorld(*this, kind, handle);
+    const bool wasNamed = !GetEntityName(handle).isEmpty();
     const QByteArray text = name.toLocal8Bit();
     switch (kind) {
     case EntityGroup:
@@ -269,6 +270,12 @@ void Document::Rename(int32_t kind, int32_t handle, const QString& name) {
         break;
     }
     GetSceneHub().EntityRenamed.Emit(handle);
+    // The group tree lists named groups only: a group that got or lost its name is told as one
+    // moved, its node coming or going where a fill puts it, with its sub groups' nodes.
+    if (kind == EntityGroup && wasNamed == GetEntityName(handle).isEmpty()) {
+        const int32_t renamed[] = {handle};
+        GetSceneHub().EntitiesMoved.Emit(EntityGroup, renamed);
+    }
 }
 
 void Document::SetPolygonProperty(PolygonProperty property, std::span<const int32_t> polygons,
@@ -395,8 +402,10 @@ void Document::ListEntities(int32_t kind, std::span<const int32_t> handles) {
             throw AppError(errTreeKeyNotUnique, QStringLiteral("Key is not unique in collection"));
         if (kind != EntityGroup)
             continue;
+        // Below a group without a name, which has no node, a group's node stands at the top level.
         const int32_t father = QOR_group_get_father_group(handle);
-        if (father == 0 || (father != RootGroup && !treeNodes_->HasNode(TreeNodeKey(EntityGroup, father))))
+        if (father == 0 || (father != RootGroup && !GetEntityName(father).isEmpty() &&
+                            !treeNodes_->HasNode(TreeNodeKey(EntityGroup, father))))
             throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
     }
     GetSceneHub().EntitiesAdded.Emit(kind, handles);

@@ -103,7 +103,8 @@ public:
     // name in the engine and tells EntityRenamed; the scene trees' nodes and the name boxes show
     // the engine's name. Any other kind is renamed nothing. An entity other than a polygon must be
     // in the world (IsInWorld), listed in its tree or not: one out of it raises the trees' failure
-    // (errTreeKeyNotFound) before the engine is touched.
+    // (errTreeKeyNotFound) before the engine is touched. A group that gets a name, or loses it, is
+    // told EntitiesMoved as well: the group tree shows named groups only.
     void Rename(int32_t kind, int32_t handle, const QString& name);
     // The properties of polygons that the polygon panel edits.
     enum class PolygonProperty : int32_t { Rotated, LightDiminution, Filter, TransparentIndex };

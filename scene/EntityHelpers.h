@@ -54,6 +54,11 @@ bool IsGroupInWorld(const Document& doc, int32_t group);
 bool IsInWorld(int32_t kind, int32_t handle);
 bool IsInWorld(const Document& doc, int32_t kind, int32_t handle);
 
+// Whether the engine holds an entity (of any kind, bitmaps and 2D animations included) of that
+// handle. Handles are never given out twice, so one it no longer holds was deleted for good: an
+// undo record made before may still name it.
+bool IsEngineEntity(int32_t handle);
+
 // Groups inside parent, at whatever depth the engine's inclusion test reaches, in the engine's
 // order; 0 at the end. Each call walks the world from its start, so no state is kept between
 // calls and disabled groups count like any other.

@@ -340,10 +340,13 @@ void SceneTreeNodes::AddGroupNode(int32_t group, const FillRanks& ranks) {
         return;
     const QString key = TreeNodeKey(EntityGroup, group);
     const QString name = GetEntityName(group);
-    Insert(parentKey, key, name,
-           QOR_group_is_disable(group) == 1 ? QStringLiteral("Group Invisible") : kGroupPicture, &ranks);
-    GetSceneHub().TreeNodeAdded.Emit(key);
-    PutBackPolygonNodes();
+    // A group without a name has no node, as a fill gives it none; its sub groups have theirs.
+    if (!name.isEmpty()) {
+        Insert(parentKey, key, name,
+               QOR_group_is_disable(group) == 1 ? QStringLiteral("Group Invisible") : kGroupPicture, &ranks);
+        GetSceneHub().TreeNodeAdded.Emit(key);
+        PutBackPolygonNodes();
+    }
     PopulateGroupsBelow(group, name);
 }
 
@@ -533,6 +536,10 @@ void SceneTreeNodes::AddSubGroups(int32_t father, const QString& fatherName, boo
             if (top && belowFatherNode && !HasNode(fatherKey))
                 KeyNotFound();
             const QString name = GetEntityName(g);
+            // A group without a name gets no node, so what the tree shows is what the commands
+            // that select from it take; its sub groups have their nodes at the top level.
+            if (name.isEmpty())
+                return;
             const QString key = TreeNodeKey(EntityGroup, g);
             const QString parentKey = top                       ? (belowFatherNode ? fatherKey : QString())
                                       : named.contains(gFather) ? TreeNodeKey(EntityGroup, gFather)
@@ -540,10 +547,10 @@ void SceneTreeNodes::AddSubGroups(int32_t father, const QString& fatherName, boo
             Insert(parentKey, key, name,
                    QOR_group_is_disable(g) == 1 ? QStringLiteral("Group Invisible") : kGroupPicture,
                    allTopLevel ? nullptr : &ranks);
-            if (top)
+            // Told with the node above it, unless it stands at the top level or below father.
+            if (parentKey.isEmpty() || parentKey == fatherKey)
                 made.push_back(key);
-            if (!name.isEmpty())
-                named.insert(g);
+            named.insert(g);
         });
     } catch (...) {
         tell();

@@ -70,7 +70,8 @@ public:
     // The group tree's nodes of every group below father, for a command that has just added
     // father's own node, named fatherName, and whose sub groups have no nodes yet: each direct
     // sub group below father's node, or at the top level when fatherName is empty, then the same
-    // for each of them with its own name; a disabled group's node shows it hidden. Father's node
+    // for each of them with its own name; a group without a name gets none, and a disabled
+    // group's node shows it hidden. Father's node
     // missing (while fatherName is not empty) or a sub group's node existing already raises, as
     // failed in "trwGroupView_PopulateRecursive"; the nodes made before stay.
     void PopulateGroupsBelow(int32_t father, const QString& fatherName);
@@ -87,9 +88,10 @@ public:
     // is told as one TreeRefilled.
     // The group tree: no nodes.
     void ResetGroups();
-    // The group tree: one node per group below the root group, nested as the engine nests them,
-    // siblings in the engine's order (picture "Group", or "Group Invisible" for a disabled
-    // group). The engine's group list is read once.
+    // The group tree: one node per group below the root group that has a name, nested as the
+    // engine nests them, siblings in the engine's order (picture "Group", or "Group Invisible"
+    // for a disabled group); a group without a name has none, and its sub groups' nodes stand at
+    // the top level. The engine's group list is read once.
     void PopulateGroups();
     // The camera tree: the three folders alone, in the order "CAMERA", "BACKGROUND", "TRACK".
     void ResetCameras();

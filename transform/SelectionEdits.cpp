@@ -147,9 +147,15 @@ ExactPositions PositionsOfSelection(const WorkspaceEditMode& mode) {
     const int32_t entity = doc.Sel().SelectedEntity();
     std::vector<int32_t> points;
     std::vector<int32_t> tracks;
-    const auto addGroup = [&](int32_t group) {
+    // The groups a transform of whole entities moves, frames and all.
+    std::vector<int32_t> groups;
+    const auto addPoints = [&](int32_t group) {
         const std::vector<int32_t> more = PointsOfGroup(group);
         points.insert(points.end(), more.begin(), more.end());
+    };
+    const auto addGroup = [&](int32_t group) {
+        addPoints(group);
+        groups.push_back(group);
     };
     // A camera's or light's marker model moves and turns with it.
     const auto addCamera = [&](int32_t camera) {
@@ -163,7 +169,7 @@ ExactPositions PositionsOfSelection(const WorkspaceEditMode& mode) {
     switch (EditTargetOf(mode, doc.Sel().SelectedEntityType())) {
     case EditTarget::Points:
     case EditTarget::Polygons:
-        addGroup(entity);
+        addPoints(entity);
         break;
     case EditTarget::TrackPoints:
         tracks.push_back(entity);
@@ -197,5 +203,5 @@ ExactPositions PositionsOfSelection(const WorkspaceEditMode& mode) {
         }
         break;
     }
-    return ExactPositions(points, tracks);
+    return ExactPositions(points, tracks, groups);
 }

@@ -34,7 +34,8 @@ void MultiplyInto(Vector3D& total, const Vector3D& factors);
 // The positions a move, turn or scaling of the edited selection changes, as they are now, for its
 // undo entry to write back: every point of the edited or selected group (with its sub-groups),
 // of the groups of a multiple selection and the marker models of its cameras and lights (or of
-// the selected camera's or light's), or of the selected track.
+// the selected camera's or light's), or of the selected track; and, where whole groups and
+// markers move, the frames of those groups and of every group inside them.
 ExactPositions PositionsOfSelection(const WorkspaceEditMode& mode);
 
 // The welded-points entry of the polygon selection's k-th position (1 to NumOfSelPolsRelatedPts).

@@ -14,6 +14,8 @@
 #include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
+#include "scene/WorkspaceEditMode.h"
+#include "transform/SelectionEdits.h"
 #include "transform/TransformHost.h"
 #include "undo/ActionAlign.h"
 #include "undo/ActionUndoRedo.h"
@@ -164,6 +166,8 @@ void formAlign::Form_Load() {
         default:
             break;
         }
+        // The whole entities move, whatever is being edited in the group.
+        positionsBefore_ = PositionsOfSelection(WorkspaceEditMode{});
         // A camera's or light's own marker box, not the world's, for Minimum and Maximum.
         int32_t boxGroup = targetEntity_;
         if (targetEntityType_ == EntityCamera)
@@ -272,6 +276,7 @@ void formAlign::cmdCancel_Click() {
     done_ = true;
     ReportFailuresOf(kForm, "cmdCancel_Click", [&] {
         Place(false);
+        positionsBefore_.Write();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
     QDialog::reject();
@@ -286,6 +291,7 @@ void formAlign::cmdOk_Click() {
         entry->Record<ActionAlign>()->SetAlignedEntity(Sel().SelectedEntityType(), Sel().SelectedEntity(),
                                                        origLoc_, &Sel().SelObjects(), origGrpLocs_,
                                                        origCamLocs_, origLightLocs_);
+        entry->KeepPositionsBefore(positionsBefore_);
         PushUndoEntry(entry);
     });
     QDialog::accept();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/Maths.h"
+#include "undo/ExactPositions.h"
 
 #include <QDialog>
 #include <array>
@@ -62,6 +63,9 @@ private:
     int32_t targetEntity_ = 0;
     Vector3D origLoc_{};
     std::vector<Vector3D> origGrpLocs_, origCamLocs_, origLightLocs_;
+    // Every point and frame the alignment moves, as the dialog found them: Cancel and the Undo
+    // of its entry put them back exactly.
+    ExactPositions positionsBefore_;
     Vector3D currObjMin_{}, currObjMax_{};
     // What Pivot Point as the current anchor subtracts: nothing, so it places like Center.
     Vector3D currObjPivotOffset_{};

@@ -11,6 +11,8 @@
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
+#include "scene/WorkspaceEditMode.h"
+#include "transform/SelectionEdits.h"
 #include "transform/TransformHost.h"
 #include "undo/ActionMirror.h"
 #include "undo/ActionUndoRedo.h"
@@ -114,6 +116,8 @@ void formMirror::Form_Load() {
             return;
         mirroredGrp_ = Sel().SelectedEntity();
         original_.Read(Sel().SelectedEntity());
+        // The whole group is mirrored, whatever is being edited in it.
+        positions_ = PositionsOfSelection(WorkspaceEditMode{});
         Mirror();
     });
 }
@@ -136,8 +140,10 @@ void formMirror::RestoreToOriginal() {
         if (mirrorScale_[0] * mirrorScale_[1] * mirrorScale_[2] == 0)
             return;
         MirrorGroup(mirroredGrp_, mirrorScale_);
-        if (mirroredGrp_ == Sel().SelectedEntity())
+        if (mirroredGrp_ == Sel().SelectedEntity()) {
             original_.Restore();
+            positions_.Write();
+        }
     });
 }
 
@@ -179,6 +185,8 @@ void formMirror::cmdOk_Click() {
         const auto entry = NewUndoEntry(ActionCode::Mirror);
         entry->Record<ActionMirror>()->SetParameters(Sel().SelectedEntity(), mirroredGrp_, mirrorScale_);
         entry->Record<ActionMirror>()->SetNormalsBefore(original_);
+        if (mirroredGrp_ == Sel().SelectedEntity())
+            entry->KeepPositionsBefore(positions_);
         PushUndoEntry(entry);
         if (chkCopy_->isChecked()) {
             // The copy is a group of the top level.

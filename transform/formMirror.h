@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/Maths.h"
+#include "undo/ExactPositions.h"
 #include "undo/StoredNormals.h"
 
 #include <QDialog>
@@ -51,6 +52,9 @@ private:
     int32_t mirroredGrp_ = 0;
     // The selected group's normals of other lengths than 1, before the first preview.
     StoredNormals original_;
+    // Its points and the frames of its groups, before the first preview: going back to the
+    // original, and the Undo of a mirror in place, put them back exactly.
+    ExactPositions positions_;
     // The factors last applied; (0, 0, 0) until the first Mirror.
     Vector3D mirrorScale_{0, 0, 0};
     bool done_ = false;

@@ -2,6 +2,7 @@
 
 #include "engine/Qor.h"
 #include "scene/Document.h"
+#include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "undo/ActionSelect.h"
 #include "undo/EntityLifeCycle.h"
@@ -39,7 +40,8 @@ void ActionCreate::Undo() {
     if (!with_.empty()) {
         EntityLifeCycle& lifeCycle = RequireEntityLifeCycle();
         for (auto e = with_.rbegin(); e != with_.rend(); ++e)
-            lifeCycle.FakeDelete(e->kind, e->handle);
+            if (IsEngineEntity(e->handle))
+                lifeCycle.FakeDelete(e->kind, e->handle);
     }
     loaded_.TakeOut();
     select_->Undo();
@@ -55,7 +57,8 @@ void ActionCreate::Redo() {
         const int32_t inUse = QOR_background_get_used();
         EntityLifeCycle& lifeCycle = RequireEntityLifeCycle();
         for (const EntityRef& e : with_)
-            lifeCycle.UnDelete(e.kind, e.handle, 0);
+            if (IsEngineEntity(e.handle))
+                lifeCycle.UnDelete(e.kind, e.handle, 0);
         QOR_background_use(inUse);
     }
     select_->Redo();
@@ -69,7 +72,8 @@ void ActionCreate::Release() {
     if (!with_.empty()) {
         EntityLifeCycle& lifeCycle = RequireEntityLifeCycle();
         for (const EntityRef& e : with_)
-            lifeCycle.DeletePermanently(e.kind, e.handle);
+            if (IsEngineEntity(e.handle))
+                lifeCycle.DeletePermanently(e.kind, e.handle);
     }
     loaded_.Release();
 }

@@ -12,6 +12,11 @@ void ActionDelete::SetDeletedEntity(int32_t kind, int32_t handle) {
 }
 
 void ActionDelete::Undo() {
+    // Deleted for good since by a command that cannot be undone: nothing comes back.
+    if (entity_.Gone()) {
+        UndoneFlag = true;
+        return;
+    }
     entity_.UnDelete();
     // The undelete makes the background the world's one; the one in use before the delete
     // comes back instead.
@@ -24,6 +29,10 @@ void ActionDelete::Undo() {
 }
 
 void ActionDelete::Redo() {
+    if (entity_.Gone()) {
+        UndoneFlag = false;
+        return;
+    }
     const int32_t handle = Sel().SelectedEntity();
     entity_.FakeDelete();
     // The dispatcher follows from what was selected, so the frame of what went comes down; the

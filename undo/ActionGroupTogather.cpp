@@ -17,7 +17,7 @@ void ActionGroupTogather::SetNewFatherGrp(int32_t group) {
 }
 
 void ActionGroupTogather::Undo() {
-    DissolveGroup(group_);
+    left_ = DissolveGroup(group_);
     undone_ = true;
 }
 
@@ -27,6 +27,6 @@ void ActionGroupTogather::Redo() {
 }
 
 void ActionGroupTogather::Release() {
-    if (undone_ && group_ != 0)
+    if (undone_ && left_ && group_ != 0)
         RequireHierarchyHost().DeleteGroupPermanently(group_);
 }

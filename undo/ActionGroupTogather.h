@@ -10,7 +10,8 @@
 // It keeps the new group by its handle, not by its name (names are not unique): Undo ungroups
 // that group, which takes it out of the world without deleting it; Redo brings the same group
 // back below the root group and puts the recorded children under it again, so older entries that
-// name the group stay valid. Released while undone, the record deletes the group for good.
+// name the group stay valid. Released while undone, the record deletes the group for good, unless
+// the Undo left it in the world for polygons it was given of its own.
 class ActionGroupTogather : public UndoRecord {
 public:
     void Undo() override;
@@ -31,4 +32,5 @@ private:
     int32_t group_ = 0;
     std::vector<int32_t> children_;
     bool undone_ = false;
+    bool left_ = false;
 };

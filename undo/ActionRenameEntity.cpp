@@ -1,6 +1,7 @@
 #include "undo/ActionRenameEntity.h"
 
 #include "scene/Document.h"
+#include "scene/EntityHelpers.h"
 
 QString TrimBlanks(const QString& text) {
     qsizetype begin = 0;
@@ -34,5 +35,9 @@ void ActionRenameEntity::Redo() {
 }
 
 void ActionRenameEntity::Apply(const QString& name) const {
+    // An entity a command that cannot be undone deleted for good (a texture delete takes the
+    // backgrounds that showed its picture) is passed over; the entries around it still replay.
+    if (!IsEngineEntity(handle_))
+        return;
     Doc().Rename(kind_, handle_, name);
 }

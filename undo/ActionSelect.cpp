@@ -2,6 +2,7 @@
 
 #include "scene/BoundingBox.h"
 #include "scene/Document.h"
+#include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
@@ -54,7 +55,13 @@ void ActionSelect::Redo() {
 }
 
 void ActionSelect::Restore(bool undo) {
-    const int32_t kind = undo ? oldKind_ : newKind_;
+    int32_t kind = undo ? oldKind_ : newKind_;
+    // An entity a command that cannot be undone deleted for good (a texture delete takes the
+    // backgrounds that showed its picture) comes back as no selection, without its parts.
+    const bool gone =
+        kind != EntityNone && kind != EntityMultiple && !IsEngineEntity(undo ? oldHandle_ : newHandle_);
+    if (gone)
+        kind = EntityNone;
     const MultipleSelection& members = undo ? oldMembers_ : newMembers_;
     Selection::Hold hold(Sel());
     // The selection shown until now is left, so its panel goes; an undo follows the old one even
@@ -70,6 +77,8 @@ void ActionSelect::Restore(bool undo) {
     if (undo || kind != EntityGroup || GetWorkspaceEditMode().WorkspaceTab == kEditGroupTab)
         GetSceneHub().EditModeRestored.Emit(kind == EntityGroup);
     // The dispatcher emptied the sub-object selections that went with the selection restored.
+    if (gone)
+        return;
     if (pols_)
         undo ? pols_->Undo() : pols_->Redo();
     if (pts_)

@@ -28,11 +28,11 @@ void ActionUnGroup::Undo() {
 }
 
 void ActionUnGroup::Redo() {
-    DissolveGroup(group_);
+    left_ = DissolveGroup(group_);
     undone_ = false;
 }
 
 void ActionUnGroup::Release() {
-    if (!undone_ && group_ != 0)
+    if (!undone_ && left_ && group_ != 0)
         RequireHierarchyHost().DeleteGroupPermanently(group_);
 }

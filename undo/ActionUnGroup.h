@@ -10,7 +10,7 @@
 // out of the world without deleting it, and the record keeps its handle and its father: Undo
 // brings that same group back under its former father and puts the former children under it
 // again; Redo ungroups it once more. Released while the ungroup is in force, the record deletes
-// the group for good.
+// the group for good, unless it stayed in the world for polygons of its own.
 class ActionUnGroup : public UndoRecord {
 public:
     void Undo() override;
@@ -24,6 +24,8 @@ public:
     // The group about to be dissolved and its father; its sub groups, named or not, are the
     // children Undo puts back under it.
     void SetOldFatherGrp(int32_t group, int32_t father);
+    // Whether the ungroup took the group out of the world (false: it stayed, holding polygons).
+    void SetOldFatherLeft(bool left) { left_ = left; }
 
     const QString& OldFatherName() const { return name_; }
     int32_t OldFatherGrp() const { return group_; }
@@ -38,4 +40,5 @@ private:
     int32_t selHandle_ = 0;
     std::vector<int32_t> children_;
     bool undone_ = false;
+    bool left_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/Qor.h"
 #include "scene/Document.h"
+#include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "undo/EntityLifeCycle.h"
@@ -30,7 +31,13 @@ int32_t EntityRecordMembers::Father(int32_t i) const {
     return i >= 1 && i < static_cast<int32_t>(fathers_.size()) ? fathers_[static_cast<size_t>(i)] : 0;
 }
 
+bool EntityRecordMembers::Gone() const {
+    return kind_ != EntityMultiple && kind_ != EntityNone && !IsEngineEntity(handle_);
+}
+
 void EntityRecordMembers::FakeDelete() const {
+    if (Gone())
+        return;
     EntityLifeCycle& lifeCycle = RequireEntityLifeCycle();
     if (kind_ == EntityMultiple) {
         // Replays act on the recorded members, not on whatever is selected now.
@@ -42,6 +49,8 @@ void EntityRecordMembers::FakeDelete() const {
 }
 
 void EntityRecordMembers::UnDelete(int32_t defaultFather) const {
+    if (Gone())
+        return;
     EntityLifeCycle& lifeCycle = RequireEntityLifeCycle();
     if (kind_ == EntityMultiple) {
         lifeCycle.UnDeleteMultiple(members_, fathers_);
@@ -53,6 +62,8 @@ void EntityRecordMembers::UnDelete(int32_t defaultFather) const {
 }
 
 void EntityRecordMembers::DeletePermanently() const {
+    if (Gone())
+        return;
     EntityLifeCycle& lifeCycle = RequireEntityLifeCycle();
     if (kind_ == EntityMultiple)
         lifeCycle.DeleteMultiplePermanently(members_);

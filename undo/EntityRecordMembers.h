@@ -25,10 +25,13 @@ public:
     // The fake delete, undelete and delete for good of the recorded entity. The multiple fake
     // delete works on SelObjects, which first becomes a copy of the members; the multiple
     // undelete leaves SelObjects a copy of the members. A group comes back under defaultFather
-    // when no father was recorded.
+    // when no father was recorded. A single entity the engine deleted for good since (by a
+    // command that cannot be undone) is passed over.
     void FakeDelete() const;
     void UnDelete(int32_t defaultFather = 0) const;
     void DeletePermanently() const;
+    // The recorded single entity is no longer in the engine.
+    bool Gone() const;
 
 private:
     int32_t kind_ = 0;

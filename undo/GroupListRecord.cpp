@@ -17,13 +17,18 @@ std::vector<int32_t> CurrentSelectionGroups() {
     return groups;
 }
 
-void DissolveGroup(int32_t group) {
+bool DissolveGroup(int32_t group) {
     // Collected first: the walk is not to depend on groups leaving it.
     const std::vector<int32_t> subGroups = ChildGroups(group);
     if (!subGroups.empty())
         Doc().ReparentGroups(subGroups, QOR_group_get_father_group(group));
-    const int32_t emptied[] = {group};
-    Doc().RemoveGroups(emptied);
+    // Only an emptied group goes: one that holds polygons of its own (from a world file or a
+    // plug-in) stays where it is with them, a group without sub groups, so none is lost.
+    const bool emptied = QOR_group_get_first_polygon(group) == 0;
+    if (emptied) {
+        const int32_t gone[] = {group};
+        Doc().RemoveGroups(gone);
+    }
     // A sub group without a name has no node in the group tree: it goes to the father all the
     // same but is no member of the selection, which is what the tree shows selected.
     MultipleSelection members;
@@ -35,6 +40,7 @@ void DissolveGroup(int32_t group) {
     // forgotten: the dissolved group is gone for good.
     Sel().RestoreForgettingPrevious(EntityMultiple, group, members);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
+    return emptied;
 }
 
 void GroupUnder(int32_t group, const std::vector<int32_t>& groups) {
@@ -46,7 +52,10 @@ void GroupUnder(int32_t group, const std::vector<int32_t>& groups) {
 }
 
 void RegroupUnder(int32_t group, int32_t father, const std::vector<int32_t>& groups) {
-    const int32_t regrouped[] = {group};
-    Doc().AddGroups(regrouped, father);
+    // A group the dissolving kept for its polygons is in the world still, in its place.
+    if (!IsGroupInWorld(group)) {
+        const int32_t regrouped[] = {group};
+        Doc().AddGroups(regrouped, father);
+    }
     GroupUnder(group, groups);
 }

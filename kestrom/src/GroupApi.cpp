@@ -410,6 +410,26 @@ int32_t QOR_group_calculate_axis_system(int32_t group, double* x, double* y, dou
     return 1;
 }
 
+int32_t QOR_group_set_axis_system(int32_t group, const double* x, const double* y, const double* z) {
+    const uint32_t g = Real(group);
+    if (g == kNone || !x || !y || !z)
+        return 0;
+    const Vec3 axes[3] = {Load3(x), Load3(y), Load3(z)};
+    // Only a frame the box can be measured along: a bent or scaled one would give every later
+    // location, box and own-axes step a shape the points do not have.
+    constexpr double kSlack = 1e-9;
+    for (int k = 0; k < 3; ++k) {
+        if (!std::isfinite(axes[k].x) || !std::isfinite(axes[k].y) || !std::isfinite(axes[k].z) ||
+            !(std::fabs(Length(axes[k]) - 1) <= kSlack) ||
+            !(std::fabs(Dot(axes[k], axes[(k + 1) % 3])) <= kSlack))
+            return 0;
+    }
+    if (!(Dot(Cross(axes[0], axes[1]), axes[2]) > 0))
+        return 0;
+    W().SetAxes(g, axes);
+    return 1;
+}
+
 int32_t QOR_group_rotate_to_match_axis_system(int32_t group, const double* x, const double* y,
                                               const double* z) {
     const uint32_t g = Real(group);

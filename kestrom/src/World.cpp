@@ -649,7 +649,11 @@ void World::MatchAxes(uint32_t group, const Vec3 target[3]) {
                 target[0][i] * g.axes[0][j] + target[1][i] * g.axes[1][j] + target[2][i] * g.axes[2][j];
     Rotate(group, r, Location(group));
     // Rounding of the product would otherwise leave the axes a hair off the requested frame.
-    std::copy(target, target + 3, groups[group].axes);
+    SetAxes(group, target);
+}
+
+void World::SetAxes(uint32_t group, const Vec3 axes[3]) {
+    std::copy(axes, axes + 3, groups[group].axes);
     groups[group].boxValid = false;
     InvalidateBox(group);
 }

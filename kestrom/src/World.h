@@ -95,6 +95,8 @@ public:
     void Rotate(uint32_t group, const Mat3& r, const Vec3& pivot);
     void Scale(uint32_t group, bool ownAxes, const Vec3& factors);
     void MatchAxes(uint32_t group, const Vec3 target[3]);
+    // The group's own axes become axes, nothing moved; its box is measured along them again.
+    void SetAxes(uint32_t group, const Vec3 axes[3]);
     void InvalidateBox(uint32_t group);
     template <class F> void ForEachSubtreeGroup(uint32_t group, F&& f) {
         for (uint32_t g = group; g != kNone; g = PreorderNext(g, group))

@@ -303,9 +303,9 @@ TEST_F(GroupingTest, UngroupAllDissolvesGroupsBelowAnUnnamedGroup) {
     EXPECT_EQ(Dump(Groups()), shown);
 }
 
-// A sub group without a name has no node in the group tree: dissolving its father moves it to
-// the grandfather, but the selection left is what the tree shows, so it is no member of it; the
-// undo of an ungroup puts it back below the group all the same.
+// A sub group without a name has no node in the group tree, before and after: dissolving its
+// father moves it to the grandfather, but the selection left is what the tree shows, so it is no
+// member of it; the undo of an ungroup puts it back below the group all the same.
 TEST_F(GroupingTest, AnUnnamedSubGroupMovesButIsNoMemberOfTheSelectionLeft) {
     const int32_t unnamed = NewGroup("", b);
     Refill();
@@ -336,12 +336,122 @@ TEST_F(GroupingTest, AnUnnamedSubGroupMovesButIsNoMemberOfTheSelectionLeft) {
         QOR_group_set_father_group(c, group);
         QOR_group_set_father_group(unnamed, group);
         Refill();
+        EXPECT_FALSE(HasGroupNode(unnamed));
         SelectGroup(group);
         k.dissolve(group);
         EXPECT_EQ(a, Father(unnamed));
         EXPECT_EQ(a, Father(c));
         EXPECT_EQ((std::vector<int32_t>{c}), SelectedGroups());
+        EXPECT_FALSE(HasGroupNode(unnamed));
     }
+}
+
+// A group may hold polygons of its own beside its sub groups (a world file, a plug-in or the
+// engine's interface make such groups). Dissolving it moves its sub groups up and keeps it, with
+// its polygons, as a group without sub groups: no command loses a polygon or a point, whether
+// its entry is undone, redone or released, and the world saved at each step is the one a reopen
+// shows in the tree.
+TEST_F(GroupingTest, DissolvingAGroupKeepsThePolygonsItHoldsItself) {
+    const auto polygons = [] { return QOR_group_get_number_of_polygons(Doc().RootGroup); };
+    const auto points = [] { return QOR_group_get_points(Doc().RootGroup, nullptr, nullptr, 0); };
+    const auto asFilled = [](const char* when) {
+        const std::string shown = Dump(Groups());
+        Refill();
+        EXPECT_EQ(Dump(Groups()), shown) << when;
+    };
+    struct Case {
+        const char* name;
+        // Below the root group: O[T[N]], or O[T[U[N]]] with nested; T (and U) hold a square of
+        // their own, N one, O none. Ungroup All or Ungroup on the group selected.
+        bool nested;
+        const char* selected;
+        bool ungroupAll;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"Ungroup of the group holding a polygon", false, "T", false, "A[B[C]], D, O[T, N]"},
+        {"Ungroup of a group whose sub group holds one", false, "O", false, "A[B[C]], D, T[N]"},
+        {"Ungroup All from the outer group", false, "O", true, "A[B[C]], D, T, N"},
+        {"Ungroup All over two nested groups holding polygons", true, "O", true, "A[B[C]], D, T, U, N"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        UndoRedoStack()->Reset();
+        for (const char* old : {"O", "T", "U", "N"})
+            if (const int32_t g = QOR_group_get_using_name(old); g != 0)
+                QOR_group_delete_members(g);
+        const int32_t o = NewGroup("O", Doc().RootGroup);
+        const int32_t t = NewGroup("T", o);
+        NewSquare(t, 0);
+        int32_t inner = t;
+        if (k.nested) {
+            inner = NewGroup("U", t);
+            NewSquare(inner, 2);
+        }
+        const int32_t n = NewGroup("N", inner);
+        NewSquare(n, 4);
+        Refill();
+        const int32_t count = polygons();
+        const int32_t pointCount = points();
+        const SavedWorld start = Saved();
+        const std::string startTree = Dump(Groups());
+        SelectGroup(QOR_group_get_using_name(k.selected));
+
+        answer = vbYes;
+        Choose(k.ungroupAll ? "mnuUngroupAll" : "mnuUngroup");
+        EXPECT_EQ(count, polygons());
+        EXPECT_EQ(pointCount, points());
+        EXPECT_EQ(k.after, Dump(Groups()));
+        asFilled("done");
+        EXPECT_NE(0, Father(t));
+        EXPECT_TRUE(In(t, Father(t))) << "T stays in the world";
+        if (k.ungroupAll || std::string(k.selected) == "T")
+            EXPECT_EQ(0, QOR_group_get_first_included_group(t)) << "without sub groups";
+        const SavedWorld done = Saved();
+        if (k.ungroupAll) {
+            EXPECT_EQ(nullptr, Newest());
+            continue;
+        }
+        EXPECT_EQ((std::vector<int32_t>{QOR_group_get_using_name(k.selected) == t ? n : t}),
+                  SelectedGroups());
+
+        Undo();
+        EXPECT_EQ(start, Saved());
+        EXPECT_EQ(startTree, Dump(Groups()));
+        Redo();
+        EXPECT_EQ(done, Saved());
+        asFilled("redone");
+        // The entry released while the ungroup is in force: what stayed in the world stays.
+        UndoRedoStack()->Reset();
+        EXPECT_EQ(count, polygons());
+        EXPECT_EQ(pointCount, points());
+        EXPECT_EQ(done, Saved());
+    }
+    EXPECT_EQ(0, reports);
+}
+
+// The group a Group command made may be given polygons of its own through the engine before its
+// Undo: the Undo moves the grouped groups out and leaves it, with its polygons, in the world;
+// the Redo puts them below it again, and a release deletes nothing.
+TEST_F(GroupingTest, UndoingAGroupingKeepsThePolygonsTheNewGroupWasGiven) {
+    SelectGroups({a, d});
+    groupName = QStringLiteral("G");
+    Choose("mnuGroup");
+    const int32_t made = Sel().SelectedEntity();
+    NewSquare(made, 0);
+    const std::string grouped = Dump(Groups());
+    Undo();
+    EXPECT_TRUE(In(made, Doc().RootGroup));
+    EXPECT_EQ(1, QOR_group_get_number_of_polygons(Doc().RootGroup));
+    EXPECT_EQ("A[B[C]], D, G", Dump(Groups()));
+    Redo();
+    EXPECT_EQ(grouped, Dump(Groups()));
+    EXPECT_EQ(made, Father(a));
+    Undo();
+    UndoRedoStack()->Reset();
+    EXPECT_TRUE(In(made, Doc().RootGroup));
+    EXPECT_EQ(1, QOR_group_get_number_of_polygons(Doc().RootGroup));
+    EXPECT_EQ(0, reports);
 }
 
 TEST_F(GroupingTest, DetachMakesATopGroupAndUndoPutsItBackBelowItsFather) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -173,6 +174,44 @@ TEST_F(GroupApi, MatchFunctionsReachTheirTarget) {
     ExpectNear({a, a + 3}, {b, b + 3}, 1e-12, "move");
     EXPECT_EQ(0, QOR_group_move_to_match_point(box, target, mine)); // the wall is not in the box
     EXPECT_EQ(0, QOR_group_rotate_to_match_polygon(box, wall, top, 0));
+}
+
+// Axes read from a turned group are given back as they were, bit for bit, without a point moving;
+// the box and the location are measured along them again. Anything but a right-handed frame of
+// unit axes at right angles is refused and changes nothing.
+TEST_F(GroupApi, AxesPutBackExactlyWithoutMovingAPoint) {
+    const int32_t box = Box("box", {1, 2, 3}, {2, 4, 7});
+    QOR_group_rotate(box, 31.7, 0, 2);
+    QOR_group_rotate(box, -12.3, 0, 0);
+    double kept[9], location[3];
+    QOR_group_calculate_axis_system(box, kept, kept + 3, kept + 6);
+    QOR_group_get_location(box, location, location + 1, location + 2);
+    QOR_group_rotate(box, 90, 0, 1);
+    QOR_group_rotate(box, -90, 0, 1);
+    const std::vector<double> points = GroupPoints(box);
+    ASSERT_EQ(1, QOR_group_set_axis_system(box, kept, kept + 3, kept + 6));
+    double now[9], at[3];
+    QOR_group_calculate_axis_system(box, now, now + 3, now + 6);
+    EXPECT_TRUE(std::equal(kept, kept + 9, now));
+    EXPECT_EQ(points, GroupPoints(box));
+    QOR_group_get_location(box, at, at + 1, at + 2);
+    ExpectNear({location, location + 3}, {at, at + 3}, 1e-12, "location");
+
+    const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1}, minusZ[3] = {0, 0, -1};
+    const double longX[3] = {2, 0, 0}, bentY[3] = {0.6, 0.8, 0}, nan[3] = {std::nan(""), 0, 0};
+    struct Refused {
+        const char* name;
+        const double *a, *b, *c;
+    };
+    for (const Refused& r :
+         {Refused{"left-handed", x, y, minusZ}, Refused{"not unit", longX, y, z},
+          Refused{"not at right angles", x, bentY, z}, Refused{"not a number", nan, y, z}}) {
+        EXPECT_EQ(0, QOR_group_set_axis_system(box, r.a, r.b, r.c)) << r.name;
+        QOR_group_calculate_axis_system(box, now, now + 3, now + 6);
+        EXPECT_TRUE(std::equal(kept, kept + 9, now)) << r.name;
+    }
+    EXPECT_EQ(0, QOR_group_set_axis_system(0, x, y, z));
+    EXPECT_EQ(0, QOR_group_set_axis_system(box, x, nullptr, z));
 }
 
 TEST_F(GroupApi, BottomTopFrontBackAndIntersectionsOfTouchingBoxes) {

@@ -9,6 +9,7 @@
 #include "undo/ActionRenameEntity.h"
 #include "undo/ActionSelect.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -41,9 +42,10 @@ protected:
 };
 
 TEST_F(GroupTree, FillNestsGroupsInEngineOrderMarksHiddenOnesAndLiftsChildrenOfUnnamedGroups) {
-    // Siblings in the engine's order; the unnamed group's node stays where it is, its sub
-    // groups go to the top level, and theirs below them again.
-    EXPECT_EQ("A[C[D*], C2], B, '', F[G], Twin, Twin", Dump(Groups()));
+    // Siblings in the engine's order; the unnamed group has no node, its sub groups go to the
+    // top level, and theirs below them again.
+    EXPECT_EQ("A[C[D*], C2], B, F[G], Twin, Twin", Dump(Groups()));
+    EXPECT_FALSE(Groups().HasNode(Key("Group", u)));
     EXPECT_TRUE(Groups().isEnabled());
     EXPECT_EQ(Key("Group", a), KeyedTree::KeyOf(Groups().topLevelItem(0)));
     EXPECT_TRUE(IsGrpHidden(d));
@@ -55,7 +57,7 @@ TEST_F(GroupTree, FillNestsGroupsInEngineOrderMarksHiddenOnesAndLiftsChildrenOfU
     QOR_group_disable(d, 0);
     QOR_group_set_father_group(b, c2);
     trwGroupView_Populate();
-    EXPECT_EQ("A[C[D], C2[B]], '', F[G], Twin, Twin", Dump(Groups()));
+    EXPECT_EQ("A[C[D], C2[B]], F[G], Twin, Twin", Dump(Groups()));
 
     // Hiding a group again marks its node; the mark lives in the engine, so a handle without a
     // node is no failure of the tree.
@@ -63,6 +65,65 @@ TEST_F(GroupTree, FillNestsGroupsInEngineOrderMarksHiddenOnesAndLiftsChildrenOfU
     EXPECT_TRUE(IsGrpHidden(d));
     EXPECT_EQ("Group Invisible", Groups().ImageOf(Groups().Node(Key("Group", d))).toStdString());
     EXPECT_NO_THROW(GroupHide(pol));
+}
+
+// Wherever the tree is made, a group without a name has no node and its sub groups have theirs at
+// the top level, as a fill makes them: when it moves, leaves the world and comes back, comes in
+// below a new group, or gets a name and loses it again.
+TEST_F(GroupTree, AGroupWithoutANameHasNoNodeWhereverTheTreeIsMade) {
+    const auto one = [](int32_t group) { return std::vector<int32_t>{group}; };
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        const char* tree;
+        bool named;
+    };
+    const Case cases[] = {
+        {"moved below a named group", [&] { Doc().ReparentGroups(one(u), a); },
+         "A[C[D*], C2], F[G], B, Twin, Twin", false},
+        {"taken out of the world", [&] { Doc().RemoveGroups(one(u)); }, "A[C[D*], C2], B, Twin, Twin", false},
+        {"brought back below a named group", [&] { Doc().AddGroups(one(u), b); },
+         "A[C[D*], C2], B, F[G], Twin, Twin", false},
+        {"coming in below a new group",
+         [&] {
+             const int32_t n = NewGroup("N", 0);
+             const int32_t v = NewGroup("", n);
+             NewGroup("W", v);
+             Doc().AddGroups(one(n), Doc().RootGroup);
+         },
+         "A[C[D*], C2], B, F[G], Twin, Twin, N, W", false},
+        {"given a name", [&] { Doc().Rename(EntityGroup, u, QStringLiteral("U")); },
+         "A[C[D*], C2], B[U[F[G]]], Twin, Twin, N, W", true},
+        {"its name taken away", [&] { Doc().Rename(EntityGroup, u, QString()); },
+         "A[C[D*], C2], B, F[G], Twin, Twin, N, W", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.run();
+        EXPECT_EQ(k.tree, Dump(Groups()));
+        EXPECT_EQ(k.named, Groups().HasNode(Key("Group", u)));
+        const std::string shown = Dump(Groups());
+        trwGroupView_Populate();
+        EXPECT_EQ(Dump(Groups()), shown) << "as a fill makes it";
+    }
+    EXPECT_EQ(0, reports);
+}
+
+// A label of blanks only gives the group the empty name when no other group bears it: the group
+// loses its node while its label is being confirmed, its sub groups going to the top level, and
+// the Undo of the rename gives it back its name and its node.
+TEST_F(GroupTree, ALabelOfBlanksOnlyTakesTheNodeAwayAndItsUndoBringsItBack) {
+    Doc().Rename(EntityGroup, u, QStringLiteral("U"));
+    const std::string before = Dump(Groups());
+    Rename(Groups(), Key("Group", c), QStringLiteral("   "));
+    EXPECT_EQ("", Name(c));
+    EXPECT_FALSE(Groups().HasNode(Key("Group", c)));
+    EXPECT_EQ("A[C2], D*, B, U[F[G]], Twin, Twin", Dump(Groups()));
+    ASSERT_NE(nullptr, Newest());
+    Newest()->Undo();
+    EXPECT_EQ("C", Name(c));
+    EXPECT_EQ(before, Dump(Groups()));
+    EXPECT_EQ(0, reports);
 }
 
 TEST_F(GroupTree, PopulateRecursiveAddsTheSubGroupsOfACommandsNewGroup) {

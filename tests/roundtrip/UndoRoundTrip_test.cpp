@@ -61,4 +61,15 @@ TEST(UndoRoundTripReplays, GroupsEqualButForRoundingErrorsCompareEqual) {
     EXPECT_TRUE(result.passed) << result.failure << "\nsteps:\n" << UndoRoundTrip::Describe(steps);
 }
 
+// A sequence the long run once failed on, shrunk: a background renamed, then deleted with its
+// picture by the textures panel, which cannot be undone; the Undo of the rename passes over it.
+TEST(UndoRoundTripReplays, EntriesNamingWhatATextureDeleteTookAwayPassOverIt) {
+    const std::vector<RoundTripStep> steps = {{"rename", 4274903158u},
+                                              {"plug-in action", 540114396u},
+                                              {"rename", 1271065263u},
+                                              {"texture files", 1884361696u}};
+    const RoundTripResult result = UndoRoundTrip::Run(steps);
+    EXPECT_TRUE(result.passed) << result.failure << "\nsteps:\n" << UndoRoundTrip::Describe(steps);
+}
+
 } // namespace

@@ -118,9 +118,9 @@ TEST_F(EntityWalkTest, FolderEntitiesComeInTheirFoldersOrderAfterLeavingAndComin
 }
 
 // The groups below a father come in the order of its node's children, and the groups at the top
-// level of the group tree in the order of its top-level nodes (a group without a name has its sub
-// groups there), whichever way the groups left the world and came back or moved, as the nodes
-// followed and as a fresh fill makes them.
+// level of the group tree in the order of its top-level nodes (a group without a name has no node,
+// and its sub groups have theirs there), whichever way the groups left the world and came back or
+// moved, as the nodes followed and as a fresh fill makes them.
 TEST_F(EntityWalkTest, GroupsComeInTheirTreesOrderBelowEachFatherAndAtTheTopLevel) {
     const int32_t root = doc.RootGroup;
     const int32_t a = Group("A", root);
@@ -139,20 +139,20 @@ TEST_F(EntityWalkTest, GroupsComeInTheirTreesOrderBelowEachFatherAndAtTheTopLeve
     };
     const auto one = [](int32_t g) { return std::vector<int32_t>{g}; };
     const Case cases[] = {
-        {"as made", [] {}, "A B  U1 C"},
+        {"as made", [] {}, "A B U1 C"},
         {"a middle group taken out and brought back",
          [&] {
              doc.RemoveGroups(one(b));
              doc.AddGroups(one(b), root);
          },
-         "A B  U1 C"},
+         "A B U1 C"},
         {"a sub group taken out and brought back below another father",
          [&] {
              doc.RemoveGroups(one(a1));
              doc.AddGroups(one(a1), c);
          },
-         "A B  U1 C"},
-        {"the first group moved below the unnamed one", [&] { doc.ReparentGroups(one(a), u); }, "B  A U1 C"},
+         "A B U1 C"},
+        {"the first group moved below the unnamed one", [&] { doc.ReparentGroups(one(a), u); }, "B A U1 C"},
         {"the unnamed group taken out", [&] { doc.RemoveGroups(one(u)); }, "A B C"},
         {"the unnamed group taken out and brought back below a named one",
          [&] {
@@ -165,7 +165,7 @@ TEST_F(EntityWalkTest, GroupsComeInTheirTreesOrderBelowEachFatherAndAtTheTopLeve
              doc.ReparentGroups(one(u1), root);
              doc.ReparentGroups(one(u1), u);
          },
-         "A B  U1 C"},
+         "A B U1 C"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -187,8 +187,11 @@ TEST_F(EntityWalkTest, GroupsComeInTheirTreesOrderBelowEachFatherAndAtTheTopLeve
             for (const int32_t g : named) {
                 const QString key = TreeNodeKey(EntityGroup, g);
                 if (doc.TreeNodes().HasNode(key)) {
-                    EXPECT_EQ(Nodes(key), SubGroupsOf(g)) << GetEntityName(g).toStdString();
+                    std::vector<int32_t> shown = SubGroupsOf(g);
+                    std::erase(shown, u);
+                    EXPECT_EQ(Nodes(key), shown) << GetEntityName(g).toStdString();
                 }
+                EXPECT_FALSE(doc.TreeNodes().HasNode(TreeNodeKey(EntityGroup, u)));
             }
         }
     }

@@ -301,13 +301,14 @@ TEST_P(GroupsFromTheWorld, AreTheVisibleTopLevelGroupsInTheTreesOrder) {
         break;
     }
     case WorldGroups::UnnamedFathersGroups: {
-        // A group without a name has its sub groups' nodes beside its own.
+        // A group without a name has no node, and its sub groups have theirs at the top level:
+        // Select All takes them, not it.
         const int32_t u = QOR_group_create("");
         QOR_group_set_father_group(u, root);
         const int32_t s = QOR_group_create("S");
         QOR_group_set_father_group(s, u);
         Doc().ListEntities(EntityGroup, One(u));
-        expected = {a, b, u, s};
+        expected = {a, b, s};
         break;
     }
     case WorldGroups::TakenOut:

@@ -1,4 +1,5 @@
 #include "app/LocaleResources.h"
+#include "entities/DeleteCommand.h"
 #include "mainwindow/Form1.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -252,21 +254,135 @@ TEST_F(TextureDeleteUpdate, TheSelectedBackgroundGoingWithItsPictureLeavesNothin
     EXPECT_EQ(0, reports);
 }
 
+// The apply of a bitmap or of a 2D animation, its texture deleted since (the animation's polygons
+// given a colour): Undo and Redo pass over the texture, which no polygon shows again.
 TEST_F(TextureDeleteUpdate, UndoOfAnEntryThatNamesADeletedBitmapPassesOverIt) {
-    const int32_t wall = Bitmap(QStringLiteral("wall"));
-    const int32_t group = SquaresGroup("box", 2);
-    const std::vector<int32_t> pols = Polygons(group);
-    Fill();
-    SelectGroup(group, pols);
-    Panel().ClickNode(Key("Map", wall));
-    Panel().cmdTextureApplyToSel_Click(1);
-    ASSERT_NE(nullptr, Newest());
-    Panel().ClickNode(Key("Map", wall));
-    Panel().mnuTextureDelete_Click();
-    form->mnuUndo_Click();
-    form->mnuRedo_Click();
-    EXPECT_EQ(0, reports);
-    EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(pols[0]));
+    for (const bool animation : {false, true}) {
+        SCOPED_TRACE(animation ? "a 2D animation" : "a bitmap");
+        const int32_t wall = Bitmap(QStringLiteral("wall"));
+        int32_t texture = wall;
+        QString key = Key("Map", wall);
+        if (animation) {
+            texture = QOR_animation_create("spin");
+            QOR_animation_add_bitmap(texture, 1, Bitmap(QStringLiteral("frame")), 0);
+            key = Key("Animation", texture);
+        }
+        const int32_t group = SquaresGroup("box", 2);
+        const std::vector<int32_t> pols = Polygons(group);
+        Fill();
+        SelectGroup(group, pols);
+        Panel().ClickNode(key);
+        Panel().cmdTextureApplyToSel_Click(animation ? 0 : 1);
+        ASSERT_NE(nullptr, Newest());
+        ASSERT_EQ(texture,
+                  animation ? QOR_polygon_get_animation(pols[0]) : QOR_polygon_get_bitmap_handle(pols[0]));
+        Panel().ClickNode(key);
+        Panel().mnuTextureDelete_Click();
+        form->mnuUndo_Click();
+        form->mnuRedo_Click();
+        EXPECT_EQ(0, reports);
+        EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(pols[0]));
+        EXPECT_EQ(0, QOR_polygon_get_animation(pols[0]));
+        UndoRedoStack()->Reset();
+    }
+}
+
+// Entries made before a picture's delete may name a background it took away with it: Undo and
+// Redo pass over that background, whatever the entry (its rename, its creation, its delete undone
+// before, its selection), and the entries around it still undo and redo.
+TEST_F(TextureDeleteUpdate, UndoAndRedoPassOverTheBackgroundsThePictureTookAway) {
+    KeyedTree& cams = *trwCamTrackBK::Instance();
+    KeyedTree& groups = *trwGroupView::Instance();
+    const auto click = [this](KeyedTree& tree, int tab, const QString& key) {
+        form->tabWorkspace()->setCurrentIndex(tab);
+        QTreeWidgetItem* node = tree.Node(key);
+        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        tree.scrollToItem(node);
+        QApplication::processEvents();
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree.visualItemRect(node).center());
+    };
+    const auto rename = [&](KeyedTree& tree, int tab, const QString& key, const char* name) {
+        click(tree, tab, key);
+        tree.CommitLabelEdit(tree.Node(key), QString::fromLatin1(name));
+    };
+    struct Case {
+        const char* name;
+        // Makes the entries that name a background showing the picture; returns the background.
+        std::function<int32_t(int32_t picture, int32_t group)> entries;
+    };
+    const Case cases[] = {
+        {"renamed",
+         [&](int32_t picture, int32_t) {
+             const int32_t bk = Background("day", picture);
+             rename(cams, 2, Key("Background", bk), "dusk");
+             return bk;
+         }},
+        {"created",
+         [&](int32_t, int32_t) {
+             AnswerDialogs({Path(QStringLiteral("art/wall.bmp"))});
+             form->tabWorkspace()->setCurrentIndex(2);
+             cams.setCurrentItem(cams.Node(QStringLiteral("BACKGROUND")));
+             form->mnuCamTrkBkMenuNew_Click();
+             EXPECT_EQ(EntityBackground, Sel().SelectedEntityType());
+             return Sel().SelectedEntity();
+         }},
+        {"selected, then a group",
+         [&](int32_t picture, int32_t group) {
+             const int32_t bk = Background("day", picture);
+             click(cams, 2, Key("Background", bk));
+             click(groups, 0, Key("Group", group));
+             return bk;
+         }},
+        {"deleted and the delete undone",
+         [&](int32_t picture, int32_t) {
+             const int32_t bk = Background("day", picture);
+             click(cams, 2, Key("Background", bk));
+             mnuCamTrkBkMenuDelete_Click();
+             form->mnuUndo_Click();
+             return bk;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UndoRedoStack()->Reset();
+        const int32_t wall = Bitmap(QStringLiteral("wall"));
+        const int32_t group = QOR_group_create("g");
+        const int32_t made[] = {group};
+        Doc().AddGroups(made, Doc().RootGroup);
+        rename(groups, 0, Key("Group", group), "g1");
+        const int32_t bk = c.entries(wall, group);
+        rename(groups, 0, Key("Group", group), "g2");
+        ASSERT_EQ("g2", Name(group));
+
+        form->tabWorkspace()->setCurrentIndex(TexturesPanel::kTab);
+        Fill();
+        Panel().ClickNode(Key("Map", wall));
+        Panel().mnuTextureDelete_Click();
+        ASSERT_NE(0, bk);
+        ASSERT_FALSE(BackgroundExists(bk));
+        const auto passedOver = [&](const char* when) {
+            EXPECT_FALSE(HasNode(Key("Background", bk))) << when;
+            EXPECT_FALSE(Sel().SelectedEntityType() == EntityBackground && Sel().SelectedEntity() == bk)
+                << when;
+            EXPECT_EQ(0, reports) << when;
+        };
+        for (int i = 0; i < 8; ++i) {
+            form->mnuUndo_Click();
+            passedOver("undone");
+        }
+        EXPECT_EQ("g", Name(group)) << "the entries around it undo";
+        for (int i = 0; i < 8; ++i) {
+            form->mnuRedo_Click();
+            passedOver("redone");
+        }
+        EXPECT_EQ("g2", Name(group)) << "and redo";
+        const int32_t gone[] = {group};
+        Doc().RemoveGroups(gone);
+        UndoRedoStack()->Reset();
+        QOR_group_delete_members(group);
+    }
 }
 
 TEST_F(TextureDeleteUpdate, UpdateAndDeleteActOnThePictureWithEveryTransparentColourItIsHeldWith) {

@@ -164,6 +164,61 @@ TEST_F(AlignTest, OkRecordsTheAlignmentAndUndoAndRedoRoundTripASet) {
     ExpectNearVector({10, 0, 1}, LightLocationOf(light));
 }
 
+// Cancel, and the Undo of an alignment, give back what the dialog found, bit for bit: every
+// point, and every group's rotate reference point, axes and location, for a group and for a set.
+TEST_F(AlignTest, UndoAndCancelGiveBackThePointsAndFramesTheDialogFoundExactly) {
+    for (const int run : {0, 1, 2, 3}) {
+        const bool set = run % 2 == 1, cancel = run >= 2;
+        SCOPED_TRACE(set ? "a set" : "a group");
+        SCOPED_TRACE(cancel ? "Cancel" : "Undo");
+        TearDown();
+        SetUp();
+        // Coordinates with fractions no sum of steps takes back without rounding, a pivot off the
+        // centre and a turned empty group below the cube.
+        const double away[3] = {0.1, 0.7, 0.3};
+        QOR_group_move(world->cube, away, 0);
+        const double pivot[3] = {0.3, -1.9, 0.7};
+        QOR_group_set_rotate_reference_point(world->cube, pivot);
+        const int32_t empty = QOR_group_create("empty");
+        QOR_group_set_father_group(empty, world->cube);
+        const double place[3] = {-1.3, 2.9, 0.1};
+        QOR_group_set_location(empty, place);
+        QOR_group_rotate(empty, 27.1, 0, 1);
+        if (set) {
+            const int32_t light = MakeLight({-5.3, 3.1, 1.7});
+            EditTestSelObjects([&](MultipleSelection& members) {
+                members.AddGrpHandles(world->cube);
+                members.AddLightHandles(light);
+            });
+            Select(EntityMultiple, 0);
+        } else {
+            Select(EntityGroup, world->cube);
+        }
+        const std::map<int32_t, Vector3D> points = AllPoints();
+        const std::map<int32_t, GroupFrame> frames = AllGroupFrames();
+        formAlign& d = Open(EntityGroup, target);
+        Choose(d, Min, Max, {0, 1, 2});
+        if (cancel) {
+            ASSERT_FALSE(points == AllPoints());
+            d.cmdCancel_Click();
+            EXPECT_TRUE(points == AllPoints());
+            EXPECT_TRUE(frames == AllGroupFrames());
+            continue;
+        }
+        d.cmdOk_Click();
+        const auto entry = Newest();
+        ASSERT_NE(nullptr, entry);
+        ASSERT_FALSE(points == AllPoints());
+        entry->Undo();
+        EXPECT_TRUE(points == AllPoints());
+        EXPECT_TRUE(frames == AllGroupFrames());
+        entry->Redo();
+        entry->Undo();
+        EXPECT_TRUE(points == AllPoints());
+        EXPECT_TRUE(frames == AllGroupFrames());
+    }
+}
+
 // In polygon or point editing the group moves as a whole: the centres of its selected polygons
 // and points follow the alignment, its Undo and its Redo, so a move after them starts there.
 TEST_F(AlignTest, TheSelectedPolygonsAndPointsCentresFollowTheGroup) {
@@ -353,6 +408,44 @@ TEST_F(MirrorTest, OptionsMirrorInPlaceAndFlipOnlyForAnOddNumberOfAxes) {
     ExpectSamePoints(before, cubePoints());
     ExpectFacesOutward(world->cube);
     EXPECT_EQ(nullptr, Newest());
+}
+
+// Cancel, and the Undo of a mirror in place, give back what the dialog found, bit for bit:
+// every point, and every group's rotate reference point, axes and location.
+TEST_F(MirrorTest, UndoAndCancelGiveBackThePointsAndFramesTheDialogFoundExactly) {
+    const double away[3] = {0.1, 0.7, 0.3};
+    QOR_group_move(world->cube, away, 0);
+    const double pivot[3] = {0.3, -1.9, 0.7};
+    QOR_group_set_rotate_reference_point(world->cube, pivot);
+    const int32_t empty = QOR_group_create("empty");
+    QOR_group_set_father_group(empty, world->cube);
+    const double place[3] = {-1.3, 2.9, 0.1};
+    QOR_group_set_location(empty, place);
+    QOR_group_rotate(empty, 27.1, 0, 1);
+    Select(EntityGroup, world->cube);
+    const std::map<int32_t, Vector3D> points = AllPoints();
+    const std::map<int32_t, GroupFrame> frames = AllGroupFrames();
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "Undo");
+        formMirror& d = OpenMirror();
+        d.opnAxis(3)->click();
+        d.opnAxis(6)->click();
+        ASSERT_FALSE(points == AllPoints());
+        if (cancel) {
+            d.cmdCancel_Click();
+        } else {
+            d.cmdOk_Click();
+            const auto entry = Newest();
+            ASSERT_EQ(ActionCode::Mirror, entry->ActionType);
+            entry->Undo();
+            EXPECT_TRUE(points == AllPoints());
+            EXPECT_TRUE(frames == AllGroupFrames());
+            entry->Redo();
+            entry->Undo();
+        }
+        EXPECT_TRUE(points == AllPoints());
+        EXPECT_TRUE(frames == AllGroupFrames());
+    }
 }
 
 TEST_F(MirrorTest, OkInPlaceRecordsAndUndoAndRedoMirrorAgain) {

@@ -78,6 +78,27 @@ inline std::map<int32_t, Vector3D> AllPoints() {
     return out;
 }
 
+// A group's own frame as the engine holds it: its rotate reference point and its axes, and its
+// location (the place an empty group keeps).
+struct GroupFrame {
+    Vector3D reference{};
+    Vector3D axes[3]{};
+    Vector3D location{};
+    bool operator==(const GroupFrame&) const = default;
+};
+
+// The frame of every group of the engine, marker models included, by handle.
+inline std::map<int32_t, GroupFrame> AllGroupFrames() {
+    std::map<int32_t, GroupFrame> out;
+    for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g)) {
+        GroupFrame& f = out[g];
+        QOR_group_get_rotate_reference_point(g, f.reference.data());
+        QOR_group_calculate_axis_system(g, f.axes[0].data(), f.axes[1].data(), f.axes[2].data());
+        QOR_group_get_location(g, &f.location[0], &f.location[1], &f.location[2]);
+    }
+    return out;
+}
+
 // Every stored normal of every polygon of the world, by point handle.
 inline std::map<int32_t, Vector3D> AllNormals() {
     std::map<int32_t, Vector3D> out;

@@ -163,7 +163,8 @@ TEST_F(TransformUndoTest, EveryGizmoDragIsUndoneAndRedoneExactly) {
 }
 
 // Undo writes back the very coordinates the drag started from, not ones the inverse transform
-// rounds: every point of the world and every track point, bit for bit, for each kind of drag.
+// rounds: every point of the world and every track point, bit for bit, for each kind of drag,
+// and every group's rotate reference point, axes and location (an empty group's too).
 TEST_F(TransformUndoTest, AnUndoneDragLeavesEveryPointWhereItWasToTheLastBit) {
     struct Case {
         const char* name;
@@ -224,10 +225,19 @@ TEST_F(TransformUndoTest, AnUndoneDragLeavesEveryPointWhereItWasToTheLastBit) {
         const double away[3] = {0.1, 0.7, 0.3};
         QOR_group_move(world->cube, away, 0);
         MoveTrack(track, {0.1, 0.7, 0.3});
+        // A pivot off the cube's centre, and an empty group below it, placed and turned apart.
+        const double pivot[3] = {0.3, -1.9, 0.7};
+        QOR_group_set_rotate_reference_point(world->cube, pivot);
+        const int32_t empty = QOR_group_create("empty");
+        QOR_group_set_father_group(empty, world->cube);
+        const double place[3] = {-1.3, 2.9, 0.1};
+        QOR_group_set_location(empty, place);
+        QOR_group_rotate(empty, 27.1, 0, 1);
         c.select();
         ToolMode = c.tool;
         const std::map<int32_t, Vector3D> points = AllPoints();
         const std::vector<Vector3D> trackBefore = trackPoints();
+        const std::map<int32_t, GroupFrame> frames = AllGroupFrames();
         DragHandle(c.axis, c.axis == 2 ? 0 : 7, c.axis == 2 ? -7 : 0, 4);
         const auto entry = Newest();
         ASSERT_TRUE(entry);
@@ -235,11 +245,13 @@ TEST_F(TransformUndoTest, AnUndoneDragLeavesEveryPointWhereItWasToTheLastBit) {
         entry->Undo();
         EXPECT_TRUE(points == AllPoints());
         EXPECT_TRUE(trackBefore == trackPoints());
+        EXPECT_TRUE(frames == AllGroupFrames());
         // Redone and undone again, it is back there once more.
         entry->Redo();
         entry->Undo();
         EXPECT_TRUE(points == AllPoints());
         EXPECT_TRUE(trackBefore == trackPoints());
+        EXPECT_TRUE(frames == AllGroupFrames());
     }
 }
 

@@ -468,7 +468,8 @@ TEST_F(TransformDialogTest, AValueTheCoordinatesCannotHoldTheShapeAtIsRefusedBef
     }
 }
 
-// Undo gives back the coordinates the dialog found, bit for bit, whatever it applied.
+// Undo gives back the coordinates the dialog found, bit for bit, whatever it applied: every
+// point and track point, and every group's rotate reference point, axes and location.
 TEST_F(TransformDialogTest, UndoGivesBackTheCoordinatesOfTheOpeningExactly) {
     int32_t track = 0;
     struct Case {
@@ -490,6 +491,17 @@ TEST_F(TransformDialogTest, UndoGivesBackTheCoordinatesOfTheOpeningExactly) {
         d.cmdScale()->click();
     };
     const auto group = [this] { Select(EntityGroup, world->cube); };
+    const auto set = [this] {
+        const int32_t cam = MakeCamera({0, -5, 0}, {0, 1, 0});
+        const int32_t light = MakeLight({0, 0, 5});
+        EditTestSelObjects([&](MultipleSelection& members) {
+            members.AddGrpHandles(world->cube);
+            members.AddCamHandles(cam);
+            members.AddLightHandles(light);
+        });
+        Select(EntityMultiple, 0);
+        Sel().WorldMoved(Selection::Moved::MembersAndCentre);
+    };
     const auto points = [this] { SelectPointsOf(world->faces[0]); };
     const auto polygons = [this] { SelectPolygons({world->faces[0]}); };
     const auto wholeTrack = [this, &track] {
@@ -498,12 +510,14 @@ TEST_F(TransformDialogTest, UndoGivesBackTheCoordinatesOfTheOpeningExactly) {
         Sel().SetTrackCenter(TrackCenterOf(track));
     };
     const Case cases[] = {
-        {"group move", 1, group, move},          {"group rotate", 2, group, rotate},
-        {"group scale", 3, group, scale},        {"points move", 1, points, move},
-        {"points rotate", 2, points, rotate},    {"points scale", 3, points, scale},
-        {"polygons move", 1, polygons, move},    {"polygons rotate", 2, polygons, rotate},
-        {"polygons scale", 3, polygons, scale},  {"track move", 1, wholeTrack, move},
-        {"track rotate", 2, wholeTrack, rotate}, {"track scale", 3, wholeTrack, scale},
+        {"group move", 1, group, move},           {"group rotate", 2, group, rotate},
+        {"group scale", 3, group, scale},         {"set move", 1, set, move},
+        {"set rotate", 2, set, rotate},           {"set scale", 3, set, scale},
+        {"points move", 1, points, move},         {"points rotate", 2, points, rotate},
+        {"points scale", 3, points, scale},       {"polygons move", 1, polygons, move},
+        {"polygons rotate", 2, polygons, rotate}, {"polygons scale", 3, polygons, scale},
+        {"track move", 1, wholeTrack, move},      {"track rotate", 2, wholeTrack, rotate},
+        {"track scale", 3, wholeTrack, scale},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -514,8 +528,17 @@ TEST_F(TransformDialogTest, UndoGivesBackTheCoordinatesOfTheOpeningExactly) {
         const double away[3] = {0.1, 0.7, 0.3};
         QOR_group_move(world->cube, away, 0);
         MoveTrack(track, {0.1, 0.7, 0.3});
+        // A pivot off the cube's centre, and an empty group below it, placed and turned apart.
+        const double pivot[3] = {0.3, -1.9, 0.7};
+        QOR_group_set_rotate_reference_point(world->cube, pivot);
+        const int32_t empty = QOR_group_create("empty");
+        QOR_group_set_father_group(empty, world->cube);
+        const double place[3] = {-1.3, 2.9, 0.1};
+        QOR_group_set_location(empty, place);
+        QOR_group_rotate(empty, 27.1, 0, 1);
         c.select();
         const Coordinates before = CoordinatesOf(track);
+        const std::map<int32_t, GroupFrame> frames = AllGroupFrames();
         c.apply(Open(c.tool));
         Close();
         const auto entry = Newest();
@@ -523,6 +546,7 @@ TEST_F(TransformDialogTest, UndoGivesBackTheCoordinatesOfTheOpeningExactly) {
         ASSERT_FALSE(before == CoordinatesOf(track));
         entry->Undo();
         EXPECT_TRUE(before == CoordinatesOf(track));
+        EXPECT_TRUE(frames == AllGroupFrames());
     }
 }
 

@@ -43,8 +43,6 @@ protected:
         Select(EntityNone, 0);
         Sel().ClearSelectedParts(Selection::PartNotice::Quiet);
         Sel().SetSelectedTrackPoints({});
-        // As the dispatcher does on a change of the selected entity.
-        host.dispatcher = [] { Sel().ClearSelectedParts(Selection::PartNotice::Quiet); };
     }
     void TearDown() override {
         UndoRedoStack().reset();
@@ -64,6 +62,16 @@ protected:
         SetTestSelection(Sel().SelectedEntityType(), handle);
     }
 
+    // A command's change of the selected entity, as the trees and views make it: the selection so
+    // far becomes the previous one, the change is recorded while the part selection is still
+    // held, then the selection's own apply step follows it (and empties the part selection).
+    static void Choose(int32_t kind, int32_t handle) {
+        Selection::Hold hold(Sel());
+        Sel().Select(kind, handle);
+        PushSelectionChange();
+        hold.Follow();
+    }
+
     static std::shared_ptr<ActionUndoRedo> Entry() { return UndoRedoStack()->Retrive(); }
 
     Calls TakeCalls() { return std::exchange(host.calls, {}); }
@@ -73,7 +81,8 @@ protected:
 
 TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
     const int32_t group = SquareGroupAt(30, "square");
-    const int32_t light = 555;
+    const double at[3] = {0, 0, 5};
+    const int32_t light = QOR_light_create("lamp", at);
     Select(EntityGroup, group);
     Select(EntityLight, light);
     PushSelectionChange();
@@ -120,7 +129,7 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
 TEST_F(SelectionRecordTest, MultipleSelectionAndCameraComeBackWithTheirMembers) {
     const int32_t a = SquareGroupAt(0, "a");
     const int32_t b = SquareGroupAt(10, "b");
-    const int32_t camera = 444;
+    const int32_t camera = QOR_camera_create("view");
     Select(EntityCamera, camera);
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
     EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(b); });
@@ -154,16 +163,19 @@ TEST_F(SelectionRecordTest, MultipleSelectionAndCameraComeBackWithTheirMembers) 
     EXPECT_EQ(a, Sel().SelObjects().GetGrp(1));
 }
 
+// The parts go with the entity they belong to: the selection's apply step empties them on the
+// command's change of entity, the record brings them back with the group and empties them again.
 TEST_F(SelectionRecordTest, NestedPolygonAndPointSelectionsComeBackAfterTheDispatcher) {
     const int32_t group = SquareGroupAt(0, "square");
     Select(EntityGroup, group);
     Sel().SetSelectedPolygons(std::vector<int32_t>{101, 102, 103});
     Sel().SetSelectedPoints(std::vector<int32_t>{201});
-    Select(EntityNone, 0);
-    PushSelectionChange();
-    // The dispatcher of the change emptied the sub-object selections.
-    Sel().ClearSelectedParts(Selection::PartNotice::Quiet);
     TakeCalls();
+    Choose(EntityNone, 0);
+    EXPECT_EQ(0, Sel().NumOfSelPols());
+    EXPECT_EQ(0, Sel().NumOfSelPts());
+    EXPECT_EQ(0, Sel().NumOfSelPtsPols());
+    EXPECT_EQ((Calls{"dispatcher"}), TakeCalls());
 
     Entry()->Undo();
     EXPECT_EQ(3, Sel().NumOfSelPols());

@@ -10,7 +10,6 @@
 #include "undo/ActionUndoRedo_Stack.h"
 #include "undo/UndoHost.h"
 
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -21,12 +20,9 @@ public:
     RecordingHost() {
         SetUndoHost(this);
         SceneHub& hub = GetSceneHub();
-        // The selection dispatcher, which the records reach through the hub.
-        Listen(hub.SelectionSet, [this] {
-            calls.push_back("dispatcher");
-            if (dispatcher)
-                dispatcher();
-        });
+        // The selection dispatcher, which the records reach through the hub. It only follows: the
+        // selection's own apply step has done what a change of selection does to the world document.
+        Listen(hub.SelectionSet, [this] { calls.push_back("dispatcher"); });
         Listen(hub.UndoAvailable, [this](bool enabled) { undoEnabled = enabled; });
         Listen(hub.RedoAvailable, [this](bool enabled) { redoEnabled = enabled; });
         // The caption shows the mark of the stack it reads.
@@ -76,7 +72,6 @@ public:
     const ActionUndoRedo_Stack* captionStack = nullptr;
     std::vector<std::string> captions;
     std::vector<std::string> calls;
-    std::function<void()> dispatcher;
     // The main window's edit-mode box: how many modes it offers.
     int32_t editModeCount = 3;
     bool textureEditorLoaded = false;
