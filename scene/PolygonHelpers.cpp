@@ -99,9 +99,9 @@ void FlipPolygons(std::span<const int32_t> polygons, int32_t count) {
         }
         FlipPolygon(polygon);
         for (size_t k = 0; k < handles.size(); ++k)
-            WeldedPts(entries[k]).RemovePt(handles[k]);
+            EditWeldedPts(entries[k]).RemovePt(handles[k]);
         for (size_t k = 0; k < handles.size(); ++k)
-            WeldedPts(entries[handles.size() - 1 - k]).AddPt(handles[k], 0);
+            EditWeldedPts(entries[handles.size() - 1 - k]).AddPt(handles[k], 0);
     }
     for (const int32_t polygon : afresh)
         AddPolToWeldedPoints(polygon);
