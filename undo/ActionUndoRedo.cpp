@@ -1,5 +1,6 @@
 #include "undo/ActionUndoRedo.h"
 
+#include "scene/EntityType.h"
 #include "scene/Selection.h"
 #include "undo/ActionAlign.h"
 #include "undo/ActionApplyTextureToGrp.h"
@@ -160,19 +161,30 @@ void ActionUndoRedo::SetActionObjects() {
         replaced->Release();
 }
 
+namespace {
+
+// The world is as on one side of the entry again: so is the selected group's table.
+void FollowWelds(const WeldedPtsSnapshot& welds) {
+    RestoreWeldedPts(welds, Sel().SelectedEntityType() == EntityGroup ? Sel().SelectedEntity() : 0);
+    Sel().WorldMoved(Selection::Moved::GroupParts);
+}
+
+} // namespace
+
 void ActionUndoRedo::Undo() {
+    // What Redo gives back: the table as it stands, with what was done to it since the command.
+    weldsAfter_ = SnapshotWeldedPts();
     if (record_) {
         record_->Undo();
         positionsBefore_.Write();
     }
-    // The record put the world back under whatever it left selected.
-    Sel().WorldMoved(Selection::Moved::Welds);
+    FollowWelds(weldsBefore_);
 }
 
 void ActionUndoRedo::Redo() {
     if (record_)
         record_->Redo();
-    Sel().WorldMoved(Selection::Moved::Welds);
+    FollowWelds(weldsAfter_);
 }
 
 bool ActionUndoRedo::Replays() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/WeldedPoints.h"
 #include "undo/ActionCode.h"
 #include "undo/ExactPositions.h"
 #include "undo/UndoRecord.h"
@@ -38,7 +39,15 @@ public:
     // own Undo, so that the world is exactly as before the transform.
     void KeepPositionsBefore(ExactPositions positions) { positionsBefore_ = std::move(positions); }
 
-    // The record's Undo or Redo; nothing for an entry without a record.
+    // The welded-points table the command found, which Undo gives back: the one standing when
+    // the entry was made, unless the command changed the table before it made its entry and
+    // hands in the one it found.
+    void KeepWeldsBefore(WeldedPtsSnapshot welds) { weldsBefore_ = std::move(welds); }
+
+    // The record's Undo or Redo; nothing for an entry without a record. Each gives back the
+    // welded-points table as it was on that side of the command (Redo: as Undo found it), for
+    // the group selected then, so a move never welds and an Undo never leaves welded what lies
+    // apart; the selection's welded sets, centres and box follow.
     void Undo();
     void Redo();
     // False when the record's edit is not recorded yet, so Undo and Redo changed nothing.
@@ -50,6 +59,8 @@ public:
 private:
     std::unique_ptr<UndoRecord> record_;
     ExactPositions positionsBefore_;
+    WeldedPtsSnapshot weldsBefore_ = SnapshotWeldedPts();
+    WeldedPtsSnapshot weldsAfter_;
 };
 
 // A new entry of actionType with its record created.

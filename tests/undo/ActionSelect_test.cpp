@@ -75,6 +75,8 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
     const int32_t group = SquareGroupAt(30, "square");
     const int32_t light = 555;
     Select(EntityGroup, group);
+    // The group's welded points, as editing its polygons built them.
+    BuildGroupWeldedPoints(group);
     Select(EntityLight, light);
     PushSelectionChange();
     Sel().MakeSelBoundingBox();
@@ -100,8 +102,10 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
         EXPECT_EQ(light, Sel().LeftEntity());
         EXPECT_EQ(EntityNone, Sel().PrevSelectedEntityType());
         EXPECT_EQ(group, Sel().PrevSelectedEntity());
-        // The group's box and welded points are rebuilt for it: four corners, four positions.
+        // The group's box is measured, and its welded points come back as the change found
+        // them: four corners, four positions.
         EXPECT_EQ(group, Sel().SelBoundingBox()->Group());
+        EXPECT_EQ(group, WeldedPtsGroup());
         EXPECT_EQ(4, NumOfWeldedPts());
         Calls expected = {"dispatcher"};
         if (c.editMode)
