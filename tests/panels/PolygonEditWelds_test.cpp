@@ -18,6 +18,7 @@
 #include "selection/WeldSelectedPoints.h"
 #include "tests/modelling/ModellingFixture.h"
 #include "transform/SelectionEdits.h"
+#include "undo/ActionMoveGrpPoints.h"
 #include "undo/ActionMoveGrpPols.h"
 #include "undo/ActionSelectPols.h"
 #include "undo/ActionUndoRedo.h"
@@ -86,6 +87,21 @@ protected:
         MoveSelectionBy(offset, polygons);
         entry->Record<ActionMoveGrpPols>()->SetToLoc(Sel().SelPolsAvgCenter());
     }
+    // The same for the selected points, which part from their welded neighbours once the move
+    // is done.
+    static void MovePoints(const Vector3D& offset) {
+        auto entry = NewUndoEntry(ActionCode::MoveGrpPoints);
+        entry->Record<ActionMoveGrpPoints>()->SetMovedPtsToCurrSelPts();
+        entry->Record<ActionMoveGrpPoints>()->SetFrmLoc(Sel().SelPtsAvgCenter());
+        PushUndoEntry(entry);
+        WorkspaceEditMode points;
+        points.WorkspaceTab = 1;
+        points.cmbObj = gStr[4];
+        points.cmbObjEditGeom = gStr[6];
+        MoveSelectionBy(offset, points);
+        Sel().WorldMoved(Selection::Moved::GroupParts);
+        entry->Record<ActionMoveGrpPoints>()->SetToLoc(Sel().SelPtsAvgCenter());
+    }
 
     // Each point of the cube's group by handle: its polygon's name and its place in the
     // polygon ("A1"), or "other" for a polygon without a name here.
@@ -149,10 +165,10 @@ protected:
         Sel().SetSelectedPoints(points);
         cmdWeld_Click(QStringLiteral("20"));
     }
-    void Extrude() const {
+    void Extrude(double by = 0.5) const {
         DoubleSpinner& spinner = *Panel().spnExtBvl[0];
         QTest::mousePress(&spinner, Qt::LeftButton, {}, QPoint(3, 3));
-        spinner.SetValue(0.5);
+        spinner.SetValue(by);
         QTest::mouseRelease(&spinner, Qt::LeftButton, {}, QPoint(3, 3));
     }
     // A cut of the selected polygons across the middle of A where it stands, seen down the z
@@ -190,6 +206,27 @@ protected:
         cmdDeletePol_Click();
         SelectPolygons({a});
     }
+    // A square N on A's left, sharing A's left edge, welded to it as polygon editing is entered
+    // again.
+    void AddNeighbour() {
+        names[AddPolygon({{4, 0, 0}, {5, 0, 0}, {5, 1, 0}, {4, 1, 0}})] = "N";
+        PointMode();
+        PolygonMode();
+    }
+    // In point editing, A's first corner alone moved up off the points that lay with it.
+    void LiftA0() const {
+        PointMode();
+        const int32_t points[] = {PointOf(a, 0)};
+        Sel().SetSelectedPoints(points);
+        MovePoints({0, 0, 2});
+    }
+    // In point editing, B's first two corners welded: a weld that concerns A in nothing.
+    void WeldBsCorners() const {
+        PointMode();
+        const int32_t points[] = {PointOf(b, 0), PointOf(b, 1)};
+        Sel().SetSelectedPoints(points);
+        cmdWeld_Click(QStringLiteral("20"));
+    }
     static int32_t PointOf(int32_t polygon, int k) {
         int32_t pt = QOR_polygon_get_first_point(polygon);
         for (; k > 0; --k)
@@ -223,7 +260,10 @@ enum class Step {
     Flip,
     Smooth,
     DeleteC,
-    SelectA
+    SelectA,
+    AddNeighbour,
+    LiftA0,
+    WeldBsCorners
 };
 
 struct WeldsCase {
@@ -266,6 +306,12 @@ protected:
             return DeleteC();
         case Step::SelectA:
             return SelectPolygons({a});
+        case Step::AddNeighbour:
+            return AddNeighbour();
+        case Step::LiftA0:
+            return LiftA0();
+        case Step::WeldBsCorners:
+            return WeldBsCorners();
         }
     }
 };
@@ -320,6 +366,27 @@ INSTANTIATE_TEST_SUITE_P(
         WeldsCase{"WeldAfterTheMoveUndoneAndRedone",
                   {Step::MoveAOntoB, Step::WeldWithB1, Step::PolygonMode, Step::Undo, Step::Redo},
                   With(kA, {"B1", "B3"})},
+        WeldsCase{"ANeighbour", {Step::AddNeighbour}, With(kA, {"N1", "N2"})},
+        // The extrusion lifts A off its neighbour; its Undo gives back the welds it found.
+        WeldsCase{"ANeighbourThenExtrusion", {Step::AddNeighbour, Step::Extrude}, kExtruded},
+        WeldsCase{"ANeighbourThenExtrusionUndone",
+                  {Step::AddNeighbour, Step::Extrude, Step::Undo},
+                  With(kA, {"N1", "N2"})},
+        WeldsCase{"ANeighbourThenExtrusionUndoneAndRedone",
+                  {Step::AddNeighbour, Step::Extrude, Step::Undo, Step::Redo},
+                  kExtruded},
+        // A point moved off its neighbours parts from them: what the next entry keeps of the
+        // table, and gives back, welds it to them no longer.
+        WeldsCase{"APointLiftedOffItsNeighbour",
+                  {Step::AddNeighbour, Step::LiftA0, Step::PolygonMode},
+                  With(kA, {"N2"})},
+        WeldsCase{"APointLiftedOffItsNeighbourThenAWeldUndone",
+                  {Step::AddNeighbour, Step::LiftA0, Step::WeldBsCorners, Step::PolygonMode, Step::Undo},
+                  With(kA, {"N2"})},
+        WeldsCase{"APointLiftedOffItsNeighbourUndone",
+                  {Step::AddNeighbour, Step::LiftA0, Step::WeldBsCorners, Step::PolygonMode, Step::Undo,
+                   Step::Undo},
+                  With(kA, {"N1", "N2"})},
         WeldsCase{"MoveThenExtrusion", {Step::MoveAOntoB, Step::Extrude}, kExtruded},
         WeldsCase{"MoveThenExtrusionUndone", {Step::MoveAOntoB, Step::Extrude, Step::Undo}, kA},
         WeldsCase{"MoveThenExtrusionUndoneAndRedone",
@@ -428,17 +495,29 @@ TEST_F(PolygonEditWeldsTest, TheSelectedGroupsBoxFollowsItsPointsThroughEveryEdi
         const char* name;
         std::function<void()> run;
     };
+    // Each edit moves the group's far end, C's side at x 21, or the group's top or bottom.
     const Edit edits[] = {
         {"a move of polygons",
          [&] {
              MovePolygons({30, 0, 0});
          }},
-        {"a weld",
+        {"a move of points",
          [&] {
-             WeldWithB(1);
+             PointMode();
+             const int32_t points[] = {PointOf(c, 1), PointOf(c, 2)};
+             Sel().SetSelectedPoints(points);
+             MovePoints({30, 0, 0});
              PolygonMode();
          }},
-        {"an extrusion", [&] { Extrude(); }},
+        {"a weld",
+         [&] {
+             PointMode();
+             const int32_t points[] = {PointOf(c, 0), PointOf(c, 1), PointOf(c, 2), PointOf(c, 3)};
+             Sel().SetSelectedPoints(points);
+             cmdWeld_Click(QStringLiteral("20"));
+             PolygonMode();
+         }},
+        {"an extrusion", [&] { Extrude(5); }},
         {"a cut", [&] { CutA(); }},
         {"a delete of polygons", [&] { DeleteC(); }},
         {"a delete of points",
