@@ -2,6 +2,7 @@
 
 #include "scene/EntityType.h"
 #include "scene/Selection.h"
+#include "scene/WorkspaceEditMode.h"
 #include "undo/ActionAlign.h"
 #include "undo/ActionApplyTextureToGrp.h"
 #include "undo/ActionBevel.h"
@@ -163,10 +164,14 @@ void ActionUndoRedo::SetActionObjects() {
 
 namespace {
 
-// The world is as on one side of the entry again: so is the selected group's table.
+// The world is as on one side of the entry again: so is the selected group's table. Polygon
+// editing works on the selected group's own table: where that side kept none of it and the table
+// names another group, it is built for the group, as entering polygon editing builds it.
 void FollowWelds(const WeldedPtsSnapshot& welds) {
-    RestoreWeldedPts(welds, Sel().SelectedEntityType() == EntityGroup ? Sel().SelectedEntity() : 0);
-    Sel().WorldMoved(Selection::Moved::GroupParts);
+    const int32_t group = Sel().SelectedEntityType() == EntityGroup ? Sel().SelectedEntity() : 0;
+    const bool build = !RestoreWeldedPts(welds, group) && group != 0 && WeldedPtsGroup() != group &&
+                       GetWorkspaceEditMode().PolygonOrTextureMode();
+    Sel().WorldMoved(build ? Selection::Moved::Welds : Selection::Moved::GroupParts);
 }
 
 } // namespace

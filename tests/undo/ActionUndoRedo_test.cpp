@@ -3,6 +3,7 @@
 #include "math/AppError.h"
 #include "scene/EntityType.h"
 #include "scene/WeldedPoints.h"
+#include "scene/WorkspaceEditMode.h"
 #include "support/SelectionSetup.h"
 #include "tests/undo/UndoFixture.h"
 #include "undo/ActionApplyTextureToGrp.h"
@@ -175,6 +176,44 @@ TEST(ActionUndoRedoTest, UndoAndRedoGiveBackTheWeldedPointsTableOfEachSide) {
     SetTestSelection(EntityGroup, other);
     entry->Undo();
     EXPECT_EQ(after, entries()) << "another group's table is not given back";
+    SetTestSelection(EntityNone, 0);
+    UndoRedoStack().reset();
+    ReleaseWeldedPts();
+    QOR_engine_close();
+}
+
+// In polygon editing the table is the selected group's: an Undo back to a group of which neither
+// side of the entry kept a table builds it, as entering polygon editing does.
+TEST(ActionUndoRedoTest, InPolygonEditingAnUndoBuildsTheTableOfAGroupNoSideKept) {
+    RecordingHost host;
+    UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
+    SetWorkspaceEditModeSource([] {
+        WorkspaceEditMode mode;
+        mode.WorkspaceTab = 1;
+        mode.cmbObj = gStr[4];
+        mode.cmbObjEditGeom = gStr[10];
+        return mode;
+    });
+    const int32_t group = QOR_group_create("edited");
+    const int32_t other = QOR_group_create("other");
+    for (const int32_t g : {group, other}) {
+        const int32_t p = QOR_polygon_create();
+        const double corners[3][2] = {{0, 0}, {1, 0}, {1, 1}};
+        for (const auto& c : corners) {
+            const double point[6] = {c[0], c[1], 0, 0, 0, 0};
+            QOR_polygon_add_point(p, point);
+        }
+        QOR_polygon_set_group(p, g);
+    }
+    BuildGroupWeldedPoints(other);
+    SetTestSelection(EntityGroup, group);
+    const auto entry = NewUndoEntry(ActionCode::PluginAction);
+    entry->Record<ActionPlugin>()->SetPluginIndex(1);
+    PushUndoEntry(entry);
+    entry->Undo();
+    EXPECT_EQ(group, WeldedPtsGroup());
+    EXPECT_EQ(3, NumOfWeldedPts());
+    SetWorkspaceEditModeSource(nullptr);
     SetTestSelection(EntityNone, 0);
     UndoRedoStack().reset();
     ReleaseWeldedPts();
