@@ -459,6 +459,23 @@ OctantPoints& KeptPoints() {
     return points;
 }
 
+// Reads the group's points, handles and positions, into points; returns how many. The points in
+// one call: reading them one by one costs a look-up by handle each. Most polygons have three or
+// four points, so the first call nearly always has room for all.
+std::size_t ReadGroupPoints(int32_t group, OctantPoints& points) {
+    std::size_t room = 4 * static_cast<std::size_t>(std::max(0, QOR_group_get_number_of_polygons(group)));
+    std::size_t n = 0;
+    for (;;) {
+        n = static_cast<std::size_t>(
+            std::max(0, QOR_group_get_points(group, points.handle.Room(room), points.xyz.Room(3 * room),
+                                             static_cast<int32_t>(std::min<std::size_t>(room, INT32_MAX)))));
+        if (n <= room)
+            break;
+        room = n;
+    }
+    return n;
+}
+
 // Welds octant o of the split points into new entries at the end of list, which may hold at most
 // limit entries.
 void WeldOctant(const OctantPoints& points, std::size_t o, ExactWelder& welder,
@@ -670,19 +687,8 @@ void BuildGroupWeldedPointsInto(int32_t group, std::vector<WeldedPoints>& destin
     const WeldBusy busy;
     Vector3D reference{};
     QOR_group_get_location(group, &reference[0], &reference[1], &reference[2]);
-    // The points in one call: reading them one by one costs a look-up by handle each. Most
-    // polygons have three or four points, so the first call nearly always has room for all.
     OctantPoints& points = KeptPoints();
-    std::size_t room = 4 * static_cast<std::size_t>(std::max(0, QOR_group_get_number_of_polygons(group)));
-    std::size_t n = 0;
-    for (;;) {
-        n = static_cast<std::size_t>(
-            std::max(0, QOR_group_get_points(group, points.handle.Room(room), points.xyz.Room(3 * room),
-                                             static_cast<int32_t>(std::min<std::size_t>(room, INT32_MAX)))));
-        if (n <= room)
-            break;
-        room = n;
-    }
+    const std::size_t n = ReadGroupPoints(group, points);
     points.Split(n, reference);
     // Entries are at most the points.
     const auto limit = static_cast<std::size_t>(MaxWeldedPtsEntries);
@@ -719,16 +725,7 @@ bool PartWeldedPoints(int32_t group) {
         return false;
     // Where each point of the group lies, from one read of them all.
     OctantPoints& points = KeptPoints();
-    std::size_t room = 4 * static_cast<std::size_t>(std::max(0, QOR_group_get_number_of_polygons(group)));
-    std::size_t n = 0;
-    for (;;) {
-        n = static_cast<std::size_t>(
-            std::max(0, QOR_group_get_points(group, points.handle.Room(room), points.xyz.Room(3 * room),
-                                             static_cast<int32_t>(std::min<std::size_t>(room, INT32_MAX)))));
-        if (n <= room)
-            break;
-        room = n;
-    }
+    const std::size_t n = ReadGroupPoints(group, points);
     std::unordered_map<int32_t, const double*> at;
     at.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
