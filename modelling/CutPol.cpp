@@ -245,7 +245,7 @@ void CutSelectedPols() {
                 UnDeletePolsInPlace(Doc(), s.deleted, s.numDeleted, s.places);
             DropPieces(s, listed);
             // The welded-points table as the cut found it.
-            if (RestoreWeldedPts(found, Sel().SelectedEntity()))
+            if (RestoreWeldedPts(found))
                 Sel().WorldMoved(Selection::Moved::GroupParts);
             throw;
         }

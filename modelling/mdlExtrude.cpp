@@ -250,7 +250,7 @@ bool ExtrudeSelPols() {
             DeletePolsPermanently(built, static_cast<int32_t>(built.size() - 1));
         }
         // The welded-points table as the extrusion found it.
-        if (RestoreWeldedPts(found, Sel().SelectedEntity()))
+        if (RestoreWeldedPts(found))
             Sel().WorldMoved(Selection::Moved::GroupParts);
         gExtrudeNormal = {0, 0, 0};
         throw;

@@ -670,9 +670,9 @@ WeldedPtsSnapshot SnapshotWeldedPts() {
     return doc->Part<WeldTable>().table;
 }
 
-bool RestoreWeldedPts(const WeldedPtsSnapshot& snapshot, int32_t group) {
+bool RestoreWeldedPts(const WeldedPtsSnapshot& snapshot) {
     Document* doc = CurrentDocument();
-    if (!doc || !snapshot || group == 0 || snapshot->group != group)
+    if (!doc || !snapshot)
         return false;
     // Shared again, so the next edit copies it and the snapshot stays as it is.
     doc->Part<WeldTable>().table = std::const_pointer_cast<WeldedPtsTable>(snapshot);

@@ -77,9 +77,9 @@ void ReleaseWeldedPts();
 struct WeldedPtsTable;
 using WeldedPtsSnapshot = std::shared_ptr<const WeldedPtsTable>;
 WeldedPtsSnapshot SnapshotWeldedPts();
-// Makes snapshot the table again when it was taken of group's table; otherwise the table stays
-// as it is. True when it was put back.
-bool RestoreWeldedPts(const WeldedPtsSnapshot& snapshot, int32_t group);
+// Makes snapshot the table again, whichever group it names; a null snapshot leaves the table as
+// it is. True when it was put back.
+bool RestoreWeldedPts(const WeldedPtsSnapshot& snapshot);
 
 // Rebuilds the table for the group: points at exactly equal positions share an entry; entries
 // follow the octants about the group's location, then the engine's walk order.

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -114,6 +115,7 @@ void formMirror::Form_Load() {
             return;
         mirroredGrp_ = Sel().SelectedEntity();
         original_.Read(Sel().SelectedEntity());
+        entry_ = NewUndoEntry(ActionCode::Mirror);
         Mirror();
     });
 }
@@ -176,7 +178,8 @@ void formMirror::cmdOk_Click() {
         return;
     done_ = true;
     ReportFailuresOf(kForm, "cmdOk_Click", [&] {
-        const auto entry = NewUndoEntry(ActionCode::Mirror);
+        const std::shared_ptr<ActionUndoRedo> entry =
+            entry_ ? std::exchange(entry_, nullptr) : NewUndoEntry(ActionCode::Mirror);
         entry->Record<ActionMirror>()->SetParameters(Sel().SelectedEntity(), mirroredGrp_, mirrorScale_);
         entry->Record<ActionMirror>()->SetNormalsBefore(original_);
         PushUndoEntry(entry);

@@ -164,13 +164,15 @@ void ActionUndoRedo::SetActionObjects() {
 
 namespace {
 
-// The world is as on one side of the entry again: so is the selected group's table. Polygon
-// editing works on the selected group's own table: where that side kept none of it and the table
-// names another group, it is built for the group, as entering polygon editing builds it.
+// The world is as on one side of the entry again: so is the welded-points table. Polygon editing
+// works on the selected group's own table: where that side's table names another group (its
+// editing was entered again by the record), it is built for the group, as entering polygon
+// editing builds it.
 void FollowWelds(const WeldedPtsSnapshot& welds) {
+    RestoreWeldedPts(welds);
     const int32_t group = Sel().SelectedEntityType() == EntityGroup ? Sel().SelectedEntity() : 0;
-    const bool build = !RestoreWeldedPts(welds, group) && group != 0 && WeldedPtsGroup() != group &&
-                       GetWorkspaceEditMode().PolygonOrTextureMode();
+    const bool build =
+        group != 0 && WeldedPtsGroup() != group && GetWorkspaceEditMode().PolygonOrTextureMode();
     Sel().WorldMoved(build ? Selection::Moved::Welds : Selection::Moved::GroupParts);
 }
 

@@ -39,15 +39,11 @@ public:
     // own Undo, so that the world is exactly as before the transform.
     void KeepPositionsBefore(ExactPositions positions) { positionsBefore_ = std::move(positions); }
 
-    // The welded-points table the command found, which Undo gives back: the one standing when
-    // the entry was made, unless the command changed the table before it made its entry and
-    // hands in the one it found.
-    void KeepWeldsBefore(WeldedPtsSnapshot welds) { weldsBefore_ = std::move(welds); }
-
     // The record's Undo or Redo; nothing for an entry without a record. Each gives back the
-    // welded-points table as it was on that side of the command (Redo: as Undo found it), for
-    // the group selected then, so a move never welds and an Undo never leaves welded what lies
-    // apart; the selection's welded sets, centres and box follow.
+    // welded-points table as it was on that side of the command: Undo the one standing when the
+    // entry was made (a command that changes the table makes its entry first), Redo the one its
+    // Undo found. So a move never welds and an Undo never leaves welded what lies apart; the
+    // selection's welded sets, centres and box follow.
     void Undo();
     void Redo();
     // False when the record's edit is not recorded yet, so Undo and Redo changed nothing.

@@ -434,8 +434,8 @@ TEST_F(WeldedPointsTableTest, EntryIndexesOutsideTheTableFail) {
 }
 
 // What the undo entries keep of the table stays as it was, whatever the table does afterwards,
-// and comes back only as the table of the group it was taken of.
-TEST_F(WeldedPointsTableTest, ASnapshotStaysAsTakenAndComesBackForItsOwnGroupOnly) {
+// and comes back as it was, with the group it names.
+TEST_F(WeldedPointsTableTest, ASnapshotStaysAsTakenAndComesBackWithItsGroup) {
     CubeWorld world;
     BuildGroupWeldedPoints(world.cube);
     EXPECT_EQ(world.cube, WeldedPtsGroup());
@@ -443,22 +443,22 @@ TEST_F(WeldedPointsTableTest, ASnapshotStaysAsTakenAndComesBackForItsOwnGroupOnl
     const WeldedPtsSnapshot snapshot = SnapshotWeldedPts();
     RemovePolFromWeldedPoints(world.faces[0]);
     EditWeldedPts(1).RemovePt(WeldedPts(1).Point(1));
-    const Entries edited = TableEntries();
-    ASSERT_NE(built, edited);
-    EXPECT_FALSE(RestoreWeldedPts(snapshot, world.parent));
-    EXPECT_EQ(edited, TableEntries());
-    EXPECT_TRUE(RestoreWeldedPts(snapshot, world.cube));
+    ASSERT_NE(built, TableEntries());
+    EXPECT_TRUE(RestoreWeldedPts(snapshot));
     EXPECT_EQ(built, TableEntries());
     // Put back, it is shared again: an edit leaves the snapshot as it was.
     RemovePolFromWeldedPoints(world.faces[1]);
-    EXPECT_TRUE(RestoreWeldedPts(snapshot, world.cube));
+    EXPECT_TRUE(RestoreWeldedPts(snapshot));
     EXPECT_EQ(built, TableEntries());
-    // A build for another group leaves it as it was too.
+    // A build for another group leaves it as it was too, and it names its own group again.
     BuildGroupWeldedPoints(world.parent);
     EXPECT_EQ(world.parent, WeldedPtsGroup());
-    EXPECT_TRUE(RestoreWeldedPts(snapshot, world.cube));
+    EXPECT_TRUE(RestoreWeldedPts(snapshot));
+    EXPECT_EQ(world.cube, WeldedPtsGroup());
     EXPECT_EQ(built, TableEntries());
-    EXPECT_FALSE(RestoreWeldedPts(nullptr, world.cube));
+    const Entries now = TableEntries();
+    EXPECT_FALSE(RestoreWeldedPts(nullptr));
+    EXPECT_EQ(now, TableEntries());
 }
 
 // Parting takes out of the table what no longer holds, and never joins: the cube's corner

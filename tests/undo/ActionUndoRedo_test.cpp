@@ -124,7 +124,7 @@ TEST(ActionUndoRedoTest, ARecordWithoutItsMainWindowRaises) {
 // The welded points of the edited group as they are part of the world an entry gives back: its
 // Undo gives back the table the entry found (which a rebuild from where the points lie would
 // not: a move laid two corners on each other without welding them), its Redo the table its Undo
-// found, with what was done to it after the command; for another group the table stays.
+// found, with what was done to it after the command.
 TEST(ActionUndoRedoTest, UndoAndRedoGiveBackTheWeldedPointsTableOfEachSide) {
     RecordingHost host;
     UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
@@ -173,9 +173,11 @@ TEST(ActionUndoRedoTest, UndoAndRedoGiveBackTheWeldedPointsTableOfEachSide) {
     EXPECT_EQ(found, entries());
     entry->Redo();
     EXPECT_EQ(after, entries());
+    // With another group selected, outside polygon editing, the table is the one the entry found
+    // all the same: the world as it was.
     SetTestSelection(EntityGroup, other);
     entry->Undo();
-    EXPECT_EQ(after, entries()) << "another group's table is not given back";
+    EXPECT_EQ(found, entries());
     SetTestSelection(EntityNone, 0);
     UndoRedoStack().reset();
     ReleaseWeldedPts();
