@@ -115,7 +115,7 @@ void HideGroup(int32_t group) {
 void UnhideGroup(int32_t group) {
     PushUnhideOne(EntityGroup, group);
     HideUnhideGroup(group, false);
-    Sel().WorldMoved(Selection::Moved::Group);
+    Sel().WorldMoved(Selection::Moved::GroupParts);
 }
 
 void HideCamera(int32_t camera) {

@@ -185,6 +185,8 @@ void CutPolEnd(float& x, float& y) {
         host.SetFocusedViewportCursor(QStringLiteral("CutPol2"));
         s.numAdded = 0;
         s.numDeleted = 0;
+        // Made before the cut, so that its Undo gives back the welded-points table the cut found.
+        auto entry = NewUndoEntry(ActionCode::CutPols);
         CutSelectedPols();
         if (s.numDeleted == 0) {
             // Nothing cut: the line goes, the tool stays ready, nothing is recorded.
@@ -193,7 +195,6 @@ void CutPolEnd(float& x, float& y) {
         }
         host.RepaintFocusedViewport();
         host.SetFocusedViewportCursor(QStringLiteral("Pointer"));
-        auto entry = NewUndoEntry(ActionCode::CutPols);
         entry->Record<ActionCutPol>()->SetDeletedPolsArray(s.deleted, s.numDeleted);
         entry->Record<ActionCutPol>()->SetDeletedPolsPlaces(s.places);
         entry->Record<ActionCutPol>()->SetAddedPolsArray(s.added, s.numAdded, Sel().SelectedEntity());
@@ -214,6 +215,7 @@ void CutSelectedPols() {
         }
         s.deleted.assign(toCut.size() + 1, 0);
         s.added.assign(static_cast<size_t>(pieces) + 1, 0);
+        const WeldedPtsSnapshot found = SnapshotWeldedPts();
         bool fakeDeleted = false;
         bool listed = false;
         try {
@@ -242,8 +244,9 @@ void CutSelectedPols() {
             if (fakeDeleted)
                 UnDeletePolsInPlace(Doc(), s.deleted, s.numDeleted, s.places);
             DropPieces(s, listed);
-            if (fakeDeleted)
-                BuildGroupWeldedPoints(Sel().SelectedEntity());
+            // The welded-points table as the cut found it.
+            if (RestoreWeldedPts(found))
+                Sel().WorldMoved(Selection::Moved::GroupParts);
             throw;
         }
         // The pieces are the selection; the views are told before the polygon panel.

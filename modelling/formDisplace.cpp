@@ -248,14 +248,15 @@ void formDisplace::Displace() {
 
         const int32_t width = EngineBitmaps::GetWidth(displaceBitmap_);
         const int32_t height = EngineBitmaps::GetHeight(displaceBitmap_);
-        BuildGroupWeldedPoints(copy);
+        // The copy's welded positions, in a list of the dialog's own: the welded-points table
+        // stays the edited group's.
+        std::vector<WeldedPoints> positions;
+        BuildGroupWeldedPointsInto(copy, positions);
         double box[6] = {};
         QOR_group_get_bounding_box(copy, box);
         const double size[3] = {box[3] - box[0], box[4] - box[1], box[5] - box[2]};
 
-        const int32_t count = NumOfWeldedPts();
-        for (int32_t i = 1; i <= count; ++i) {
-            WeldedPoints& entry = WeldedPts(i);
+        for (const WeldedPoints& entry : positions) {
             if (entry.NumOfPts() < 1)
                 continue;
             double p[3] = {};

@@ -224,6 +224,7 @@ bool ExtrudeSelPols() {
     // world without an undo entry that owns it.
     std::vector<int32_t> built{0};
     bool lifted = false;
+    const WeldedPtsSnapshot found = SnapshotWeldedPts();
     try {
         built.reserve(outline.size() + 1);
         for (const OutlineEdge& edge : outline)
@@ -248,7 +249,9 @@ bool ExtrudeSelPols() {
             FakeDeletePols(Doc(), built, static_cast<int32_t>(built.size() - 1));
             DeletePolsPermanently(built, static_cast<int32_t>(built.size() - 1));
         }
-        BuildGroupWeldedPoints(Sel().SelectedEntity());
+        // The welded-points table as the extrusion found it.
+        if (RestoreWeldedPts(found))
+            Sel().WorldMoved(Selection::Moved::GroupParts);
         gExtrudeNormal = {0, 0, 0};
         throw;
     }
@@ -265,7 +268,7 @@ void MoveExtrudedPts(double distance) {
     for (size_t k = 0; k < 3; ++k)
         step[k] = gExtrudeNormal[k] * distance - gAppliedOffset[k];
     for (int32_t i = 1; i <= Sel().NumOfSelPolsRelatedPts(); ++i) {
-        WeldedPoints& entry = WeldedPts(Sel().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
+        const WeldedPoints& entry = WeldedPts(Sel().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
         Vector3D p = Xyz(entry.Point(1));
         for (size_t k = 0; k < 3; ++k)
             p[k] += step[k];
@@ -287,7 +290,7 @@ void BevelSelPols(double factor) {
     Sel().WorldMoved(Selection::Moved::Polygons);
     const Vector3D c = Sel().SelPolsAvgCenter();
     for (int32_t i = 1; i <= Sel().NumOfSelPolsRelatedPts(); ++i) {
-        WeldedPoints& entry = WeldedPts(Sel().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
+        const WeldedPoints& entry = WeldedPts(Sel().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
         Vector3D p = Xyz(entry.Point(1));
         for (size_t k = 0; k < 3; ++k)
             p[k] = c[k] + (p[k] - c[k]) * ratio;
@@ -314,7 +317,7 @@ void ResetBevelFactor() {
 std::vector<int32_t> BevelledPoints() {
     std::vector<int32_t> points;
     for (int32_t i = 1; i <= Sel().NumOfSelPolsRelatedPts(); ++i) {
-        WeldedPoints& entry = WeldedPts(Sel().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
+        const WeldedPoints& entry = WeldedPts(Sel().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
         for (int32_t j = 1; j <= entry.NumOfPts(); ++j)
             points.push_back(entry.Point(j));
     }

@@ -347,7 +347,7 @@ void cmdFlipPol_Click() {
         PushUndoEntry(std::move(entry));
         FlipPolygons(Sel().SelPolsArray(), Sel().NumOfSelPols());
         // The flipped polygons meet their welded points the other way round.
-        Sel().WorldMoved(Selection::Moved::Welds);
+        Sel().WorldMoved(Selection::Moved::GroupParts);
         UpdateCameras();
     });
 }
@@ -552,8 +552,10 @@ std::vector<int32_t> SelectedPolygonsPoints() {
 struct ExtBvlGesture {
     bool open = false;
     int16_t index = 0;
-    // An extrusion that built side polygons; a release records only such an extrusion.
+    // An extrusion that built side polygons; a release records only such an extrusion, in the
+    // entry made as the gesture began, which gives back the welded-points table it found.
     bool built = false;
+    std::shared_ptr<ActionUndoRedo> extrusion;
     Vector3D initialLoc{};
     // An extrusion's moved points as they were before the gesture.
     PointStates extrudedBefore;
@@ -583,7 +585,7 @@ void ApplyExtBvl(WorkspacePanel& panel, int16_t index) {
     if (index == 0) {
         // 0 too: back to the lifted position.
         MoveExtrudedPts(v);
-        Sel().WorldMoved(Selection::Moved::Group);
+        Sel().WorldMoved(Selection::Moved::Polygons);
     } else {
         BevelSelPols(v);
         ValidateChangedPolygons();
@@ -597,14 +599,14 @@ void EndExtBvl(WorkspacePanel& panel, int16_t index) {
     gGesture = {};
     if (index == 0) {
         if (gesture.built) {
-            auto entry = NewUndoEntry(ActionCode::Extrude);
+            const std::shared_ptr<ActionUndoRedo>& entry = gesture.extrusion;
             entry->Record<ActionExtrude>()->SetMovedPolsArray(Sel().SelPolsArray(), Sel().NumOfSelPols());
             entry->Record<ActionExtrude>()->SetAddedPolsArray(ExtrudedSidePols(), NumExtrudedSidePols(),
                                                               Sel().SelectedEntity());
             entry->Record<ActionExtrude>()->SetInitialLoc(gesture.initialLoc);
             entry->Record<ActionExtrude>()->SetFinalLoc(Sel().SelPolsAvgCenter());
             entry->Record<ActionExtrude>()->SetPointsBefore(gesture.extrudedBefore);
-            PushUndoEntry(std::move(entry));
+            PushUndoEntry(entry);
         }
         RestExtBvl(panel, 0);
     } else {
@@ -642,6 +644,7 @@ bool BeginExtBvl(WorkspacePanel& panel, int16_t index) {
         Sel().WorldMoved(Selection::Moved::Polygons);
         gGesture.initialLoc = Sel().SelPolsAvgCenter();
         gGesture.extrudedBefore.Read(SelectedPolygonsPoints());
+        gGesture.extrusion = NewUndoEntry(ActionCode::Extrude);
         if (!ExtrudeSelPols())
             return false;
         gGesture.built = true;

@@ -26,7 +26,6 @@
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
-#include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/PointSelection.h"
 #include "selection/SubObjectDelete.h"
@@ -530,11 +529,11 @@ void WorkspacePanel::cmbObj_Change() {
         HideAllObjFrames();
         frmEditGeom->show();
         if (cmbObjEditGeom->currentText() == gStr[10])
-            BuildGroupWeldedPoints(Sel().SelectedEntity());
+            Sel().WorldMoved(Selection::Moved::Welds);
     } else if (text == gStr[5]) {
         HideAllObjFrames();
         frmEditTexture->show();
-        BuildGroupWeldedPoints(Sel().SelectedEntity());
+        Sel().WorldMoved(Selection::Moved::Welds);
     } else if (text == gStr[3]) {
         HideAllObjFrames();
         frmNewObj->show();
@@ -561,10 +560,9 @@ void WorkspacePanel::cmbObjEditGeom_Change() {
     } else if (text == gStr[10]) {
         HideAllEditGeomFrames();
         frmEditGeomPol->show();
-        BuildGroupWeldedPoints(Sel().SelectedEntity());
-        // The selected polygons' entries and centre, from the table just built: a weld or a move
-        // of points since they were selected changed both.
-        Sel().WorldMoved(Selection::Moved::GroupParts);
+        // Built afresh, with the selected polygons' entries and centre: a weld or a move of
+        // points since they were selected changed both.
+        Sel().WorldMoved(Selection::Moved::Welds);
     } else {
         HideEditGeomSubModeFrames();
     }

@@ -354,7 +354,7 @@ void formGrpProperties::Apply() {
     if (factor[0] != 1 || factor[1] != 1 || factor[2] != 1) {
         changed = true;
         QOR_group_scale(group, 0, factor[0], factor[1], factor[2]);
-        Sel().WorldMoved(Selection::Moved::Group);
+        Sel().WorldMoved(Selection::Moved::GroupParts);
     }
     if (changed)
         MarkWorldChanged();

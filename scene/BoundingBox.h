@@ -17,10 +17,10 @@ public:
     void Draw(int16_t viewport) const;
 
     int32_t Group() const { return group_; }
-
-private:
+    // The eight corners Draw joins, in world space, as the group is turned now.
     std::array<Vector3D, 8> WorldCorners() const;
 
+private:
     int32_t group_ = 0;
     Vector3D location_{};
     Vector3D halfSize_{};

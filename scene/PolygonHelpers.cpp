@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -78,41 +79,85 @@ void FlipPolygon(int32_t polygon) {
     QOR_polygon_is_valid(polygon);
 }
 
+namespace {
+
+// The entry of each point of the welded-points table, from one pass over it.
+std::unordered_map<int32_t, int32_t> WeldedEntryOfPoints() {
+    std::unordered_map<int32_t, int32_t> entryOf;
+    for (int32_t k = 1; k <= NumOfWeldedPts(); ++k)
+        for (int32_t i = 1; i <= WeldedPts(k).NumOfPts(); ++i)
+            entryOf.emplace(WeldedPts(k).Point(i), k);
+    return entryOf;
+}
+
+// The polygon's points in order, and the entry of each (0 for none).
+void PointsAndEntries(int32_t polygon, const std::unordered_map<int32_t, int32_t>& entryOf,
+                      std::vector<int32_t>& handles, std::vector<int32_t>& entries) {
+    handles.clear();
+    entries.clear();
+    for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt)) {
+        handles.push_back(pt);
+        const auto found = entryOf.find(pt);
+        entries.push_back(found == entryOf.end() ? 0 : found->second);
+    }
+}
+
+// A flip hands each point the values of the point opposite it, so the positions stay and only
+// the handles move: after the polygon was flipped, each of its handles goes over to the welded
+// entry of its opposite. Entries are never emptied nor renumbered, since the selection keeps
+// their numbers.
+void MoveFlippedHandles(const std::vector<int32_t>& handles, const std::vector<int32_t>& entries,
+                        std::unordered_map<int32_t, int32_t>& entryOf) {
+    for (size_t k = 0; k < handles.size(); ++k)
+        EditWeldedPts(entries[k]).RemovePt(handles[k]);
+    for (size_t k = 0; k < handles.size(); ++k) {
+        const int32_t entry = entries[handles.size() - 1 - k];
+        EditWeldedPts(entry).AddPt(handles[k], 0);
+        entryOf[handles[k]] = entry;
+    }
+}
+
+} // namespace
+
 void FlipPolygons(std::span<const int32_t> polygons, int32_t count) {
-    // A flip hands each point the values of the point opposite it, so the positions stay and only
-    // the handles move: each handle goes over to the welded entry of its opposite. Entries are
-    // never emptied nor renumbered, since the selection keeps their numbers. A polygon whose
-    // points are not all in the table is welded afresh.
+    // A polygon whose points are not all in the table is welded afresh.
+    std::unordered_map<int32_t, int32_t> entryOf = WeldedEntryOfPoints();
     std::vector<int32_t> afresh;
+    std::vector<int32_t> handles, entries;
     for (int32_t i = 1; i <= count; ++i) {
         const int32_t polygon = polygons[static_cast<size_t>(i)];
-        std::vector<int32_t> handles, entries;
-        for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt)) {
-            handles.push_back(pt);
-            entries.push_back(FindWeldedPointsEntry(pt));
-        }
+        PointsAndEntries(polygon, entryOf, handles, entries);
         if (std::find(entries.begin(), entries.end(), 0) != entries.end()) {
             RemovePolFromWeldedPoints(polygon);
             FlipPolygon(polygon);
             afresh.push_back(polygon);
+            // Entries left empty went, and the later ones moved down.
+            entryOf = WeldedEntryOfPoints();
             continue;
         }
         FlipPolygon(polygon);
-        for (size_t k = 0; k < handles.size(); ++k)
-            WeldedPts(entries[k]).RemovePt(handles[k]);
-        for (size_t k = 0; k < handles.size(); ++k)
-            WeldedPts(entries[handles.size() - 1 - k]).AddPt(handles[k], 0);
+        MoveFlippedHandles(handles, entries, entryOf);
     }
     for (const int32_t polygon : afresh)
         AddPolToWeldedPoints(polygon);
 }
 
 void FlipGroupPolygons(int32_t group) {
-    ForEachGroupPolygon(group, [](int32_t polygon) {
+    // While the table is the group's, its handles follow the flip as those of flipped polygons
+    // do, so a mirror leaves welded what lay together.
+    const bool welded = WeldedPtsGroup() == group;
+    std::unordered_map<int32_t, int32_t> entryOf =
+        welded ? WeldedEntryOfPoints() : std::unordered_map<int32_t, int32_t>{};
+    std::vector<int32_t> handles, entries;
+    ForEachGroupPolygon(group, [&](int32_t polygon) {
+        if (welded)
+            PointsAndEntries(polygon, entryOf, handles, entries);
         const int32_t first = QOR_polygon_get_first_point(polygon);
         FlipPolygon(polygon);
         for (int32_t pt = first; pt != 0; pt = QOR_point_get_next_point(pt))
             NegatePointNormal(pt);
+        if (welded && std::find(entries.begin(), entries.end(), 0) == entries.end())
+            MoveFlippedHandles(handles, entries, entryOf);
     });
 }
 

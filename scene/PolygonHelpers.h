@@ -20,7 +20,8 @@ void FlipPolygon(int32_t polygon);
 void FlipPolygons(std::span<const int32_t> polygons, int32_t count);
 
 // Flips every polygon of the group but keeps each position's normal as it was, for a group
-// that was mirrored (the mirror already turned its normals).
+// that was mirrored (the mirror already turned its normals). While the welded-points table is
+// the group's, it is kept right as FlipPolygons keeps it.
 void FlipGroupPolygons(int32_t group);
 
 // Asks the engine to re-validate every polygon of the group after its points changed.

@@ -237,6 +237,11 @@ void Selection::MeasureSelBoundingBox(int32_t group) {
         selBoundingBox_->Initialize(group);
 }
 
+void Selection::MeasureSelectedGroupBox() {
+    if (selectedEntityType_ == EntityGroup)
+        MeasureSelBoundingBox(selectedEntity_);
+}
+
 void Selection::RefreshSelObjectsBoxes() {
     selObjects_->InitializeBndBoxes();
 }
@@ -287,27 +292,25 @@ void Selection::WorldMoved(Moved what) {
         switch (what) {
         case Moved::Points:
             ComputeSelPtsAvgCenter();
+            MeasureSelectedGroupBox();
             return;
         case Moved::Polygons:
             ComputeSelPolsAvgCenter();
+            MeasureSelectedGroupBox();
             return;
         case Moved::GroupParts:
-        case Moved::Group:
         case Moved::Welds:
             if (selectedEntityType_ != EntityGroup)
                 return;
-            if (what == Moved::Group) {
-                MeasureSelBoundingBox(selectedEntity_);
-            } else if (what == Moved::Welds &&
-                       (numOfSelPols_ > 0 || numOfSelPts_ > 0 || NumOfWeldedPts(document_) > 0)) {
-                // The table is built while the group's parts are edited; without any, there is
-                // none to keep.
+            if (what == Moved::Welds)
                 BuildGroupWeldedPoints(selectedEntity_);
-            }
+            else
+                PartWeldedPoints(selectedEntity_);
             UpdateSelPolsRelatedPtsArray();
             UpdateSelPtsPolArray();
             ComputeSelPolsAvgCenter();
             ComputeSelPtsAvgCenter();
+            MeasureSelectedGroupBox();
             return;
         case Moved::Members:
         case Moved::MembersAndCentre:

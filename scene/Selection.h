@@ -121,6 +121,8 @@ public:
     void ReleaseSelBoundingBox();
     // Measures the box around group again: a preview entered, or the group's shape changed.
     void MeasureSelBoundingBox(int32_t group);
+    // Measures the box around the selected group again, while a group is selected.
+    void MeasureSelectedGroupBox();
     // Measures the boxes of SelObjects' groups again after they moved or changed; the members
     // stay.
     void RefreshSelObjectsBoxes();
@@ -178,22 +180,24 @@ public:
 
     // What of the world under the selection moved, turned, was scaled or changed shape. What
     // follows from the selection is worked out again from the world as it is: the group's parts
-    // only while a group is selected, the track's only while a track is.
+    // only while a group is selected, the track's only while a track is. Whatever of the selected
+    // group moved, its box is measured again, so it always stands around the group's points.
     enum class Moved {
-        // The selected points of the selected group: their mean.
+        // The selected points of the selected group, a step of a drag: their mean.
         Points,
-        // The selected polygons of the selected group: the mean of their centres.
+        // The selected polygons of the selected group with their welded points, a step of a drag
+        // or an extrusion: the mean of their centres.
         Polygons,
-        // The selected group's points or polygons, its welded-points table kept: the welded points
-        // and polygons of the selected polygons and points and their centres follow the table.
+        // The selected group, its points or its polygons, a command done, recorded, undone or
+        // redone: its welded-points table keeps what still holds of it (the points still of its
+        // polygons that lie with their entry's first; the others part, nothing joins), and the
+        // welded points and polygons of the selected polygons and points and their centres follow
+        // the table.
         GroupParts,
-        // The selected group as a whole, or its shape: the same, and its box is measured again.
-        Group,
-        // The selected group was welded, its polygons meet their points otherwise, a command that
-        // changes it is being recorded or its record was undone or redone: its welded-points table
-        // is built again (while its parts are edited, or a weld emptied it) and the welded points
-        // and polygons of the selected polygons and points and their centres follow it, so the
-        // next move carries exactly the points that lie together now. The box stays.
+        // A moment the selected group's welded-points table is built afresh from the points that
+        // lie together: polygon or texture editing entered, a weld that merged points, a command
+        // that replaced the group's polygons. Then as GroupParts. Nothing else builds it, so a
+        // move never welds what it brings together.
         Welds,
         // The members of SelObjects, about a centre that stays as the command placed it (turned or
         // scaled about it, moved onto it): their boxes are measured again.

@@ -34,17 +34,54 @@ namespace {
 constexpr int32_t kGrowStep = 4;
 constexpr double kJoinTolerance = 1E-09;
 
-// The selected group's welded positions, entry k at k - 1; kept with the open world's document.
-struct WeldTable {
+} // namespace
+
+// The welded positions of one group, entry k at k - 1.
+struct WeldedPtsTable {
+    int32_t group = 0;
     std::vector<WeldedPoints> entries;
 };
 
+namespace {
+
+// The table of the open world's document. The undo entries keep the tables they give back; an
+// edit of a table one of them keeps works on a copy, so what they keep never changes.
+struct WeldTable {
+    std::shared_ptr<WeldedPtsTable> table = std::make_shared<WeldedPtsTable>();
+};
+
+const WeldedPtsTable& Kept(Document& doc) {
+    return *doc.Part<WeldTable>().table;
+}
+
+// The table to edit, a copy of its own once an undo entry keeps it.
+WeldedPtsTable& Editable(Document& doc) {
+    std::shared_ptr<WeldedPtsTable>& table = doc.Part<WeldTable>().table;
+    if (table.use_count() > 1)
+        table = std::make_shared<WeldedPtsTable>(*table);
+    return *table;
+}
+
+// An empty table for group, to be filled: one an undo entry keeps is left to it, not copied.
+WeldedPtsTable& Emptied(Document& doc, int32_t group) {
+    std::shared_ptr<WeldedPtsTable>& table = doc.Part<WeldTable>().table;
+    if (table.use_count() > 1)
+        table = std::make_shared<WeldedPtsTable>();
+    table->group = group;
+    table->entries.clear();
+    return *table;
+}
+
 std::vector<WeldedPoints>& Table(Document& doc) {
-    return doc.Part<WeldTable>().entries;
+    return Editable(doc).entries;
 }
 
 std::vector<WeldedPoints>& Table() {
     return Table(Doc());
+}
+
+const std::vector<WeldedPoints>& KeptEntries() {
+    return Kept(Doc()).entries;
 }
 
 std::function<void(bool)>& BusyCursorHook() {
@@ -422,6 +459,23 @@ OctantPoints& KeptPoints() {
     return points;
 }
 
+// Reads the group's points, handles and positions, into points; returns how many. The points in
+// one call: reading them one by one costs a look-up by handle each. Most polygons have three or
+// four points, so the first call nearly always has room for all.
+std::size_t ReadGroupPoints(int32_t group, OctantPoints& points) {
+    std::size_t room = 4 * static_cast<std::size_t>(std::max(0, QOR_group_get_number_of_polygons(group)));
+    std::size_t n = 0;
+    for (;;) {
+        n = static_cast<std::size_t>(
+            std::max(0, QOR_group_get_points(group, points.handle.Room(room), points.xyz.Room(3 * room),
+                                             static_cast<int32_t>(std::min<std::size_t>(room, INT32_MAX)))));
+        if (n <= room)
+            break;
+        room = n;
+    }
+    return n;
+}
+
 // Welds octant o of the split points into new entries at the end of list, which may hold at most
 // limit entries.
 void WeldOctant(const OctantPoints& points, std::size_t o, ExactWelder& welder,
@@ -579,60 +633,76 @@ int32_t NumOfWeldedPts() {
     return NumOfWeldedPts(Doc());
 }
 
-WeldedPoints& WeldedPts(int32_t k) {
+const WeldedPoints& WeldedPts(int32_t k) {
     return WeldedPts(Doc(), k);
 }
 
 int32_t NumOfWeldedPts(Document& doc) {
-    return static_cast<int32_t>(Table(doc).size());
+    return static_cast<int32_t>(Kept(doc).entries.size());
 }
 
-WeldedPoints& WeldedPts(Document& doc, int32_t k) {
+const WeldedPoints& WeldedPts(Document& doc, int32_t k) {
     if (k < 1 || k > NumOfWeldedPts(doc))
         RaiseRunTimeError(errSubscriptOutOfRange);
-    return Table(doc)[static_cast<std::size_t>(k - 1)];
+    return Kept(doc).entries[static_cast<std::size_t>(k - 1)];
+}
+
+WeldedPoints& EditWeldedPts(int32_t k) {
+    if (k < 1 || k > NumOfWeldedPts())
+        RaiseRunTimeError(errSubscriptOutOfRange);
+    return Table()[static_cast<std::size_t>(k - 1)];
+}
+
+int32_t WeldedPtsGroup() {
+    return Kept(Doc()).group;
 }
 
 void ReleaseWeldedPts() {
-    Table().clear();
-    Table().shrink_to_fit();
+    Doc().Part<WeldTable>().table = std::make_shared<WeldedPtsTable>();
     KeptPoints() = OctantPoints{};
     KeptWelders() = OctantWelders{};
+}
+
+WeldedPtsSnapshot SnapshotWeldedPts() {
+    Document* doc = CurrentDocument();
+    if (!doc)
+        return nullptr;
+    return doc->Part<WeldTable>().table;
+}
+
+bool RestoreWeldedPts(const WeldedPtsSnapshot& snapshot) {
+    Document* doc = CurrentDocument();
+    if (!doc || !snapshot)
+        return false;
+    // Shared again, so the next edit copies it and the snapshot stays as it is.
+    doc->Part<WeldTable>().table = std::const_pointer_cast<WeldedPtsTable>(snapshot);
+    return true;
 }
 
 void WeldBucketPointsInto(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& destination) {
     WeldBucket(bucket, destination, destination.max_size());
 }
 
-void BuildGroupWeldedPoints(int32_t group) {
+void BuildGroupWeldedPointsInto(int32_t group, std::vector<WeldedPoints>& destination) {
     const WeldBusy busy;
-    Table().clear();
     Vector3D reference{};
     QOR_group_get_location(group, &reference[0], &reference[1], &reference[2]);
-    // The points in one call: reading them one by one costs a look-up by handle each. Most
-    // polygons have three or four points, so the first call nearly always has room for all.
     OctantPoints& points = KeptPoints();
-    std::size_t room = 4 * static_cast<std::size_t>(std::max(0, QOR_group_get_number_of_polygons(group)));
-    std::size_t n = 0;
-    for (;;) {
-        n = static_cast<std::size_t>(
-            std::max(0, QOR_group_get_points(group, points.handle.Room(room), points.xyz.Room(3 * room),
-                                             static_cast<int32_t>(std::min<std::size_t>(room, INT32_MAX)))));
-        if (n <= room)
-            break;
-        room = n;
-    }
+    const std::size_t n = ReadGroupPoints(group, points);
     points.Split(n, reference);
     // Entries are at most the points.
-    ReserveKept(Table(), std::min(n, static_cast<std::size_t>(MaxWeldedPtsEntries)));
-    WeldOctants(points, Table(), static_cast<std::size_t>(MaxWeldedPtsEntries));
+    const auto limit = static_cast<std::size_t>(MaxWeldedPtsEntries);
+    ReserveKept(destination, destination.size() + std::min(n, limit));
+    WeldOctants(points, destination, limit);
+}
+
+void BuildGroupWeldedPoints(int32_t group) {
+    BuildGroupWeldedPointsInto(group, Emptied(Doc(), group).entries);
 }
 
 void BuildPtsWeldedPoints(std::span<const int32_t> points, std::vector<WeldedPoints>& destination,
                           const Vector3D& centre) {
     const WeldBusy busy;
-    Table().clear();
-    Table().shrink_to_fit();
     // The working memory of the group builds serves here too: fresh memory for every weld of a
     // big selection would cost more in page faults than the weld.
     OctantPoints& read = KeptPoints();
@@ -649,9 +719,71 @@ void BuildPtsWeldedPoints(std::span<const int32_t> points, std::vector<WeldedPoi
     WeldOctants(read, destination, destination.max_size());
 }
 
+bool PartWeldedPoints(int32_t group) {
+    const WeldedPtsTable& kept = Kept(Doc());
+    if (group == 0 || kept.group != group || kept.entries.empty())
+        return false;
+    // Where each point of the group lies, from one read of them all.
+    OctantPoints& points = KeptPoints();
+    const std::size_t n = ReadGroupPoints(group, points);
+    std::unordered_map<int32_t, const double*> at;
+    at.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        at.emplace(points.handle.Data()[i], points.xyz.Data() + 3 * i);
+    const auto near = [](const double* p, const double* q) {
+        return std::abs(p[0] - q[0]) < kJoinTolerance && std::abs(p[1] - q[1]) < kJoinTolerance &&
+               std::abs(p[2] - q[2]) < kJoinTolerance;
+    };
+    // Whether the entry holds a point gone from the group or lying apart from its first one.
+    const auto holds = [&](const WeldedPoints& entry) {
+        const double* first = nullptr;
+        for (int32_t i = 1; i <= entry.NumOfPts(); ++i) {
+            const auto found = at.find(entry.Point(i));
+            if (found == at.end())
+                return false;
+            if (!first)
+                first = found->second;
+            else if (!near(found->second, first))
+                return false;
+        }
+        return true;
+    };
+    if (std::all_of(kept.entries.begin(), kept.entries.end(), holds))
+        return false;
+    // Each entry keeps the points still in the group that lie with its first one; the others
+    // open entries of their own at the end, those of one entry that lie together sharing one.
+    // Points of two entries never come together: only a build welds.
+    std::vector<WeldedPoints> entries;
+    std::vector<WeldedPoints> parted;
+    entries.reserve(kept.entries.size());
+    for (const WeldedPoints& entry : kept.entries) {
+        std::vector<std::pair<const double*, WeldedPoints>> places;
+        for (int32_t i = 1; i <= entry.NumOfPts(); ++i) {
+            const auto found = at.find(entry.Point(i));
+            if (found == at.end())
+                continue;
+            const auto with = std::find_if(places.begin(), places.end(),
+                                           [&](const auto& p) { return near(found->second, p.first); });
+            if (with == places.end())
+                places.emplace_back(found->second, WeldedPoints())
+                    .second.AddPt(entry.Point(i), entry.CorrsPol(i));
+            else
+                with->second.AddPt(entry.Point(i), entry.CorrsPol(i));
+        }
+        for (std::size_t k = 0; k < places.size(); ++k)
+            (k == 0 ? entries : parted).push_back(std::move(places[k].second));
+    }
+    std::move(parted.begin(), parted.end(), std::back_inserter(entries));
+    if (entries.size() > static_cast<std::size_t>(MaxWeldedPtsEntries))
+        RaiseRunTimeError(errSubscriptOutOfRange);
+    Emptied(Doc(), group).entries = std::move(entries);
+    return true;
+}
+
 int32_t FindWeldedPointsEntry(int32_t point) {
-    for (int32_t k = 1; k <= NumOfWeldedPts(); ++k) {
-        const WeldedPoints& entry = Table()[static_cast<std::size_t>(k - 1)];
+    const std::vector<WeldedPoints>& table = KeptEntries();
+    for (int32_t k = 1; k <= static_cast<int32_t>(table.size()); ++k) {
+        const WeldedPoints& entry = table[static_cast<std::size_t>(k - 1)];
         for (int32_t i = 1; i <= entry.NumOfPts(); ++i)
             if (entry.Point(i) == point)
                 return k;
@@ -664,7 +796,7 @@ void RemovePolFromWeldedPoints(int32_t polygon) {
         const int32_t k = FindWeldedPointsEntry(pt);
         if (k == 0)
             continue;
-        WeldedPoints& entry = WeldedPts(k);
+        WeldedPoints& entry = EditWeldedPts(k);
         entry.RemovePt(pt);
         if (entry.NumOfPts() == 0)
             RemoveWeldedPointsEntry(k);
@@ -690,7 +822,7 @@ void AddPolToWeldedPoints(int32_t polygon) {
 }
 
 void RemovePolsFromWeldedPoints(std::span<const int32_t> polygons) {
-    if (polygons.empty() || Table().empty())
+    if (polygons.empty() || KeptEntries().empty())
         return;
     std::unordered_map<int32_t, std::size_t> entryOf;
     for (std::size_t k = 0; k < Table().size(); ++k)

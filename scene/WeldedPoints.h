@@ -51,23 +51,48 @@ private:
 
 // ---- The welded-points table of the group being edited --------------------------------------
 // One entry per distinct position, entries numbered from 1 in the order the builders made them.
-// The table is not told when its group changes: its users rebuild it.
+// The table is not told when its group changes: the selection builds it at the moments polygon
+// editing needs it (Selection::Moved::Welds), the polygon edits keep it up to date, and each undo
+// entry gives back the table its Undo or Redo returns to.
 
 // Most entries the table holds; one more raises error 9.
 inline constexpr int32_t MaxWeldedPtsEntries = 1048575;
 
 int32_t NumOfWeldedPts();
 // Entry k, 1 to NumOfWeldedPts(); error 9 otherwise. A reference lasts until the table changes.
-WeldedPoints& WeldedPts(int32_t k);
+const WeldedPoints& WeldedPts(int32_t k);
 // The same for the table of doc's world, current or not.
 int32_t NumOfWeldedPts(Document& doc);
-WeldedPoints& WeldedPts(Document& doc, int32_t k);
+const WeldedPoints& WeldedPts(Document& doc, int32_t k);
+// Entry k to change in place (error 9 outside 1 to NumOfWeldedPts()); what the undo entries keep
+// stays as it was.
+WeldedPoints& EditWeldedPts(int32_t k);
+// The group the table was built for; 0 while it describes none.
+int32_t WeldedPtsGroup();
 // Empties the table and gives back its memory (a rebuild keeps it for the next table).
 void ReleaseWeldedPts();
+
+// The table as it stands, kept unchanged whatever happens to the table afterwards: what an undo
+// entry gives back. Null without an open world.
+struct WeldedPtsTable;
+using WeldedPtsSnapshot = std::shared_ptr<const WeldedPtsTable>;
+WeldedPtsSnapshot SnapshotWeldedPts();
+// Makes snapshot the table again, whichever group it names; a null snapshot leaves the table as
+// it is. True when it was put back.
+bool RestoreWeldedPts(const WeldedPtsSnapshot& snapshot);
 
 // Rebuilds the table for the group: points at exactly equal positions share an entry; entries
 // follow the octants about the group's location, then the engine's walk order.
 void BuildGroupWeldedPoints(int32_t group);
+// The same entries appended to destination instead, the table left as it is.
+void BuildGroupWeldedPointsInto(int32_t group, std::vector<WeldedPoints>& destination);
+
+// Takes out of group's table what no longer holds of it, joining nothing: the points no longer
+// of the group's polygons, and the points that no longer lie with the first of their entry
+// (within 1E-09 on each axis), which go into new entries at the end, those of one entry that lie
+// together sharing one. Entries left empty go. Nothing happens while the table is another
+// group's. True when the table changed.
+bool PartWeldedPoints(int32_t group);
 
 // Welds a bucket's free records into new entries at the end of destination: each entry opens with
 // the first free record of its exact position and collects the later free records there, which
@@ -75,7 +100,7 @@ void BuildGroupWeldedPoints(int32_t group);
 void WeldBucketPointsInto(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& destination);
 
 // Welds the given points into destination (appended to) instead of the table, splitting them
-// about centre; the table is emptied, since its positions no longer hold after a weld.
+// about centre; the table is left as it is (the weld command decides what becomes of it).
 void BuildPtsWeldedPoints(std::span<const int32_t> points, std::vector<WeldedPoints>& destination,
                           const Vector3D& centre);
 

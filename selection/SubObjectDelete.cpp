@@ -6,7 +6,6 @@
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "scene/WeldedPoints.h"
 #include "selection/SelectionHost.h"
 #include "undo/ActionDeleteGrpPols.h"
 #include "undo/ActionUndoRedo.h"
@@ -32,6 +31,6 @@ void cmdDeletePol_Click() {
         DeleteGrpPolsUndoably(Sel().SelPolsArray(), Sel().NumOfSelPols());
         Sel().ClearSelectedParts();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
-        BuildGroupWeldedPoints(Sel().SelectedEntity());
+        Sel().WorldMoved(Selection::Moved::Welds);
     });
 }

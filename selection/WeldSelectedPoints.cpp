@@ -202,14 +202,17 @@ void cmdWeld_Click(const QString& thresholdText) {
         if (!value)
             throw AppError(errTypeMismatch, QStringLiteral("Type mismatch"));
         double threshold = *value;
-        const bool welded = WeldSelectedPoints(threshold);
-        // The weld emptied the welded-points table, welding or not.
-        Sel().WorldMoved(Selection::Moved::Welds);
-        if (!welded)
+        if (!WeldSelectedPoints(threshold)) {
+            // Nothing merged, but the selected points were rounded: those that left their welded
+            // neighbours part from them, and nothing is welded anew.
+            Sel().WorldMoved(Selection::Moved::GroupParts);
             return;
+        }
         ValidateGroupPolygons(Sel().SelectedEntity());
-        // The moves and scales of the selection start from its centre.
-        Sel().WorldMoved(Selection::Moved::Points);
+        // The points merged are welded now: the table is built again, and the moves and scales
+        // of the selection start from its centre. The entry, made before, gives back the table
+        // the weld found.
+        Sel().WorldMoved(Selection::Moved::Welds);
         entry->Record<ActionWeldSelPts>()->SetNewLocs(Sel().SelPtsArray(), Sel().NumOfSelPts());
         PushUndoEntry(std::move(entry));
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);

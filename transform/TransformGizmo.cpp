@@ -444,7 +444,9 @@ void TransformGizmo::CompleteDragRecord() {
     entry->KeepPositionsBefore(std::exchange(positionsBefore_, {}));
     switch (entry->ActionType) {
     case ActionCode::MoveGrpPoints:
-        Sel().WorldMoved(Selection::Moved::Points);
+        // The points the drag took away from their welded neighbours part from them now that it
+        // is recorded; the entry pushed as it began gives the welded entries back.
+        Sel().WorldMoved(Selection::Moved::GroupParts);
         entry->Record<ActionMoveGrpPoints>()->SetToLoc(Sel().SelPtsAvgCenter());
         break;
     case ActionCode::MoveGrpPols:

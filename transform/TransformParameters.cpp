@@ -46,6 +46,19 @@ EditTarget CurrentTarget() {
     return EditTargetOf(RequireTransformHost().EditMode(), Sel().SelectedEntityType());
 }
 
+// What a step of the dialog moved. Points and polygons moved step by step keep their welded
+// entries until the dialog records them: the entry the dialog makes then gives them back.
+Selection::Moved MovedBy(EditTarget target) {
+    switch (target) {
+    case EditTarget::Points:
+        return Selection::Moved::Points;
+    case EditTarget::Polygons:
+        return Selection::Moved::Polygons;
+    default:
+        return Selection::Moved::GroupParts;
+    }
+}
+
 bool IsEntityKind(int32_t kind) {
     return kind == EntityGroup || kind == EntityCamera || kind == EntityTrack || kind == EntityLight ||
            kind == EntityMultiple;
@@ -133,7 +146,7 @@ bool TransformParameters::ValidateMove() {
         if (target == EditTarget::Points || target == EditTarget::Polygons)
             ValidateGroupPolygons(Sel().SelectedEntity());
         if (target != EditTarget::TrackPoints) {
-            Sel().WorldMoved(Selection::Moved::Group);
+            Sel().WorldMoved(MovedBy(target));
             if (Sel().SelectedEntityType() == EntityMultiple) {
                 Sel().WorldMoved(Selection::Moved::Members);
                 Sel().PlaceSelObjsAvgCenter(AbsLoc);
@@ -166,7 +179,7 @@ bool TransformParameters::ValidateRotate(const std::array<std::optional<double>,
             if (*angle != 0 || !subObjects)
                 TurnSelection(axis, *angle, mode);
             if (!subObjects)
-                Sel().WorldMoved(Selection::Moved::Group);
+                Sel().WorldMoved(Selection::Moved::GroupParts);
             if (Sel().SelectedEntityType() == EntityMultiple && target == EditTarget::Entity)
                 Sel().WorldMoved(Selection::Moved::Members);
             // Logged as soon as it is made, so a later failure leaves it undoable.
@@ -176,7 +189,7 @@ bool TransformParameters::ValidateRotate(const std::array<std::optional<double>,
         if (subObjects) {
             if (target == EditTarget::Points)
                 ValidateGroupPolygons(Sel().SelectedEntity());
-            Sel().WorldMoved(Selection::Moved::Group);
+            Sel().WorldMoved(MovedBy(target));
         }
         if (target == EditTarget::TrackPoints)
             Sel().WorldMoved(Selection::Moved::Track);
@@ -202,7 +215,7 @@ bool TransformParameters::ValidateScale(const std::array<std::optional<double>, 
             return;
         }
         ScaleSelected(scale, mode);
-        Sel().WorldMoved(Selection::Moved::Group);
+        Sel().WorldMoved(MovedBy(target));
         if (target != EditTarget::Points && target != EditTarget::Polygons) {
             if (Sel().SelectedEntityType() == EntityMultiple)
                 Sel().WorldMoved(Selection::Moved::Members);

@@ -230,7 +230,7 @@ void formAlign::Place(bool aligned) {
     case EntityGroup:
         QOR_group_set_location(Sel().SelectedEntity(), placed(Sel().SelectedEntity(), origLoc_).data());
         // The selected polygons and points moved with their group.
-        Sel().WorldMoved(Selection::Moved::Group);
+        Sel().WorldMoved(Selection::Moved::GroupParts);
         break;
     case EntityCamera:
         if (Doc().CameraMarkers)

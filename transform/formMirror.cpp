@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -118,6 +119,7 @@ void formMirror::Form_Load() {
         original_.Read(Sel().SelectedEntity());
         // The whole group is mirrored, whatever is being edited in it.
         positions_ = PositionsOfSelection(WorkspaceEditMode{});
+        entry_ = NewUndoEntry(ActionCode::Mirror);
         Mirror();
     });
 }
@@ -182,7 +184,8 @@ void formMirror::cmdOk_Click() {
         return;
     done_ = true;
     ReportFailuresOf(kForm, "cmdOk_Click", [&] {
-        const auto entry = NewUndoEntry(ActionCode::Mirror);
+        const std::shared_ptr<ActionUndoRedo> entry =
+            entry_ ? std::exchange(entry_, nullptr) : NewUndoEntry(ActionCode::Mirror);
         entry->Record<ActionMirror>()->SetParameters(Sel().SelectedEntity(), mirroredGrp_, mirrorScale_);
         entry->Record<ActionMirror>()->SetNormalsBefore(original_);
         if (mirroredGrp_ == Sel().SelectedEntity())

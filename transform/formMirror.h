@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+class ActionUndoRedo;
 class QCheckBox;
 class QCloseEvent;
 class QRadioButton;
@@ -57,6 +59,9 @@ private:
     ExactPositions positions_;
     // The factors last applied; (0, 0, 0) until the first Mirror.
     Vector3D mirrorScale_{0, 0, 0};
+    // The entry OK records, made before the first preview so that its Undo gives back the
+    // welded-points table the mirror found.
+    std::shared_ptr<ActionUndoRedo> entry_;
     bool done_ = false;
 };
 

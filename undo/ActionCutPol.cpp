@@ -7,7 +7,6 @@
 #include "scene/PolygonDelete.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "scene/WeldedPoints.h"
 
 #include <vector>
 
@@ -26,15 +25,11 @@ void ActionCutPol::Undo() {
     addedPols_.RetrieveAddedPols(added, numAdded);
     Doc().RemovePolygons(Pieces(added, numAdded));
     addedPols_.UndoneFlag = true;
-    for (int32_t j = 1; j <= numAdded; ++j)
-        RemovePolFromWeldedPoints(added[static_cast<size_t>(j)]);
     // The replaced polygons get back the nodes they had, at their places.
     if (places_.size() > static_cast<size_t>(removed_.Count()))
         UnDeletePolsInPlace(Doc(), removed_.Slots(), removed_.Count(), places_);
     else
         UnDeletePols(Doc(), removed_.Slots(), removed_.Count(), group_);
-    for (int32_t j = 1; j <= removed_.Count(); ++j)
-        AddPolToWeldedPoints(removed_.Slots()[static_cast<size_t>(j)]);
     SelectAndRefresh(removed_.Slots(), removed_.Count());
 }
 
@@ -45,10 +40,6 @@ void ActionCutPol::Redo() {
     Doc().AddPolygons(group_, Pieces(added, numAdded));
     addedPols_.UndoneFlag = false;
     FakeDeletePols(Doc(), removed_.Slots(), removed_.Count());
-    for (int32_t j = 1; j <= removed_.Count(); ++j)
-        RemovePolFromWeldedPoints(removed_.Slots()[static_cast<size_t>(j)]);
-    for (int32_t j = 1; j <= numAdded; ++j)
-        AddPolToWeldedPoints(added[static_cast<size_t>(j)]);
     SelectAndRefresh(added, numAdded);
 }
 
@@ -63,6 +54,6 @@ std::span<const int32_t> ActionCutPol::Pieces(const std::vector<int32_t>& added,
 }
 
 void ActionCutPol::SelectAndRefresh(std::span<const int32_t> list, int32_t count) {
-    Sel().WorldMoved(Selection::Moved::Group);
+    // The undo entry gives back the welded-points table; the welded sets follow it then.
     Sel().SetSelectedPolygons(list.subspan(1, static_cast<size_t>(count)));
 }

@@ -4,15 +4,11 @@
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 
-Selection::PartNotice RefreshWeldsAfterPolygonChange(int32_t group) {
-    if (!GetWorkspaceEditMode().PolygonMode())
-        return Selection::PartNotice::Quiet;
-    BuildGroupWeldedPoints(group);
+Selection::PartNotice PolygonChangeNotice() {
     // The polygon panel shows the selection as the record left it, not the one before.
-    return Selection::PartNotice::Tell;
+    return GetWorkspaceEditMode().PolygonMode() ? Selection::PartNotice::Tell : Selection::PartNotice::Quiet;
 }
 
 void ActionDeleteGrpPols::SetDeletedPols(std::span<const int32_t> list, int32_t count) {
@@ -29,7 +25,7 @@ void ActionDeleteGrpPols::RetrieveDeletedPols(std::vector<int32_t>& list, int32_
 
 void ActionDeleteGrpPols::Undo() {
     UnDeletePolsInPlace(Doc(), pols_.Slots(), pols_.Count(), places_);
-    const Selection::PartNotice notice = RefreshWeldsAfterPolygonChange(group_);
+    const Selection::PartNotice notice = PolygonChangeNotice();
     Sel().SetSelectedPoints(pts_.Entries());
     Sel().SetSelectedPolygons(pols_.Entries(), notice);
     UndoneFlag = true;
@@ -37,7 +33,7 @@ void ActionDeleteGrpPols::Undo() {
 
 void ActionDeleteGrpPols::Redo() {
     FakeDeletePols(Doc(), pols_.Slots(), pols_.Count());
-    Sel().ClearSelectedParts(RefreshWeldsAfterPolygonChange(group_));
+    Sel().ClearSelectedParts(PolygonChangeNotice());
     UndoneFlag = false;
 }
 

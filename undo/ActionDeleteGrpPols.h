@@ -39,7 +39,7 @@ private:
     int32_t group_ = 0;
 };
 
-// Polygons of the edited group came or went: in polygon editing its welded sets are built again
-// and the polygon panel is to follow the selection that comes (Tell); else nothing is to be told
-// (Quiet).
-Selection::PartNotice RefreshWeldsAfterPolygonChange(int32_t group);
+// Polygons of the edited group came or went: in polygon editing the polygon panel is to follow the
+// selection that comes (Tell); else nothing is to be told (Quiet). The undo entry gives back the
+// welded-points table.
+Selection::PartNotice PolygonChangeNotice();

@@ -4,7 +4,6 @@
 #include "scene/BoundingBox.h"
 #include "scene/Document.h"
 #include "scene/PolygonHelpers.h"
-#include "scene/WeldedPoints.h"
 
 ActionExtrude::ActionExtrude() : added_(std::make_unique<ActionAddPols>()) {}
 
@@ -66,17 +65,8 @@ void ActionExtrude::Replay(bool redo) {
         added_->Undo();
     MovePoints(redo ? 1 : -1);
     ValidateGroupPolygons(group_);
-    std::vector<int32_t> sides;
-    int32_t count = 0;
-    added_->RetrieveAddedPols(sides, count);
-    const auto added = std::span<const int32_t>(sides).subspan(1, static_cast<size_t>(count));
-    if (redo)
-        AddPolsToWeldedPoints(added);
-    else
-        RemovePolsFromWeldedPoints(added);
-    RemovePolsFromWeldedPoints(moved_);
-    AddPolsToWeldedPoints(moved_);
-    Sel().WorldMoved(Selection::Moved::Group);
+    // The undo entry gives back the welded-points table as it stood on this side of the
+    // extrusion, the side polygons' points welded or not with the moved ones.
 }
 
 void ActionExtrude::Release() {

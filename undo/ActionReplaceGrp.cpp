@@ -5,7 +5,6 @@
 #include "scene/EntityType.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "scene/WeldedPoints.h"
 
 void ActionReplaceGrp::SetGrpThatWasReplaced(int32_t group, int32_t father) {
     replaced_ = group;
@@ -39,5 +38,4 @@ void ActionReplaceGrp::Swap(int32_t out, int32_t in) const {
     Doc().AddGroups(inGroups, father_);
     // Selected through the document, so the trees, panels and menus follow the group put back.
     Sel().SelectKeepingPrevious(EntityGroup, in);
-    BuildGroupWeldedPoints(in);
 }

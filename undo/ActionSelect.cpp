@@ -7,7 +7,6 @@
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 #include "undo/ActionSelectPols.h"
 #include "undo/ActionSelectPts.h"
@@ -71,7 +70,6 @@ void ActionSelect::Restore(bool undo) {
         Sel().RestoreForgettingPrevious(kind, oldHandle_, members);
     else
         Sel().Select(kind, newHandle_, &members);
-    RestoreKind(kind);
     hold.Follow();
     // A Redo on another tab keeps that tab's own edit mode for a group.
     if (undo || kind != EntityGroup || GetWorkspaceEditMode().WorkspaceTab == kEditGroupTab)
@@ -83,9 +81,4 @@ void ActionSelect::Restore(bool undo) {
         undo ? pols_->Undo() : pols_->Redo();
     if (pts_)
         undo ? pts_->Undo() : pts_->Redo();
-}
-
-void ActionSelect::RestoreKind(int32_t kind) {
-    if (kind == EntityGroup)
-        BuildGroupWeldedPoints(Sel().SelectedEntity());
 }

@@ -47,8 +47,6 @@ private:
     // Undo (true) and Redo: the old or the new selection made the selection again, with the
     // point and polygon selections recorded beside it.
     void Restore(bool undo);
-    // Rebuilds what belongs to the kind just restored.
-    static void RestoreKind(int32_t kind);
 
     MultipleSelection oldMembers_;
     MultipleSelection newMembers_;

@@ -1,6 +1,8 @@
 #include "undo/ActionUndoRedo.h"
 
+#include "scene/EntityType.h"
 #include "scene/Selection.h"
+#include "scene/WorkspaceEditMode.h"
 #include "undo/ActionAlign.h"
 #include "undo/ActionApplyTextureToGrp.h"
 #include "undo/ActionBevel.h"
@@ -160,19 +162,36 @@ void ActionUndoRedo::SetActionObjects() {
         replaced->Release();
 }
 
+namespace {
+
+// The world is as on one side of the entry again: so is the welded-points table. Polygon editing
+// works on the selected group's own table: where that side's table names another group (its
+// editing was entered again by the record), it is built for the group, as entering polygon
+// editing builds it.
+void FollowWelds(const WeldedPtsSnapshot& welds) {
+    RestoreWeldedPts(welds);
+    const int32_t group = Sel().SelectedEntityType() == EntityGroup ? Sel().SelectedEntity() : 0;
+    const bool build =
+        group != 0 && WeldedPtsGroup() != group && GetWorkspaceEditMode().PolygonOrTextureMode();
+    Sel().WorldMoved(build ? Selection::Moved::Welds : Selection::Moved::GroupParts);
+}
+
+} // namespace
+
 void ActionUndoRedo::Undo() {
+    // What Redo gives back: the table as it stands, with what was done to it since the command.
+    weldsAfter_ = SnapshotWeldedPts();
     if (record_) {
         record_->Undo();
         positionsBefore_.Write();
     }
-    // The record put the world back under whatever it left selected.
-    Sel().WorldMoved(Selection::Moved::Welds);
+    FollowWelds(weldsBefore_);
 }
 
 void ActionUndoRedo::Redo() {
     if (record_)
         record_->Redo();
-    Sel().WorldMoved(Selection::Moved::Welds);
+    FollowWelds(weldsAfter_);
 }
 
 bool ActionUndoRedo::Replays() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/WeldedPoints.h"
 #include "undo/ActionCode.h"
 #include "undo/ExactPositions.h"
 #include "undo/UndoRecord.h"
@@ -38,7 +39,11 @@ public:
     // own Undo, so that the world is exactly as before the transform.
     void KeepPositionsBefore(ExactPositions positions) { positionsBefore_ = std::move(positions); }
 
-    // The record's Undo or Redo; nothing for an entry without a record.
+    // The record's Undo or Redo; nothing for an entry without a record. Each gives back the
+    // welded-points table as it was on that side of the command: Undo the one standing when the
+    // entry was made (a command that changes the table makes its entry first), Redo the one its
+    // Undo found. So a move never welds and an Undo never leaves welded what lies apart; the
+    // selection's welded sets, centres and box follow.
     void Undo();
     void Redo();
     // False when the record's edit is not recorded yet, so Undo and Redo changed nothing.
@@ -50,6 +55,8 @@ public:
 private:
     std::unique_ptr<UndoRecord> record_;
     ExactPositions positionsBefore_;
+    WeldedPtsSnapshot weldsBefore_ = SnapshotWeldedPts();
+    WeldedPtsSnapshot weldsAfter_;
 };
 
 // A new entry of actionType with its record created.

@@ -182,7 +182,7 @@ void ActionUndoRedo_Stack::MarkSavedStateUnreachable() {
 void PushUndoEntry(std::shared_ptr<ActionUndoRedo> entry) {
     if (UndoRedoStack())
         UndoRedoStack()->Push(std::move(entry));
-    // The command recorded is done with the world, or about to change it: what its undo gives
-    // back is worked out from the world as it is.
-    Sel().WorldMoved(Selection::Moved::Welds);
+    // The command recorded is done with the world, or about to change it: what follows from the
+    // selection is worked out from the world as it is.
+    Sel().WorldMoved(Selection::Moved::GroupParts);
 }

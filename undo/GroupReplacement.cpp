@@ -5,7 +5,6 @@
 #include "scene/EntityType.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "scene/WeldedPoints.h"
 #include "undo/ActionReplaceGrp.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -36,5 +35,5 @@ void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
     Sel().SelectAfterRemoval(EntityGroup, replacing);
     // The new group's selection notices went as it was selected.
     Sel().ClearSelectedParts(Selection::PartNotice::Quiet);
-    BuildGroupWeldedPoints(replacing);
+    Sel().WorldMoved(Selection::Moved::Welds);
 }

@@ -42,6 +42,8 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     const int32_t replacingSquare = NewSquare(replacing, 0);
     Refill();
     SelectGroup(replaced);
+    // Its welded points, as editing its polygons built them.
+    Sel().WorldMoved(Selection::Moved::Welds);
     const int32_t corner = QOR_polygon_get_first_point(square);
     Sel().SetSelectedPolygons(std::vector<int32_t>{square});
     Sel().SetSelectedPoints(std::vector<int32_t>{corner, QOR_point_get_next_point(corner)});

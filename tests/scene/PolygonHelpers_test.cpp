@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <vector>
@@ -91,36 +92,52 @@ TEST_P(FlipPolygonOfSize, FlippingTwiceRestoresEveryValueExactly) {
 INSTANTIATE_TEST_SUITE_P(PolygonHelpers, FlipPolygonOfSize, ::testing::Values(1, 2, 3, 4, 5, 6));
 
 // The welded table's entries are numbered, and the selection keeps those numbers for the points
-// of its polygons: flipping polygons must leave every entry where it was, each still holding the
-// points at its position.
+// of its polygons: flipping polygons, the selected ones or (for a mirror) all of the group's,
+// must leave every entry where it was, each still holding the points at its position.
 TEST_F(PolygonHelpersTest, FlippingPolygonsKeepsEveryWeldedEntryInItsPlace) {
-    const int32_t first = MakePolygon(4);
-    const int32_t second = QOR_polygon_create();
-    QOR_polygon_set_group(second, group);
-    for (int k = 0; k < 3; ++k) {
-        const double record[6] = {20.0 + k, 5.0 * (k % 2), 0, 0, 0, 0};
-        QOR_polygon_add_point(second, record);
-    }
-    BuildGroupWeldedPoints(group);
-    const auto positions = [] {
-        std::vector<std::vector<std::array<double, 3>>> out;
-        for (int32_t k = 1; k <= NumOfWeldedPts(); ++k) {
-            std::vector<std::array<double, 3>> entry;
-            for (int32_t i = 1; i <= WeldedPts(k).NumOfPts(); ++i) {
-                std::array<double, 3> p{};
-                QOR_point_get_xyz(WeldedPts(k).Point(i), p.data());
-                entry.push_back(p);
-            }
-            out.push_back(entry);
-        }
-        return out;
+    struct Case {
+        const char* name;
+        std::function<void(int32_t first)> flip;
     };
-    const auto before = positions();
-    ASSERT_EQ(7u, before.size());
-    const int32_t flipped[] = {0, first};
-    FlipPolygons(flipped, 1);
-    EXPECT_EQ(before, positions());
-    ReleaseWeldedPts();
+    const Case cases[] = {
+        {"the selected polygons",
+         [](int32_t first) {
+             const int32_t flipped[] = {0, first};
+             FlipPolygons(flipped, 1);
+         }},
+        {"every polygon of the group", [this](int32_t) { FlipGroupPolygons(group); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t first = MakePolygon(4);
+        const int32_t second = QOR_polygon_create();
+        QOR_polygon_set_group(second, group);
+        for (int k = 0; k < 3; ++k) {
+            const double record[6] = {20.0 + k, 5.0 * (k % 2), 0, 0, 0, 0};
+            QOR_polygon_add_point(second, record);
+        }
+        BuildGroupWeldedPoints(group);
+        const auto positions = [] {
+            std::vector<std::vector<std::array<double, 3>>> out;
+            for (int32_t k = 1; k <= NumOfWeldedPts(); ++k) {
+                std::vector<std::array<double, 3>> entry;
+                for (int32_t i = 1; i <= WeldedPts(k).NumOfPts(); ++i) {
+                    std::array<double, 3> p{};
+                    QOR_point_get_xyz(WeldedPts(k).Point(i), p.data());
+                    entry.push_back(p);
+                }
+                out.push_back(entry);
+            }
+            return out;
+        };
+        const auto before = positions();
+        ASSERT_EQ(7u, before.size());
+        c.flip(first);
+        EXPECT_EQ(before, positions());
+        ReleaseWeldedPts();
+        for (const int32_t p : {first, second})
+            QOR_polygon_set_group(p, 0);
+    }
 }
 
 TEST_F(PolygonHelpersTest, FlipPolygonTurnsTheFront) {

@@ -6,6 +6,7 @@
 // and tell the polygon selection once or not at all.
 #include "engine/Qor.h"
 #include "math/AppError.h"
+#include "scene/BoundingBox.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
@@ -190,6 +191,77 @@ TEST_F(SelectionTest, EachChangeLeavesWhatFollowsInAgreementAndTellsOnceOrNot) {
         c.change();
         EXPECT_EQ(c.notices, notices);
         ExpectAgreement();
+    }
+}
+
+// What moved under the selection is followed: the welds build the table afresh (the left square
+// then carries the right one's corners on their shared edge), the group's parts keep of the table
+// what still holds (a corner moved off its neighbour parts from it, none joins), and whatever of
+// the group moved, its box stands around its points again.
+TEST_F(SelectionTest, WhatMovedUnderTheSelectionIsFollowedAndTheBoxStandsAroundTheGroup) {
+    struct Case {
+        const char* name;
+        Selection::Moved moved;
+        // The table before the change, and what changes.
+        std::function<void()> change;
+        // Entries of the welded points of the left square afterwards, and their points.
+        int32_t related;
+        int32_t carried;
+    };
+    const Case cases[] = {
+        {"points", Selection::Moved::Points, [] {}, 4, 6},
+        {"polygons", Selection::Moved::Polygons, [] {}, 4, 6},
+        {"the group's parts, the right square's corner moved off the shared edge",
+         Selection::Moved::GroupParts,
+         [&] {
+             QOR_point_set_xyz(PointsOf(right)[0], Vector3D{1, -3, 0}.data());
+         },
+         4, 5},
+        {"the group's parts, the right square's corner moved onto the left's free corner",
+         Selection::Moved::GroupParts,
+         [&] {
+             QOR_point_set_xyz(PointsOf(right)[0], Vector3D{0, 0, 0}.data());
+         },
+         4, 5},
+        {"the welds, the table empty before", Selection::Moved::Welds, [] { ReleaseWeldedPts(); }, 4, 6},
+        {"the welds, the right square's corner moved onto the left's free corner", Selection::Moved::Welds,
+         [&] {
+             QOR_point_set_xyz(PointsOf(right)[0], Vector3D{0, 0, 0}.data());
+         },
+         4, 6},
+    };
+    doc.Sel().MakeSelBoundingBox();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The squares as made, their table built.
+        for (const int32_t square : {left, right}) {
+            const double x = square == left ? 0 : 1;
+            const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            const std::vector<int32_t> points = PointsOf(square);
+            for (size_t i = 0; i < 4; ++i)
+                QOR_point_set_xyz(points[i], Vector3D{x + corners[i][0], corners[i][1], 0}.data());
+        }
+        SelectEntity(EntityGroup, group);
+        BuildGroupWeldedPoints(group);
+        doc.Sel().SetSelectedPolygons(std::vector<int32_t>{left});
+        doc.Sel().MeasureSelBoundingBox(group);
+        c.change();
+        // The group grows: its box must follow.
+        QOR_point_set_xyz(PointsOf(right)[2], Vector3D{7, 5, 2}.data());
+        doc.Sel().WorldMoved(c.moved);
+        ExpectAgreement();
+        EXPECT_EQ(c.related, doc.Sel().NumOfSelPolsRelatedPts());
+        int32_t carried = 0;
+        for (int32_t i = 1; i <= doc.Sel().NumOfSelPolsRelatedPts(); ++i)
+            carried += WeldedPts(doc.Sel().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]).NumOfPts();
+        EXPECT_EQ(c.carried, carried);
+        BoundingBox measured;
+        measured.Initialize(group);
+        const auto expected = measured.WorldCorners();
+        const auto shown = doc.Sel().SelBoundingBox()->WorldCorners();
+        for (size_t k = 0; k < expected.size(); ++k)
+            for (size_t i = 0; i < 3; ++i)
+                EXPECT_NEAR(expected[k][i], shown[k][i], 1e-12) << "corner " << k;
     }
 }
 

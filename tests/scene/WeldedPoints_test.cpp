@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -398,16 +399,17 @@ TEST_F(WeldedPointsTableTest, RemovingAPolygonKeepsTheOrderOfTheOtherEntries) {
     EXPECT_EQ(expected, TableEntries());
 }
 
-TEST_F(WeldedPointsTableTest, WeldingChosenPointsFillsTheCallersListAndEmptiesTheTable) {
+// The weld command decides what becomes of the table: it is left as it is here.
+TEST_F(WeldedPointsTableTest, WeldingChosenPointsFillsTheCallersListAndLeavesTheTable) {
     CubeWorld world;
     BuildGroupWeldedPoints(world.cube);
+    const Entries table = TableEntries();
     std::vector<int32_t> chosen = PointsOf(world.faces[0]);
     const std::vector<int32_t> side = PointsOf(world.faces[2]); // +x: shares two top corners
     chosen.insert(chosen.end(), side.begin(), side.end());
     std::vector<WeldedPoints> list;
     BuildPtsWeldedPoints(chosen, list, Vector3D{0, 0, 0});
-    EXPECT_EQ(0, NumOfWeldedPts());
-    EXPECT_EQ(0, FindWeldedPointsEntry(chosen[0]));
+    EXPECT_EQ(table, TableEntries());
     const Entries got = ListEntries(list);
     ASSERT_EQ(6u, got.size());
     std::size_t pairs = 0;
@@ -429,6 +431,139 @@ TEST_F(WeldedPointsTableTest, BuildersShowTheBusyCursorWhileTheyWork) {
 TEST_F(WeldedPointsTableTest, EntryIndexesOutsideTheTableFail) {
     EXPECT_THROW(WeldedPts(1), AppError);
     EXPECT_THROW(RemoveWeldedPointsEntry(0), AppError);
+}
+
+// What the undo entries keep of the table stays as it was, whatever the table does afterwards,
+// and comes back as it was, with the group it names.
+TEST_F(WeldedPointsTableTest, ASnapshotStaysAsTakenAndComesBackWithItsGroup) {
+    CubeWorld world;
+    BuildGroupWeldedPoints(world.cube);
+    EXPECT_EQ(world.cube, WeldedPtsGroup());
+    const Entries built = TableEntries();
+    const WeldedPtsSnapshot snapshot = SnapshotWeldedPts();
+    RemovePolFromWeldedPoints(world.faces[0]);
+    EditWeldedPts(1).RemovePt(WeldedPts(1).Point(1));
+    ASSERT_NE(built, TableEntries());
+    EXPECT_TRUE(RestoreWeldedPts(snapshot));
+    EXPECT_EQ(built, TableEntries());
+    // Put back, it is shared again: an edit leaves the snapshot as it was.
+    RemovePolFromWeldedPoints(world.faces[1]);
+    EXPECT_TRUE(RestoreWeldedPts(snapshot));
+    EXPECT_EQ(built, TableEntries());
+    // A build for another group leaves it as it was too, and it names its own group again.
+    BuildGroupWeldedPoints(world.parent);
+    EXPECT_EQ(world.parent, WeldedPtsGroup());
+    EXPECT_TRUE(RestoreWeldedPts(snapshot));
+    EXPECT_EQ(world.cube, WeldedPtsGroup());
+    EXPECT_EQ(built, TableEntries());
+    const Entries now = TableEntries();
+    EXPECT_FALSE(RestoreWeldedPts(nullptr));
+    EXPECT_EQ(now, TableEntries());
+}
+
+// Parting takes out of the table what no longer holds, and never joins: the cube's corner
+// where faces 0, 2 and 4 meet (entry e) is taken apart in the ways points leave it.
+TEST_F(WeldedPointsTableTest, PartingSplitsWhatLeftItsPlaceAndJoinsNothing) {
+    const auto move = [](int32_t point, const Vector3D& by) {
+        Vector3D p{};
+        QOR_point_get_xyz(point, p.data());
+        for (int k = 0; k < 3; ++k)
+            p[k] += by[k];
+        QOR_point_set_xyz(point, p.data());
+    };
+    struct Case {
+        const char* name;
+        // What happens to the points of the corner, given the corner's points and the cube.
+        std::function<void(const std::vector<int32_t>&, const CubeWorld&)> change;
+        // The corner's points (by their index in the corner) in the entries that hold them
+        // afterwards, the corner's own entry first; -1 for a point out of the table.
+        std::vector<std::vector<int>> expected;
+    };
+    const Case cases[] = {
+        {"a point moved off parts into an entry of its own at the end",
+         [&](const std::vector<int32_t>& corner, const CubeWorld&) {
+             move(corner[1], {0.5, 0, 0});
+         },
+         {{0, 2}, {1}}},
+        {"a move within the tolerance keeps it",
+         [&](const std::vector<int32_t>& corner, const CubeWorld&) {
+             move(corner[1], {1e-10, 0, 0});
+         },
+         {{0, 1, 2}}},
+        {"points of the entry moved together stay together",
+         [&](const std::vector<int32_t>& corner, const CubeWorld&) {
+             move(corner[1], {0, 0, 3});
+             move(corner[2], {0, 0, 3});
+         },
+         {{0}, {1, 2}}},
+        {"the first point moved: the others keep the entry, it parts",
+         [&](const std::vector<int32_t>& corner, const CubeWorld&) {
+             move(corner[0], {0, 0, 3});
+         },
+         {{0}, {1, 2}}},
+        {"a point gone from the group leaves the table",
+         [&](const std::vector<int32_t>& corner, const CubeWorld& world) {
+             for (const int32_t face : world.faces) {
+                 const std::vector<int32_t> points = PointsOf(face);
+                 if (std::find(points.begin(), points.end(), corner[2]) != points.end())
+                     QOR_polygon_set_group(face, 0);
+             }
+         },
+         {{0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CubeWorld world;
+        BuildGroupWeldedPoints(world.cube);
+        const int32_t e = FindWeldedPointsEntry(QOR_polygon_get_first_point(world.faces[0]));
+        std::vector<int32_t> corner;
+        for (int32_t i = 1; i <= WeldedPts(e).NumOfPts(); ++i)
+            corner.push_back(WeldedPts(e).Point(i));
+        ASSERT_EQ(3u, corner.size());
+        const int32_t entries = NumOfWeldedPts();
+        c.change(corner, world);
+        const bool changed = c.expected.size() != 1 || c.expected[0].size() != 3;
+        EXPECT_EQ(changed, PartWeldedPoints(world.cube));
+        // The corner's entry keeps its place; a parted one opens at the end.
+        std::vector<std::vector<int>> got;
+        for (const int32_t k : {e, NumOfWeldedPts()}) {
+            std::vector<int> held;
+            for (int32_t i = 1; i <= WeldedPts(k).NumOfPts(); ++i) {
+                const auto at = std::find(corner.begin(), corner.end(), WeldedPts(k).Point(i));
+                if (at != corner.end())
+                    held.push_back(static_cast<int>(at - corner.begin()));
+            }
+            if (!held.empty() && (got.empty() || k != e))
+                got.push_back(held);
+        }
+        EXPECT_EQ(c.expected, got);
+        EXPECT_EQ(entries + static_cast<int32_t>(c.expected.size()) - 1, NumOfWeldedPts());
+        QOR_engine_close();
+    }
+}
+
+// Two points of different entries brought onto one place stay in their entries: only a build
+// welds them.
+TEST_F(WeldedPointsTableTest, PartingNeverJoinsPointsBroughtTogether) {
+    CubeWorld world;
+    BuildGroupWeldedPoints(world.cube);
+    const int32_t p = QOR_polygon_get_first_point(world.faces[0]);
+    const int32_t q = QOR_point_get_next_point(p);
+    ASSERT_NE(FindWeldedPointsEntry(p), FindWeldedPointsEntry(q));
+    // Every point of q's entry moved onto p's place.
+    const int32_t qEntry = FindWeldedPointsEntry(q);
+    Vector3D at{};
+    QOR_point_get_xyz(p, at.data());
+    for (int32_t i = 1; i <= WeldedPts(qEntry).NumOfPts(); ++i)
+        QOR_point_set_xyz(WeldedPts(qEntry).Point(i), at.data());
+    const Entries before = TableEntries();
+    EXPECT_FALSE(PartWeldedPoints(world.cube));
+    EXPECT_EQ(before, TableEntries());
+    EXPECT_NE(FindWeldedPointsEntry(p), FindWeldedPointsEntry(q));
+    // Nor is another group's table touched.
+    QOR_point_set_xyz(p, Vector3D{9, 9, 9}.data());
+    EXPECT_FALSE(PartWeldedPoints(world.parent));
+    EXPECT_EQ(before, TableEntries());
 }
 
 } // namespace

@@ -469,6 +469,45 @@ TEST_F(MirrorTest, OkInPlaceRecordsAndUndoAndRedoMirrorAgain) {
     }
 }
 
+// The group's welded points stay welded through a mirror in place, its Undo and its Redo: a flip
+// hands the handles round within each polygon, and the table follows them; the Undo gives back
+// the table the dialog found.
+TEST_F(MirrorTest, AMirroredGroupKeepsItsWeldedPointsTogetherThroughOkUndoAndRedo) {
+    SetTestSelection(EntityGroup, world->cube);
+    Sel().WorldMoved(Selection::Moved::Welds);
+    const auto entries = [] {
+        std::vector<std::vector<int32_t>> out;
+        for (int32_t k = 1; k <= NumOfWeldedPts(); ++k) {
+            out.emplace_back();
+            for (int32_t i = 1; i <= WeldedPts(k).NumOfPts(); ++i)
+                out.back().push_back(WeldedPts(k).Point(i));
+        }
+        return out;
+    };
+    // Eight corners of three points each, every entry's points at one place.
+    const auto expectCorners = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(8, NumOfWeldedPts());
+        for (const std::vector<int32_t>& entry : entries()) {
+            ASSERT_EQ(3u, entry.size());
+            for (const int32_t p : entry)
+                ExpectNearVector(PointXyz(entry[0]), PointXyz(p), 0);
+        }
+    };
+    const auto found = entries();
+    expectCorners("found");
+    formMirror& d = OpenMirror();
+    d.opnAxis(0)->click();
+    d.cmdOk_Click();
+    expectCorners("mirrored");
+    const auto entry = Newest();
+    ASSERT_EQ(ActionCode::Mirror, entry->ActionType);
+    entry->Undo();
+    EXPECT_EQ(found, entries());
+    entry->Redo();
+    expectCorners("mirrored again");
+}
+
 // In polygon or point editing the selected polygons and points are mirrored with their group:
 // their centres follow the preview, Ok's Undo and its Redo, so a numeric move after them starts
 // where they are (its Undo went back by the wrong offset).

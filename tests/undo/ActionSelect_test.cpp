@@ -84,6 +84,8 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
     const double at[3] = {0, 0, 5};
     const int32_t light = QOR_light_create("lamp", at);
     Select(EntityGroup, group);
+    // The group's welded points, as editing its polygons built them.
+    BuildGroupWeldedPoints(group);
     Select(EntityLight, light);
     PushSelectionChange();
     Sel().MakeSelBoundingBox();
@@ -109,8 +111,10 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
         EXPECT_EQ(light, Sel().LeftEntity());
         EXPECT_EQ(EntityNone, Sel().PrevSelectedEntityType());
         EXPECT_EQ(group, Sel().PrevSelectedEntity());
-        // The group's box and welded points are rebuilt for it: four corners, four positions.
+        // The group's box is measured, and its welded points come back as the change found
+        // them: four corners, four positions.
         EXPECT_EQ(group, Sel().SelBoundingBox()->Group());
+        EXPECT_EQ(group, WeldedPtsGroup());
         EXPECT_EQ(4, NumOfWeldedPts());
         Calls expected = {"dispatcher"};
         if (c.editMode)

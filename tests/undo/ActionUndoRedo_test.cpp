@@ -1,5 +1,10 @@
 #include "app/ErrLog.h"
+#include "engine/Qor.h"
 #include "math/AppError.h"
+#include "scene/EntityType.h"
+#include "scene/WeldedPoints.h"
+#include "scene/WorkspaceEditMode.h"
+#include "support/SelectionSetup.h"
 #include "tests/undo/UndoFixture.h"
 #include "undo/ActionApplyTextureToGrp.h"
 #include "undo/ActionCreate.h"
@@ -17,6 +22,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -113,6 +119,107 @@ TEST(ActionUndoRedoTest, PlugInRecordCallsItsPlugInBack) {
 TEST(ActionUndoRedoTest, ARecordWithoutItsMainWindowRaises) {
     const auto entry = NewUndoEntry(ActionCode::PluginAction);
     EXPECT_THROW(entry->Undo(), AppError);
+}
+
+// The welded points of the edited group as they are part of the world an entry gives back: its
+// Undo gives back the table the entry found (which a rebuild from where the points lie would
+// not: a move laid two corners on each other without welding them), its Redo the table its Undo
+// found, with what was done to it after the command.
+TEST(ActionUndoRedoTest, UndoAndRedoGiveBackTheWeldedPointsTableOfEachSide) {
+    RecordingHost host;
+    UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
+    const int32_t group = QOR_group_create("welded");
+    const int32_t other = QOR_group_create("other");
+    const auto square = [](int32_t g, double x) {
+        const int32_t p = QOR_polygon_create();
+        const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (const auto& c : corners) {
+            const double point[6] = {x + c[0], c[1], 0, 0, 0, 0};
+            QOR_polygon_add_point(p, point);
+        }
+        QOR_polygon_set_group(p, g);
+        return p;
+    };
+    const auto entries = [] {
+        std::vector<std::vector<int32_t>> out;
+        for (int32_t k = 1; k <= NumOfWeldedPts(); ++k) {
+            out.emplace_back();
+            for (int32_t i = 1; i <= WeldedPts(k).NumOfPts(); ++i)
+                out.back().push_back(WeldedPts(k).Point(i));
+        }
+        return out;
+    };
+    const int32_t left = square(group, 0);
+    const int32_t right = square(group, 3);
+    SetTestSelection(EntityGroup, group);
+    BuildGroupWeldedPoints(group);
+    // The right square's second corner laid onto the left's third, not welded to it.
+    const int32_t laid = QOR_point_get_next_point(QOR_polygon_get_first_point(right));
+    QOR_point_set_xyz(laid, std::array<double, 3>{1, 1, 0}.data());
+    const auto found = entries();
+
+    const auto entry = NewUndoEntry(ActionCode::WeldSelPts);
+    const int32_t moved[] = {0, QOR_polygon_get_first_point(left)};
+    entry->Record<ActionWeldSelPts>()->SetSelPtsAndOldLocs(moved, 1);
+    QOR_point_set_xyz(moved[1], std::array<double, 3>{-4, 0, 0}.data());
+    BuildGroupWeldedPoints(group);
+    entry->Record<ActionWeldSelPts>()->SetNewLocs(moved, 1);
+    PushUndoEntry(entry);
+    // After the command the left square leaves the table, as a delete of it would.
+    RemovePolFromWeldedPoints(left);
+    const auto after = entries();
+
+    entry->Undo();
+    EXPECT_EQ(found, entries());
+    entry->Redo();
+    EXPECT_EQ(after, entries());
+    // With another group selected, outside polygon editing, the table is the one the entry found
+    // all the same: the world as it was.
+    SetTestSelection(EntityGroup, other);
+    entry->Undo();
+    EXPECT_EQ(found, entries());
+    SetTestSelection(EntityNone, 0);
+    UndoRedoStack().reset();
+    ReleaseWeldedPts();
+    QOR_engine_close();
+}
+
+// In polygon editing the table is the selected group's: an Undo back to a group of which neither
+// side of the entry kept a table builds it, as entering polygon editing does.
+TEST(ActionUndoRedoTest, InPolygonEditingAnUndoBuildsTheTableOfAGroupNoSideKept) {
+    RecordingHost host;
+    UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
+    SetWorkspaceEditModeSource([] {
+        WorkspaceEditMode mode;
+        mode.WorkspaceTab = 1;
+        mode.cmbObj = gStr[4];
+        mode.cmbObjEditGeom = gStr[10];
+        return mode;
+    });
+    const int32_t group = QOR_group_create("edited");
+    const int32_t other = QOR_group_create("other");
+    for (const int32_t g : {group, other}) {
+        const int32_t p = QOR_polygon_create();
+        const double corners[3][2] = {{0, 0}, {1, 0}, {1, 1}};
+        for (const auto& c : corners) {
+            const double point[6] = {c[0], c[1], 0, 0, 0, 0};
+            QOR_polygon_add_point(p, point);
+        }
+        QOR_polygon_set_group(p, g);
+    }
+    BuildGroupWeldedPoints(other);
+    SetTestSelection(EntityGroup, group);
+    const auto entry = NewUndoEntry(ActionCode::PluginAction);
+    entry->Record<ActionPlugin>()->SetPluginIndex(1);
+    PushUndoEntry(entry);
+    entry->Undo();
+    EXPECT_EQ(group, WeldedPtsGroup());
+    EXPECT_EQ(3, NumOfWeldedPts());
+    SetWorkspaceEditModeSource(nullptr);
+    SetTestSelection(EntityNone, 0);
+    UndoRedoStack().reset();
+    ReleaseWeldedPts();
+    QOR_engine_close();
 }
 
 } // namespace
