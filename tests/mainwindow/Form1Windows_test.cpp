@@ -7,6 +7,8 @@
 #include "app/StringTable.h"
 #include "app/formError.h"
 #include "app/frmPrefrences.h"
+#include "entities/DetachPols.h"
+#include "entities/Grouping.h"
 #include "entities/TrackLaying.h"
 #include "mainwindow/WorldSave.h"
 #include "mainwindow/formTemplate.h"
@@ -391,6 +393,9 @@ protected:
                  window.exec();
              }},
             {"templates", [this] { formTemplate::ShowModal(*form); }},
+            // The one-line question boxes: the new group's name, with and without a title.
+            {"detach", [] { DetachSelPols(); }},
+            {"group", [] { mnuGroup_Click(); }},
         };
         formTrnsClrPcr::SetResponder([&](formTrnsClrPcrWindow& w) {
             Settle();
