@@ -58,12 +58,16 @@ PanelUndoKeys::PanelUndoKeys(QWidget& window) : QObject(&window), window_(window
     qApp->installEventFilter(this);
 }
 
-bool PanelUndoKeys::IsUndoOrRedo(const QKeyEvent& key) const {
+bool PanelUndoKeys::IsUndoOrRedo(const QKeyEvent& key) {
+    // Looked up once: the menus are built with the window, before any key reaches it.
+    if (!undo_ || !redo_) {
+        undo_ = window_.findChild<QAction*>(QStringLiteral("mnuUndo"));
+        redo_ = window_.findChild<QAction*>(QStringLiteral("mnuRedo"));
+    }
     const QKeySequence pressed(key.keyCombination());
-    for (const char* name : {"mnuUndo", "mnuRedo"})
-        if (const auto* item = window_.findChild<QAction*>(QLatin1String(name)))
-            if (item->shortcuts().contains(pressed))
-                return true;
+    for (const QPointer<QAction>& item : {undo_, redo_})
+        if (item && item->shortcuts().contains(pressed))
+            return true;
     return false;
 }
 

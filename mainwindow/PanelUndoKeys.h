@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
+class QAction;
 class QKeyEvent;
 
 // The Undo and Redo keys (Edit > Undo and Edit > Redo, as the menu names them) in a number or
@@ -20,7 +22,9 @@ protected:
 
 private:
     // Whether key is the shortcut of the Edit menu's Undo or Redo.
-    bool IsUndoOrRedo(const QKeyEvent& key) const;
+    bool IsUndoOrRedo(const QKeyEvent& key);
 
     QWidget& window_;
+    QPointer<QAction> undo_;
+    QPointer<QAction> redo_;
 };

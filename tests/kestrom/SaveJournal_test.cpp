@@ -240,7 +240,7 @@ protected:
     void BuildOld() const { BuildOldIn(QDir(dir.path())); }
     void BuildNew() const { BuildNewIn(QDir(dir.path())); }
 
-    // Saves the new world over the old in a child process killed at the save's step `killAt`
+    // Saves the new world over the old in a program of its own killed at the save's step `killAt`
     // (0: not killed). True when it ended as asked.
     bool SaveInChild(int killAt) const {
         const ChildProgram::Outcome outcome =
