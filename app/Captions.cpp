@@ -236,10 +236,13 @@ void KeepTitleWhole(QWidget& window) {
     font.setBold(true);
     const int needed = std::min(QFontMetrics(font).horizontalAdvance(window.windowTitle()) + kTitleBarExtras,
                                 QWIDGETSIZE_MAX);
-    // A window that takes the size its column of controls asks for: the column is made at least
-    // that wide, by one empty item of that width kept at its end.
+    // A window that takes the size its column of controls asks for (its minimum width set by the
+    // column): the column is made at least that wide, by one empty item of that width kept at
+    // its end.
     auto* column = qobject_cast<QVBoxLayout*>(window.layout());
-    if (column && column->sizeConstraint() == QLayout::SetFixedSize) {
+    const QLayout::SizeConstraint sizing = column ? column->sizeConstraint() : QLayout::SetNoConstraint;
+    if (sizing == QLayout::SetFixedSize || sizing == QLayout::SetMinAndMaxSize ||
+        sizing == QLayout::SetMinimumSize) {
         const QMargins margins = column->contentsMargins();
         const int width = needed - margins.left() - margins.right();
         const QVariant at = window.property("titleWidthItem");

@@ -1,5 +1,6 @@
 #include "app/InputBox.h"
 
+#include "app/Captions.h"
 #include "app/LocaleResources.h"
 
 #include <QInputDialog>
@@ -17,10 +18,16 @@ QString InputBox(QWidget* owner, const QString& prompt, const QString& title, co
     const InputBoxRequest request{prompt, title.isEmpty() ? gAppTitle : title, defaultText};
     if (Responder())
         return Responder()(request);
-    bool ok = false;
-    const QString text = QInputDialog::getText(owner, request.title, request.prompt, QLineEdit::Normal,
-                                               request.defaultText, &ok);
-    return ok ? text : QString();
+    QInputDialog box(owner);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(request.title);
+    box.setLabelText(request.prompt);
+    box.setTextValue(request.defaultText);
+    // The box is as wide as its prompt asks: a longer title, in any language, would be cut. Its
+    // column of controls is made when it is first measured.
+    static_cast<void>(box.minimumSizeHint());
+    KeepTitleWhole(box);
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 void SetInputBoxResponder(std::function<QString(const InputBoxRequest&)> responder) {

@@ -19,7 +19,7 @@
 #include "mainwindow/Form1PluginHost.h"
 #include "mainwindow/ModelGallery.h"
 #include "mainwindow/MostRecentUsedFiles.h"
-#include "mainwindow/SpinnerUndoKey.h"
+#include "mainwindow/PanelUndoKeys.h"
 #include "mainwindow/ToolbarCommands.h"
 #include "mainwindow/ToolbarMouseUpRelay.h"
 #include "mainwindow/ViewportKeys.h"
@@ -110,7 +110,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), document_(std::make_unique<
     ConnectMenus();
     ListenToSceneHub();
     keys_ = std::make_unique<ViewportKeys>(*this, AsyncKeyState::Instance());
-    new SpinnerUndoKey(*this);
+    new PanelUndoKeys(*this);
     viewportEvents_ = new ViewportEvents(*this);
     new ViewportDrop(*this);
     // Form_Initialize: the window opens where the user left it.

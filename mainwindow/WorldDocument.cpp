@@ -6,6 +6,7 @@
 #include "app/MsgBox.h"
 #include "app/StatusLine.h"
 #include "app/SystemReason.h"
+#include "engine/EngineLogLine.h"
 #include "engine/Qor.h"
 #include "engine/QorWorldPictures.h"
 #include "entities/EntityCommands.h"
@@ -81,7 +82,8 @@ void ReportUnreadPictures() {
         return;
     QString text = GetLocaleString(kPicturesNotRead);
     for (int32_t i = 0; i < std::min(count, kPicturesListed); ++i) {
-        char name[1024] = {};
+        // A name may be a path as long as the system allows.
+        char name[4096] = {};
         const int32_t failure = QOR_engine_get_unread_bitmap(i, name, static_cast<int32_t>(sizeof name));
         text +=
             QLatin1Char('\n') + QString::fromLocal8Bit(name) + QStringLiteral(": ") + PictureRefusal(failure);
@@ -186,10 +188,7 @@ QString ProposedWorldFile() {
 }
 
 QString EngineLogReason() {
-    char line[512] = {};
-    if (QOR_engine_get_last_log_line(line, static_cast<int32_t>(sizeof line)) == 1)
-        return QString::fromLocal8Bit(line);
-    return QString();
+    return LastEngineLogLine();
 }
 
 bool AskToSaveChanges(Form1& form) {

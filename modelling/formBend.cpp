@@ -257,10 +257,12 @@ void formBend::Form_Unload(int) {
     }
     const int32_t source[] = {sourceGrp_};
     Doc().AddGroups(source, sourceFatherGrp_);
+    // The preview goes before the selection is told, so what follows the notice (the status
+    // bar's counts among it) sees the world without it.
+    QOR_group_delete_members(bentGrp_);
     // The source's node came back new: selected again through the document, so the trees,
     // panels and status bar show it selected as before the dialog. The previous selection is
-    // the one before the dialog, never the preview deleted next.
+    // the one before the dialog, never the preview.
     Sel().PutBack(EntityGroup, sourceGrp_);
-    QOR_group_delete_members(bentGrp_);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }

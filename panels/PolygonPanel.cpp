@@ -13,6 +13,7 @@
 #include "modelling/mdlSmoothLight.h"
 #include "panels/DoubleSpinner.h"
 #include "panels/GroupPanel.h"
+#include "panels/PropertyTextBox.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/BoundingBox.h"
 #include "scene/Document.h"
@@ -274,9 +275,7 @@ void ResetPolygonPanel() {
             panel.txtSelPolName->setEnabled(false);
             panel.txtSelPolName->setText(gStr[30]);
         }
-        QFont font = panel.txtSelPolName->font();
-        font.setItalic(false);
-        panel.txtSelPolName->setFont(font);
+        PropertyTextBox::SetEdited(*panel.txtSelPolName, false);
         chkEditPolTrans_SetGuarded(-1);
         ClearGrpClrColor();
         chkPolRotated_SetGuarded(false);
@@ -292,9 +291,7 @@ void txtSelPolName_Change() {
     Handle("txtSelPolName_Change", [](WorkspacePanel& panel) {
         if (Sel().NumOfSelPols() != 1)
             return;
-        QFont font = panel.txtSelPolName->font();
-        font.setItalic(true);
-        panel.txtSelPolName->setFont(font);
+        PropertyTextBox::SetEdited(*panel.txtSelPolName, true);
     });
 }
 
@@ -313,9 +310,7 @@ void txtSelPolName_FollowRename(int32_t handle) {
             return;
         const QSignalBlocker block(panel.txtSelPolName);
         panel.txtSelPolName->setText(GetEntityName(handle));
-        QFont font = panel.txtSelPolName->font();
-        font.setItalic(false);
-        panel.txtSelPolName->setFont(font);
+        PropertyTextBox::SetEdited(*panel.txtSelPolName, false);
     });
 }
 
@@ -332,9 +327,7 @@ void txtSelPolName_KeyPress(int32_t keyAscii) {
             const QSignalBlocker block(panel.txtSelPolName);
             panel.txtSelPolName->setText(GetEntityName(p));
         }
-        QFont font = panel.txtSelPolName->font();
-        font.setItalic(false);
-        panel.txtSelPolName->setFont(font);
+        PropertyTextBox::SetEdited(*panel.txtSelPolName, false);
     });
 }
 

@@ -14,6 +14,9 @@ void PropertyTextBox::SetEdited(QLineEdit& box, bool edited) {
     QFont font = box.font();
     font.setItalic(edited);
     box.setFont(font);
+    // The box's typing stays its own (its Undo and Redo keys among it) until it is applied or
+    // given up.
+    box.setModified(edited);
 }
 
 bool PropertyTextBox::eventFilter(QObject*, QEvent* event) {

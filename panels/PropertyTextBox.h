@@ -14,7 +14,7 @@ class PropertyTextBox : public QObject {
 public:
     PropertyTextBox(QLineEdit& box, std::function<void(int32_t)> keyPress, std::function<void()> lostFocus);
 
-    // The edited mark: the box's text in italics.
+    // The edited mark: the box's text in italics, and the box modified while it shows.
     static void SetEdited(QLineEdit& box, bool edited);
 
 protected:

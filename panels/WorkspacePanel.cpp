@@ -266,6 +266,8 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
                 accepted = WeldThresholdTextToKeep(txtWeldTh->text(), accepted);
                 if (txtWeldTh->text() != accepted)
                     txtWeldTh->setText(accepted);
+                // Taken: the box's typing is no longer its own to take back.
+                txtWeldTh->setModified(false);
             });
     connect(cmdWeld, &QPushButton::clicked, this, [this] { cmdWeld_Click(txtWeldTh->text()); });
     geom->addWidget(frmEditGeomPt);

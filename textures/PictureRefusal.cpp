@@ -1,6 +1,7 @@
 #include "textures/PictureRefusal.h"
 
 #include "app/LocaleResources.h"
+#include "engine/EngineLogLine.h"
 #include "engine/Qor.h"
 
 #include <array>
@@ -30,11 +31,9 @@ QString PictureRefusal() {
     QString text = GetLocaleString(kReasons[known ? static_cast<size_t>(failure) : 0]);
     if (failure == kUnreadable) {
         // The engine's log line ends in the system's own reason.
-        char line[512] = {};
-        if (QOR_engine_get_last_log_line(line, static_cast<int32_t>(sizeof line)) == 1) {
-            const QString logged = QString::fromLocal8Bit(line);
+        const QString logged = LastEngineLogLine();
+        if (!logged.isEmpty())
             text += QLatin1Char(' ') + logged.mid(logged.lastIndexOf(QStringLiteral(": ")) + 2);
-        }
     }
     return text;
 }

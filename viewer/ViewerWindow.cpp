@@ -15,6 +15,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -44,9 +46,15 @@ void CollectLeftSaveFolders(QStringList& lines) {
 }
 
 QString LastEngineLine() {
-    char line[512] = {};
-    QOR_engine_get_last_log_line(line, static_cast<int32_t>(sizeof line));
-    return QString::fromLocal8Bit(line);
+    // Whole, however long: the line may name several long paths before the system's reason. The
+    // engine fills at most the room given less one, so a line that fills it may go on.
+    for (std::size_t room = 1024;; room *= 4) {
+        std::vector<char> line(room, '\0');
+        QOR_engine_get_last_log_line(line.data(), static_cast<int32_t>(room));
+        const std::size_t length = std::strlen(line.data());
+        if (length + 1 < room || room >= (std::size_t{1} << 24))
+            return QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(length));
+    }
 }
 
 } // namespace

@@ -277,7 +277,7 @@ TEST_F(BitmapFiles, ABmpCutShortIsRefusedRatherThanFilledWithWhateverMemoryHeld)
     EXPECT_NE(0, Load("runs.bmp"));
     for (const char* cut : {"cut.bmp", "lastrow.bmp", "runscut.bmp", "header.bmp"}) {
         EXPECT_EQ(0, Load(cut)) << cut;
-        char line[512] = {};
+        char line[16384] = {};
         QOR_engine_get_last_log_line(line, sizeof line);
         EXPECT_NE(nullptr, std::strstr(line, "cut short")) << cut << ": " << line;
     }
@@ -446,7 +446,7 @@ TEST_F(BitmapFiles, ARefusedPictureSaysWhy) {
         EXPECT_EQ(c.failure == 0, b != 0);
         if (c.failure == 0)
             continue;
-        char line[512] = {};
+        char line[16384] = {};
         QOR_engine_get_last_log_line(line, sizeof line);
         EXPECT_NE(nullptr, std::strstr(line, c.logged)) << line;
     }
@@ -456,7 +456,7 @@ TEST_F(BitmapFiles, ARefusedPictureSaysWhy) {
          {std::pair{"red.png", "not a BMP or JPEG"}, std::pair{"folder.bmp", "a folder"},
           std::pair{"cut.jpg", "Premature end of JPEG file"}}) {
         SCOPED_TRACE(name);
-        char line[512] = {};
+        char line[16384] = {};
         EXPECT_EQ(0, QOR_utilities_load_bitmap_from_file(Path(name).toLocal8Bit().constData()));
         QOR_engine_get_last_log_line(line, sizeof line);
         EXPECT_NE(nullptr, std::strstr(line, logged)) << line;

@@ -14,7 +14,7 @@
 namespace {
 
 std::string LastLog() {
-    char buf[512] = {};
+    char buf[16384] = {};
     QOR_engine_get_last_log_line(buf, sizeof buf);
     return buf;
 }

@@ -34,7 +34,7 @@ bool Write(const QString& file, const QByteArray& bytes) {
 }
 
 std::string Last() {
-    char line[512] = {};
+    char line[16384] = {};
     QOR_engine_get_last_log_line(line, sizeof line);
     return line;
 }

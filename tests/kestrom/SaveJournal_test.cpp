@@ -3,7 +3,7 @@
 // user put there is lost. The saves run in a child process that is killed at the chosen point.
 #include "SaveJournal.h"
 #include "kestrom/kestrom.h"
-#include "support/HangGuard.h"
+#include "support/ChildProgram.h"
 #include "support/OtherFileSystem.h"
 #include "support/SmallDisk.h"
 
@@ -31,8 +31,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -126,13 +124,85 @@ int32_t TexturedQuad(int32_t group, int32_t bitmap, double x) {
 }
 
 std::string LastLine() {
-    char line[1024] = {};
+    char line[16384] = {};
     QOR_engine_get_last_log_line(line, static_cast<int32_t>(sizeof line));
     return line;
 }
 
 int gKillAt = 0;
 int gSteps = 0;
+
+// The old world of the folder dir: two textured squares.
+void BuildOldIn(const QDir& dir) {
+    QOR_engine_close();
+    const int32_t g = QOR_group_create("yard");
+    TexturedQuad(g, QOR_bitmap_load(QFile::encodeName(dir.filePath("art/wood.bmp")).constData(), -1), 0);
+    TexturedQuad(g, QOR_bitmap_load(QFile::encodeName(dir.filePath("art/slate.bmp")).constData(), -1), 2);
+}
+
+// The new world: moved squares, another wood picture of the same name and a new bitmap.
+void BuildNewIn(const QDir& dir) {
+    QOR_engine_close();
+    const int32_t g = QOR_group_create("yard");
+    TexturedQuad(g, QOR_bitmap_load(QFile::encodeName(dir.filePath("art/new/wood.bmp")).constData(), -1), 5);
+    TexturedQuad(g, QOR_bitmap_load(QFile::encodeName(dir.filePath("art/slate.bmp")).constData(), -1), 7);
+    TexturedQuad(g, QOR_bitmap_load(QFile::encodeName(dir.filePath("art/grass.bmp")).constData(), -1), 9);
+}
+
+QByteArray WorldIn(const QDir& dir) {
+    return QFile::encodeName(dir.filePath("level/level.wld"));
+}
+
+// Saves the new world of the folder (argument 1) over the old, killed at the save's step given
+// (argument 2; 0: not killed).
+const ChildProgram kKilledSave("KilledSave", [](const QStringList& arguments) {
+    const QDir dir(arguments.value(0));
+    gKillAt = arguments.value(1).toInt();
+    kestrom::SaveJournal::SetStepHook([](int step) {
+        if (step == gKillAt)
+            raise(SIGKILL);
+    });
+    BuildNewIn(dir);
+    return QOR_engine_save(WorldIn(dir).constData(), 0, 4611) == 1 ? 0 : 1;
+});
+
+// Opens the world (argument 1) as a program that tells its user about the folder does: the left
+// folder found must be the one given (argument 2), the recovery's result as the kind (argument
+// 3) says. 10 times the kind plus the polygons opened, or a code above 99 for the step that
+// went wrong.
+const ChildProgram kOpenWithLeftFolder(
+    "OpenWithLeftFolder",
+    [](const QStringList& arguments) {
+        const QByteArray world = QFile::encodeName(arguments.value(0));
+        const QByteArray expected = QFile::encodeName(arguments.value(1));
+        QOR_engine_close();
+        char folder[4096] = {};
+        // A save not taken back (its journal or its lock refused, its folder never opened) is
+        // answered 0.
+        const int kind = arguments.value(2).toInt();
+        if (QOR_engine_recover_saves(world.constData(), folder, sizeof folder) !=
+            (kind == 1 || kind == 4 ? 0 : 1))
+            return 100;
+        if (QOR_engine_get_number_of_left_save_folders() != 1)
+            return 101;
+        const int32_t left = QOR_engine_get_left_save_folder(0, folder, sizeof folder);
+        if (expected != folder)
+            return 102;
+        if (QOR_engine_load_world(world.constData(), "", "", 4) != 1)
+            return 103;
+        return 10 * left + QOR_group_get_number_of_polygons(0);
+    },
+    true);
+
+// Saves the old world of the folder (argument 1) over what is there.
+const ChildProgram kSaveOld(
+    "SaveOld",
+    [](const QStringList& arguments) {
+        const QDir dir(arguments.value(0));
+        BuildOldIn(dir);
+        return QOR_engine_save(WorldIn(dir).constData(), 0, 4611) == 1 ? 0 : 1;
+    },
+    true);
 
 class KilledSave : public ::testing::Test {
 protected:
@@ -171,47 +241,15 @@ protected:
     QString Path(const char* relative) const { return dir.filePath(QString::fromLatin1(relative)); }
     QByteArray World() const { return QFile::encodeName(Path("level/level.wld")); }
 
-    void BuildOld() {
-        QOR_engine_close();
-        const int32_t g = QOR_group_create("yard");
-        TexturedQuad(g, QOR_bitmap_load(QFile::encodeName(Path("art/wood.bmp")).constData(), -1), 0);
-        TexturedQuad(g, QOR_bitmap_load(QFile::encodeName(Path("art/slate.bmp")).constData(), -1), 2);
-    }
+    void BuildOld() const { BuildOldIn(QDir(dir.path())); }
+    void BuildNew() const { BuildNewIn(QDir(dir.path())); }
 
-    // The new world: moved squares, another wood picture of the same name and a new bitmap.
-    void BuildNew() {
-        QOR_engine_close();
-        const int32_t g = QOR_group_create("yard");
-        TexturedQuad(g, QOR_bitmap_load(QFile::encodeName(Path("art/new/wood.bmp")).constData(), -1), 5);
-        TexturedQuad(g, QOR_bitmap_load(QFile::encodeName(Path("art/slate.bmp")).constData(), -1), 7);
-        TexturedQuad(g, QOR_bitmap_load(QFile::encodeName(Path("art/grass.bmp")).constData(), -1), 9);
-    }
-
-    // Saves the new world over the old in a child process killed at the save's step `killAt`
+    // Saves the new world over the old in a program of its own killed at the save's step `killAt`
     // (0: not killed). True when it ended as asked.
-    bool SaveInChild(int killAt) {
-        const pid_t child = fork();
-        if (child == 0) {
-            gKillAt = killAt;
-            kestrom::SaveJournal::SetStepHook([](int step) {
-                ++gSteps;
-                if (step == gKillAt)
-                    raise(SIGKILL);
-            });
-            BuildNew();
-            const int32_t saved = QOR_engine_save(World().constData(), 0, 4611);
-            _exit(saved == 1 ? 0 : 1);
-        }
-        int status = 0;
-        for (int waited = 0; waited < 3000; ++waited) {
-            if (waitpid(child, &status, WNOHANG) == child)
-                return killAt == 0 ? WIFEXITED(status) && WEXITSTATUS(status) == 0
-                                   : WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        return false;
+    bool SaveInChild(int killAt) const {
+        const ChildProgram::Outcome outcome =
+            ChildProgram::Run("KilledSave", {dir.path(), QString::number(killAt)}, std::chrono::seconds(30));
+        return killAt == 0 ? outcome.ExitedWith(0) : outcome.KilledBy(SIGKILL);
     }
 
     // Where the world's bitmaps folder leads, on another file system; "" for a folder of its own.
@@ -471,7 +509,7 @@ TEST_P(HostileJournals, AreNotReplayedAndLeaveEverythingOutsideAsItWas) {
 
     QOR_engine_close();
     EXPECT_EQ(1, QOR_engine_load_world(world.constData(), "", "", 4));
-    char line[512] = {};
+    char line[16384] = {};
     QOR_engine_get_last_log_line(line, sizeof line);
 
     EXPECT_EQ(outsideBefore, Take(outside)) << Listing(Take(outside));
@@ -622,38 +660,19 @@ TEST_P(DamagedSaves, AreLeftAsTheyAreAndSaidWhileTheWorldOpensAndSavesWithoutWai
         GTEST_SKIP() << "this system cannot make the case";
     const Snapshot damaged = WithoutDeadLocks(Take(Path("level")));
 
-    // In a child each, which is killed if it waits: the open as a program that tells its user
-    // about the folder does it, then a save of the world.
-    const QByteArray world = World();
-    const QByteArray expected = QFile::encodeName(QDir::toNativeSeparators(left));
-    const int opened = HangGuard::RunInChild(
-        [&] {
-            QOR_engine_close();
-            char folder[4096] = {};
-            // A save not taken back (its journal refused, its folder never opened) is answered 0.
-            if (QOR_engine_recover_saves(world.constData(), folder, sizeof folder) !=
-                (GetParam().kind == 1 || GetParam().kind == 4 ? 0 : 1))
-                return 100;
-            if (QOR_engine_get_number_of_left_save_folders() != 1)
-                return 101;
-            const int32_t kind = QOR_engine_get_left_save_folder(0, folder, sizeof folder);
-            if (expected != folder)
-                return 102;
-            if (QOR_engine_load_world(world.constData(), "", "", 4) != 1)
-                return 103;
-            return 10 * kind + QOR_group_get_number_of_polygons(0);
-        },
-        std::chrono::seconds(30));
+    // In a program of its own each, which is killed if it waits: the open as a program that tells
+    // its user about the folder does it, then a save of the world.
+    const QString expected = QDir::toNativeSeparators(left);
+    const int opened =
+        ChildProgram::Run("OpenWithLeftFolder",
+                          {QFile::decodeName(World()), expected, QString::number(GetParam().kind)},
+                          std::chrono::seconds(30))
+            .Code();
     EXPECT_EQ(10 * GetParam().kind + GetParam().polygons, opened);
     const Snapshot opening = WithoutDeadLocks(Take(Path("level")));
     EXPECT_TRUE(damaged == opening) << "before:\n" << Listing(damaged) << "after:\n" << Listing(opening);
 
-    const int saved = HangGuard::RunInChild(
-        [&] {
-            BuildOld();
-            return QOR_engine_save(world.constData(), 0, 4611) == 1 ? 0 : 1;
-        },
-        std::chrono::seconds(30));
+    const int saved = ChildProgram::Run("SaveOld", {dir.path()}, std::chrono::seconds(30)).Code();
     EXPECT_EQ(0, saved);
     // The save went through beside the folder, which keeps what it kept.
     const Snapshot after = WithoutDeadLocks(Take(Path("level")));

@@ -292,7 +292,7 @@ TEST(CorruptWorldFileFixture, TheValidBaseLoads) {
     const int32_t g = QOR_group_get_first_group();
     EXPECT_EQ(1, QOR_group_get_number_of_polygons(g));
     // The bitmap is missing: the polygon shows its colour and the log says why.
-    char line[512] = {};
+    char line[16384] = {};
     QOR_engine_get_last_log_line(line, sizeof line);
     EXPECT_NE(nullptr, std::strstr(line, "wall.bmp"));
     int32_t r, gr, b;
@@ -321,7 +321,7 @@ TEST_P(CorruptWorldFile, FailsCleanlyAndLeavesTheWorldAlone) {
 
     const std::string bitmaps = (dir.filePath("level") + "/bitmaps").toStdString();
     EXPECT_EQ(-1, QOR_engine_load_world(path.toLocal8Bit().constData(), "", bitmaps.c_str(), 4));
-    char line[512] = {};
+    char line[16384] = {};
     ASSERT_EQ(1, QOR_engine_get_last_log_line(line, sizeof line));
     EXPECT_NE(nullptr, std::strstr(line, "broken.wld")) << line;
     EXPECT_NE(nullptr, std::strstr(line, GetParam().why)) << line;

@@ -182,7 +182,7 @@ protected:
         return QOR_engine_load_world(Write(bytes).toLocal8Bit().constData(), "", "", 4);
     }
     static std::string LastLog() {
-        char line[512] = {};
+        char line[16384] = {};
         QOR_engine_get_last_log_line(line, sizeof line);
         return line;
     }

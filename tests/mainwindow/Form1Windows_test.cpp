@@ -7,6 +7,8 @@
 #include "app/StringTable.h"
 #include "app/formError.h"
 #include "app/frmPrefrences.h"
+#include "entities/DetachPols.h"
+#include "entities/Grouping.h"
 #include "entities/TrackLaying.h"
 #include "mainwindow/WorldSave.h"
 #include "mainwindow/formTemplate.h"
@@ -169,8 +171,10 @@ void Collect(QWidget* top, bool shownOnly, const QSet<QString>& names, std::vect
 
 // Whether every control of top that is shown shows its text whole: labels, buttons and frames
 // at least as wide as their texts need, lists without a cut-off entry, tool bars without
-// buttons hidden in their overflow, and a window wide enough for its title.
-void CheckFits(QWidget* top, bool dialog, std::vector<std::string>& problems) {
+// buttons hidden in their overflow, and a window wide enough for its title. A path into the
+// world's folder (a bitmap's name) is measured as if that folder had a short name: its length
+// is the temporary folder's, not the window's.
+void CheckFits(QWidget* top, bool dialog, const QString& worldFolder, std::vector<std::string>& problems) {
     const auto fail = [&](const QWidget* w, const std::string& why) {
         problems.push_back(Where(w) + ": " + why);
     };
@@ -210,7 +214,9 @@ void CheckFits(QWidget* top, bool dialog, std::vector<std::string>& problems) {
             if (!frame->title().isEmpty() && frame->width() < title)
                 fail(frame, "frame title \"" + frame->title().toStdString() + "\" cut off");
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            const int text = combo->fontMetrics().horizontalAdvance(combo->currentText()) + 24;
+            const QString shown =
+                QString(combo->currentText()).replace(worldFolder, QStringLiteral("/tmp/w"));
+            const int text = combo->fontMetrics().horizontalAdvance(shown) + 24;
             if (combo->width() < text)
                 fail(combo, "choice \"" + combo->currentText().toStdString() + "\" cut off");
         } else if (auto* list = qobject_cast<QListWidget*>(w)) {
@@ -391,6 +397,9 @@ protected:
                  window.exec();
              }},
             {"templates", [this] { formTemplate::ShowModal(*form); }},
+            // The one-line question boxes: the new group's name, with and without a title.
+            {"detach", [] { DetachSelPols(); }},
+            {"group", [] { mnuGroup_Click(); }},
         };
         formTrnsClrPcr::SetResponder([&](formTrnsClrPcrWindow& w) {
             Settle();
@@ -501,7 +510,7 @@ TEST_F(Form1Windows, EveryCaptionIsWholeAt1280By800InEnglishAndGerman) {
         ChooseLanguage(language);
         MakeWorld();
         std::vector<std::string> problems;
-        const auto check = [&](QWidget& w) { CheckFits(&w, &w != form.get(), problems); };
+        const auto check = [&](QWidget& w) { CheckFits(&w, &w != form.get(), dir.path(), problems); };
         WalkMainWindow(check);
         WalkWindows(check);
         const std::set<std::string> unique(problems.begin(), problems.end());

@@ -573,7 +573,9 @@ TEST_F(WorldDocument, RecentFileEntryOpensItsWorldOrLeavesTheListWhenGone) {
     EXPECT_EQ(1, recent.TopIndex());
     EXPECT_EQ(first, recent.Path(0));
     EXPECT_EQ(third, recent.Path(1));
-    EXPECT_EQ(QStringLiteral("&2 ") + third, recent.MenuElement(1)->text());
+    // Shown as a caption shows any path, whatever the length of the temporary folder's.
+    EXPECT_EQ(QStringLiteral("&2 ") + MostRecentUsedFiles::ShortenPath(third, 60),
+              recent.MenuElement(1)->text());
     EXPECT_FALSE(recent.MenuElement(2)->isVisible());
     // The world that was open stays.
     EXPECT_EQ(first, Doc().CurrentWorldFile);

@@ -2,6 +2,7 @@
 #include "engine/KestromLibrary.h"
 #include "mainwindow/WorldSave.h"
 #include "scene/Document.h"
+#include "support/ChildProgram.h"
 #include "support/HangGuard.h"
 #include "support/OtherFileSystem.h"
 #include "support/SmallDisk.h"
@@ -11,7 +12,6 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <cmath>
 #include <csignal>
 #include <functional>
@@ -19,7 +19,6 @@
 #include <ostream>
 #include <set>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -1063,25 +1062,45 @@ EngineStepHook EngineSaveStepHook() {
     return reinterpret_cast<EngineStepHook>(engine.resolve("_ZN7kestrom11SaveJournal11SetStepHookEPFviE"));
 }
 
-// Runs the save in a process of its own, killed where `arm` (called in that process) makes it
-// stop. True when it was killed.
-bool SaveKilled(Form1& form, void (*arm)()) {
-    const pid_t child = fork();
-    if (child == 0) {
-        arm();
-        mnuSave_Click(form);
-        _exit(0);
+// The editor, in a program of its own, opens the world (argument 1) as the one at the path
+// given (argument 2), with a change, and saves it; killed at the step given (argument 4) of the
+// editor's stages (argument 3 "editor") or of the engine's save ("engine").
+const ChildProgram kSaveKilled("SaveKilled", [](const QStringList& arguments) {
+    TestEnvironment::ResetForMainWindow();
+    const ScopedMsgBoxAnswers answers;
+    SetErrorWindowRunner([] { _exit(2); });
+    Form1 form;
+    form.SetCommandLine(QString());
+    form.Show();
+    if (!LoadWorld(form, arguments.value(0)))
+        return 3;
+    Doc().CurrentWorldFile = arguments.value(1);
+    UndoRedoStack()->Push(std::make_shared<ActionUndoRedo>(ActionCode{}));
+    SetCaption(form);
+    gStage = 0;
+    gKillAtStage = arguments.value(3).toInt();
+    if (arguments.value(2) == QStringLiteral("engine")) {
+        EngineSaveStepHook()([](int) {
+            if (++gStage == gKillAtStage)
+                raise(SIGKILL);
+        });
+    } else {
+        SetSaveStageHook([](SaveStage, const QString&) {
+            if (++gStage == gKillAtStage)
+                raise(SIGKILL);
+        });
     }
-    int status = 0;
-    int waited = 0;
-    while (waitpid(child, &status, WNOHANG) != child && ++waited < 3000)
-        QThread::msleep(10);
-    if (waited >= 3000) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        return false;
-    }
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    mnuSave_Click(form);
+    return 0;
+});
+
+// Saves the world in a program of its own, killed at the step given; true when it was killed.
+bool SaveKilled(const QString& opened, const QString& world, bool inEngine, int killAt) {
+    return ChildProgram::Run(
+               "SaveKilled",
+               {opened, world, QLatin1String(inEngine ? "engine" : "editor"), QString::number(killAt)},
+               std::chrono::seconds(60))
+        .KilledBy(SIGKILL);
 }
 
 // The files of a folder without the editor's own temporary folders, which only the editor
@@ -1155,22 +1174,7 @@ TEST_F(WorldSaveTest, ASaveKilledAnywhereOpensAsTheOldWorldOrTheNewOneWhole) {
         PutFiles(folder, before);
         openNewAsLevel();
         const bool inEngine = killAt > stages;
-        gKillAtStage = inEngine ? killAt - stages : killAt;
-        const bool killed = inEngine ? SaveKilled(*form,
-                                                  [] {
-                                                      gStage = 0;
-                                                      EngineSaveStepHook()([](int) {
-                                                          if (++gStage == gKillAtStage)
-                                                              raise(SIGKILL);
-                                                      });
-                                                  })
-                                     : SaveKilled(*form, [] {
-                                           gStage = 0;
-                                           SetSaveStageHook([](SaveStage, const QString&) {
-                                               if (++gStage == gKillAtStage)
-                                                   raise(SIGKILL);
-                                           });
-                                       });
+        const bool killed = SaveKilled(reference, world, inEngine, inEngine ? killAt - stages : killAt);
         ASSERT_TRUE(killed);
 
         // The engine alone, as the viewer opens the folder.

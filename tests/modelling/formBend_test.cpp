@@ -1,3 +1,4 @@
+#include "app/StatusLine.h"
 #include "modelling/BendGrp.h"
 #include "modelling/formBend.h"
 #include "scene/Document.h"
@@ -199,6 +200,10 @@ TEST_F(BendDialog, CancelEscAndTheCloseBoxRestoreTheSource) {
         EXPECT_EQ(0, QOR_group_get_number_of_polygons(dialog->BentGrp()));
         EXPECT_EQ(before, Points(bar));
         EXPECT_EQ(entry, Newest());
+        // The status bar counts the world without the preview, and the source as selected.
+        EXPECT_EQ(QString::number(QOR_group_get_number_of_polygons(Doc().RootGroup)),
+                  GetStatusLine().PanelText(1));
+        EXPECT_EQ(QString::number(QOR_group_get_number_of_polygons(bar)), GetStatusLine().PanelText(2));
         dialog.reset();
     }
 }

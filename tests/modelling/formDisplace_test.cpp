@@ -1,5 +1,6 @@
 #include "app/Globals.h"
 #include "app/MsgBox.h"
+#include "app/StatusLine.h"
 #include "app/UpDownCounter.h"
 #include "modelling/DisplaceGrp.h"
 #include "modelling/formDisplace.h"
@@ -215,6 +216,33 @@ TEST_F(DisplaceDialog, ANonNumericFirstStrengthLeavesItAtZero) {
     TypeStrength(QStringLiteral("abc"));
     EXPECT_EQ(0, dialog->DisplacedGrp());
     EXPECT_TRUE(std::isfinite(NumericValue(Strength()->text()).value_or(NAN)));
+}
+
+// Every copy leaves the world before the selection is told of the next one or of the source
+// put back: the status bar counts the world as it is, never a copy thrown away.
+TEST_F(DisplaceDialog, TheStatusBarCountsTheWorldAsItIsAfterEachDisplacementAndTheClose) {
+    const auto counted = [] { return std::pair(GetStatusLine().PanelText(1), GetStatusLine().PanelText(2)); };
+    const auto world = [](int32_t selected) {
+        return std::pair(QString::number(QOR_group_get_number_of_polygons(Doc().RootGroup)),
+                         QString::number(QOR_group_get_number_of_polygons(selected)));
+    };
+    for (const bool displaced : {false, true}) {
+        SCOPED_TRACE(displaced);
+        Open();
+        if (displaced) {
+            WriteBitmap(2, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, "white");
+            ChooseBitmap();
+            for (const char* strength : {"5", "7"}) {
+                TypeStrength(QString::fromLatin1(strength));
+                EXPECT_EQ(world(dialog->DisplacedGrp()), counted()) << strength;
+            }
+        }
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        EXPECT_EQ(world(Sel().SelectedEntity()), counted());
+        dialog.reset();
+        if (displaced)
+            Undo();
+    }
 }
 
 TEST_F(DisplaceDialog, ClosingReplacesTheSourceInOneUndoableStep) {

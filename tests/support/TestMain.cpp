@@ -1,8 +1,9 @@
 // Test entry: Qt's offscreen platform, a private program folder and settings file, a world
-// document, then the tests.
+// document, then the tests, or the one body a test started this program again for.
 #include "app/EditorApplication.h"
 #include "app/MathReportSinks.h"
 #include "scene/Document.h"
+#include "support/ChildProgram.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -22,7 +23,9 @@ int main(int argc, char** argv) {
     // puts its own in place while it lives.
     Document document;
     SetCurrentDocument(&document);
-    const int result = RUN_ALL_TESTS();
+    // Started again by a test to run one body in a process of its own.
+    const std::optional<int> child = ChildProgram::RunIfAsked(argc, argv);
+    const int result = child ? *child : RUN_ALL_TESTS();
     SetCurrentDocument(nullptr);
     return result;
 }

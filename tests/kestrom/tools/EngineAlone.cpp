@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     if (bitmap == 0 || QOR_bitmap_save(bitmap, argv[2]) != 1 ||
         QOR_utilities_save_bitmap24(bitmap, argv[3]) != 1 ||
         QOR_utilities_save_bitmap24(bitmap, argv[4]) != 1) {
-        char line[512] = {};
+        char line[16384] = {};
         QOR_engine_get_last_log_line(line, sizeof line);
         std::fprintf(stderr, "%s\n", line);
         return 1;
