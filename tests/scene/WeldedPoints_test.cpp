@@ -2,6 +2,7 @@
 #include "math/AppError.h"
 #include "scene/WeldedPoints.h"
 #include "support/CubeWorld.h"
+#include "support/WeldedTable.h"
 #include "tests/scene/EngineReads.h"
 
 #include <algorithm>
@@ -16,17 +17,6 @@
 namespace {
 
 using Entries = std::vector<std::vector<int32_t>>;
-
-Entries TableEntries() {
-    Entries out;
-    for (int32_t k = 1; k <= NumOfWeldedPts(); ++k) {
-        std::vector<int32_t> pts;
-        for (int32_t i = 1; i <= WeldedPts(k).NumOfPts(); ++i)
-            pts.push_back(WeldedPts(k).Point(i));
-        out.push_back(pts);
-    }
-    return out;
-}
 
 Entries ListEntries(const std::vector<WeldedPoints>& list) {
     Entries out;
@@ -178,7 +168,7 @@ TEST_F(WeldedPointsTableTest, CubeCornersGiveEightEntriesOfThreePairs) {
         }
     }
     EXPECT_EQ(24u, seen.size());
-    EXPECT_EQ(ReferenceBucketWeld(world.cube), TableEntries());
+    EXPECT_EQ(ReferenceBucketWeld(world.cube), WeldedTableEntries());
 }
 
 TEST_F(WeldedPointsTableTest, UnsharedCornersEachHaveTheirOwnEntry) {
@@ -188,7 +178,7 @@ TEST_F(WeldedPointsTableTest, UnsharedCornersEachHaveTheirOwnEntry) {
     PolygonAt(group, {{5, 0, 0}, {5, 1, 0}, {6, 1, 0}});
     BuildGroupWeldedPoints(group);
     EXPECT_EQ(6, NumOfWeldedPts());
-    EXPECT_EQ(ReferenceBucketWeld(group), TableEntries());
+    EXPECT_EQ(ReferenceBucketWeld(group), WeldedTableEntries());
 }
 
 TEST_F(WeldedPointsTableTest, SameEntriesInTheSameOrderAsComparingWithinOctants) {
@@ -209,7 +199,7 @@ TEST_F(WeldedPointsTableTest, SameEntriesInTheSameOrderAsComparingWithinOctants)
     }
     BuildGroupWeldedPoints(group);
     const Entries expected = ReferenceBucketWeld(group);
-    EXPECT_EQ(expected, TableEntries());
+    EXPECT_EQ(expected, WeldedTableEntries());
     EXPECT_LT(expected.size(), 400u) << "the mesh should share positions";
 }
 
@@ -238,7 +228,7 @@ TEST_F(WeldedPointsTableTest, BigGroupsAndChosenPointsWeldAsComparingWithinOctan
     }
     BuildGroupWeldedPoints(group);
     const Entries expected = ReferenceBucketWeld(group);
-    EXPECT_EQ(expected, TableEntries());
+    EXPECT_EQ(expected, WeldedTableEntries());
     EXPECT_LT(expected.size(), 1000u);
 
     // Chosen points in another order about another centre.
@@ -355,7 +345,7 @@ TEST_F(WeldedPointsTableTest, AGridBigEnoughForLargeTablesWeldsAsMatchingExactPo
     BuildGroupWeldedPoints(group);
     const Entries expected = MapWeld(WalkPoints(group), GroupLocationOf(group));
     ASSERT_GT(WalkPoints(group).size() / 4, std::size_t{65536}) << "an octant should fill a big table";
-    EXPECT_EQ(expected, TableEntries());
+    EXPECT_EQ(expected, WeldedTableEntries());
 }
 
 TEST_F(WeldedPointsTableTest, ANearbyPointStaysApartInABuildButJoinsWhenItsPolygonIsAddedAgain) {
@@ -381,7 +371,7 @@ TEST_F(WeldedPointsTableTest, ANearbyPointStaysApartInABuildButJoinsWhenItsPolyg
 TEST_F(WeldedPointsTableTest, RemovingAPolygonKeepsTheOrderOfTheOtherEntries) {
     CubeWorld world;
     BuildGroupWeldedPoints(world.cube);
-    Entries before = TableEntries();
+    Entries before = WeldedTableEntries();
     RemovePolFromWeldedPoints(world.faces[0]); // top: one pair from each of four entries
     Entries expected;
     const std::vector<int32_t> top = PointsOf(world.faces[0]);
@@ -389,27 +379,27 @@ TEST_F(WeldedPointsTableTest, RemovingAPolygonKeepsTheOrderOfTheOtherEntries) {
         std::erase_if(e, [&](int32_t p) { return std::find(top.begin(), top.end(), p) != top.end(); });
         expected.push_back(e);
     }
-    EXPECT_EQ(expected, TableEntries());
+    EXPECT_EQ(expected, WeldedTableEntries());
 
     const int32_t lone = QOR_group_create("lone");
     const int32_t pol = PolygonAt(lone, {{9, 9, 9}, {9, 8, 9}, {8, 8, 9}});
     AddPolToWeldedPoints(pol);
     ASSERT_EQ(11, NumOfWeldedPts());
     RemovePolFromWeldedPoints(pol);
-    EXPECT_EQ(expected, TableEntries());
+    EXPECT_EQ(expected, WeldedTableEntries());
 }
 
 // The weld command decides what becomes of the table: it is left as it is here.
 TEST_F(WeldedPointsTableTest, WeldingChosenPointsFillsTheCallersListAndLeavesTheTable) {
     CubeWorld world;
     BuildGroupWeldedPoints(world.cube);
-    const Entries table = TableEntries();
+    const Entries table = WeldedTableEntries();
     std::vector<int32_t> chosen = PointsOf(world.faces[0]);
     const std::vector<int32_t> side = PointsOf(world.faces[2]); // +x: shares two top corners
     chosen.insert(chosen.end(), side.begin(), side.end());
     std::vector<WeldedPoints> list;
     BuildPtsWeldedPoints(chosen, list, Vector3D{0, 0, 0});
-    EXPECT_EQ(table, TableEntries());
+    EXPECT_EQ(table, WeldedTableEntries());
     const Entries got = ListEntries(list);
     ASSERT_EQ(6u, got.size());
     std::size_t pairs = 0;
@@ -439,26 +429,26 @@ TEST_F(WeldedPointsTableTest, ASnapshotStaysAsTakenAndComesBackWithItsGroup) {
     CubeWorld world;
     BuildGroupWeldedPoints(world.cube);
     EXPECT_EQ(world.cube, WeldedPtsGroup());
-    const Entries built = TableEntries();
+    const Entries built = WeldedTableEntries();
     const WeldedPtsSnapshot snapshot = SnapshotWeldedPts();
     RemovePolFromWeldedPoints(world.faces[0]);
     EditWeldedPts(1).RemovePt(WeldedPts(1).Point(1));
-    ASSERT_NE(built, TableEntries());
+    ASSERT_NE(built, WeldedTableEntries());
     EXPECT_TRUE(RestoreWeldedPts(snapshot));
-    EXPECT_EQ(built, TableEntries());
+    EXPECT_EQ(built, WeldedTableEntries());
     // Put back, it is shared again: an edit leaves the snapshot as it was.
     RemovePolFromWeldedPoints(world.faces[1]);
     EXPECT_TRUE(RestoreWeldedPts(snapshot));
-    EXPECT_EQ(built, TableEntries());
+    EXPECT_EQ(built, WeldedTableEntries());
     // A build for another group leaves it as it was too, and it names its own group again.
     BuildGroupWeldedPoints(world.parent);
     EXPECT_EQ(world.parent, WeldedPtsGroup());
     EXPECT_TRUE(RestoreWeldedPts(snapshot));
     EXPECT_EQ(world.cube, WeldedPtsGroup());
-    EXPECT_EQ(built, TableEntries());
-    const Entries now = TableEntries();
+    EXPECT_EQ(built, WeldedTableEntries());
+    const Entries now = WeldedTableEntries();
     EXPECT_FALSE(RestoreWeldedPts(nullptr));
-    EXPECT_EQ(now, TableEntries());
+    EXPECT_EQ(now, WeldedTableEntries());
 }
 
 // Parting takes out of the table what no longer holds, and never joins: the cube's corner
@@ -556,14 +546,14 @@ TEST_F(WeldedPointsTableTest, PartingNeverJoinsPointsBroughtTogether) {
     QOR_point_get_xyz(p, at.data());
     for (int32_t i = 1; i <= WeldedPts(qEntry).NumOfPts(); ++i)
         QOR_point_set_xyz(WeldedPts(qEntry).Point(i), at.data());
-    const Entries before = TableEntries();
+    const Entries before = WeldedTableEntries();
     EXPECT_FALSE(PartWeldedPoints(world.cube));
-    EXPECT_EQ(before, TableEntries());
+    EXPECT_EQ(before, WeldedTableEntries());
     EXPECT_NE(FindWeldedPointsEntry(p), FindWeldedPointsEntry(q));
     // Nor is another group's table touched.
     QOR_point_set_xyz(p, Vector3D{9, 9, 9}.data());
     EXPECT_FALSE(PartWeldedPoints(world.parent));
-    EXPECT_EQ(before, TableEntries());
+    EXPECT_EQ(before, WeldedTableEntries());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "support/SelectionSetup.h"
+#include "support/WeldedTable.h"
 #include "tests/transform/TransformFixture.h"
 #include "transform/AlignObjects.h"
 #include "transform/formAlign.h"
@@ -173,17 +174,7 @@ TEST_F(AlignTest, UndoAndCancelGiveBackThePointsAndFramesTheDialogFoundExactly) 
         SCOPED_TRACE(cancel ? "Cancel" : "Undo");
         TearDown();
         SetUp();
-        // Coordinates with fractions no sum of steps takes back without rounding, a pivot off the
-        // centre and a turned empty group below the cube.
-        const double away[3] = {0.1, 0.7, 0.3};
-        QOR_group_move(world->cube, away, 0);
-        const double pivot[3] = {0.3, -1.9, 0.7};
-        QOR_group_set_rotate_reference_point(world->cube, pivot);
-        const int32_t empty = QOR_group_create("empty");
-        QOR_group_set_father_group(empty, world->cube);
-        const double place[3] = {-1.3, 2.9, 0.1};
-        QOR_group_set_location(empty, place);
-        QOR_group_rotate(empty, 27.1, 0, 1);
+        PlaceFramesOffCentre(world->cube);
         if (set) {
             const int32_t light = MakeLight({-5.3, 3.1, 1.7});
             EditTestSelObjects([&](MultipleSelection& members) {
@@ -413,15 +404,7 @@ TEST_F(MirrorTest, OptionsMirrorInPlaceAndFlipOnlyForAnOddNumberOfAxes) {
 // Cancel, and the Undo of a mirror in place, give back what the dialog found, bit for bit:
 // every point, and every group's rotate reference point, axes and location.
 TEST_F(MirrorTest, UndoAndCancelGiveBackThePointsAndFramesTheDialogFoundExactly) {
-    const double away[3] = {0.1, 0.7, 0.3};
-    QOR_group_move(world->cube, away, 0);
-    const double pivot[3] = {0.3, -1.9, 0.7};
-    QOR_group_set_rotate_reference_point(world->cube, pivot);
-    const int32_t empty = QOR_group_create("empty");
-    QOR_group_set_father_group(empty, world->cube);
-    const double place[3] = {-1.3, 2.9, 0.1};
-    QOR_group_set_location(empty, place);
-    QOR_group_rotate(empty, 27.1, 0, 1);
+    PlaceFramesOffCentre(world->cube);
     Select(EntityGroup, world->cube);
     const std::map<int32_t, Vector3D> points = AllPoints();
     const std::map<int32_t, GroupFrame> frames = AllGroupFrames();
@@ -475,15 +458,7 @@ TEST_F(MirrorTest, OkInPlaceRecordsAndUndoAndRedoMirrorAgain) {
 TEST_F(MirrorTest, AMirroredGroupKeepsItsWeldedPointsTogetherThroughOkUndoAndRedo) {
     SetTestSelection(EntityGroup, world->cube);
     Sel().WorldMoved(Selection::Moved::Welds);
-    const auto entries = [] {
-        std::vector<std::vector<int32_t>> out;
-        for (int32_t k = 1; k <= NumOfWeldedPts(); ++k) {
-            out.emplace_back();
-            for (int32_t i = 1; i <= WeldedPts(k).NumOfPts(); ++i)
-                out.back().push_back(WeldedPts(k).Point(i));
-        }
-        return out;
-    };
+    const auto entries = WeldedTableEntries;
     // Eight corners of three points each, every entry's points at one place.
     const auto expectCorners = [&](const char* when) {
         SCOPED_TRACE(when);

@@ -99,6 +99,21 @@ inline std::map<int32_t, GroupFrame> AllGroupFrames() {
     return out;
 }
 
+// Gives the group frames that no sum of steps takes back without rounding: the group moved by
+// fractions, its rotate reference point off its centre, and an empty group below it, placed and
+// turned apart.
+inline void PlaceFramesOffCentre(int32_t group) {
+    const double away[3] = {0.1, 0.7, 0.3};
+    QOR_group_move(group, away, 0);
+    const double pivot[3] = {0.3, -1.9, 0.7};
+    QOR_group_set_rotate_reference_point(group, pivot);
+    const int32_t empty = QOR_group_create("empty");
+    QOR_group_set_father_group(empty, group);
+    const double place[3] = {-1.3, 2.9, 0.1};
+    QOR_group_set_location(empty, place);
+    QOR_group_rotate(empty, 27.1, 0, 1);
+}
+
 // Every stored normal of every polygon of the world, by point handle.
 inline std::map<int32_t, Vector3D> AllNormals() {
     std::map<int32_t, Vector3D> out;

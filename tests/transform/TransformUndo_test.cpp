@@ -221,18 +221,8 @@ TEST_F(TransformUndoTest, AnUndoneDragLeavesEveryPointWhereItWasToTheLastBit) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        // Coordinates with fractions no sum of the drag's steps takes back without rounding.
-        const double away[3] = {0.1, 0.7, 0.3};
-        QOR_group_move(world->cube, away, 0);
+        PlaceFramesOffCentre(world->cube);
         MoveTrack(track, {0.1, 0.7, 0.3});
-        // A pivot off the cube's centre, and an empty group below it, placed and turned apart.
-        const double pivot[3] = {0.3, -1.9, 0.7};
-        QOR_group_set_rotate_reference_point(world->cube, pivot);
-        const int32_t empty = QOR_group_create("empty");
-        QOR_group_set_father_group(empty, world->cube);
-        const double place[3] = {-1.3, 2.9, 0.1};
-        QOR_group_set_location(empty, place);
-        QOR_group_rotate(empty, 27.1, 0, 1);
         c.select();
         ToolMode = c.tool;
         const std::map<int32_t, Vector3D> points = AllPoints();

@@ -5,6 +5,7 @@
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 #include "support/SelectionSetup.h"
+#include "support/WeldedTable.h"
 #include "tests/undo/UndoFixture.h"
 #include "undo/ActionApplyTextureToGrp.h"
 #include "undo/ActionCreate.h"
@@ -140,15 +141,7 @@ TEST(ActionUndoRedoTest, UndoAndRedoGiveBackTheWeldedPointsTableOfEachSide) {
         QOR_polygon_set_group(p, g);
         return p;
     };
-    const auto entries = [] {
-        std::vector<std::vector<int32_t>> out;
-        for (int32_t k = 1; k <= NumOfWeldedPts(); ++k) {
-            out.emplace_back();
-            for (int32_t i = 1; i <= WeldedPts(k).NumOfPts(); ++i)
-                out.back().push_back(WeldedPts(k).Point(i));
-        }
-        return out;
-    };
+    const auto entries = WeldedTableEntries;
     const int32_t left = square(group, 0);
     const int32_t right = square(group, 3);
     SetTestSelection(EntityGroup, group);
