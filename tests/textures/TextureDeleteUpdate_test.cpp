@@ -44,6 +44,17 @@ protected:
                                             QString::fromLatin1(name), QStringLiteral("Background"));
         return bk;
     }
+    // Clicks the node of the key in the tree, on its workspace tab, as a user does.
+    void ClickNode(KeyedTree& tree, int tab, const QString& key) const {
+        form->tabWorkspace()->setCurrentIndex(tab);
+        QTreeWidgetItem* node = tree.Node(key);
+        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        tree.scrollToItem(node);
+        QApplication::processEvents();
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree.visualItemRect(node).center());
+    }
     static bool HasNode(const QString& key) { return RequireSceneTreeNodes().HasNode(key); }
     static bool BackgroundExists(int32_t bk) {
         for (int32_t b = QOR_background_get_first_background(); b != 0; b = QOR_background_get_next(b))
@@ -211,16 +222,6 @@ TEST_F(TextureDeleteUpdate, NoOrCancelToTheWarningChangesNothing) {
 // before it: the trees, the workspace panel and the plug-ins (told of another selected entity)
 // all follow.
 TEST_F(TextureDeleteUpdate, TheSelectedBackgroundGoingWithItsPictureLeavesNothingSelected) {
-    const auto click = [this](int tab, KeyedTree& tree, const QString& key) {
-        form->tabWorkspace()->setCurrentIndex(tab);
-        QTreeWidgetItem* node = tree.Node(key);
-        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
-            up->setExpanded(true);
-        tree.scrollToItem(node);
-        QApplication::processEvents();
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
-                          tree.visualItemRect(node).center());
-    };
     int told = 0;
     const Connection plugins = GetSceneHub().SelectedEntityChanged.Connect([&] { ++told; });
     for (const bool lightFirst : {false, true}) {
@@ -233,8 +234,8 @@ TEST_F(TextureDeleteUpdate, TheSelectedBackgroundGoingWithItsPictureLeavesNothin
         RequireSceneTreeNodes().AddNode(QStringLiteral("LIGHT"), Key("Light", light), QStringLiteral("lamp"),
                                         QStringLiteral("Light"));
         if (lightFirst)
-            click(5, *trwLight::Instance(), Key("Light", light));
-        click(2, *trwCamTrackBK::Instance(), Key("Background", bk));
+            ClickNode(*trwLight::Instance(), 5, Key("Light", light));
+        ClickNode(*trwCamTrackBK::Instance(), 2, Key("Background", bk));
         ASSERT_EQ(bk, Sel().SelectedEntity());
         ASSERT_EQ("background", ShownOfSelection().frames);
         form->tabWorkspace()->setCurrentIndex(TexturesPanel::kTab);
@@ -293,18 +294,8 @@ TEST_F(TextureDeleteUpdate, UndoOfAnEntryThatNamesADeletedBitmapPassesOverIt) {
 TEST_F(TextureDeleteUpdate, UndoAndRedoPassOverTheBackgroundsThePictureTookAway) {
     KeyedTree& cams = *trwCamTrackBK::Instance();
     KeyedTree& groups = *trwGroupView::Instance();
-    const auto click = [this](KeyedTree& tree, int tab, const QString& key) {
-        form->tabWorkspace()->setCurrentIndex(tab);
-        QTreeWidgetItem* node = tree.Node(key);
-        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
-            up->setExpanded(true);
-        tree.scrollToItem(node);
-        QApplication::processEvents();
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
-                          tree.visualItemRect(node).center());
-    };
     const auto rename = [&](KeyedTree& tree, int tab, const QString& key, const char* name) {
-        click(tree, tab, key);
+        ClickNode(tree, tab, key);
         tree.CommitLabelEdit(tree.Node(key), QString::fromLatin1(name));
     };
     struct Case {
@@ -331,14 +322,14 @@ TEST_F(TextureDeleteUpdate, UndoAndRedoPassOverTheBackgroundsThePictureTookAway)
         {"selected, then a group",
          [&](int32_t picture, int32_t group) {
              const int32_t bk = Background("day", picture);
-             click(cams, 2, Key("Background", bk));
-             click(groups, 0, Key("Group", group));
+             ClickNode(cams, 2, Key("Background", bk));
+             ClickNode(groups, 0, Key("Group", group));
              return bk;
          }},
         {"deleted and the delete undone",
          [&](int32_t picture, int32_t) {
              const int32_t bk = Background("day", picture);
-             click(cams, 2, Key("Background", bk));
+             ClickNode(cams, 2, Key("Background", bk));
              mnuCamTrkBkMenuDelete_Click();
              form->mnuUndo_Click();
              return bk;
