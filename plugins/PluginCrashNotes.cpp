@@ -40,6 +40,11 @@ constexpr int kMostRanges = 1024;
 constexpr int32_t kMostPlugins = 256;
 std::array<CodeRange, kMostRanges> gRanges;
 std::atomic<int> gRangeCount{0};
+// The code that runs between a fault a sanitizer finds and its report's callback: the sanitizer
+// runtimes' and this code's own.
+constexpr int kMostReportRanges = 16;
+std::array<CodeRange, kMostReportRanges> gReportRanges;
+std::atomic<int> gReportRangeCount{0};
 // Per plug-in index, the note's text naming its file as the one whose call was running.
 std::array<std::string, kMostPlugins + 1> gCallTexts;
 
@@ -191,11 +196,68 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
         ::raise(signal);
 }
 
-// A sanitizer's report about to end the process.
+// Whether address lies in one of the loaded segments of object.
+bool Holds(const dl_phdr_info& object, uintptr_t address) {
+    for (ElfW(Half) i = 0; i < object.dlpi_phnum; ++i) {
+        const ElfW(Phdr)& p = object.dlpi_phdr[i];
+        const uintptr_t begin = object.dlpi_addr + p.p_vaddr;
+        if (p.p_type == PT_LOAD && address >= begin && address < begin + p.p_memsz)
+            return true;
+    }
+    return false;
+}
+
+bool InReportCode(uintptr_t address) noexcept {
+    const int count = gReportRangeCount.load(std::memory_order_acquire);
+    for (int i = 0; i < count; ++i)
+        if (address >= gReportRanges[static_cast<size_t>(i)].begin &&
+            address < gReportRanges[static_cast<size_t>(i)].end)
+            return true;
+    return false;
+}
+
+// The code a sanitizer's report is about: on this thread's stack, the innermost frame in neither
+// a runtime nor this code (the walk itself may begin in a runtime that wraps it). 0 when the stack
+// shows none.
+uintptr_t ReportedCode() noexcept {
+    std::array<void*, 128> frames;
+    const int n = ::backtrace(frames.data(), static_cast<int>(frames.size()));
+    for (int i = 0; i < n; ++i) {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(frames[static_cast<size_t>(i)]) - 1;
+        if (!InReportCode(at))
+            return at;
+    }
+    return 0;
+}
+
+// A sanitizer's report about to end the process: the reported code stands for the faulting
+// instruction, so that a report from a plug-in's thread names that plug-in also while another file
+// is loaded. The walk is bounded as the one of a fault is.
 void OnSanitizerDeath() {
+    // A report that a fault's handler passed on: that handler has written the note.
+    if (gEnding)
+        return;
     const int savedErrno = errno;
-    NoteTheEndingCall(0);
+    ::alarm(5);
+    const uintptr_t reported = ReportedCode();
+    ::alarm(0);
+    NoteTheEndingCall(reported);
     errno = savedErrno;
+}
+
+// Notes the executable segments of object as code of plug-in `plugin` in ranges.
+template <size_t N>
+void NoteCodeOf(const dl_phdr_info& object, int32_t plugin, std::array<CodeRange, N>& ranges,
+                std::atomic<int>& count) {
+    for (ElfW(Half) i = 0; i < object.dlpi_phnum; ++i) {
+        const ElfW(Phdr)& p = object.dlpi_phdr[i];
+        const int n = count.load(std::memory_order_relaxed);
+        if (p.p_type != PT_LOAD || !(p.p_flags & PF_X) || n >= static_cast<int>(N))
+            continue;
+        const uintptr_t begin = object.dlpi_addr + p.p_vaddr;
+        ranges[static_cast<size_t>(n)] = {begin, begin + p.p_memsz, plugin};
+        count.store(n + 1, std::memory_order_release);
+    }
 }
 
 // A sanitizer that finds a fault (a null store, a read past a block) reports it and ends the
@@ -214,15 +276,31 @@ void SetSanitizerDeathCallbacks() {
         },
         &objects);
     using DeathCallbackSetter = void (*)(void (*)());
+    std::vector<uintptr_t> runtimes{reinterpret_cast<uintptr_t>(&OnSanitizerDeath)};
     for (const std::string& name : objects) {
         // The program itself is listed without a name.
         void* handle = ::dlopen(name.empty() ? nullptr : name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
         if (!handle)
             continue;
         if (const auto set =
-                reinterpret_cast<DeathCallbackSetter>(::dlsym(handle, "__sanitizer_set_death_callback")))
+                reinterpret_cast<DeathCallbackSetter>(::dlsym(handle, "__sanitizer_set_death_callback"))) {
             set(OnSanitizerDeath);
+            runtimes.push_back(reinterpret_cast<uintptr_t>(set));
+        }
         ::dlclose(handle);
+    }
+    // The code of each runtime found and this code's own, once.
+    for (const uintptr_t setter : runtimes) {
+        if (InReportCode(setter))
+            continue;
+        ::dl_iterate_phdr(
+            [](dl_phdr_info* object, size_t, void* data) {
+                if (!Holds(*object, *static_cast<const uintptr_t*>(data)))
+                    return 0;
+                NoteCodeOf(*object, 0, gReportRanges, gReportRangeCount);
+                return 1;
+            },
+            const_cast<uintptr_t*>(&setter));
     }
 }
 
@@ -354,24 +432,9 @@ void NotePluginCode(int32_t index, const QString& file, const void* address) {
     ::dl_iterate_phdr(
         [](dl_phdr_info* object, size_t, void* data) {
             const auto& s = *static_cast<const Search*>(data);
-            bool holds = false;
-            for (ElfW(Half) i = 0; i < object->dlpi_phnum; ++i) {
-                const ElfW(Phdr)& p = object->dlpi_phdr[i];
-                const uintptr_t begin = object->dlpi_addr + p.p_vaddr;
-                if (p.p_type == PT_LOAD && s.address >= begin && s.address < begin + p.p_memsz)
-                    holds = true;
-            }
-            if (!holds)
+            if (!Holds(*object, s.address))
                 return 0;
-            for (ElfW(Half) i = 0; i < object->dlpi_phnum; ++i) {
-                const ElfW(Phdr)& p = object->dlpi_phdr[i];
-                const int count = gRangeCount.load(std::memory_order_relaxed);
-                if (p.p_type != PT_LOAD || !(p.p_flags & PF_X) || count >= kMostRanges)
-                    continue;
-                const uintptr_t begin = object->dlpi_addr + p.p_vaddr;
-                gRanges[static_cast<size_t>(count)] = {begin, begin + p.p_memsz, s.plugin};
-                gRangeCount.store(count + 1, std::memory_order_release);
-            }
+            NoteCodeOf(*object, s.plugin, gRanges, gRangeCount);
             return 1;
         },
         &search);

@@ -139,7 +139,8 @@ protected:
             load.waitForFinished();
             return false;
         }
-        return load.exitStatus() == QProcess::CrashExit;
+        // Ended by a signal, or by the sanitizers' report of one.
+        return load.exitStatus() == QProcess::CrashExit || load.exitCode() != 0;
     }
     // How often the check program ran the static constructors of the test plug-ins that count
     // them into the file runs (ORVANE_TEST_RUNS).
