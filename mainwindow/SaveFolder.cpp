@@ -13,8 +13,7 @@
 namespace {
 
 const QByteArray kPrefix(kEditorSaveFolderPrefix);
-constexpr int kTakenByAnother = 821, kJournalRefused = 830, kLeftAsItIs = 831, kLockRefused = 832,
-              kSaveLockRefused = 870;
+constexpr int kTakenByAnother = 821;
 
 // The folders the engine's last recovery or sweep left, as messages; a save not taken back (its
 // journal not replayed, its folder never opened) is told at every save, a folder that nothing
@@ -26,19 +25,16 @@ void CollectLeftFolders(QStringList& messages) {
         char folder[4096] = {};
         const int32_t kind = QOR_engine_get_left_save_folder(i, folder, static_cast<int32_t>(sizeof folder));
         const QString path = QString::fromLocal8Bit(folder);
-        if (kind == QOR_LEFT_SAVE_JOURNAL_REFUSED || kind == QOR_LEFT_SAVE_LOCK_REFUSED) {
-            messages << GetLocaleString(kind == QOR_LEFT_SAVE_LOCK_REFUSED ? kSaveLockRefused
-                                                                           : kJournalRefused)
-                            .arg(path);
+        const int32_t text = LeftSaveFolderText(kind);
+        if (text == 0)
             continue;
-        }
-        const int text = kind == QOR_LEFT_SAVE_NOT_TAKEN_BACK        ? kLeftAsItIs
-                         : kind == QOR_LEFT_WORK_FOLDER_LOCK_REFUSED ? kLockRefused
-                                                                     : 0;
-        if (text != 0 && !told.contains(path)) {
+        const bool everySave = kind == QOR_LEFT_SAVE_JOURNAL_REFUSED || kind == QOR_LEFT_SAVE_LOCK_REFUSED;
+        if (!everySave) {
+            if (told.contains(path))
+                continue;
             told.insert(path);
-            messages << GetLocaleString(text).arg(path);
         }
+        messages << GetLocaleString(text).arg(path);
     }
 }
 

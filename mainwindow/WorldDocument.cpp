@@ -187,10 +187,6 @@ QString ProposedWorldFile() {
     return QDir(file.absolutePath()).filePath(file.completeBaseName() + QStringLiteral(".wld"));
 }
 
-QString EngineLogReason() {
-    return LastEngineLogLine();
-}
-
 bool AskToSaveChanges(Form1& form) {
     // After the error window's terminate answer the program ends without questions.
     if (gTerminatingOnError || !form.WorldLoaded() || !UndoRedoStack() || !UndoRedoStack()->SaveRequired())
@@ -252,7 +248,7 @@ bool LoadWorld(Form1& form, const QString& path) {
                 const QString unreadable = ReadReason(file);
                 const QString reason =
                     unreadable.isEmpty()
-                        ? EngineLogReason()
+                        ? LastEngineLogLine()
                         : GetLocaleString(kFileNotOpened).arg(QDir::toNativeSeparators(file), unreadable);
                 if (!form.WorldLoaded())
                     form.mnuCloseFile_Click();

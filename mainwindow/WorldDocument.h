@@ -57,9 +57,6 @@ bool CurrentWorldHasWorldFile();
 // without one its file's folder and name with the world extension.
 QString ProposedWorldFile();
 
-// The newest line of the engine's log, which says why its last call failed; "" when it has none.
-QString EngineLogReason();
-
 // Menu commands.
 void mnuNew_Click(Form1& form);
 void mnuOpenFile_Click(Form1& form);

@@ -8,6 +8,7 @@
 #include "app/ProgramStarter.h"
 #include "app/StatusLine.h"
 #include "app/SystemReason.h"
+#include "engine/EngineLogLine.h"
 #include "engine/Qor.h"
 #include "mainwindow/BusyCursor.h"
 #include "mainwindow/Form1.h"
@@ -57,7 +58,7 @@ QString ReasonIn(const QString& folder) {
     const int why = WriteProbe(folder);
     if (why != 0)
         return SystemReason(why);
-    const QString engine = EngineLogReason();
+    const QString engine = LastEngineLogLine();
     return engine.isEmpty() ? GetLocaleString(kNotWritten) : engine;
 }
 
@@ -102,7 +103,7 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
     if (QOR_engine_save_aside(QFile::encodeName(written).constData(),
                               QFile::encodeName(target.absoluteFilePath()).constData(), group, flags) != 1 ||
         !QFileInfo(written).isFile()) {
-        error = EngineLogReason();
+        error = LastEngineLogLine();
         if (error.isEmpty())
             error = GetLocaleString(kNotWritten);
         return false;
@@ -140,7 +141,7 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
     }
     AtStage(SaveStage::HandedOver, temp.Path());
     if (QOR_engine_save_journal_replace() != 1) {
-        const QString reason = EngineLogReason();
+        const QString reason = LastEngineLogLine();
         error = GetLocaleString(kWorldNotMoved)
                     .arg(Native(target.absoluteFilePath()),
                          reason.isEmpty() ? ReasonIn(FolderWrittenIn(target)) : reason);

@@ -2,6 +2,7 @@
 
 #include "app/EditorSaveFolders.h"
 #include "app/SystemReason.h"
+#include "engine/EngineLogLine.h"
 #include "kestrom/kestrom.h"
 #include "viewer/ViewerTexts.h"
 
@@ -15,8 +16,6 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -31,29 +30,12 @@ constexpr double kMargin = 1.08;
 // What the engine's sweep of the editor's temporary save folders or its recovery of killed saves
 // left as it was in the world's folder, one line a folder, in the interface language.
 void CollectLeftSaveFolders(QStringList& lines) {
-    constexpr int32_t kStrJournalRefused = 830, kStrLeftAsItIs = 831, kStrLockRefused = 832,
-                      kStrSaveLockRefused = 870;
     const int32_t count = QOR_engine_get_number_of_left_save_folders();
     for (int32_t i = 0; i < count; ++i) {
         char folder[4096] = {};
         const int32_t kind = QOR_engine_get_left_save_folder(i, folder, static_cast<int32_t>(sizeof folder));
-        const int32_t text = kind == QOR_LEFT_SAVE_JOURNAL_REFUSED       ? kStrJournalRefused
-                             : kind == QOR_LEFT_WORK_FOLDER_LOCK_REFUSED ? kStrLockRefused
-                             : kind == QOR_LEFT_SAVE_LOCK_REFUSED        ? kStrSaveLockRefused
-                                                                         : kStrLeftAsItIs;
-        lines << ViewerString(text).arg(QString::fromLocal8Bit(folder));
-    }
-}
-
-QString LastEngineLine() {
-    // Whole, however long: the line may name several long paths before the system's reason. The
-    // engine fills at most the room given less one, so a line that fills it may go on.
-    for (std::size_t room = 1024;; room *= 4) {
-        std::vector<char> line(room, '\0');
-        QOR_engine_get_last_log_line(line.data(), static_cast<int32_t>(room));
-        const std::size_t length = std::strlen(line.data());
-        if (length + 1 < room || room >= (std::size_t{1} << 24))
-            return QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(length));
+        if (const int32_t text = LeftSaveFolderText(kind))
+            lines << ViewerString(text).arg(QString::fromLocal8Bit(folder));
     }
 }
 
@@ -98,7 +80,7 @@ void ViewerWindow::OpenWorld(const QString& worldFile) {
         constexpr int32_t kStrFileNotOpened = 871;
         const QString why = ReadReason(file.absoluteFilePath(), ViewerString);
         problem_ = ViewerString(kStrViewerWorldNotOpened) +
-                   (why.isEmpty() ? LastEngineLine()
+                   (why.isEmpty() ? WholeEngineLogLine(QOR_engine_get_last_log_line)
                                   : ViewerString(kStrFileNotOpened)
                                         .arg(QDir::toNativeSeparators(file.absoluteFilePath()), why));
         return;
