@@ -169,6 +169,10 @@ bool IsEngineEntity(int32_t handle) {
     return handle != 0 && QOR_entity_get_name(handle, name.data(), static_cast<int32_t>(name.size())) == 1;
 }
 
+bool IsDeletedForGood(int32_t kind, int32_t handle) {
+    return kind != EntityMultiple && kind != EntityNone && !IsEngineEntity(handle);
+}
+
 int32_t GetFirstSubGroup(int32_t parent) {
     for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
         if (QOR_group_is_groupA_included_in_groupB(g, parent) == 1 && g != parent)

@@ -58,6 +58,8 @@ bool IsInWorld(const Document& doc, int32_t kind, int32_t handle);
 // handle. Handles are never given out twice, so one it no longer holds was deleted for good: an
 // undo record made before may still name it.
 bool IsEngineEntity(int32_t handle);
+// Whether a single entity of kind (not a multiple selection, not none) was deleted for good.
+bool IsDeletedForGood(int32_t kind, int32_t handle);
 
 // Groups inside parent, at whatever depth the engine's inclusion test reaches, in the engine's
 // order; 0 at the end. Each call walks the world from its start, so no state is kept between

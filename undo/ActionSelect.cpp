@@ -57,8 +57,7 @@ void ActionSelect::Restore(bool undo) {
     int32_t kind = undo ? oldKind_ : newKind_;
     // An entity a command that cannot be undone deleted for good (a texture delete takes the
     // backgrounds that showed its picture) comes back as no selection, without its parts.
-    const bool gone =
-        kind != EntityNone && kind != EntityMultiple && !IsEngineEntity(undo ? oldHandle_ : newHandle_);
+    const bool gone = IsDeletedForGood(kind, undo ? oldHandle_ : newHandle_);
     if (gone)
         kind = EntityNone;
     const MultipleSelection& members = undo ? oldMembers_ : newMembers_;

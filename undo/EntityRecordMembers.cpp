@@ -32,7 +32,7 @@ int32_t EntityRecordMembers::Father(int32_t i) const {
 }
 
 bool EntityRecordMembers::Gone() const {
-    return kind_ != EntityMultiple && kind_ != EntityNone && !IsEngineEntity(handle_);
+    return IsDeletedForGood(kind_, handle_);
 }
 
 void EntityRecordMembers::FakeDelete() const {

@@ -202,7 +202,6 @@ bool SaveJournal::Open(std::string& error) {
         error = "cannot create " + folder_.toStdString();
         return false;
     }
-    Recover(folder_);
     // The new world file is written, and the old one kept, beside the file it replaces: where a
     // link leads, on that file system, so that each is put in place by one rename.
     filesFolder_ = FilesFolderOf(world_);

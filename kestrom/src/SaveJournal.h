@@ -52,8 +52,9 @@ public:
     SaveJournal(const SaveJournal&) = delete;
     SaveJournal& operator=(const SaveJournal&) = delete;
 
-    // Recovers what killed saves left in the bitmaps folder, then makes (and locks) this save's
-    // folder, making the bitmaps folder when missing.
+    // Makes (and locks) this save's folder, making the bitmaps folder when missing. What killed
+    // saves left in the bitmaps folder is to be recovered (Recover) before: the save names its
+    // bitmap files by the folder as recovery leaves it.
     bool Open(std::string& error);
     // Where the new bitmap of that file name is written.
     QString StagePath(const std::string& name);
