@@ -297,14 +297,16 @@ TEST_P(SharedWalls, EachWorldOpensWithThePictureItWasLastSavedWith) {
         const QString file = QString::fromStdString(Name(bitmap)) + QStringLiteral(".bmp");
         return QImage(file).pixelColor(1, 1);
     };
+    // After every save, every world saved so far shows the picture it was last saved with: a save
+    // that changed another's would be hidden by that world's own later save.
     std::map<std::string, QRgb> last;
     for (const auto& [world, colour] : GetParam().saves) {
         SCOPED_TRACE(world);
         ASSERT_NO_FATAL_FAILURE(saveWith(QDir(folder).filePath(QString::fromLatin1(world)), QColor(colour)));
         last[world] = colour;
+        for (const auto& [saved, shown] : last)
+            EXPECT_EQ(QColor(shown), shownColour(QDir(folder).filePath(QString::fromStdString(saved)))) << saved;
     }
-    for (const auto& [world, colour] : last)
-        EXPECT_EQ(QColor(colour), shownColour(QDir(folder).filePath(QString::fromStdString(world)))) << world;
     EXPECT_EQ(GetParam().files,
               QDir(QDir(folder).filePath(QStringLiteral("bitmaps"))).entryList(QDir::Files).size());
 }
