@@ -188,6 +188,12 @@ QString HowItEnded(int status) {
     return QStringLiteral("exit code %1").arg(WEXITSTATUS(status));
 }
 
+// Whether the files after the one at hand could still go to a program of their own: the program
+// is held, a file is at hand, and files come after it.
+bool MayHandOver(const Run& run) {
+    return run.hold >= 0 && run.announced > run.startedAt && run.announced < run.files.size();
+}
+
 // The seconds a file had, as its refusal tells them: at least one.
 QString SecondsOf(qint64 ms) {
     return QString::number(std::max<qint64>(1, (ms + 500) / 1000));
@@ -376,7 +382,8 @@ bool PluginChecks::Look(int waitMs) {
             polled.push_back({run->ended, POLLIN, 0});
         else
             wait = std::min<long long>(wait, kLookMs);
-        if (run->hold >= 0 && run->announced > run->startedAt)
+        // Woken when the file at hand has had its moment, to hand over what comes after it.
+        if (MayHandOver(*run))
             wait = std::min<long long>(wait, std::max<qint64>(0, s.MomentMs() - run->atHand.elapsed()));
     }
     if (wait > 0)
@@ -393,8 +400,7 @@ bool PluginChecks::Look(int waitMs) {
             s.Finish(*run, over && !ended && !run->overran);
             if (run->announced < run->files.size())
                 s.Begin(*run);
-        } else if (run->hold >= 0 && run->announced > run->startedAt && run->announced < run->files.size() &&
-                   run->atHand.elapsed() >= s.MomentMs()) {
+        } else if (MayHandOver(*run) && run->atHand.elapsed() >= s.MomentMs()) {
             s.HandOver(*run);
         }
     }

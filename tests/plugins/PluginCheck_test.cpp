@@ -22,4 +22,19 @@ TEST(PluginCheck, AFileThatNeverFinishesIsRefusedWithTheSecondsItHad) {
     EXPECT_LE(verdicts[0].details.value(1).toInt(), kSecondsLeft);
 }
 
+// A look that may wait waits for something to happen: while the last file of a check is slow,
+// with nothing after it to hand over, a look does not come back at once, over and over.
+TEST(PluginCheck, ALookWaitsWhileTheLastFileLoads) {
+    constexpr int kSecondsLeft = 3;
+    PluginChecks checks({QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/StaticHang.so")},
+                        QDeadlineTimer(kSecondsLeft * 1000));
+    int looks = 1;
+    while (!checks.Look(kSecondsLeft * 1000))
+        ++looks;
+    // One look per line of the report and one for the end, or one every 20 ms where the system
+    // cannot tell a process's end (150 in these seconds); a look that came back at once would run
+    // tens of thousands of times.
+    EXPECT_LT(looks, 1000);
+}
+
 } // namespace
