@@ -168,46 +168,42 @@ TEST_F(AlignTest, OkRecordsTheAlignmentAndUndoAndRedoRoundTripASet) {
 // Cancel, and the Undo of an alignment, give back what the dialog found, bit for bit: every
 // point, and every group's rotate reference point, axes and location, for a group and for a set.
 TEST_F(AlignTest, UndoAndCancelGiveBackThePointsAndFramesTheDialogFoundExactly) {
-    for (const int run : {0, 1, 2, 3}) {
-        const bool set = run % 2 == 1, cancel = run >= 2;
-        SCOPED_TRACE(set ? "a set" : "a group");
-        SCOPED_TRACE(cancel ? "Cancel" : "Undo");
-        TearDown();
-        SetUp();
-        PlaceFramesOffCentre(world->cube);
-        if (set) {
-            const int32_t light = MakeLight({-5.3, 3.1, 1.7});
-            EditTestSelObjects([&](MultipleSelection& members) {
-                members.AddGrpHandles(world->cube);
-                members.AddLightHandles(light);
-            });
-            Select(EntityMultiple, 0);
-        } else {
-            Select(EntityGroup, world->cube);
+    for (const bool cancel : {false, true})
+        for (const bool set : {false, true}) {
+            SCOPED_TRACE(set ? "a set" : "a group");
+            SCOPED_TRACE(cancel ? "Cancel" : "Undo");
+            TearDown();
+            SetUp();
+            PlaceFramesOffCentre(world->cube);
+            if (set) {
+                const int32_t light = MakeLight({-5.3, 3.1, 1.7});
+                EditTestSelObjects([&](MultipleSelection& members) {
+                    members.AddGrpHandles(world->cube);
+                    members.AddLightHandles(light);
+                });
+                Select(EntityMultiple, 0);
+            } else {
+                Select(EntityGroup, world->cube);
+            }
+            const Coordinates before = CoordinatesOf();
+            formAlign& d = Open(EntityGroup, target);
+            Choose(d, Min, Max, {0, 1, 2});
+            if (cancel) {
+                ASSERT_TRUE(CoordinatesOf().PointsDiffer(before));
+                d.cmdCancel_Click();
+                EXPECT_TRUE(SameCoordinates(before, CoordinatesOf()));
+                continue;
+            }
+            d.cmdOk_Click();
+            const auto entry = Newest();
+            ASSERT_NE(nullptr, entry);
+            ASSERT_TRUE(CoordinatesOf().PointsDiffer(before));
+            entry->Undo();
+            EXPECT_TRUE(SameCoordinates(before, CoordinatesOf()));
+            entry->Redo();
+            entry->Undo();
+            EXPECT_TRUE(SameCoordinates(before, CoordinatesOf()));
         }
-        const std::map<int32_t, Vector3D> points = AllPoints();
-        const std::map<int32_t, GroupFrame> frames = AllGroupFrames();
-        formAlign& d = Open(EntityGroup, target);
-        Choose(d, Min, Max, {0, 1, 2});
-        if (cancel) {
-            ASSERT_FALSE(points == AllPoints());
-            d.cmdCancel_Click();
-            EXPECT_TRUE(points == AllPoints());
-            EXPECT_TRUE(frames == AllGroupFrames());
-            continue;
-        }
-        d.cmdOk_Click();
-        const auto entry = Newest();
-        ASSERT_NE(nullptr, entry);
-        ASSERT_FALSE(points == AllPoints());
-        entry->Undo();
-        EXPECT_TRUE(points == AllPoints());
-        EXPECT_TRUE(frames == AllGroupFrames());
-        entry->Redo();
-        entry->Undo();
-        EXPECT_TRUE(points == AllPoints());
-        EXPECT_TRUE(frames == AllGroupFrames());
-    }
 }
 
 // In polygon or point editing the group moves as a whole: the centres of its selected polygons
@@ -406,14 +402,13 @@ TEST_F(MirrorTest, OptionsMirrorInPlaceAndFlipOnlyForAnOddNumberOfAxes) {
 TEST_F(MirrorTest, UndoAndCancelGiveBackThePointsAndFramesTheDialogFoundExactly) {
     PlaceFramesOffCentre(world->cube);
     Select(EntityGroup, world->cube);
-    const std::map<int32_t, Vector3D> points = AllPoints();
-    const std::map<int32_t, GroupFrame> frames = AllGroupFrames();
+    const Coordinates before = CoordinatesOf();
     for (const bool cancel : {true, false}) {
         SCOPED_TRACE(cancel ? "Cancel" : "Undo");
         formMirror& d = OpenMirror();
         d.opnAxis(3)->click();
         d.opnAxis(6)->click();
-        ASSERT_FALSE(points == AllPoints());
+        ASSERT_TRUE(CoordinatesOf().PointsDiffer(before));
         if (cancel) {
             d.cmdCancel_Click();
         } else {
@@ -421,13 +416,11 @@ TEST_F(MirrorTest, UndoAndCancelGiveBackThePointsAndFramesTheDialogFoundExactly)
             const auto entry = Newest();
             ASSERT_EQ(ActionCode::Mirror, entry->ActionType);
             entry->Undo();
-            EXPECT_TRUE(points == AllPoints());
-            EXPECT_TRUE(frames == AllGroupFrames());
+            EXPECT_TRUE(SameCoordinates(before, CoordinatesOf()));
             entry->Redo();
             entry->Undo();
         }
-        EXPECT_TRUE(points == AllPoints());
-        EXPECT_TRUE(frames == AllGroupFrames());
+        EXPECT_TRUE(SameCoordinates(before, CoordinatesOf()));
     }
 }
 

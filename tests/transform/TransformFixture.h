@@ -99,6 +99,46 @@ inline std::map<int32_t, GroupFrame> AllGroupFrames() {
     return out;
 }
 
+// Every point of the track, from index 0.
+inline std::vector<Vector3D> TrackPoints(int32_t track) {
+    std::vector<Vector3D> points;
+    for (int32_t i = 0; i < QOR_track_get_number_of_points(track); ++i)
+        points.push_back(TrackPointOf(track, i));
+    return points;
+}
+
+// What an undone or cancelled transform must give back bit for bit: every point of the world,
+// every point of one track (none without a track), and every group's frame.
+struct Coordinates {
+    std::map<int32_t, Vector3D> points;
+    std::vector<Vector3D> track;
+    std::map<int32_t, GroupFrame> frames;
+
+    // Frames aside: a transform of points can leave every frame as it was.
+    bool PointsDiffer(const Coordinates& other) const {
+        return points != other.points || track != other.track;
+    }
+};
+
+inline Coordinates CoordinatesOf(int32_t track = 0) {
+    return {AllPoints(), track != 0 ? TrackPoints(track) : std::vector<Vector3D>{}, AllGroupFrames()};
+}
+
+// Names every part that was not given back; used in EXPECT_TRUE, a failure keeps the line of
+// the comparison that failed.
+inline ::testing::AssertionResult SameCoordinates(const Coordinates& expected, const Coordinates& actual) {
+    std::string differ;
+    if (expected.points != actual.points)
+        differ += " the world's points;";
+    if (expected.track != actual.track)
+        differ += " the track's points;";
+    if (expected.frames != actual.frames)
+        differ += " the groups' frames;";
+    if (differ.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not as before:" << differ;
+}
+
 // Gives the group frames that no sum of steps takes back without rounding: the group moved by
 // fractions, its rotate reference point off its centre, and an empty group below it, placed and
 // turned apart.

@@ -211,12 +211,6 @@ TEST_F(TransformUndoTest, AnUndoneDragLeavesEveryPointWhereItWasToTheLastBit) {
          },
          0},
     };
-    const auto trackPoints = [this] {
-        std::vector<Vector3D> points;
-        for (int32_t i = 0; i < QOR_track_get_number_of_points(track); ++i)
-            points.push_back(TrackPointOf(track, i));
-        return points;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -225,23 +219,17 @@ TEST_F(TransformUndoTest, AnUndoneDragLeavesEveryPointWhereItWasToTheLastBit) {
         MoveTrack(track, {0.1, 0.7, 0.3});
         c.select();
         ToolMode = c.tool;
-        const std::map<int32_t, Vector3D> points = AllPoints();
-        const std::vector<Vector3D> trackBefore = trackPoints();
-        const std::map<int32_t, GroupFrame> frames = AllGroupFrames();
+        const Coordinates before = CoordinatesOf(track);
         DragHandle(c.axis, c.axis == 2 ? 0 : 7, c.axis == 2 ? -7 : 0, 4);
         const auto entry = Newest();
         ASSERT_TRUE(entry);
-        ASSERT_TRUE(points != AllPoints() || trackBefore != trackPoints());
+        ASSERT_TRUE(CoordinatesOf(track).PointsDiffer(before));
         entry->Undo();
-        EXPECT_TRUE(points == AllPoints());
-        EXPECT_TRUE(trackBefore == trackPoints());
-        EXPECT_TRUE(frames == AllGroupFrames());
+        EXPECT_TRUE(SameCoordinates(before, CoordinatesOf(track)));
         // Redone and undone again, it is back there once more.
         entry->Redo();
         entry->Undo();
-        EXPECT_TRUE(points == AllPoints());
-        EXPECT_TRUE(trackBefore == trackPoints());
-        EXPECT_TRUE(frames == AllGroupFrames());
+        EXPECT_TRUE(SameCoordinates(before, CoordinatesOf(track)));
     }
 }
 
@@ -274,14 +262,6 @@ TEST_F(TransformUndoTest, AScalingUndoneGivesBackEveryStoredNormalExactly) {
         entry->Undo();
         ExpectSameNormals(before, AllNormals());
     }
-}
-
-// Every point of the track, from index 0.
-std::vector<Vector3D> TrackPoints(int32_t track) {
-    std::vector<Vector3D> points;
-    for (int32_t i = 0; i < QOR_track_get_number_of_points(track); ++i)
-        points.push_back(TrackPointOf(track, i));
-    return points;
 }
 
 void ExpectSameTrack(const std::vector<Vector3D>& expected, const std::vector<Vector3D>& actual) {

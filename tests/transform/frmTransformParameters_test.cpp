@@ -369,20 +369,6 @@ TEST_F(TransformDialogTest, AScalingUndoneGivesBackEveryStoredNormalExactly) {
     ExpectSameNormals(before, AllNormals());
 }
 
-// Every point of the world and every point of track, as the engine holds them.
-struct Coordinates {
-    std::map<int32_t, Vector3D> points;
-    std::vector<Vector3D> track;
-    bool operator==(const Coordinates&) const = default;
-};
-
-Coordinates CoordinatesOf(int32_t track) {
-    Coordinates c{AllPoints(), {}};
-    for (int32_t i = 0; i < QOR_track_get_number_of_points(track); ++i)
-        c.track.push_back(TrackPointOf(track, i));
-    return c;
-}
-
 // A value whose result the world's coordinates cannot hold without losing the shape (far out, or
 // shrunk to nothing far from the origin) is refused with a message before anything changes, and
 // the closing records nothing; far but still held, a value is applied.
@@ -455,13 +441,13 @@ TEST_F(TransformDialogTest, AValueTheCoordinatesCannotHoldTheShapeAtIsRefusedBef
         c.enter(d);
         if (!c.refused) {
             EXPECT_TRUE(boxes.Requests().empty());
-            EXPECT_FALSE(before == CoordinatesOf(track));
+            EXPECT_TRUE(CoordinatesOf(track).PointsDiffer(before));
             Close();
             continue;
         }
         ASSERT_EQ(1u, boxes.Requests().size());
         EXPECT_EQ(GetLocaleString(860), boxes.Requests()[0].prompt);
-        EXPECT_TRUE(before == CoordinatesOf(track));
+        EXPECT_TRUE(SameCoordinates(before, CoordinatesOf(track)));
         EXPECT_EQ(shown, d.txtAbsolute(0)->text());
         Close();
         EXPECT_EQ(nullptr, Newest());
@@ -528,15 +514,13 @@ TEST_F(TransformDialogTest, UndoGivesBackTheCoordinatesOfTheOpeningExactly) {
         MoveTrack(track, {0.1, 0.7, 0.3});
         c.select();
         const Coordinates before = CoordinatesOf(track);
-        const std::map<int32_t, GroupFrame> frames = AllGroupFrames();
         c.apply(Open(c.tool));
         Close();
         const auto entry = Newest();
         ASSERT_NE(nullptr, entry);
-        ASSERT_FALSE(before == CoordinatesOf(track));
+        ASSERT_TRUE(CoordinatesOf(track).PointsDiffer(before));
         entry->Undo();
-        EXPECT_TRUE(before == CoordinatesOf(track));
-        EXPECT_TRUE(frames == AllGroupFrames());
+        EXPECT_TRUE(SameCoordinates(before, CoordinatesOf(track)));
     }
 }
 
