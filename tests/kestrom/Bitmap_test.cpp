@@ -1,4 +1,5 @@
 #include "kestrom/kestrom.h"
+#include "support/EngineLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -277,9 +277,8 @@ TEST_F(BitmapFiles, ABmpCutShortIsRefusedRatherThanFilledWithWhateverMemoryHeld)
     EXPECT_NE(0, Load("runs.bmp"));
     for (const char* cut : {"cut.bmp", "lastrow.bmp", "runscut.bmp", "header.bmp"}) {
         EXPECT_EQ(0, Load(cut)) << cut;
-        char line[16384] = {};
-        QOR_engine_get_last_log_line(line, sizeof line);
-        EXPECT_NE(nullptr, std::strstr(line, "cut short")) << cut << ": " << line;
+        const std::string line = LastLogLine();
+        EXPECT_NE(std::string::npos, line.find("cut short")) << cut << ": " << line;
     }
 }
 
@@ -446,9 +445,8 @@ TEST_F(BitmapFiles, ARefusedPictureSaysWhy) {
         EXPECT_EQ(c.failure == 0, b != 0);
         if (c.failure == 0)
             continue;
-        char line[16384] = {};
-        QOR_engine_get_last_log_line(line, sizeof line);
-        EXPECT_NE(nullptr, std::strstr(line, c.logged)) << line;
+        const std::string line = LastLogLine();
+        EXPECT_NE(std::string::npos, line.find(c.logged)) << line;
     }
     // The other readers of picture files log the same reasons.
     const int32_t loaded = Load("whole.jpg");
@@ -456,13 +454,12 @@ TEST_F(BitmapFiles, ARefusedPictureSaysWhy) {
          {std::pair{"red.png", "not a BMP or JPEG"}, std::pair{"folder.bmp", "a folder"},
           std::pair{"cut.jpg", "Premature end of JPEG file"}}) {
         SCOPED_TRACE(name);
-        char line[16384] = {};
         EXPECT_EQ(0, QOR_utilities_load_bitmap_from_file(Path(name).toLocal8Bit().constData()));
-        QOR_engine_get_last_log_line(line, sizeof line);
-        EXPECT_NE(nullptr, std::strstr(line, logged)) << line;
+        const std::string loadLine = LastLogLine();
+        EXPECT_NE(std::string::npos, loadLine.find(logged)) << loadLine;
         EXPECT_EQ(0, QOR_bitmap_reread(loaded, Path(name).toLocal8Bit().constData()));
-        QOR_engine_get_last_log_line(line, sizeof line);
-        EXPECT_NE(nullptr, std::strstr(line, logged)) << line;
+        const std::string rereadLine = LastLogLine();
+        EXPECT_NE(std::string::npos, rereadLine.find(logged)) << rereadLine;
     }
 }
 

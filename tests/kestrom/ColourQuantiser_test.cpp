@@ -30,9 +30,13 @@ uint32_t Rgb(int r, int g, int b) {
 // A small fixed generator, so that every run sees the same pictures.
 struct Noise {
     uint32_t state;
-    int Next(int spread) {
+    // The next 32 bits.
+    uint32_t Step() {
         state = state * 1664525u + 1013904223u;
-        return static_cast<int>((state >> 16) % static_cast<uint32_t>(2 * spread + 1)) - spread;
+        return state;
+    }
+    int Next(int spread) {
+        return static_cast<int>((Step() >> 16) % static_cast<uint32_t>(2 * spread + 1)) - spread;
     }
 };
 
@@ -524,8 +528,14 @@ TEST(ColourQuantiser, EachPixelTakesANearestEntry) {
 // error stays within a quarter above ImageMagick's reduction of the same picture.
 namespace {
 
+// The side of a square patch of about one pixel in 1000 of a side x side picture, the least share
+// the quantiser keeps the colour of.
+int PatchSide(int side) {
+    return static_cast<int>(std::ceil(std::sqrt(side * static_cast<double>(side) / 1000)));
+}
+
 // A fractal plasma (midpoint displacement, each channel its own) side x side, with a white and a
-// red square of ceil(sqrt(side * side / 1000)) pixels a side.
+// red square of PatchSide(side) pixels a side.
 struct PatchedPlasma {
     Picture picture;
     int patch = 0;
@@ -537,11 +547,8 @@ PatchedPlasma PlasmaWithPatches(int side) {
     while (n < side)
         n *= 2;
     ++n;
-    uint32_t seed = 12345;
-    const auto random = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<double>(seed >> 8) / (1 << 24) - 0.5;
-    };
+    Noise noise{12345};
+    const auto random = [&noise] { return static_cast<double>(noise.Step() >> 8) / (1 << 24) - 0.5; };
     std::vector<double> channels[3];
     for (auto& g : channels) {
         g.assign(static_cast<size_t>(n) * n, 0);
@@ -578,7 +585,7 @@ PatchedPlasma PlasmaWithPatches(int side) {
             p.picture.pixels.push_back(
                 Rgb(level(channels[0][i]), level(channels[1][i]), level(channels[2][i])));
         }
-    p.patch = static_cast<int>(std::ceil(std::sqrt(side * static_cast<double>(side) / 1000)));
+    p.patch = PatchSide(side);
     const int corners[2][2] = {{side / 4, side / 4}, {side / 2, side * 3 / 4}};
     const uint32_t colours[2] = {Rgb(255, 255, 255), Rgb(255, 0, 0)};
     for (int k = 0; k < 2; ++k) {
@@ -648,20 +655,27 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ColourQuantiserPatches,
 // keeps it, over the picture's own colours, too many colours for them and a large picture's sample.
 namespace {
 
-class ColourQuantiserPatchInNoise : public ::testing::TestWithParam<int> {};
+struct SizeCase {
+    const char* name;
+    int side;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ColourQuantiserPatchInNoise : public ::testing::TestWithParam<SizeCase> {};
 
 } // namespace
 
 TEST_P(ColourQuantiserPatchInNoise, KeepsItsColour) {
-    const int side = GetParam();
-    const int patch = static_cast<int>(std::ceil(std::sqrt(side * static_cast<double>(side) / 1000)));
+    const int side = GetParam().side;
+    const int patch = PatchSide(side);
     Picture p;
     p.width = p.height = side;
-    uint32_t seed = 12345;
-    for (int i = 0; i < side * side; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        p.pixels.push_back((seed >> 8) & 0xFFFFFFu);
-    }
+    Noise noise{12345};
+    for (int i = 0; i < side * side; ++i)
+        p.pixels.push_back((noise.Step() >> 8) & 0xFFFFFFu);
     const uint32_t grey = Rgb(128, 128, 128);
     for (int y = 0; y < patch; ++y)
         for (int x = 0; x < patch; ++x)
@@ -678,9 +692,7 @@ TEST_P(ColourQuantiserPatchInNoise, KeepsItsColour) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ColourQuantiserPatchInNoise, ::testing::Values(64, 1000, 2048),
-                         [](const ::testing::TestParamInfo<int>& i) {
-                             return i.param == 64     ? std::string("OwnColours64")
-                                    : i.param == 1000 ? std::string("TooManyColours1000")
-                                                      : std::string("Sampled2048");
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, ColourQuantiserPatchInNoise,
+                         ::testing::Values(SizeCase{"OwnColours64", 64}, SizeCase{"TooManyColours1000", 1000},
+                                           SizeCase{"Sampled2048", 2048}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 // a later one, so a save that trusts the first answer leaves cut-short files behind. Each case
 // runs on a small file system of its own.
 #include "kestrom/kestrom.h"
+#include "support/EngineLog.h"
 #include "support/SmallDisk.h"
 
 #include <QDir>
@@ -12,12 +13,6 @@
 #include <string>
 
 namespace {
-
-std::string LastLog() {
-    char buf[16384] = {};
-    QOR_engine_get_last_log_line(buf, sizeof buf);
-    return buf;
-}
 
 // A palette picture of `side` x `side` texels that does not compress, as a BMP of about side^2
 // bytes.
@@ -80,7 +75,7 @@ TEST_P(FullDisk, AWorldSaveFailsWithTheCauseAndLeavesTheOldWorldAndEveryOldBitma
     TexturedQuad(room, 0, stone);
     TexturedQuad(room, 2, Load(QStringLiteral("wood"), 160, 2));
     const QByteArray world = QDir(disk.Path()).filePath(QStringLiteral("room.wld")).toLocal8Bit();
-    ASSERT_EQ(1, QOR_engine_save(world.constData(), 0, 4611)) << LastLog();
+    ASSERT_EQ(1, QOR_engine_save(world.constData(), 0, 4611)) << LastLogLine();
     const auto before = disk.Contents();
     ASSERT_EQ(4u, before.size()); // the world, the folder and its two bitmaps
 
@@ -97,8 +92,8 @@ TEST_P(FullDisk, AWorldSaveFailsWithTheCauseAndLeavesTheOldWorldAndEveryOldBitma
     LeaveTooLittle(disk, needed);
 
     EXPECT_EQ(0, QOR_engine_save(world.constData(), 0, 4611));
-    EXPECT_NE(std::string::npos, LastLog().find("No space left on device")) << LastLog();
-    EXPECT_EQ(std::string::npos, LastLog().find("Unknown error")) << LastLog();
+    EXPECT_NE(std::string::npos, LastLogLine().find("No space left on device")) << LastLogLine();
+    EXPECT_EQ(std::string::npos, LastLogLine().find("Unknown error")) << LastLogLine();
     EXPECT_EQ(before, disk.Contents());
 }
 
@@ -118,7 +113,7 @@ TEST_P(FullDisk, ASavedPictureFailsWithTheCauseAndLeavesTheOldFile) {
     LeaveTooLittle(disk, needed);
 
     EXPECT_EQ(-1, QOR_utilities_save_bitmap24(picture, target.toLocal8Bit().constData()));
-    EXPECT_NE(std::string::npos, LastLog().find("No space left on device")) << LastLog();
+    EXPECT_NE(std::string::npos, LastLogLine().find("No space left on device")) << LastLogLine();
     EXPECT_EQ(before, disk.Contents());
 }
 

@@ -3,6 +3,7 @@
 // failures that leave their targets as they were.
 #include "RenderScene.h"
 #include "kestrom/kestrom.h"
+#include "support/EngineLog.h"
 #include "support/SmallDisk.h"
 
 #include <QDir>
@@ -31,12 +32,6 @@ QByteArray Contents(const QString& file) {
 bool Write(const QString& file, const QByteArray& bytes) {
     QFile f(file);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-std::string Last() {
-    char line[16384] = {};
-    QOR_engine_get_last_log_line(line, sizeof line);
-    return line;
 }
 
 // The picture as a progressive JPEG of several scans, the way cameras and picture editors write
@@ -197,7 +192,7 @@ TEST_F(PictureFiles, FailuresLeaveTheTargetsAsTheyWere) {
               QOR_utilities_resample_bitmap(missing.constData(), Name(Path("target.jpg")).constData(), 4, 4));
     EXPECT_EQ(0, QOR_utilities_resample_bitmap(Name(Path("broken.jpg")).constData(),
                                                Name(Path("target.bmp")).constData(), 4, 4));
-    EXPECT_NE(std::string::npos, Last().find("JPEG"));
+    EXPECT_NE(std::string::npos, LastLogLine().find("JPEG"));
     EXPECT_EQ(0, QOR_utilities_jpg2bmp(Name(Path("broken.jpg")).constData()));
     EXPECT_EQ(0, QOR_utilities_bmp2jpg(missing.constData()));
     EXPECT_EQ(0, QOR_utilities_cut_image(missing.constData(), 2, 2, Name(Path("target.bmp")).constData(), 0));
@@ -245,7 +240,7 @@ TEST_F(PictureFiles, AJpegThatCannotBeDecodedWholeIsRefusedByEveryPathForTheSame
         const QString stem = file.chopped(4);
         std::vector<std::string> reasons;
         const auto reason = [&] {
-            const std::string line = Last();
+            const std::string line = LastLogLine();
             const size_t at = line.find("the JPEG picture");
             reasons.push_back(at == std::string::npos ? line : line.substr(at));
         };
@@ -296,7 +291,7 @@ TEST_F(PictureFiles, AJpegWithCorruptDataThatDecodesWholeLoadsAndLogsWhatWasWron
         EXPECT_EQ(0, QOR_bitmap_get_load_failure());
         EXPECT_EQ(96, QOR_bitmap_get_width(bitmap));
         EXPECT_EQ(64, QOR_bitmap_get_height(bitmap));
-        const std::string line = Last();
+        const std::string line = LastLogLine();
         EXPECT_NE(std::string::npos, line.find(c.name)) << line;
         EXPECT_NE(std::string::npos, line.find(c.logged)) << line;
         ASSERT_EQ(1, QOR_utilities_jpg2bmp(Name(file).constData()));
@@ -411,7 +406,7 @@ TEST(EngineLogFile, ALineIsAppendedToTheLogFileInTheCacheFolder) {
     EXPECT_TRUE(lines[0].endsWith(" first line"));
     EXPECT_TRUE(lines[1].endsWith(" second line"));
     EXPECT_TRUE(lines[2].isEmpty());
-    EXPECT_EQ("second\nline", Last());
+    EXPECT_EQ("second\nline", LastLogLine());
 }
 
 namespace {
@@ -460,5 +455,5 @@ TEST_F(WindowUtilities, PastingABitmapFillsTheWindowInsideItsBorder) {
     EXPECT_EQ(0, QOR_utilities_paste_bitmap(kWindow + 1, bitmap, 0));
     EXPECT_EQ(0, QOR_utilities_paste_bitmap(kWindow, bitmap + 1000, 0));
     EXPECT_EQ(0, QOR_utilities_paste_resource_bitmap(kWindow, 101, 0));
-    EXPECT_NE(std::string::npos, Last().find("resource"));
+    EXPECT_NE(std::string::npos, LastLogLine().find("resource"));
 }

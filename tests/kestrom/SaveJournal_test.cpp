@@ -4,6 +4,7 @@
 #include "SaveJournal.h"
 #include "kestrom/kestrom.h"
 #include "support/ChildProgram.h"
+#include "support/EngineLog.h"
 #include "support/OtherFileSystem.h"
 #include "support/SmallDisk.h"
 
@@ -121,12 +122,6 @@ int32_t TexturedQuad(int32_t group, int32_t bitmap, double x) {
     }
     QOR_polygon_set_bitmap_fill(p, bitmap);
     return p;
-}
-
-std::string LastLine() {
-    char line[16384] = {};
-    QOR_engine_get_last_log_line(line, static_cast<int32_t>(sizeof line));
-    return line;
 }
 
 int gKillAt = 0;
@@ -368,7 +363,7 @@ TEST_F(KilledSaveThroughALinkToAnotherFileSystem, SavesWithAndWithoutBitmapsAndT
         SCOPED_TRACE(flags);
         Put(Path("level"), before);
         BuildNew();
-        ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, flags)) << LastLine();
+        ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, flags)) << LastLogLine();
         EXPECT_TRUE(QFileInfo(Path("level/level.wld")).isSymLink());
         QOR_engine_close();
         ASSERT_EQ(1, QOR_engine_load_world(World().constData(), "", "", 4));
@@ -381,7 +376,7 @@ TEST_F(KilledSaveThroughALinkToAnotherFileSystem, SavesWithAndWithoutBitmapsAndT
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(aside).constData(), 0, 4611 & ~2));
     ASSERT_EQ(1, QOR_engine_save_journal_open(World().constData()));
     ASSERT_EQ(1, QOR_engine_save_journal_add(QFile::encodeName(aside).constData(), 0));
-    ASSERT_EQ(1, QOR_engine_save_journal_replace()) << LastLine();
+    ASSERT_EQ(1, QOR_engine_save_journal_replace()) << LastLogLine();
     ASSERT_EQ(1, QOR_engine_save_journal_close(1));
     EXPECT_TRUE(QFileInfo(Path("level/level.wld")).isSymLink());
     QOR_engine_close();
@@ -401,7 +396,7 @@ TEST_F(KilledSave, AReplaceThatFailsNamesTheWorldInTheLog) {
     // A folder comes in the world file's way: nothing can replace it.
     ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inside")));
     ASSERT_EQ(0, QOR_engine_save_journal_replace());
-    const std::string line = LastLine();
+    const std::string line = LastLogLine();
     EXPECT_EQ(0u, line.rfind("save " + QDir::toNativeSeparators(target).toStdString() + ": ", 0)) << line;
 }
 
@@ -509,13 +504,12 @@ TEST_P(HostileJournals, AreNotReplayedAndLeaveEverythingOutsideAsItWas) {
 
     QOR_engine_close();
     EXPECT_EQ(1, QOR_engine_load_world(world.constData(), "", "", 4));
-    char line[16384] = {};
-    QOR_engine_get_last_log_line(line, sizeof line);
+    const std::string line = LastLogLine();
 
     EXPECT_EQ(outsideBefore, Take(outside)) << Listing(Take(outside));
     EXPECT_EQ(folderBefore, Take(folder)) << Listing(Take(folder));
     EXPECT_TRUE(QFileInfo(QDir(stage).filePath(QStringLiteral("journal"))).isFile());
-    EXPECT_NE(nullptr, std::strstr(line, "not replayed")) << line;
+    EXPECT_NE(std::string::npos, line.find("not replayed")) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -832,7 +826,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(Path("level")));
         ASSERT_TRUE(QDir().mkpath(Store()));
         ASSERT_TRUE(QFile::link(StoredWorld(), Path("level/level.wld")));
-        ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, 4611)) << LastLine();
+        ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, 4611)) << LastLogLine();
         ASSERT_TRUE(QFileInfo(StoredWorld()).isFile());
         stored = Take(Store());
     }
@@ -876,7 +870,7 @@ TEST_F(LinkedWorld, AJournalNeverMakesRecoveryRemoveTheFileTheLinkLeadsTo) {
     WriteBytes(stage.filePath(QStringLiteral("journal")),
                QJsonDocument(QJsonObject{{QStringLiteral("moves"), QJsonArray{move}}}).toJson());
 
-    EXPECT_TRUE(Opens()) << LastLine();
+    EXPECT_TRUE(Opens()) << LastLogLine();
     EXPECT_EQ(stored, Take(Store())) << Listing(Take(Store()));
     EXPECT_FALSE(QFileInfo::exists(Stage()));
 }
@@ -916,7 +910,7 @@ TEST_P(KilledCopyOntoTheLinksDisk, LeavesNothingThereOnceTheWorldIsOpened) {
     WriteBytes(Stage() + QStringLiteral("/wood.bmp"), "a new picture");
     WriteBytes(QDir(Store()).filePath(QString::fromLatin1(GetParam().part)), "half a world");
 
-    EXPECT_TRUE(Opens()) << LastLine();
+    EXPECT_TRUE(Opens()) << LastLogLine();
     EXPECT_EQ(stored, Take(Store())) << Listing(Take(Store()));
     EXPECT_FALSE(QFileInfo::exists(Stage()));
 }
@@ -951,14 +945,14 @@ TEST(SaveOntoAFullDisk, ThroughAWorldsLinkSaysTheDiskIsFull) {
     const auto before = disk.Contents();
 
     EXPECT_EQ(0, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
-    EXPECT_NE(std::string::npos, LastLine().find(std::strerror(ENOSPC))) << LastLine();
-    EXPECT_EQ(before, disk.Contents()) << LastLine();
+    EXPECT_NE(std::string::npos, LastLogLine().find(std::strerror(ENOSPC))) << LastLogLine();
+    EXPECT_EQ(before, disk.Contents()) << LastLogLine();
 
     const QString aside = dir.filePath(QStringLiteral("aside/level.wld"));
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(aside).constData(), 0, 4611 & ~2));
     ASSERT_EQ(1, QOR_engine_save_journal_open(QFile::encodeName(world).constData()));
     EXPECT_EQ(0, QOR_engine_save_journal_add(QFile::encodeName(aside).constData(), 0));
-    EXPECT_NE(std::string::npos, LastLine().find(std::strerror(ENOSPC))) << LastLine();
+    EXPECT_NE(std::string::npos, LastLogLine().find(std::strerror(ENOSPC))) << LastLogLine();
     EXPECT_EQ(1, QOR_engine_save_journal_close(0));
     EXPECT_EQ(before, disk.Contents());
     EXPECT_EQ(QByteArray("the old world"), Take(disk.Path()).at(QStringLiteral("level.wld")));

@@ -4,6 +4,7 @@
 #include "WorldFileReader.h"
 #include "WorldSnapshot.h"
 #include "kestrom/kestrom.h"
+#include "support/EngineLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -292,9 +293,7 @@ TEST(CorruptWorldFileFixture, TheValidBaseLoads) {
     const int32_t g = QOR_group_get_first_group();
     EXPECT_EQ(1, QOR_group_get_number_of_polygons(g));
     // The bitmap is missing: the polygon shows its colour and the log says why.
-    char line[16384] = {};
-    QOR_engine_get_last_log_line(line, sizeof line);
-    EXPECT_NE(nullptr, std::strstr(line, "wall.bmp"));
+    EXPECT_NE(std::string::npos, LastLogLine().find("wall.bmp"));
     int32_t r, gr, b;
     QOR_polygon_get_color(QOR_group_get_first_polygon(g), &r, &gr, &b);
     EXPECT_EQ(1, r);
@@ -321,10 +320,10 @@ TEST_P(CorruptWorldFile, FailsCleanlyAndLeavesTheWorldAlone) {
 
     const std::string bitmaps = (dir.filePath("level") + "/bitmaps").toStdString();
     EXPECT_EQ(-1, QOR_engine_load_world(path.toLocal8Bit().constData(), "", bitmaps.c_str(), 4));
-    char line[16384] = {};
-    ASSERT_EQ(1, QOR_engine_get_last_log_line(line, sizeof line));
-    EXPECT_NE(nullptr, std::strstr(line, "broken.wld")) << line;
-    EXPECT_NE(nullptr, std::strstr(line, GetParam().why)) << line;
+    const std::string line = LastLogLine();
+    ASSERT_FALSE(line.empty()) << "nothing logged";
+    EXPECT_NE(std::string::npos, line.find("broken.wld")) << line;
+    EXPECT_NE(std::string::npos, line.find(GetParam().why)) << line;
     EXPECT_EQ(before, snapshot::World());
     EXPECT_EQ(0, QOR_engine_add_world(path.toLocal8Bit().constData(), "", bitmaps.c_str(), nullptr));
     EXPECT_EQ(before, snapshot::World());

@@ -1,5 +1,6 @@
 #include "WorldSnapshot.h"
 #include "kestrom/kestrom.h"
+#include "support/EngineLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +16,6 @@
 #include <zlib.h>
 
 namespace {
-
-std::string LastLog() {
-    char buf[16384] = {};
-    QOR_engine_get_last_log_line(buf, sizeof buf);
-    return buf;
-}
 
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
@@ -167,7 +162,7 @@ protected:
 
     QString Save(const QString& name, int32_t group, int32_t flags) {
         const QString path = dir.filePath(name);
-        EXPECT_EQ(1, QOR_engine_save(path.toLocal8Bit().constData(), group, flags)) << LastLog();
+        EXPECT_EQ(1, QOR_engine_save(path.toLocal8Bit().constData(), group, flags)) << LastLogLine();
         return path;
     }
 
@@ -186,7 +181,7 @@ protected:
 TEST_F(FullWorld, SaveAndLoadKeepEverythingAndSavingAgainGivesTheSameBytes) {
     const std::string before = snapshot::World();
     const QString path = Save("level.wld", root, 4611);
-    ASSERT_EQ(1, Load(path)) << LastLog();
+    ASSERT_EQ(1, Load(path)) << LastLogLine();
     // camera0 had save flag 0 and stays out; everything else comes back as it was.
     std::string expected = before;
     const size_t hidden = expected.find("\ncamera camera0");
@@ -229,7 +224,7 @@ TEST_F(FullWorld, ChaseAndPhysicsSettersRefuseNumbersAWorldFileCannotHold) {
         EXPECT_EQ(0, QOR_group_set_falling_from_track(door, bad, 1));
     }
     EXPECT_EQ(before, snapshot::World());
-    ASSERT_EQ(1, Load(Save("level.wld", root, 4611))) << LastLog();
+    ASSERT_EQ(1, Load(Save("level.wld", root, 4611))) << LastLogLine();
 }
 
 TEST_F(FullWorld, BitmapsGoIntoTheFolderBesideTheFileAndAreFoundThereWithAnyCase) {
@@ -239,7 +234,7 @@ TEST_F(FullWorld, BitmapsGoIntoTheFolderBesideTheFileAndAreFoundThereWithAnyCase
     EXPECT_EQ(1u, QDir(dir.filePath("sub/bitmaps")).entryList(QDir::Files).size());
     ASSERT_TRUE(QDir(dir.filePath("sub")).rename("bitmaps", "Bitmaps"));
     const std::string asAddWorldPassesIt = (dir.filePath("sub") + "/bitmaps").toStdString();
-    ASSERT_EQ(1, Load(path, asAddWorldPassesIt.c_str())) << LastLog();
+    ASSERT_EQ(1, Load(path, asAddWorldPassesIt.c_str())) << LastLogLine();
     const int32_t b = QOR_bitmap_get_first_bitmap();
     ASSERT_NE(0, b);
     EXPECT_EQ(4, QOR_bitmap_get_width(b));
@@ -277,7 +272,7 @@ TEST_F(FullWorld, AModelHoldsOnlyItsGroupTreeAndWhatItUses) {
     QOR_bitmap_load((art + "/wall").toLocal8Bit().constData(), 3); // loaded, used by nothing
     const QString world = Save("w.wld", root, 4611);
     const QString model = Save("m.plomex", door, 579);
-    ASSERT_EQ(1, Load(model)) << LastLog();
+    ASSERT_EQ(1, Load(model)) << LastLogLine();
     EXPECT_EQ(0, QOR_camera_get_first_camera());
     EXPECT_EQ(0, QOR_light_get_first_light());
     EXPECT_EQ(0, QOR_track_get_first_track());
@@ -291,7 +286,7 @@ TEST_F(FullWorld, AModelHoldsOnlyItsGroupTreeAndWhatItUses) {
     for (int32_t b = QOR_bitmap_get_first_bitmap(); b; b = QOR_bitmap_get_next(b))
         ++bitmaps;
     EXPECT_EQ(2, bitmaps); // the animation's two frames, not the unused one
-    ASSERT_EQ(1, Load(world)) << LastLog();
+    ASSERT_EQ(1, Load(world)) << LastLogLine();
     bitmaps = 0;
     for (int32_t b = QOR_bitmap_get_first_bitmap(); b; b = QOR_bitmap_get_next(b))
         ++bitmaps;
@@ -318,12 +313,12 @@ TEST_F(FullWorld, ABitmapOutOfTheWorldIsSavedOnlyWhenSomethingSavedShowsIt) {
     const double at[3] = {100, 200, 300};
     // Its pictures are looked for where the loaded ones came from first.
     ASSERT_NE(0, QOR_engine_add_world(piece.toLocal8Bit().constData(), "", art.toLocal8Bit().constData(), at))
-        << LastLog();
+        << LastLogLine();
     EXPECT_EQ(1, QOR_bitmap_get_save_flag(wall));
     EXPECT_EQ(0, QOR_bitmap_get_save_flag(unused));
     QOR_bitmap_set_save_flag(wall, 0);
     const std::string before = snapshot::World();
-    ASSERT_EQ(1, Load(Save("w.wld", root, 4611))) << LastLog();
+    ASSERT_EQ(1, Load(Save("w.wld", root, 4611))) << LastLogLine();
     std::vector<int32_t> indices;
     for (int32_t b = QOR_bitmap_get_first_bitmap(); b; b = QOR_bitmap_get_next(b)) {
         indices.push_back(QOR_bitmap_get_transparent_index(b));
@@ -344,7 +339,7 @@ TEST_F(FullWorld, AddWorldHangsTheFileUnderOneNewGroupAtThePosition) {
     const double at[3] = {100, 200, 300};
     const int32_t added = QOR_engine_add_world(path.toLocal8Bit().constData(), "",
                                                (dir.filePath("Bitmaps")).toLocal8Bit().constData(), at);
-    ASSERT_NE(0, added) << LastLog();
+    ASSERT_NE(0, added) << LastLogLine();
     EXPECT_EQ("piece", snapshot::Name(added));
     EXPECT_EQ(0, QOR_group_get_father_group(added));
     double x, y, z;
@@ -377,7 +372,7 @@ TEST(WorldFile, SaveReportsFailureAndLeavesNoFileWhenTheFolderCannotBeWritten) {
     const QString blocked = dir.filePath("blocked");
     WriteAll(blocked, "x"); // a file where the folder should be
     EXPECT_EQ(0, QOR_engine_save((blocked + "/w.wld").toLocal8Bit().constData(), 0, 4611));
-    EXPECT_NE(std::string::npos, LastLog().find("w.wld"));
+    EXPECT_NE(std::string::npos, LastLogLine().find("w.wld"));
     EXPECT_EQ(0, QOR_engine_save(dir.path().toLocal8Bit().constData(), 0, 4611)); // a folder, not a file
     WriteAll(dir.filePath("bitmaps"), "x"); // a file where the bitmaps folder should be
     const int32_t g = QOR_group_get_first_group();
@@ -409,8 +404,8 @@ TEST(WorldFile, ADiskFillingUpDuringTheSaveIsReportedWithItsCause) {
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(0, saved);
-    EXPECT_NE(std::string::npos, LastLog().find("File too large")) << LastLog();
-    EXPECT_EQ(std::string::npos, LastLog().find("Unknown error")) << LastLog();
+    EXPECT_NE(std::string::npos, LastLogLine().find("File too large")) << LastLogLine();
+    EXPECT_EQ(std::string::npos, LastLogLine().find("Unknown error")) << LastLogLine();
     EXPECT_FALSE(QFile::exists(dir.filePath("w.wld")));
 }
 
@@ -475,7 +470,6 @@ TEST(WorldFile, ManyPointsAreCheckedWholeThoughSummedInParts) {
     const SavedPoints saved = SaveQuads(path, quads);
     ASSERT_EQ(1, LoadBytes(dir.filePath("same.wld"), saved.bytes));
     EXPECT_EQ(quads, QOR_group_get_number_of_polygons(QOR_group_get_first_group()));
-    char line[512] = {};
     for (const double share : {0.0, 0.37, 0.999}) {
         // The first byte of the record nearest that share of the way through the points.
         const size_t records = (saved.length - 8) / 44;
@@ -484,8 +478,8 @@ TEST(WorldFile, ManyPointsAreCheckedWholeThoughSummedInParts) {
         std::string flipped = saved.bytes;
         flipped[at + 3] ^= 0x10;
         EXPECT_EQ(-1, LoadBytes(dir.filePath("flipped.wld"), flipped)) << share;
-        QOR_engine_get_last_log_line(line, sizeof line);
-        EXPECT_NE(nullptr, std::strstr(line, "checksum")) << share << ": " << line;
+        const std::string flippedLine = LastLogLine();
+        EXPECT_NE(std::string::npos, flippedLine.find("checksum")) << share << ": " << flippedLine;
 
         std::string nan = saved.bytes;
         const double x = std::numeric_limits<double>::quiet_NaN();
@@ -494,8 +488,8 @@ TEST(WorldFile, ManyPointsAreCheckedWholeThoughSummedInParts) {
             0, reinterpret_cast<const Bytef*>(nan.data() + saved.payload), static_cast<uInt>(saved.length)));
         std::memcpy(nan.data() + saved.payload + saved.length, &sum, 4);
         EXPECT_EQ(-1, LoadBytes(dir.filePath("nan.wld"), nan)) << share;
-        QOR_engine_get_last_log_line(line, sizeof line);
-        EXPECT_NE(nullptr, std::strstr(line, "not finite")) << share << ": " << line;
+        const std::string nanLine = LastLogLine();
+        EXPECT_NE(std::string::npos, nanLine.find("not finite")) << share << ": " << nanLine;
     }
 }
 
@@ -518,7 +512,8 @@ TEST(WorldFile, ASaveInPartsGivesTheSameBytesOnOneThreadAsOnAll) {
         QOR_polygon_set_color_fill(p, i % 256, 7, 9);
         const int points = i == 12345 ? 9000 : i % 97 == 0 ? 0 : 3 + i % 5;
         for (int k = 0; k < points; ++k) {
-            const double rec[6] = {i * 0.5, k * 0.25, i % 13 - k, 0.1 * k, 0.01 * (i % 100), 0};
+            const double z = i % 13 - k;
+            const double rec[6] = {i * 0.5, k * 0.25, z, 0.1 * k, 0.01 * (i % 100), 0};
             QOR_polygon_add_point(p, rec);
         }
     }

@@ -1,6 +1,7 @@
 // DirectX meshes: hand-written fixtures for each construct, loaded in every encoding.
 #include "WorldSnapshot.h"
 #include "kestrom/kestrom.h"
+#include "support/EngineLog.h"
 #include "support/XFileEncoder.h"
 
 #include <QDir>
@@ -181,11 +182,6 @@ protected:
     int32_t Load(const std::string& bytes) {
         return QOR_engine_load_world(Write(bytes).toLocal8Bit().constData(), "", "", 4);
     }
-    static std::string LastLog() {
-        char line[16384] = {};
-        QOR_engine_get_last_log_line(line, sizeof line);
-        return line;
-    }
     // The file in each encoding, with its name.
     static std::vector<std::pair<std::string, std::string>> Encodings(const std::string& text) {
         return {{"text", text},
@@ -198,7 +194,7 @@ protected:
     std::string LoadEveryEncoding(const std::string& text) {
         std::string first;
         for (const auto& [encoding, bytes] : Encodings(text)) {
-            EXPECT_EQ(1, Load(bytes)) << encoding << ": " << LastLog();
+            EXPECT_EQ(1, Load(bytes)) << encoding << ": " << LastLogLine();
             const std::string world = snapshot::World();
             if (first.empty())
                 first = world;
@@ -352,7 +348,7 @@ TEST_F(XFiles, TexturesInAnyPathFormAreLookedForByBaseNameBesideTheFileAndInItsB
     text += " }\n}\n";
     Write(text, "a/b/mesh.x");
     ASSERT_EQ(1, QOR_engine_load_world(dir.filePath("a/b/mesh.x").toLocal8Bit().constData(), "", "", 4))
-        << LastLog();
+        << LastLogLine();
     const int32_t g = QOR_group_get_using_name("Paths");
     std::vector<std::string> shown;
     for (int32_t p = QOR_group_get_first_polygon(g); p; p = QOR_group_get_next_polygon(g, p)) {
@@ -404,19 +400,19 @@ TEST_F(XFiles, PicturesThatCouldNotBeReadAreListedWithTheirReason) {
     Write(text, "pictures.x");
     const std::vector<std::pair<std::string, int32_t>> expected = {{"missing.bmp", 1}, {"cut.bmp", 5}};
     const QByteArray file = dir.filePath("pictures.x").toLocal8Bit();
-    ASSERT_EQ(1, QOR_engine_load_world(file.constData(), "", "", 4)) << LastLog();
+    ASSERT_EQ(1, QOR_engine_load_world(file.constData(), "", "", 4)) << LastLogLine();
     EXPECT_EQ(expected, UnreadPictures());
     char name[256] = {};
     EXPECT_EQ(0, QOR_engine_get_unread_bitmap(2, name, static_cast<int32_t>(sizeof name)));
     EXPECT_EQ(0, QOR_engine_get_unread_bitmap(-1, name, static_cast<int32_t>(sizeof name)));
-    ASSERT_NE(0, QOR_engine_add_world(file.constData(), "", "", nullptr)) << LastLog();
+    ASSERT_NE(0, QOR_engine_add_world(file.constData(), "", "", nullptr)) << LastLogLine();
     EXPECT_EQ(expected, UnreadPictures());
     EXPECT_EQ(-1, QOR_engine_load_world(dir.filePath("nothing.x").toLocal8Bit().constData(), "", "", 4));
     EXPECT_TRUE(UnreadPictures().empty());
     ASSERT_TRUE(QFile::remove(dir.filePath("cut.bmp")));
     ASSERT_TRUE(QFile::copy(dir.filePath("brick.bmp"), dir.filePath("cut.bmp")));
     ASSERT_TRUE(QFile::copy(dir.filePath("brick.bmp"), dir.filePath("missing.bmp")));
-    ASSERT_EQ(1, QOR_engine_load_world(file.constData(), "", "", 4)) << LastLog();
+    ASSERT_EQ(1, QOR_engine_load_world(file.constData(), "", "", 4)) << LastLogLine();
     EXPECT_TRUE(UnreadPictures().empty());
 }
 
@@ -470,7 +466,7 @@ TEST_F(XFiles, APictureThatCannotBeReadLeavesItsNameToTheNextOne) {
     ASSERT_TRUE(QFile::copy(dir.filePath("brick.bmp"), dir.filePath("pic.bmp")));
     Write(MeshWithTextures({"pic.jpg", "pic.bmp"}), "pictures.x");
     ASSERT_EQ(1, QOR_engine_load_world(dir.filePath("pictures.x").toLocal8Bit().constData(), "", "", 4))
-        << LastLog();
+        << LastLogLine();
     EXPECT_EQ((std::vector<std::pair<std::string, int32_t>>{{"pic.jpg", 5}}), UnreadPictures());
     EXPECT_EQ((std::vector<std::string>{"colour", "pic"}), Shown(dir.path()));
 }
@@ -485,7 +481,7 @@ TEST_F(XFiles, TexturePathsWithFoldersNotBesideTheFileAreEachToldOfAsWritten) {
     QFile::copy(dir.filePath("brick.bmp"), dir.filePath("b/tex.bmp"));
     Write(MeshWithTextures({"a/tex.bmp", "b/tex.bmp", "tex.bmp", "brick.bmp"}), "pictures.x");
     ASSERT_EQ(1, QOR_engine_load_world(dir.filePath("pictures.x").toLocal8Bit().constData(), "", "", 4))
-        << LastLog();
+        << LastLogLine();
     EXPECT_EQ(
         (std::vector<std::pair<std::string, int32_t>>{{"a/tex.bmp", 8}, {"b/tex.bmp", 8}, {"tex.bmp", 1}}),
         UnreadPictures());
@@ -502,7 +498,7 @@ Mesh Forms { # a comment after a brace
   0.; 4; 2.5e+1;;;
   1; 3; 0, 1, 2,;;
 }
-)")) << LastLog();
+)")) << LastLogLine();
     const int32_t g = QOR_group_get_using_name("Forms");
     EXPECT_EQ((std::vector<std::array<double, 3>>{{1, -0.0, 0.5}, {2, -0.15, 1}, {0, 25, 4}}),
               Points(QOR_group_get_first_polygon(g)));
@@ -524,7 +520,7 @@ TEST_F(XFiles, ALargeMeshCompressedInManyBlocksWithSharedHistoryLoadsLikeItsText
     EXPECT_EQ(1600, QOR_group_get_number_of_polygons(0));
     // Small blocks: many more of them, each leaning on the ones before.
     const std::string world = snapshot::World();
-    ASSERT_EQ(1, Load(xfile::Compress(text, 1000))) << LastLog();
+    ASSERT_EQ(1, Load(xfile::Compress(text, 1000))) << LastLogLine();
     EXPECT_EQ(world, snapshot::World());
 }
 
@@ -546,7 +542,7 @@ TEST_F(XFiles, ABinaryFileWrittenTokenByTokenLoads) {
     for (uint32_t v : {1u, 3u, 0u, 1u, 2u})
         dword(v);
     word(11);
-    ASSERT_EQ(1, Load(b)) << LastLog();
+    ASSERT_EQ(1, Load(b)) << LastLogLine();
     EXPECT_EQ((std::vector<std::array<double, 3>>{{0, 0, 0}, {1, 0, 0}, {0, 2, 0}}),
               Points(QOR_group_get_first_polygon(QOR_group_get_using_name("Tri"))));
 }
@@ -571,7 +567,7 @@ class BadXFiles : public XFiles, public ::testing::WithParamInterface<BadMesh> {
 TEST_P(BadXFiles, FailWithMinusOneAReasonAndTheWorldAsItWas) {
     const int32_t kept = QOR_group_create("kept");
     EXPECT_EQ(-1, Load(GetParam().bytes()));
-    EXPECT_NE(std::string::npos, LastLog().find(GetParam().why)) << LastLog();
+    EXPECT_NE(std::string::npos, LastLogLine().find(GetParam().why)) << LastLogLine();
     EXPECT_EQ(kept, QOR_group_get_first_group());
     EXPECT_EQ(0, QOR_group_get_next(kept));
 }
@@ -673,12 +669,12 @@ TEST_P(CompressedBombs, InflateNoFurtherThanTheStatedWholeSize) {
     const int32_t kept = QOR_group_create("kept");
     const int32_t loaded = Load(bomb);
     if (GetParam().loads) {
-        ASSERT_EQ(1, loaded) << LastLog();
+        ASSERT_EQ(1, loaded) << LastLogLine();
         EXPECT_EQ(1, QOR_group_get_number_of_polygons(0));
         return;
     }
     EXPECT_EQ(-1, loaded);
-    const std::string log = LastLog();
+    const std::string log = LastLogLine();
     EXPECT_NE(std::string::npos, log.find(GetParam().why)) << log;
     EXPECT_EQ(kept, QOR_group_get_first_group());
     if (GetParam().stopsBy >= 0) {
@@ -743,7 +739,7 @@ TEST_F(XFiles, APictureWhoseNameDiffersOnlyInItsExtensionIsNamedNotShownAsTheOth
     QImage bmp(8, 8, QImage::Format_RGB32);
     bmp.fill(qRgb(30, 30, 200));
     ASSERT_TRUE(bmp.save(dir.filePath("good.bmp"), "BMP"));
-    ASSERT_EQ(1, Load(TrianglePerPicture({"good.jpg", "good.bmp", "brick.bmp"}))) << LastLog();
+    ASSERT_EQ(1, Load(TrianglePerPicture({"good.jpg", "good.bmp", "brick.bmp"}))) << LastLogLine();
     EXPECT_EQ((std::vector<int32_t>{4, 0, 2}), PictureWidths());
     EXPECT_EQ((std::vector<std::pair<std::string, int32_t>>{{"good.bmp", 7}}), UnreadPictures());
 }
@@ -760,13 +756,13 @@ TEST_F(XFiles, ATextureOfTheLargestSizeIsThereAfterASaveAndReopen) {
     }
     ASSERT_TRUE(photo.save(dir.filePath("huge.jpg"), "JPEG", 80));
     photo = QImage();
-    ASSERT_EQ(1, Load(TrianglePerPicture({"huge.jpg"}))) << LastLog();
+    ASSERT_EQ(1, Load(TrianglePerPicture({"huge.jpg"}))) << LastLogLine();
     ASSERT_EQ((std::vector<int32_t>{kSide}), PictureWidths());
     ASSERT_TRUE(QDir(dir.path()).mkpath("saved"));
     const QByteArray saved = dir.filePath("saved/huge.wld").toLocal8Bit();
-    ASSERT_EQ(1, QOR_engine_save(saved.constData(), 0, 4611)) << LastLog();
+    ASSERT_EQ(1, QOR_engine_save(saved.constData(), 0, 4611)) << LastLogLine();
     QOR_engine_close();
-    ASSERT_EQ(1, QOR_engine_load_world(saved.constData(), "", "", 4)) << LastLog();
+    ASSERT_EQ(1, QOR_engine_load_world(saved.constData(), "", "", 4)) << LastLogLine();
     EXPECT_EQ((std::vector<int32_t>{kSide}), PictureWidths());
     EXPECT_TRUE(UnreadPictures().empty()) << UnreadPictures().front().first;
     EXPECT_EQ(kSide, QOR_bitmap_get_height(QOR_polygon_get_bitmap_handle(QOR_polygon_get_first_polygon())));

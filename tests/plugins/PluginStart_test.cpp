@@ -1,6 +1,7 @@
 // The editor started in processes of its own (fakes/EditorStart.cpp) with a careless or hostile
 // plug-in file beside a good plug-in: whatever the file does, the main window comes at the second
 // start at the latest, the file is named, and the good plug-in works.
+#include "PluginRuns.h"
 #include "app/MsgBox.h"
 
 #include <QDir>
@@ -64,11 +65,6 @@ protected:
         return dir_.filePath(QStringLiteral("program/plugins/") + name);
     }
     QString Runs() const { return dir_.filePath(QStringLiteral("runs.txt")); }
-    // How often a program ran the static constructors of a plug-in that counts them.
-    int RunsBy(const char* program) const {
-        QFile file(Runs());
-        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n').count(QByteArray(program)) : 0;
-    }
 
     QProcessEnvironment Environment(const std::map<QString, QString>& more = {}) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -204,8 +200,8 @@ TEST_P(HostileFiles, TheMainWindowComesAtTheSecondStartTheFileIsNamedAndTheGoodP
     // had loaded another file before it), and the editor ran its static constructors once a start
     // at most.
     const bool endedTheCheck = c.reason.contains(QStringLiteral("stopped the program"));
-    EXPECT_LE(RunsBy("orvane-plugin-check"), endedTheCheck ? 2 : 1);
-    EXPECT_LE(RunsBy("editor_start"), 2);
+    EXPECT_LE(RunsBy(Runs(), "orvane-plugin-check"), endedTheCheck ? 2 : 1);
+    EXPECT_LE(RunsBy(Runs(), "editor_start"), 2);
 }
 
 const QString kStoppedAtStart = QStringLiteral("The file stopped the editor when it was last loaded");
@@ -408,9 +404,9 @@ TEST_F(PluginStart, AnotherEditorLoadingAPluginAtTheSameTimeIsNoStop) {
           Environment({{QStringLiteral("ORVANE_TEST_GATE"), gate},
                        {QStringLiteral("ORVANE_TEST_WAIT_IN"), QStringLiteral("editor_start")}}));
     // The first editor is inside the plug-in's constructor once it has run its static constructors.
-    for (int i = 0; i < 3000 && RunsBy("editor_start") == 0; ++i)
+    for (int i = 0; i < 3000 && RunsBy(Runs(), "editor_start") == 0; ++i)
         QThread::msleep(10);
-    ASSERT_EQ(RunsBy("editor_start"), 1);
+    ASSERT_EQ(RunsBy(Runs(), "editor_start"), 1);
     const Start second = Run();
     QFile::remove(gate);
     const Start firstStart = Finish(first);

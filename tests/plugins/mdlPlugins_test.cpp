@@ -1,3 +1,4 @@
+#include "PluginRuns.h"
 #include "TestPluginState.h"
 #include "app/ErrLog.h"
 #include "app/ErrorHandling.h"
@@ -141,12 +142,6 @@ protected:
         }
         // Ended by a signal, or by the sanitizers' report of one.
         return load.exitStatus() == QProcess::CrashExit || load.exitCode() != 0;
-    }
-    // How often the check program ran the static constructors of the test plug-ins that count
-    // them into the file runs (ORVANE_TEST_RUNS).
-    static int ChecksRun(const QString& runs) {
-        QFile file(runs);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n').count("orvane-plugin-check") : 0;
     }
     QString Log() const {
         QFile f(gErrLog->LogFile());
@@ -470,8 +465,6 @@ TEST_F(PluginsTest, AStartWaitsForTheCheckAtMostItsTimeLimitOnce) {
         }
         UnloadPlugins();
     }
-    SetPluginCheckProgram(QString());
-    SetPluginCheckTimeLimit(0);
 }
 
 // A slow file holds up no file after it: they are checked beside it while it loads, and it is
@@ -485,7 +478,7 @@ TEST_F(PluginsTest, TheFilesAfterASlowOneAreCheckedWhileItLoads) {
     qputenv("ORVANE_TEST_RUNS", QFile::encodeName(runs));
     const QString slow = Install("WaitsAtTheGate", QStringLiteral("a.so"));
     const QString next = Install("AsksTheDisplay", QStringLiteral("b.so"));
-    const auto checks = [&] { return ChecksRun(runs); };
+    const auto checks = [&] { return RunsBy(runs, "orvane-plugin-check"); };
     // The slow file goes on once the one after it has been loaded into a check.
     QTimer look;
     look.setInterval(10);
@@ -705,7 +698,7 @@ TEST_F(PluginsTest, AFileIsCheckedOnceUntilItsContentsChange) {
             UnloadPlugins();
         }
     };
-    const auto checks = [&] { return ChecksRun(runs); };
+    const auto checks = [&] { return RunsBy(runs, "orvane-plugin-check"); };
     // Files a few seconds old, as the system's clock sees them: they are known again without being
     // read.
     QThread::msleep(2100);
