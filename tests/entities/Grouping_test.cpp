@@ -73,11 +73,6 @@ TEST_F(GroupingTest, GroupingUngroupingAndDeletingTheirUndoAndRedoLeaveTheTreeAs
     NewGroup("H", a);
     Refill();
     ASSERT_EQ("A[B[C], E, H], D, F", Dump(Groups()));
-    const auto asFilled = [](const char* when) {
-        const std::string shown = Dump(Groups());
-        Refill();
-        EXPECT_EQ(Dump(Groups()), shown) << when;
-    };
     struct Step {
         const char* what;
         std::function<void()> run;
@@ -122,14 +117,14 @@ TEST_F(GroupingTest, GroupingUngroupingAndDeletingTheirUndoAndRedoLeaveTheTreeAs
         SCOPED_TRACE(step.what);
         const std::string before = Dump(Groups());
         step.run();
-        asFilled("done");
+        ExpectAsFilled("done");
         if (!step.undoable)
             continue;
         Undo();
-        asFilled("undone");
+        ExpectAsFilled("undone");
         EXPECT_EQ(before, Dump(Groups()));
         Redo();
-        asFilled("redone");
+        ExpectAsFilled("redone");
         Undo();
         EXPECT_EQ(before, Dump(Groups()));
     }
@@ -298,9 +293,7 @@ TEST_F(GroupingTest, UngroupAllDissolvesGroupsBelowAnUnnamedGroup) {
     for (const int32_t leaf : {c, l})
         EXPECT_EQ(Doc().RootGroup, Father(leaf)) << Name(leaf);
     EXPECT_EQ(0, QOR_group_get_using_name("K")) << "K held a group and is dissolved";
-    const std::string shown = Dump(Groups());
-    Refill();
-    EXPECT_EQ(Dump(Groups()), shown);
+    ExpectAsFilled("after Ungroup All");
 }
 
 // A sub group without a name has no node in the group tree, before and after: dissolving its
@@ -354,11 +347,6 @@ TEST_F(GroupingTest, AnUnnamedSubGroupMovesButIsNoMemberOfTheSelectionLeft) {
 TEST_F(GroupingTest, DissolvingAGroupKeepsThePolygonsItHoldsItself) {
     const auto polygons = [] { return QOR_group_get_number_of_polygons(Doc().RootGroup); };
     const auto points = [] { return QOR_group_get_points(Doc().RootGroup, nullptr, nullptr, 0); };
-    const auto asFilled = [](const char* when) {
-        const std::string shown = Dump(Groups());
-        Refill();
-        EXPECT_EQ(Dump(Groups()), shown) << when;
-    };
     struct Case {
         const char* name;
         // Below the root group: O[T[N]], or O[T[U[N]]] with nested; T (and U) hold a square of
@@ -402,11 +390,12 @@ TEST_F(GroupingTest, DissolvingAGroupKeepsThePolygonsItHoldsItself) {
         EXPECT_EQ(count, polygons());
         EXPECT_EQ(pointCount, points());
         EXPECT_EQ(k.after, Dump(Groups()));
-        asFilled("done");
+        ExpectAsFilled("done");
         EXPECT_NE(0, Father(t));
         EXPECT_TRUE(In(t, Father(t))) << "T stays in the world";
-        if (k.ungroupAll || std::string(k.selected) == "T")
+        if (k.ungroupAll || std::string(k.selected) == "T") {
             EXPECT_EQ(0, QOR_group_get_first_included_group(t)) << "without sub groups";
+        }
         const SavedWorld done = Saved();
         if (k.ungroupAll) {
             EXPECT_EQ(nullptr, Newest());
@@ -420,7 +409,7 @@ TEST_F(GroupingTest, DissolvingAGroupKeepsThePolygonsItHoldsItself) {
         EXPECT_EQ(startTree, Dump(Groups()));
         Redo();
         EXPECT_EQ(done, Saved());
-        asFilled("redone");
+        ExpectAsFilled("redone");
         // The entry released while the ungroup is in force: what stayed in the world stays.
         UndoRedoStack()->Reset();
         EXPECT_EQ(count, polygons());

@@ -1,7 +1,6 @@
 #include "WorldDocumentFixture.h"
 #include "app/CaptionTables.h"
 #include "app/Captions.h"
-#include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
 #include "app/frmPrefrences.h"
 #include "panels/NewObjectPanel.h"
@@ -46,17 +45,7 @@ class Form1Captions : public WorldDocumentTest {
 protected:
     void SetUp() override {
         WorldDocumentTest::SetUp();
-        QDir(LanguageComponent::Folder()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
-        GetAllSupportedLanguages();
-    }
-    void TearDown() override {
-        WorldDocumentTest::TearDown();
-        SetAppLCID(409);
-        QDir(LanguageComponent::Folder()).removeRecursively();
-        GetAllSupportedLanguages();
+        ASSERT_NO_FATAL_FAILURE(InstallGerman());
     }
 
     // Chooses the language in the preferences window and applies it, as the user would.

@@ -2,7 +2,6 @@
 // own help window, in the interface language; every link of the help leads to a page and a place
 // that exist.
 #include "WorldDocumentFixture.h"
-#include "app/LanguageComponent.h"
 #include "app/ProgramFolder.h"
 #include "app/ShellService.h"
 #include "app/formHelp.h"
@@ -57,10 +56,7 @@ class HelpMenu : public WorldDocumentTest {
 protected:
     void SetUp() override {
         WorldDocumentTest::SetUp();
-        QDir(LanguageComponent::Folder()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+        ASSERT_NO_FATAL_FAILURE(InstallGerman());
         QDir(Help()).removeRecursively();
         QDirIterator it(kShippedHelp, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -77,8 +73,6 @@ protected:
     void TearDown() override {
         SetShellOpenAction(nullptr);
         WorldDocumentTest::TearDown();
-        SetAppLCID(409);
-        QDir(LanguageComponent::Folder()).removeRecursively();
         QDir(Help()).removeRecursively();
     }
     static QString Help() { return QDir(ProgramFolder()).filePath(QStringLiteral("Help")); }

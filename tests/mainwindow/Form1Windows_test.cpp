@@ -2,7 +2,6 @@
 // at 1,280 x 800: in German no text of theirs is left in English, and in both languages every
 // caption is whole.
 #include "WorldDocumentFixture.h"
-#include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
 #include "app/StringTable.h"
 #include "app/formError.h"
@@ -243,11 +242,7 @@ class Form1Windows : public WorldDocumentTest {
 protected:
     void SetUp() override {
         WorldDocumentTest::SetUp();
-        QDir(LanguageComponent::Folder()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
-        GetAllSupportedLanguages();
+        ASSERT_NO_FATAL_FAILURE(InstallGerman());
         // The shipped templates, by their names.
         QDir().mkpath(formTemplate::TemplatesFolder());
         for (const char* name : {"Empty Room.wld", "Ground Plane.wld"})
@@ -267,10 +262,7 @@ protected:
         SetTestSelection(Sel().SelectedEntityType(), 0);
         Sel().SetSelectedPolygons({});
         WorldDocumentTest::TearDown();
-        SetAppLCID(409);
-        QDir(LanguageComponent::Folder()).removeRecursively();
         QDir(formTemplate::TemplatesFolder()).removeRecursively();
-        GetAllSupportedLanguages();
     }
 
     void ChooseLanguage(int32_t id) {

@@ -2,6 +2,7 @@
 
 #include "app/ErrorHandling.h"
 #include "app/FileDialog.h"
+#include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/ProgramStarter.h"
@@ -11,18 +12,26 @@
 #include "mainwindow/MostRecentUsedFiles.h"
 #include "mainwindow/WorldDocument.h"
 #include "mainwindow/WorldSave.h"
+#include "panels/KeyedTree.h"
+#include "panels/trwCamTrackBK.h"
+#include "panels/trwGroupView.h"
+#include "panels/trwLight.h"
 #include "scene/Document.h"
 #include "support/TestEnvironment.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <deque>
 #include <gtest/gtest.h>
 #include <map>
@@ -44,9 +53,14 @@ inline void PrintTo(const SavedWorld& saved, std::ostream* os) {
 }
 
 // The real main window on a new world, with its file dialogs and message boxes answered by the
-// test. Worlds are built through the engine the way the editor's commands would.
+// test. Worlds are built through the engine the way the editor's commands would, and the scene
+// trees are clicked and renamed as the user does.
 class WorldDocumentTest : public ::testing::Test {
 protected:
+    static constexpr int kGroupsTab = 0;
+    static constexpr int kCamerasTab = 2;
+    static constexpr int kLightsTab = 5;
+
     void SetUp() override {
         TestEnvironment::ResetForMainWindow();
         SetErrorWindowRunner([this] { ++reports; });
@@ -72,6 +86,11 @@ protected:
         SetFileDialogResponder(nullptr);
         SetErrorWindowRunner(nullptr);
         SetStartProgramAction(nullptr);
+        if (german) {
+            SetAppLCID(409);
+            QDir(LanguageComponent::Folder()).removeRecursively();
+            GetAllSupportedLanguages();
+        }
         EXPECT_EQ(0, reports);
     }
 
@@ -123,6 +142,44 @@ protected:
 
     static int32_t Group(const char* name) { return QOR_group_get_using_name(name); }
 
+    // A scene tree node's key, as "Group" and the handle.
+    static QString Key(const char* prefix, int32_t handle) {
+        return QLatin1String(prefix) + QString::number(handle);
+    }
+
+    // The tab of the tree shown, and the node scrolled into view.
+    void Reveal(KeyedTree& tree, QTreeWidgetItem* node) const {
+        const int tab = &tree == trwGroupView::Instance()    ? kGroupsTab
+                        : &tree == trwCamTrackBK::Instance() ? kCamerasTab
+                                                             : kLightsTab;
+        form->tabWorkspace()->setCurrentIndex(tab);
+        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        tree.scrollToItem(node);
+        QApplication::processEvents();
+    }
+    QPoint At(KeyedTree& tree, const QString& key) const {
+        QTreeWidgetItem* node = tree.Node(key);
+        Reveal(tree, node);
+        return tree.visualItemRect(node).center();
+    }
+    // A click with the mouse on the node's text.
+    void Click(KeyedTree& tree, const QString& key, Qt::MouseButton button = Qt::LeftButton) const {
+        QTest::mouseClick(tree.viewport(), button, Qt::NoModifier, At(tree, key));
+    }
+    // F2 on the tree with key's node selected, then the typed label confirmed with Enter.
+    void Rename(KeyedTree& tree, const QString& key, const QString& text) const {
+        QTreeWidgetItem* node = tree.Node(key);
+        Reveal(tree, node);
+        tree.setCurrentItem(node);
+        QTest::keyClick(&tree, Qt::Key_F2);
+        auto* editor = tree.viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(nullptr, editor) << "F2 opened no label editor on " << key.toStdString();
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
     // The width of the first polygon's bitmap in the group, 0 when it has none.
     static int32_t TextureWidth(int32_t group) {
         return QOR_bitmap_get_width(QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(group)));
@@ -157,10 +214,26 @@ protected:
         return saved;
     }
 
+#ifdef ORVANE_GERMAN_COMPONENT
+    // The shipped German component beside the program, listed among the languages; the language
+    // and the folder go back as they were when the test ends. Only the test programs that switch
+    // languages are built with the component's path.
+    void InstallGerman() {
+        german = true;
+        QDir(LanguageComponent::Folder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+        GetAllSupportedLanguages();
+    }
+#endif
+
     QTemporaryDir dir;
     std::unique_ptr<Form1> form;
     std::deque<QString> paths;
     std::vector<FileDialogRequest> dialogs;
     int reports = 0;
     int saves = 0;
+    // Whether the test installed the German component, for TearDown to take it away.
+    bool german = false;
 };

@@ -1,5 +1,4 @@
 #include "WorldDocumentFixture.h"
-#include "app/LanguageComponent.h"
 #include "app/StatusLine.h"
 #include "panels/KeyedTree.h"
 #include "panels/WorkspacePanel.h"
@@ -310,9 +309,6 @@ class RefusedOpen : public WorldDocumentTest, public ::testing::WithParamInterfa
 protected:
     void TearDown() override {
         QFile::setPermissions(Path(QStringLiteral("level.wld")), QFile::ReadOwner | QFile::WriteOwner);
-        SetAppLCID(409);
-        QDir(LanguageComponent::Folder()).removeRecursively();
-        GetAllSupportedLanguages();
         WorldDocumentTest::TearDown();
     }
 };
@@ -325,10 +321,7 @@ TEST_P(RefusedOpen, SaysWhyUnderTheMessage) {
     const QString file = GetParam().make(good);
     if (file.isEmpty())
         GTEST_SKIP() << "this system cannot make the case";
-    QDir(LanguageComponent::Folder()).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
-    GetAllSupportedLanguages();
+    ASSERT_NO_FATAL_FAILURE(InstallGerman());
 
     for (const int32_t language : {409, 407}) {
         if (language == 407 && !GetParam().german)
@@ -346,8 +339,9 @@ TEST_P(RefusedOpen, SaysWhyUnderTheMessage) {
             << prompt.toStdString();
         EXPECT_TRUE(prompt.contains(QFileInfo(file).fileName())) << prompt.toStdString();
         // Said in the interface language, not in the engine's words.
-        if (GetParam().german)
+        if (GetParam().german) {
             EXPECT_FALSE(prompt.contains(QStringLiteral("cannot open the file"))) << prompt.toStdString();
+        }
         EXPECT_EQ(vbOKOnly | vbInformation, answers.Requests()[0].style);
         EXPECT_EQ(good, Doc().CurrentWorldFile);
     }
@@ -433,9 +427,7 @@ TEST_F(WorldDocument, PicturesThatCannotBeReadAreNamedInOneMessageAndTheWorldOpe
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
     cut.write(wood.chopped(5));
     cut.close();
-    QDir(LanguageComponent::Folder()).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+    ASSERT_NO_FATAL_FAILURE(InstallGerman());
 
     const struct {
         const char* how;
@@ -473,8 +465,6 @@ TEST_F(WorldDocument, PicturesThatCannotBeReadAreNamedInOneMessageAndTheWorldOpe
         EXPECT_TRUE(prompt.contains(QStringLiteral("wood.bmp: ") + GetLocaleString(805)))
             << prompt.toStdString();
     }
-    SetAppLCID(409);
-    QDir(LanguageComponent::Folder()).removeRecursively();
 }
 
 TEST_F(WorldDocument, ZoomExtentsAfterAddWorldFramesTheSelectionOrTheWorldInEveryViewport) {

@@ -2,7 +2,6 @@
 // kilobytes of the last bitmap and reports nothing, so only a save that checks every write sees
 // it. Runs on a small file system of its own.
 #include "WorldDocumentFixture.h"
-#include "app/LanguageComponent.h"
 #include "mainwindow/WorldSave.h"
 #include "scene/Document.h"
 #include "support/SmallDisk.h"
@@ -91,15 +90,7 @@ struct RefusedSave {
     const char* system;
 };
 
-class WorldSaveRefused : public WorldDocumentTest, public ::testing::WithParamInterface<RefusedSave> {
-protected:
-    void TearDown() override {
-        SetAppLCID(409);
-        QDir(LanguageComponent::Folder()).removeRecursively();
-        GetAllSupportedLanguages();
-        WorldDocumentTest::TearDown();
-    }
-};
+class WorldSaveRefused : public WorldDocumentTest, public ::testing::WithParamInterface<RefusedSave> {};
 
 TEST_P(WorldSaveRefused, SaysWhyInTheInterfaceLanguage) {
     SmallDisk disk(1 << 20);
@@ -107,10 +98,7 @@ TEST_P(WorldSaveRefused, SaysWhyInTheInterfaceLanguage) {
         GTEST_SKIP() << disk.Reason();
     QDir().mkpath(Path(QStringLiteral("art")));
     AddTexturedGroup("stone", MakeNoise(Path(QStringLiteral("art")), QStringLiteral("stone"), 64, 1), 0);
-    QDir(LanguageComponent::Folder()).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
-    GetAllSupportedLanguages();
+    ASSERT_NO_FATAL_FAILURE(InstallGerman());
     Doc().CurrentWorldFile = GetParam().ready(disk, Path(QStringLiteral("own")));
     ASSERT_FALSE(Doc().CurrentWorldFile.isEmpty());
     const auto before = disk.Contents();

@@ -4,6 +4,7 @@
 #include "scene/Document.h"
 #include "support/ChildProgram.h"
 #include "support/HangGuard.h"
+#include "support/LeftSaveFolders.h"
 #include "support/OtherFileSystem.h"
 #include "support/SmallDisk.h"
 
@@ -18,7 +19,6 @@
 #include <map>
 #include <ostream>
 #include <set>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -305,7 +305,8 @@ TEST_P(SharedWalls, EachWorldOpensWithThePictureItWasLastSavedWith) {
         ASSERT_NO_FATAL_FAILURE(saveWith(QDir(folder).filePath(QString::fromLatin1(world)), QColor(colour)));
         last[world] = colour;
         for (const auto& [saved, shown] : last)
-            EXPECT_EQ(QColor(shown), shownColour(QDir(folder).filePath(QString::fromStdString(saved)))) << saved;
+            EXPECT_EQ(QColor(shown), shownColour(QDir(folder).filePath(QString::fromStdString(saved))))
+                << saved;
     }
     EXPECT_EQ(GetParam().files,
               QDir(QDir(folder).filePath(QStringLiteral("bitmaps"))).entryList(QDir::Files).size());
@@ -534,46 +535,6 @@ protected:
     }
 };
 
-// The folder of a killed engine save whose journal has gone bad, with an old bitmap it keeps.
-QString EngineSaveWith(const QString& folder, bool (*journal)(const QString&), bool (*lock)(const QString&)) {
-    const QString stage = QDir(folder).filePath(QStringLiteral("bitmaps/.kestrom-save-Ab12Cd"));
-    if (!QDir().mkpath(stage + QStringLiteral("/old")))
-        return QString();
-    QFile kept(stage + QStringLiteral("/old/1"));
-    if (!kept.open(QIODevice::WriteOnly) || kept.write("the old wood") != 12)
-        return QString();
-    kept.close();
-    const bool made =
-        journal(stage + QStringLiteral("/journal")) && (!lock || lock(stage + QStringLiteral("/.lock")));
-    return made ? stage : QString();
-}
-
-bool EmptyFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly);
-}
-
-bool MakeFifo(const QString& path) {
-    return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-}
-
-bool LinkToDevZero(const QString& path) {
-    return QFile::link(QStringLiteral("/dev/zero"), path);
-}
-
-// A link to a small plain file beside it, which a lock could be.
-bool LinkToSmallFile(const QString& path) {
-    const QString file = path + QStringLiteral("-elsewhere");
-    QFile small(file);
-    return small.open(QIODevice::WriteOnly) && small.write("12345\n") == 6 && QFile::link(file, path);
-}
-
-// An editor's save folder whose lock is made by `lock`.
-QString EditorSaveWith(const QString& folder, bool (*lock)(const QString&)) {
-    const QString save = QDir(folder).filePath(QStringLiteral(".orvane-save-Ab12Cd"));
-    return QDir().mkpath(save) && lock(save + QStringLiteral("/.lock")) ? save : QString();
-}
-
 TEST_P(HostileSaveFolders, NeverHoldUpAnOpenOrASaveAndAreLeftAndSaid) {
     const QString folder = Path(QStringLiteral("target"));
     const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
@@ -601,8 +562,9 @@ TEST_P(HostileSaveFolders, NeverHoldUpAnOpenOrASaveAndAreLeftAndSaid) {
         const bool tell =
             GetParam().message == 830 || GetParam().message == 870 || std::string(command) == "open";
         ASSERT_EQ(tell ? 1u : 0u, answers.Requests().size());
-        if (tell)
+        if (tell) {
             EXPECT_EQ(told, answers.Requests()[0].prompt);
+        }
         EXPECT_EQ(before, Tree(left));
     }
 }
@@ -632,19 +594,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileFolderCase{"EditorLockIsALinkToASmallPlainFile",
                           [](const QString& f) { return EditorSaveWith(f, LinkToSmallFile); }, 832},
         // An earlier editor kept the old files its save replaced in its own folder, with a journal.
-        HostileFolderCase{"EarlierEditorSave",
-                          [](const QString& f) {
-                              const QString save = QDir(f).filePath(QStringLiteral(".orvane-save-Ab12Cd"));
-                              if (!QDir().mkpath(save + QStringLiteral("/replaced")))
-                                  return QString();
-                              QFile journal(save + QStringLiteral("/replaced/journal"));
-                              QFile old(save + QStringLiteral("/replaced/wood.bmp"));
-                              return journal.open(QIODevice::WriteOnly) && journal.write("wood.bmp\n") == 9 &&
-                                             old.open(QIODevice::WriteOnly) && old.write("old wood") == 8
-                                         ? save
-                                         : QString();
-                          },
-                          831},
+        HostileFolderCase{"EarlierEditorSave", EarlierEditorSave, 831},
         HostileFolderCase{"EngineSaveFolderIsALink",
                           [](const QString& f) {
                               const QString elsewhere = QDir(f).filePath(QStringLiteral("../elsewhere"));

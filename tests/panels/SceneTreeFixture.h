@@ -16,19 +16,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLineEdit>
 #include <QMenu>
-#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <string>
 
 class SceneTreeTest : public WorldDocumentTest {
 protected:
-    static constexpr int kGroupsTab = 0;
-    static constexpr int kCamerasTab = 2;
-    static constexpr int kLightsTab = 5;
-
     void TearDown() override {
         SetTestSelection(0, Sel().SelectedEntity());
         SetTestSelection(Sel().SelectedEntityType(), 0);
@@ -68,9 +62,6 @@ protected:
         QOR_light_set_save_flag(l, saveFlag);
         return l;
     }
-    static QString Key(const char* prefix, int32_t handle) {
-        return QLatin1String(prefix) + QString::number(handle);
-    }
 
     // The tree as text: each node's text ('' when empty), "*" when it shows a hidden picture,
     // its children in brackets; siblings separated by ", ".
@@ -94,26 +85,6 @@ protected:
         return text;
     }
 
-    // The tab of the tree shown, and the node scrolled into view.
-    void Reveal(KeyedTree& tree, QTreeWidgetItem* node) const {
-        const int tab = &tree == trwGroupView::Instance()    ? kGroupsTab
-                        : &tree == trwCamTrackBK::Instance() ? kCamerasTab
-                                                             : kLightsTab;
-        form->tabWorkspace()->setCurrentIndex(tab);
-        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
-            up->setExpanded(true);
-        tree.scrollToItem(node);
-        QApplication::processEvents();
-    }
-    QPoint At(KeyedTree& tree, const QString& key) const {
-        QTreeWidgetItem* node = tree.Node(key);
-        Reveal(tree, node);
-        return tree.visualItemRect(node).center();
-    }
-    // A click with the mouse on the node's text.
-    void Click(KeyedTree& tree, const QString& key, Qt::MouseButton button = Qt::LeftButton) const {
-        QTest::mouseClick(tree.viewport(), button, Qt::NoModifier, At(tree, key));
-    }
     // A right-button click over the node; returns the name of the menu that popped up ("" for
     // none) after closing it unchosen. With items, also the menu's visible items as it showed
     // them, without access-key marks, separated by ", ".
@@ -142,17 +113,11 @@ protected:
         return shown;
     }
 
-    // F2 on the tree with key's node selected, then the typed label confirmed with Enter.
-    void Rename(KeyedTree& tree, const QString& key, const QString& text) const {
-        QTreeWidgetItem* node = tree.Node(key);
-        Reveal(tree, node);
-        tree.setCurrentItem(node);
-        QTest::keyClick(&tree, Qt::Key_F2);
-        auto* editor = tree.viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(nullptr, editor) << "F2 opened no label editor on " << key.toStdString();
-        editor->setText(text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
+    // The group tree as shown is the one a fresh fill from the world makes.
+    static void ExpectAsFilled(const char* when) {
+        const std::string shown = Dump(Groups());
+        trwGroupView_Populate();
+        EXPECT_EQ(Dump(Groups()), shown) << when;
     }
 
     // The newest undoable entry, null when there is none.

@@ -102,9 +102,7 @@ TEST_F(GroupTree, AGroupWithoutANameHasNoNodeWhereverTheTreeIsMade) {
         k.run();
         EXPECT_EQ(k.tree, Dump(Groups()));
         EXPECT_EQ(k.named, Groups().HasNode(Key("Group", u)));
-        const std::string shown = Dump(Groups());
-        trwGroupView_Populate();
-        EXPECT_EQ(Dump(Groups()), shown) << "as a fill makes it";
+        ExpectAsFilled("as a fill makes it");
     }
     EXPECT_EQ(0, reports);
 }

@@ -9,7 +9,6 @@
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -17,10 +16,6 @@
 #include <functional>
 
 namespace {
-
-QString Key(const char* prefix, int32_t handle) {
-    return QLatin1String(prefix) + QString::number(handle);
-}
 
 // The textures panel's Delete and Update on the real main window; the warning is answered with
 // `answer`.
@@ -43,17 +38,6 @@ protected:
             RequireSceneTreeNodes().AddNode(QStringLiteral("BACKGROUND"), Key("Background", bk),
                                             QString::fromLatin1(name), QStringLiteral("Background"));
         return bk;
-    }
-    // Clicks the node of the key in the tree, on its workspace tab, as a user does.
-    void ClickNode(KeyedTree& tree, int tab, const QString& key) const {
-        form->tabWorkspace()->setCurrentIndex(tab);
-        QTreeWidgetItem* node = tree.Node(key);
-        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
-            up->setExpanded(true);
-        tree.scrollToItem(node);
-        QApplication::processEvents();
-        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
-                          tree.visualItemRect(node).center());
     }
     static bool HasNode(const QString& key) { return RequireSceneTreeNodes().HasNode(key); }
     static bool BackgroundExists(int32_t bk) {
@@ -234,8 +218,8 @@ TEST_F(TextureDeleteUpdate, TheSelectedBackgroundGoingWithItsPictureLeavesNothin
         RequireSceneTreeNodes().AddNode(QStringLiteral("LIGHT"), Key("Light", light), QStringLiteral("lamp"),
                                         QStringLiteral("Light"));
         if (lightFirst)
-            ClickNode(*trwLight::Instance(), 5, Key("Light", light));
-        ClickNode(*trwCamTrackBK::Instance(), 2, Key("Background", bk));
+            Click(*trwLight::Instance(), Key("Light", light));
+        Click(*trwCamTrackBK::Instance(), Key("Background", bk));
         ASSERT_EQ(bk, Sel().SelectedEntity());
         ASSERT_EQ("background", ShownOfSelection().frames);
         form->tabWorkspace()->setCurrentIndex(TexturesPanel::kTab);
@@ -294,9 +278,10 @@ TEST_F(TextureDeleteUpdate, UndoOfAnEntryThatNamesADeletedBitmapPassesOverIt) {
 TEST_F(TextureDeleteUpdate, UndoAndRedoPassOverTheBackgroundsThePictureTookAway) {
     KeyedTree& cams = *trwCamTrackBK::Instance();
     KeyedTree& groups = *trwGroupView::Instance();
-    const auto rename = [&](KeyedTree& tree, int tab, const QString& key, const char* name) {
-        ClickNode(tree, tab, key);
-        tree.CommitLabelEdit(tree.Node(key), QString::fromLatin1(name));
+    // The node clicked first, as a user selects it before F2: its selection is an entry too.
+    const auto rename = [&](KeyedTree& tree, const QString& key, const char* name) {
+        Click(tree, key);
+        Rename(tree, key, QString::fromLatin1(name));
     };
     struct Case {
         const char* name;
@@ -307,13 +292,13 @@ TEST_F(TextureDeleteUpdate, UndoAndRedoPassOverTheBackgroundsThePictureTookAway)
         {"renamed",
          [&](int32_t picture, int32_t) {
              const int32_t bk = Background("day", picture);
-             rename(cams, 2, Key("Background", bk), "dusk");
+             rename(cams, Key("Background", bk), "dusk");
              return bk;
          }},
         {"created",
          [&](int32_t, int32_t) {
              AnswerDialogs({Path(QStringLiteral("art/wall.bmp"))});
-             form->tabWorkspace()->setCurrentIndex(2);
+             form->tabWorkspace()->setCurrentIndex(kCamerasTab);
              cams.setCurrentItem(cams.Node(QStringLiteral("BACKGROUND")));
              form->mnuCamTrkBkMenuNew_Click();
              EXPECT_EQ(EntityBackground, Sel().SelectedEntityType());
@@ -322,14 +307,14 @@ TEST_F(TextureDeleteUpdate, UndoAndRedoPassOverTheBackgroundsThePictureTookAway)
         {"selected, then a group",
          [&](int32_t picture, int32_t group) {
              const int32_t bk = Background("day", picture);
-             ClickNode(cams, 2, Key("Background", bk));
-             ClickNode(groups, 0, Key("Group", group));
+             Click(cams, Key("Background", bk));
+             Click(groups, Key("Group", group));
              return bk;
          }},
         {"deleted and the delete undone",
          [&](int32_t picture, int32_t) {
              const int32_t bk = Background("day", picture);
-             ClickNode(cams, 2, Key("Background", bk));
+             Click(cams, Key("Background", bk));
              mnuCamTrkBkMenuDelete_Click();
              form->mnuUndo_Click();
              return bk;
@@ -342,9 +327,9 @@ TEST_F(TextureDeleteUpdate, UndoAndRedoPassOverTheBackgroundsThePictureTookAway)
         const int32_t group = QOR_group_create("g");
         const int32_t made[] = {group};
         Doc().AddGroups(made, Doc().RootGroup);
-        rename(groups, 0, Key("Group", group), "g1");
+        rename(groups, Key("Group", group), "g1");
         const int32_t bk = c.entries(wall, group);
-        rename(groups, 0, Key("Group", group), "g2");
+        rename(groups, Key("Group", group), "g2");
         ASSERT_EQ("g2", Name(group));
 
         form->tabWorkspace()->setCurrentIndex(TexturesPanel::kTab);

@@ -1,4 +1,3 @@
-#include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
 #include "mainwindow/WorldSave.h"
 #include "panels/PolygonPanel.h"
@@ -20,10 +19,6 @@
 #include <utility>
 
 namespace {
-
-QString Key(const char* prefix, int32_t handle) {
-    return QLatin1String(prefix) + QString::number(handle);
-}
 
 TEST_F(TexturesTest, FillListsPicturesByFileNameLeavingLightMapsAndFramesOut) {
     Fill();
@@ -387,10 +382,7 @@ TEST_F(TexturesTest, NewOnARefusedPictureSaysWhyInTheInterfaceLanguage) {
          "Das Bild ist unvollständig oder beschädigt und kann nicht ganz gelesen werden."},
         {missing, "There is no such file.", "Diese Datei gibt es nicht."},
     };
-    QDir(LanguageComponent::Folder()).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
-    GetAllSupportedLanguages();
+    ASSERT_NO_FATAL_FAILURE(InstallGerman());
     for (const int32_t language : {409, 407}) {
         SetAppLCID(language);
         for (const auto& c : cases) {
@@ -408,8 +400,6 @@ TEST_F(TexturesTest, NewOnARefusedPictureSaysWhyInTheInterfaceLanguage) {
         }
     }
     SetAppLCID(409);
-    QDir(LanguageComponent::Folder()).removeRecursively();
-    GetAllSupportedLanguages();
     EXPECT_EQ("MAP[] ANIMATION[]", Dump());
 }
 
@@ -419,10 +409,7 @@ TEST_F(TexturesTest, TheFoldersFollowALanguageSwitch) {
     const int32_t wall = Bitmap(QStringLiteral("wall"));
     Fill();
     Panel().ClickNode(Key("Map", wall));
-    QDir(LanguageComponent::Folder()).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
-    GetAllSupportedLanguages();
+    ASSERT_NO_FATAL_FAILURE(InstallGerman());
     const std::pair<int32_t, const char*> steps[] = {
         {407, "BILD[wall] ANIMATION[]"}, {409, "MAP[wall] ANIMATION[]"}, {407, "BILD[wall] ANIMATION[]"}};
     for (const auto& [language, shown] : steps) {
@@ -430,9 +417,6 @@ TEST_F(TexturesTest, TheFoldersFollowALanguageSwitch) {
         EXPECT_EQ(shown, Dump()) << language;
         EXPECT_EQ(Key("Map", wall), Panel().SelectedKey()) << language;
     }
-    SetAppLCID(409);
-    QDir(LanguageComponent::Folder()).removeRecursively();
-    GetAllSupportedLanguages();
 }
 
 TEST_F(TexturesTest, NewLoadsAFileOnceNamesOneItCannotLoadAndListsAFrame) {

@@ -3,6 +3,7 @@
 #include "app/SettingsStore.h"
 #include "kestrom/kestrom.h"
 #include "support/HangGuard.h"
+#include "support/LeftSaveFolders.h"
 #include "support/TestEnvironment.h"
 #include "viewer/ViewerTexts.h"
 #include "viewer/ViewerWindow.h"
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -191,16 +191,6 @@ void PrintTo(const LeftFolderCase& c, std::ostream* out) {
 
 class ViewerSaveLeftovers : public ::testing::TestWithParam<LeftFolderCase> {};
 
-QString KilledSaveWithJournal(const QString& folder, bool (*journal)(const QString&)) {
-    const QString stage = QDir(folder).filePath(QStringLiteral("bitmaps/.kestrom-save-Ab12Cd"));
-    QFile kept(stage + QStringLiteral("/old/1"));
-    if (!QDir().mkpath(stage + QStringLiteral("/old")) || !kept.open(QIODevice::WriteOnly) ||
-        kept.write("the old wood") != 12)
-        return QString();
-    kept.close();
-    return journal(stage + QStringLiteral("/journal")) ? stage : QString();
-}
-
 } // namespace
 
 // The viewer opens such a world as it is, never waiting on what the folder holds, and shows what
@@ -228,39 +218,15 @@ TEST_P(ViewerSaveLeftovers, OpenTheWorldAsItIsAndAreShownOverIt) {
 INSTANTIATE_TEST_SUITE_P(
     Folders, ViewerSaveLeftovers,
     ::testing::Values(
-        LeftFolderCase{"EmptyJournal",
-                       [](const QString& f) {
-                           return KilledSaveWithJournal(
-                               f, [](const QString& p) { return QFile(p).open(QIODevice::WriteOnly); });
-                       },
+        LeftFolderCase{"EmptyJournal", [](const QString& f) { return EngineSaveWith(f, EmptyFile, nullptr); },
                        830},
         LeftFolderCase{"JournalIsAFifo",
-                       [](const QString& f) {
-                           return KilledSaveWithJournal(f, [](const QString& p) {
-                               return mkfifo(QFile::encodeName(p).constData(), 0600) == 0;
-                           });
-                       },
-                       830},
+                       [](const QString& f) { return EngineSaveWith(f, MakeFifo, nullptr); }, 830},
         LeftFolderCase{"JournalLeadsToDevZero",
-                       [](const QString& f) {
-                           return KilledSaveWithJournal(f, [](const QString& p) {
-                               return QFile::link(QStringLiteral("/dev/zero"), p);
-                           });
-                       },
-                       830},
+                       [](const QString& f) { return EngineSaveWith(f, LinkToDevZero, nullptr); }, 830},
         // A save's folder whose lock is no plain file is never opened: the notice speaks of it.
         LeftFolderCase{"SaveFolderLockIsAFifo",
-                       [](const QString& f) {
-                           const QString stage = KilledSaveWithJournal(
-                               f, [](const QString& p) { return QFile(p).open(QIODevice::WriteOnly); });
-                           return !stage.isEmpty() &&
-                                          mkfifo(
-                                              QFile::encodeName(stage + QStringLiteral("/.lock")).constData(),
-                                              0600) == 0
-                                      ? stage
-                                      : QString();
-                       },
-                       870},
+                       [](const QString& f) { return EngineSaveWith(f, EmptyFile, MakeFifo); }, 870},
         LeftFolderCase{"SaveFolderIsALink",
                        [](const QString& f) {
                            const QString elsewhere = QDir(f).filePath(QStringLiteral("elsewhere"));
@@ -276,28 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An earlier editor kept the old files its save replaced in its own folder
         // beside the world, with a journal: the editor tells of it, and so does the
         // viewer.
-        LeftFolderCase{"EarlierEditorSave",
-                       [](const QString& f) {
-                           const QString save = QDir(f).filePath(QStringLiteral(".orvane-save-Ab12Cd"));
-                           QFile journal(save + QStringLiteral("/replaced/journal"));
-                           QFile old(save + QStringLiteral("/replaced/wood.bmp"));
-                           return QDir().mkpath(save + QStringLiteral("/replaced")) &&
-                                          journal.open(QIODevice::WriteOnly) &&
-                                          journal.write("wood.bmp\n") == 9 &&
-                                          old.open(QIODevice::WriteOnly) && old.write("old wood") == 8
-                                      ? save
-                                      : QString();
-                       },
-                       831, "replaced/wood.bmp"},
-        LeftFolderCase{"EditorLockIsAFifo",
-                       [](const QString& f) {
-                           const QString save = QDir(f).filePath(QStringLiteral(".orvane-save-Ab12Cd"));
-                           return QDir().mkpath(save) &&
-                                          mkfifo(
-                                              QFile::encodeName(save + QStringLiteral("/.lock")).constData(),
-                                              0600) == 0
-                                      ? save
-                                      : QString();
-                       },
-                       832, ".lock"}),
+        LeftFolderCase{"EarlierEditorSave", EarlierEditorSave, 831, "replaced/wood.bmp"},
+        LeftFolderCase{"EditorLockIsAFifo", [](const QString& f) { return EditorSaveWith(f, MakeFifo); }, 832,
+                       ".lock"}),
     [](const auto& info) { return std::string(info.param.name); });
