@@ -13,6 +13,7 @@
 #include "selection/formSelectionWindow.h"
 #include "tests/modelling/DuplicateThroughDialog.h"
 #include "tests/modelling/ModellingFixture.h"
+#include "tests/panels/SpinnerGesture.h"
 #include "transform/formMirror.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QPushButton>
-#include <QTest>
 #include <QToolButton>
 #include <functional>
 #include <ostream>
@@ -94,12 +94,7 @@ public:
                selected;
     }
 
-    void Extrude() const {
-        DoubleSpinner& spinner = *CurrentWorkspacePanel()->spnExtBvl[0];
-        QTest::mousePress(&spinner, Qt::LeftButton, {}, QPoint(3, 3));
-        spinner.SetValue(5);
-        QTest::mouseRelease(&spinner, Qt::LeftButton, {}, QPoint(3, 3));
-    }
+    void Extrude() const { SpinnerGesture(*CurrentWorkspacePanel()->spnExtBvl[0], {5}); }
     void Attach(int32_t group) const {
         formSelectionWindow::SetSelectionType(-1, 0, 0, -1, 2, 0);
         formSelectionWindow window;

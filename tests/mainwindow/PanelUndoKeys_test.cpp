@@ -6,6 +6,7 @@
 #include "panels/NewObjectPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/SelectionState.h"
+#include "tests/panels/SpinnerGesture.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <QAction>
@@ -45,10 +46,7 @@ TEST_F(PanelUndoKeysTest, BothKeysInAFieldAreTheEditMenusOnceItsTypingIsTaken) {
         faces.push_back(p);
     const int32_t face[] = {faces.front()};
     Sel().SetSelectedPolygons(face);
-    DoubleSpinner& extrude = *Panel().spnExtBvl[0];
-    QTest::mousePress(&extrude, Qt::LeftButton, {}, QPoint(3, 3));
-    extrude.SetValue(2);
-    QTest::mouseRelease(&extrude, Qt::LeftButton, {}, QPoint(3, 3));
+    SpinnerGesture(*Panel().spnExtBvl[0], {2});
     ASSERT_EQ(ActionCode::Extrude, Newest()->ActionType);
     // Shortcuts act only in the active window.
     form->activateWindow();

@@ -17,7 +17,7 @@
 #include "selection/PointSelection.h"
 #include "support/GroupLayout.h"
 #include "support/SelectionSetup.h"
-#include "tests/viewport/ViewportWorldFixture.h"
+#include "tests/modelling/ModellingFixture.h"
 #include "undo/ActionCutPol.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -31,7 +31,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QToolBar>
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <array>
@@ -51,12 +50,10 @@ struct Corner {
     Vector3D normal{};
 };
 
-class CutPolTest : public ViewportWorldFixture {
+class CutPolTest : public ModellingFixture {
 protected:
     void SetUp() override {
-        ViewportWorldFixture::SetUp();
-        SetTestSelection(1, Sel().SelectedEntity());
-        SetTestSelection(Sel().SelectedEntityType(), world->cube);
+        ModellingFixture::SetUp();
         SceneTreeNodes& nodes = RequireSceneTreeNodes();
         if (!nodes.HasNode(GroupKey()))
             nodes.AddNode(QString(), GroupKey(), QStringLiteral("cube"), QStringLiteral("Group"));
@@ -71,38 +68,15 @@ protected:
         });
     }
     void TearDown() override {
-        EngineProjection::Replace({}, {});
         SetMsgBoxResponder(nullptr);
         if (UndoRedoStack())
             UndoRedoStack()->SetSaveMarker();
-        ViewportWorldFixture::TearDown();
+        ModellingFixture::TearDown();
     }
 
     WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
-    QAction* CutButton() const {
-        return form->findChild<QToolBar*>(QStringLiteral("tlbrCut"))->actions().first();
-    }
     QString GroupKey() const { return TreeNodeKey(EntityGroup, world->cube); }
     static QString PolKey(int32_t p) { return TreeNodeKey(EntityPolygon, p); }
-
-    // Looks straight down the z axis: x to the right, y up, 20 pixels a unit, the origin at
-    // pixel (100, 100); every point is on the view.
-    static void UseFlatProjection() {
-        const auto pixel = [](const Vector3D& p, ScreenPoint& s) {
-            s = {static_cast<int32_t>(std::lround(100 + 20 * p[0])),
-                 static_cast<int32_t>(std::lround(100 - 20 * p[1]))};
-        };
-        EngineProjection::Replace(
-            [pixel](const Vector3D& a, const Vector3D& b, ScreenPoint& s1, ScreenPoint& s2) {
-                pixel(a, s1);
-                pixel(b, s2);
-                return 0;
-            },
-            [pixel](const Vector3D& p, ScreenPoint& s) {
-                pixel(p, s);
-                return 0;
-            });
-    }
 
     // A polygon of the cube's group with those corners, coloured.
     int32_t MakePolygon(const std::vector<Corner>& corners) const {
@@ -149,13 +123,6 @@ protected:
              p = QOR_group_get_next_polygon(world->cube, p))
             pols.insert(p);
         return pols;
-    }
-    // The cut line dragged from a to b in the Top view, through a move halfway.
-    void Cut(QPoint a, QPoint b) {
-        Press(0, a);
-        MoveTo(0, (a + b) / 2);
-        MoveTo(0, b);
-        Release(0, b);
     }
     // The Top view shows the viewport cursor of key.
     bool Shows(const QString& key) const {
@@ -666,10 +633,8 @@ TEST_F(CutPolTest, AFailurePartWayLeavesThePolygonsAndTheSelectionAsTheyWere) {
         [this, n = before.size()](const Vector3D& p, const Vector3D& q, ScreenPoint& s1, ScreenPoint& s2) {
             if (GroupPolygons().size() > n)
                 throw AppError(errInternal, QStringLiteral("projection failed"));
-            s1 = {static_cast<int32_t>(std::lround(100 + 20 * p[0])),
-                  static_cast<int32_t>(std::lround(100 - 20 * p[1]))};
-            s2 = {static_cast<int32_t>(std::lround(100 + 20 * q[0])),
-                  static_cast<int32_t>(std::lround(100 - 20 * q[1]))};
+            s1 = FlatPixel(p);
+            s2 = FlatPixel(q);
             return 0;
         },
         {});

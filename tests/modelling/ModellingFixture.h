@@ -1,8 +1,10 @@
 #pragma once
 
 // The real main window over the cube world, with the cube as the edited group and helpers to
-// add quads to it and to select polygons, as polygon editing leaves the selection state.
+// add quads to it and to select polygons, as polygon editing leaves the selection state, and to
+// cut them with the Cut button under a flat look down the z axis.
 #include "scene/Document.h"
+#include "scene/EngineProjection.h"
 #include "scene/EntityHelpers.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -10,7 +12,10 @@
 #include "support/SelectionSetup.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 
+#include <QAction>
+#include <QToolBar>
 #include <array>
+#include <cmath>
 #include <vector>
 
 class ModellingFixture : public ViewportWorldFixture {
@@ -21,6 +26,7 @@ protected:
         SetTestSelection(Sel().SelectedEntityType(), world->cube);
     }
     void TearDown() override {
+        EngineProjection::Replace({}, {});
         Sel().SetSelectedPolygons({});
         ReleaseWeldedPts();
         ViewportWorldFixture::TearDown();
@@ -57,6 +63,35 @@ protected:
         return n;
     }
     int32_t PolygonCount() const { return QOR_group_get_number_of_polygons(world->cube); }
+
+    // Looks straight down the z axis: x to the right, y up, 20 pixels a unit, the origin at
+    // pixel (100, 100); every point is on the view.
+    static ScreenPoint FlatPixel(const Vector3D& p) {
+        return {static_cast<int32_t>(std::lround(100 + 20 * p[0])),
+                static_cast<int32_t>(std::lround(100 - 20 * p[1]))};
+    }
+    static void UseFlatProjection() {
+        EngineProjection::Replace(
+            [](const Vector3D& a, const Vector3D& b, ScreenPoint& s1, ScreenPoint& s2) {
+                s1 = FlatPixel(a);
+                s2 = FlatPixel(b);
+                return 0;
+            },
+            [](const Vector3D& p, ScreenPoint& s) {
+                s = FlatPixel(p);
+                return 0;
+            });
+    }
+    QAction* CutButton() const {
+        return form->findChild<QToolBar*>(QStringLiteral("tlbrCut"))->actions().first();
+    }
+    // The cut line dragged from a to b in the Top view, through a move halfway.
+    void Cut(QPoint a, QPoint b) {
+        Press(0, a);
+        MoveTo(0, (a + b) / 2);
+        MoveTo(0, b);
+        Release(0, b);
+    }
 };
 
 // The engine keeps point normals in single precision.

@@ -9,14 +9,15 @@
 #include "panels/DoubleSpinner.h"
 #include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
-#include "scene/BoundingBox.h"
 #include "scene/Document.h"
-#include "scene/EngineProjection.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/PointSelection.h"
 #include "selection/SubObjectDelete.h"
 #include "selection/WeldSelectedPoints.h"
+#include "support/SelectionSetup.h"
+#include "support/WeldedTable.h"
 #include "tests/modelling/ModellingFixture.h"
+#include "tests/panels/SpinnerGesture.h"
 #include "transform/SelectionEdits.h"
 #include "undo/ActionMoveGrpPoints.h"
 #include "undo/ActionMoveGrpPols.h"
@@ -24,10 +25,7 @@
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
-#include <QTest>
-#include <QToolBar>
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -55,7 +53,6 @@ protected:
         SelectPolygons({a});
     }
     void TearDown() override {
-        EngineProjection::Replace({}, {});
         SetMsgBoxResponder(nullptr);
         if (UndoRedoStack())
             UndoRedoStack()->SetSaveMarker();
@@ -80,11 +77,7 @@ protected:
         entry->Record<ActionMoveGrpPols>()->SetMovedWeldedPtsToCurrWeldedPts();
         entry->Record<ActionMoveGrpPols>()->SetFrmLoc(Sel().SelPolsAvgCenter());
         PushUndoEntry(entry);
-        WorkspaceEditMode polygons;
-        polygons.WorkspaceTab = 1;
-        polygons.cmbObj = gStr[4];
-        polygons.cmbObjEditGeom = gStr[10];
-        MoveSelectionBy(offset, polygons);
+        MoveSelectionBy(offset, GeometryEditMode(gStr[10]));
         entry->Record<ActionMoveGrpPols>()->SetToLoc(Sel().SelPolsAvgCenter());
     }
     // The same for the selected points, which part from their welded neighbours once the move
@@ -94,11 +87,7 @@ protected:
         entry->Record<ActionMoveGrpPoints>()->SetMovedPtsToCurrSelPts();
         entry->Record<ActionMoveGrpPoints>()->SetFrmLoc(Sel().SelPtsAvgCenter());
         PushUndoEntry(entry);
-        WorkspaceEditMode points;
-        points.WorkspaceTab = 1;
-        points.cmbObj = gStr[4];
-        points.cmbObjEditGeom = gStr[6];
-        MoveSelectionBy(offset, points);
+        MoveSelectionBy(offset, GeometryEditMode(gStr[6]));
         Sel().WorldMoved(Selection::Moved::GroupParts);
         entry->Record<ActionMoveGrpPoints>()->SetToLoc(Sel().SelPtsAvgCenter());
     }
@@ -124,12 +113,9 @@ protected:
     Labels Carried() const {
         const std::map<int32_t, std::string> labels = PointLabels();
         Labels out;
-        for (int32_t i = 1; i <= Sel().NumOfSelPolsRelatedPts(); ++i) {
-            const WeldedPoints& entry = WeldedPts(Sel().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]);
-            for (int32_t j = 1; j <= entry.NumOfPts(); ++j) {
-                const auto found = labels.find(entry.Point(j));
-                out.push_back(found == labels.end() ? "gone" : found->second);
-            }
+        for (const int32_t pt : WeldedPointsOfSelectedPolygons(Sel())) {
+            const auto found = labels.find(pt);
+            out.push_back(found == labels.end() ? "gone" : found->second);
         }
         return Sorted(out);
     }
@@ -165,39 +151,17 @@ protected:
         Sel().SetSelectedPoints(points);
         cmdWeld_Click(QStringLiteral("20"));
     }
-    void Extrude(double by = 0.5) const {
-        DoubleSpinner& spinner = *Panel().spnExtBvl[0];
-        QTest::mousePress(&spinner, Qt::LeftButton, {}, QPoint(3, 3));
-        spinner.SetValue(by);
-        QTest::mouseRelease(&spinner, Qt::LeftButton, {}, QPoint(3, 3));
-    }
+    void Extrude(double by = 0.5) const { SpinnerGesture(*Panel().spnExtBvl[0], {by}); }
     // A cut of the selected polygons across the middle of A where it stands, seen down the z
-    // axis at 20 pixels a unit.
+    // axis.
     void CutA() {
-        const auto pixel = [](const Vector3D& p, ScreenPoint& s) {
-            s = {static_cast<int32_t>(std::lround(100 + 20 * p[0])),
-                 static_cast<int32_t>(std::lround(100 - 20 * p[1]))};
-        };
-        EngineProjection::Replace(
-            [pixel](const Vector3D& p, const Vector3D& q, ScreenPoint& s1, ScreenPoint& s2) {
-                pixel(p, s1);
-                pixel(q, s2);
-                return 0;
-            },
-            [pixel](const Vector3D& p, ScreenPoint& s) {
-                pixel(p, s);
-                return 0;
-            });
-        QAction* cut = form->findChild<QToolBar*>(QStringLiteral("tlbrCut"))->actions().first();
-        cut->trigger();
+        UseFlatProjection();
+        CutButton()->trigger();
         Vector3D centre{};
         QOR_polygon_get_center(a, centre.data());
-        const int x = static_cast<int>(std::lround(100 + 20 * centre[0]));
-        Press(0, {x, 120});
-        MoveTo(0, {x, 90});
-        MoveTo(0, {x, 60});
-        Release(0, {x, 60});
-        cut->trigger();
+        const int x = FlatPixel(centre)[0];
+        Cut({x, 120}, {x, 60});
+        CutButton()->trigger();
     }
     static void Flip() { cmdFlipPol_Click(); }
     static void Smooth() { cmdSmoothLight_Click(); }
@@ -482,14 +446,7 @@ TEST_F(PolygonEditWeldsTest, AReplacedGroupsTableIsBuiltAndUndoAndRedoGiveBackEa
 TEST_F(PolygonEditWeldsTest, TheSelectedGroupsBoxFollowsItsPointsThroughEveryEdit) {
     const auto expectBoxOfGroup = [&](const char* when) {
         SCOPED_TRACE(when);
-        BoundingBox measured;
-        measured.Initialize(world->cube);
-        const BoundingBox* shown = Sel().SelBoundingBox();
-        ASSERT_NE(nullptr, shown);
-        const auto corners = shown->WorldCorners();
-        const auto expected = measured.WorldCorners();
-        for (size_t k = 0; k < corners.size(); ++k)
-            ExpectNear(expected[k], corners[k]);
+        ExpectBoxAroundGroup(Sel().SelBoundingBox(), world->cube, 1e-9);
     };
     struct Edit {
         const char* name;

@@ -14,6 +14,7 @@
 #include "selection/WeldSelectedPoints.h"
 #include "support/GroupLayout.h"
 #include "tests/modelling/ModellingFixture.h"
+#include "tests/panels/SpinnerGesture.h"
 #include "undo/ActionBevel.h"
 #include "undo/ActionDetachPols.h"
 #include "undo/ActionExtrude.h"
@@ -39,16 +40,9 @@ protected:
     }
     WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
     DoubleSpinner& Spinner(int i) const { return *Panel().spnExtBvl[i]; }
-    // A press and a release on the spinner away from its arrows: a gesture without a step.
-    void Press(int i) const { QTest::mousePress(&Spinner(i), Qt::LeftButton, {}, QPoint(3, 3)); }
-    void Release(int i) const { QTest::mouseRelease(&Spinner(i), Qt::LeftButton, {}, QPoint(3, 3)); }
-    // One gesture through the given values.
-    void Drag(int i, std::initializer_list<double> values) const {
-        Press(i);
-        for (const double v : values)
-            Spinner(i).SetValue(v);
-        Release(i);
-    }
+    void Press(int i) const { PressSpinner(Spinner(i)); }
+    void Release(int i) const { ReleaseSpinner(Spinner(i)); }
+    void Drag(int i, std::initializer_list<double> values) const { SpinnerGesture(Spinner(i), values); }
     std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack()->Retrive(); }
     int32_t quad = 0;
     void SelectSquare() {

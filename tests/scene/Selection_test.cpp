@@ -6,13 +6,15 @@
 // and tell the polygon selection once or not at all.
 #include "engine/Qor.h"
 #include "math/AppError.h"
-#include "scene/BoundingBox.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/WeldedPoints.h"
+#include "support/SelectionSetup.h"
+#include "support/UnitSquare.h"
+#include "support/WeldedTable.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -31,9 +33,9 @@ protected:
         before_ = SetCurrentDocument(&doc);
         group = QOR_group_create("quads");
         other = QOR_group_create("other");
-        left = Square(group, 0);
-        right = Square(group, 1);
-        away = Square(other, 5);
+        left = UnitSquare(group, 0);
+        right = UnitSquare(group, 1);
+        away = UnitSquare(other, 5);
         const double points[9] = {0, 0, 0, 2, 0, 0, 2, 4, 0};
         track = QOR_track_create("path", 0, points, 3);
         SelectEntity(EntityGroup, group);
@@ -51,16 +53,6 @@ protected:
         QOR_engine_close();
     }
 
-    static int32_t Square(int32_t g, double x) {
-        const int32_t p = QOR_polygon_create();
-        const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (const auto& c : corners) {
-            double point[6] = {x + c[0], c[1], 0, 0, 0, 0};
-            QOR_polygon_add_point(p, point);
-        }
-        QOR_polygon_set_group(p, g);
-        return p;
-    }
     // The entity selection as a starting state: nothing told, the previous selection kept.
     static void SelectEntity(Document& d, int32_t kind, int32_t handle) {
         d.Sel().SelectQuietlyKeepingPrevious(kind, handle);
@@ -236,10 +228,10 @@ TEST_F(SelectionTest, WhatMovedUnderTheSelectionIsFollowedAndTheBoxStandsAroundT
         // The squares as made, their table built.
         for (const int32_t square : {left, right}) {
             const double x = square == left ? 0 : 1;
-            const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
             const std::vector<int32_t> points = PointsOf(square);
             for (size_t i = 0; i < 4; ++i)
-                QOR_point_set_xyz(points[i], Vector3D{x + corners[i][0], corners[i][1], 0}.data());
+                QOR_point_set_xyz(points[i],
+                                  Vector3D{x + kUnitSquareCorners[i][0], kUnitSquareCorners[i][1], 0}.data());
         }
         SelectEntity(EntityGroup, group);
         BuildGroupWeldedPoints(group);
@@ -251,17 +243,8 @@ TEST_F(SelectionTest, WhatMovedUnderTheSelectionIsFollowedAndTheBoxStandsAroundT
         doc.Sel().WorldMoved(c.moved);
         ExpectAgreement();
         EXPECT_EQ(c.related, doc.Sel().NumOfSelPolsRelatedPts());
-        int32_t carried = 0;
-        for (int32_t i = 1; i <= doc.Sel().NumOfSelPolsRelatedPts(); ++i)
-            carried += WeldedPts(doc.Sel().SelPolsRelatedPtsArray()[static_cast<size_t>(i)]).NumOfPts();
-        EXPECT_EQ(c.carried, carried);
-        BoundingBox measured;
-        measured.Initialize(group);
-        const auto expected = measured.WorldCorners();
-        const auto shown = doc.Sel().SelBoundingBox()->WorldCorners();
-        for (size_t k = 0; k < expected.size(); ++k)
-            for (size_t i = 0; i < 3; ++i)
-                EXPECT_NEAR(expected[k][i], shown[k][i], 1e-12) << "corner " << k;
+        EXPECT_EQ(static_cast<size_t>(c.carried), WeldedPointsOfSelectedPolygons(doc.Sel()).size());
+        ExpectBoxAroundGroup(doc.Sel().SelBoundingBox(), group, 1e-12);
     }
 }
 

@@ -506,9 +506,8 @@ TEST_F(WeldedPointsTableTest, PartingSplitsWhatLeftItsPlaceAndJoinsNothing) {
         CubeWorld world;
         BuildGroupWeldedPoints(world.cube);
         const int32_t e = FindWeldedPointsEntry(QOR_polygon_get_first_point(world.faces[0]));
-        std::vector<int32_t> corner;
-        for (int32_t i = 1; i <= WeldedPts(e).NumOfPts(); ++i)
-            corner.push_back(WeldedPts(e).Point(i));
+        ASSERT_GT(e, 0);
+        const std::vector<int32_t> corner = WeldedTableEntries()[static_cast<size_t>(e - 1)];
         ASSERT_EQ(3u, corner.size());
         const int32_t entries = NumOfWeldedPts();
         c.change(corner, world);

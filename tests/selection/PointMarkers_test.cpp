@@ -35,9 +35,7 @@ protected:
         QOR_camera_set_location(eye, 0, 0, 10);
         QOR_engine_set_window_size(77, 200, 200);
         QOR_camera_set_current(eye, 77);
-        mode.WorkspaceTab = 1;
-        mode.cmbObj = gStr[4];
-        mode.cmbObjEditGeom = gStr[6];
+        mode = GeometryEditMode(gStr[6]);
         SetWorkspaceEditModeSource([this] { return mode; });
     }
     void TearDown() override {

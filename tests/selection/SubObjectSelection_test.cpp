@@ -66,10 +66,7 @@ protected:
         QOR_camera_set_current(eye, 77);
     }
     void UseMode(const QString& sub, bool ignoreBackFaced = false) {
-        mode = {};
-        mode.WorkspaceTab = 1;
-        mode.cmbObj = gStr[4];
-        mode.cmbObjEditGeom = sub;
+        mode = GeometryEditMode(sub);
         mode.IgnoreBackFacedForPtSel = ignoreBackFaced;
         mode.IgnoreBackFacedForPolSel = ignoreBackFaced;
         SetWorkspaceEditModeSource([this] { return mode; });

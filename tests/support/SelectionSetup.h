@@ -1,11 +1,15 @@
 #pragma once
 
+#include "app/LocaleResources.h"
+#include "scene/BoundingBox.h"
 #include "scene/Document.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionState.h"
+#include "scene/WorkspaceEditMode.h"
 
 #include <cstdint>
 #include <functional>
+#include <gtest/gtest.h>
 
 // A test's starting selection, set through the document as a command would find it: quietly
 // (nothing follows), the previous selection staying unless named. The dispatcher, run after,
@@ -41,4 +45,27 @@ inline void EditTestPrevSelObjects(const std::function<void(MultipleSelection&)>
 // PrevSelObjects becomes a copy of SelObjects.
 inline void CopyTestSelObjectsToPrev() {
     EditTestPrevSelObjects([](MultipleSelection& set) { CopyMultipleSelection(set, Sel().SelObjects()); });
+}
+
+// The selection's box as shown stands where the group's box, measured afresh, stands: corner by
+// corner, each axis within tol.
+inline void ExpectBoxAroundGroup(const BoundingBox* shown, int32_t group, double tol) {
+    ASSERT_NE(nullptr, shown);
+    BoundingBox measured;
+    measured.Initialize(group);
+    const auto expected = measured.WorldCorners();
+    const auto corners = shown->WorldCorners();
+    for (size_t k = 0; k < expected.size(); ++k)
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(expected[k][i], corners[k][i], tol) << "corner " << k << " axis " << i;
+}
+
+// The Edit Group tab in "Edit Geometry" with the sub-mode sub (gStr[6] points, gStr[10]
+// polygons), as the workspace panel reports it.
+inline WorkspaceEditMode GeometryEditMode(const QString& sub) {
+    WorkspaceEditMode mode;
+    mode.WorkspaceTab = 1;
+    mode.cmbObj = gStr[4];
+    mode.cmbObjEditGeom = sub;
+    return mode;
 }

@@ -5,6 +5,7 @@
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 #include "support/SelectionSetup.h"
+#include "support/UnitSquare.h"
 #include "support/WeldedTable.h"
 #include "tests/undo/UndoFixture.h"
 #include "undo/ActionApplyTextureToGrp.h"
@@ -69,13 +70,25 @@ TEST(ActionUndoRedoTest, CodesHoldTheirRecordClasses) {
         {13, [](const ActionUndoRedo& e) { return e.Record<ActionDeleteGrpPols>() != nullptr; }},
         {20, [](const ActionUndoRedo& e) { return e.Record<ActionCreate>() != nullptr; }},
         {21, [](const ActionUndoRedo& e) { return e.Record<ActionSelectPts>() != nullptr; }},
-        {23, [](const ActionUndoRedo& e) { return e.Record<ActionApplyTextureToGrp>() != nullptr && e.Record<ActionApplyTextureToGrp>()->Replays(); }},
+        {23,
+         [](const ActionUndoRedo& e) {
+             return e.Record<ActionApplyTextureToGrp>() != nullptr &&
+                    e.Record<ActionApplyTextureToGrp>()->Replays();
+         }},
         {26, [](const ActionUndoRedo& e) { return e.Record<ActionSelectCoords>() != nullptr; }},
         {27, [](const ActionUndoRedo& e) { return e.Record<ActionRenameEntity>() != nullptr; }},
         {38, [](const ActionUndoRedo& e) { return e.Record<ActionSelectTrkPts>() != nullptr; }},
         {46, [](const ActionUndoRedo& e) { return e.Record<ActionPlugin>() != nullptr; }},
-        {2, [](const ActionUndoRedo& e) { return e.Record<ActionMove>() != nullptr && e.Record<ActionMove>()->ActionType() == ActionCode::Move; }},
-        {4, [](const ActionUndoRedo& e) { return e.Record<ActionScale>() != nullptr && e.Record<ActionScale>()->ActionType() == ActionCode::ScaleObj; }},
+        {2,
+         [](const ActionUndoRedo& e) {
+             return e.Record<ActionMove>() != nullptr &&
+                    e.Record<ActionMove>()->ActionType() == ActionCode::Move;
+         }},
+        {4,
+         [](const ActionUndoRedo& e) {
+             return e.Record<ActionScale>() != nullptr &&
+                    e.Record<ActionScale>()->ActionType() == ActionCode::ScaleObj;
+         }},
         {44, [](const ActionUndoRedo& e) { return e.Record<ActionWeldSelPts>() != nullptr; }},
     };
     for (const Case& c : cases) {
@@ -122,28 +135,32 @@ TEST(ActionUndoRedoTest, ARecordWithoutItsMainWindowRaises) {
     EXPECT_THROW(entry->Undo(), AppError);
 }
 
+// A stack of entries over the engine's world, with the welded-points table, the selection and
+// the edit mode put back after each test, whether it passed or not.
+class ActionUndoRedoWeldsTest : public ::testing::Test {
+protected:
+    void SetUp() override { UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>(); }
+    void TearDown() override {
+        SetWorkspaceEditModeSource(nullptr);
+        SetTestSelection(EntityNone, 0);
+        UndoRedoStack().reset();
+        ReleaseWeldedPts();
+        QOR_engine_close();
+    }
+
+    RecordingHost host;
+};
+
 // The welded points of the edited group as they are part of the world an entry gives back: its
 // Undo gives back the table the entry found (which a rebuild from where the points lie would
 // not: a move laid two corners on each other without welding them), its Redo the table its Undo
 // found, with what was done to it after the command.
-TEST(ActionUndoRedoTest, UndoAndRedoGiveBackTheWeldedPointsTableOfEachSide) {
-    RecordingHost host;
-    UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
+TEST_F(ActionUndoRedoWeldsTest, UndoAndRedoGiveBackTheWeldedPointsTableOfEachSide) {
     const int32_t group = QOR_group_create("welded");
     const int32_t other = QOR_group_create("other");
-    const auto square = [](int32_t g, double x) {
-        const int32_t p = QOR_polygon_create();
-        const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (const auto& c : corners) {
-            const double point[6] = {x + c[0], c[1], 0, 0, 0, 0};
-            QOR_polygon_add_point(p, point);
-        }
-        QOR_polygon_set_group(p, g);
-        return p;
-    };
     const auto entries = WeldedTableEntries;
-    const int32_t left = square(group, 0);
-    const int32_t right = square(group, 3);
+    const int32_t left = UnitSquare(group, 0);
+    const int32_t right = UnitSquare(group, 3);
     SetTestSelection(EntityGroup, group);
     BuildGroupWeldedPoints(group);
     // The right square's second corner laid onto the left's third, not welded to it.
@@ -171,24 +188,12 @@ TEST(ActionUndoRedoTest, UndoAndRedoGiveBackTheWeldedPointsTableOfEachSide) {
     SetTestSelection(EntityGroup, other);
     entry->Undo();
     EXPECT_EQ(found, entries());
-    SetTestSelection(EntityNone, 0);
-    UndoRedoStack().reset();
-    ReleaseWeldedPts();
-    QOR_engine_close();
 }
 
 // In polygon editing the table is the selected group's: an Undo back to a group of which neither
 // side of the entry kept a table builds it, as entering polygon editing does.
-TEST(ActionUndoRedoTest, InPolygonEditingAnUndoBuildsTheTableOfAGroupNoSideKept) {
-    RecordingHost host;
-    UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
-    SetWorkspaceEditModeSource([] {
-        WorkspaceEditMode mode;
-        mode.WorkspaceTab = 1;
-        mode.cmbObj = gStr[4];
-        mode.cmbObjEditGeom = gStr[10];
-        return mode;
-    });
+TEST_F(ActionUndoRedoWeldsTest, InPolygonEditingAnUndoBuildsTheTableOfAGroupNoSideKept) {
+    SetWorkspaceEditModeSource([] { return GeometryEditMode(gStr[10]); });
     const int32_t group = QOR_group_create("edited");
     const int32_t other = QOR_group_create("other");
     for (const int32_t g : {group, other}) {
@@ -208,11 +213,6 @@ TEST(ActionUndoRedoTest, InPolygonEditingAnUndoBuildsTheTableOfAGroupNoSideKept)
     entry->Undo();
     EXPECT_EQ(group, WeldedPtsGroup());
     EXPECT_EQ(3, NumOfWeldedPts());
-    SetWorkspaceEditModeSource(nullptr);
-    SetTestSelection(EntityNone, 0);
-    UndoRedoStack().reset();
-    ReleaseWeldedPts();
-    QOR_engine_close();
 }
 
 } // namespace
