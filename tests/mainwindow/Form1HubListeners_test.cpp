@@ -49,8 +49,6 @@ protected:
     void TearDown() override {
         SetInputBoxResponder(nullptr);
         Sel().SetSelectedPoints({});
-        if (UndoRedoStack())
-            UndoRedoStack()->SetSaveMarker();
         ModellingFixture::TearDown();
     }
 

@@ -69,12 +69,9 @@ protected:
     }
     void TearDown() override {
         SetMsgBoxResponder(nullptr);
-        if (UndoRedoStack())
-            UndoRedoStack()->SetSaveMarker();
         ModellingFixture::TearDown();
     }
 
-    WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
     QString GroupKey() const { return TreeNodeKey(EntityGroup, world->cube); }
     static QString PolKey(int32_t p) { return TreeNodeKey(EntityPolygon, p); }
 

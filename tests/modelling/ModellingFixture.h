@@ -3,6 +3,7 @@
 // The real main window over the cube world, with the cube as the edited group and helpers to
 // add quads to it and to select polygons, as polygon editing leaves the selection state, and to
 // cut them with the Cut button under a flat look down the z axis.
+#include "panels/WorkspacePanel.h"
 #include "scene/Document.h"
 #include "scene/EngineProjection.h"
 #include "scene/EntityHelpers.h"
@@ -11,6 +12,7 @@
 #include "scene/WeldedPoints.h"
 #include "support/SelectionSetup.h"
 #include "tests/viewport/ViewportWorldFixture.h"
+#include "undo/ActionUndoRedo_Stack.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -26,11 +28,15 @@ protected:
         SetTestSelection(Sel().SelectedEntityType(), world->cube);
     }
     void TearDown() override {
+        // The test's edits are not kept: the window closes without asking to save them.
+        if (UndoRedoStack())
+            UndoRedoStack()->SetSaveMarker();
         EngineProjection::Replace({}, {});
         Sel().SetSelectedPolygons({});
         ReleaseWeldedPts();
         ViewportWorldFixture::TearDown();
     }
+    WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
     // A polygon of the cube's group through the given corners, in their order.
     int32_t AddPolygon(const std::vector<Vector3D>& corners) const {
         const int32_t p = QOR_polygon_create();

@@ -54,11 +54,8 @@ protected:
     }
     void TearDown() override {
         SetMsgBoxResponder(nullptr);
-        if (UndoRedoStack())
-            UndoRedoStack()->SetSaveMarker();
         ModellingFixture::TearDown();
     }
-    WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
     void PolygonMode() const { Panel().ChooseEntry(*Panel().cmbObjEditGeom, gStr[10]); }
     void PointMode() const { Panel().ChooseEntry(*Panel().cmbObjEditGeom, gStr[6]); }
 

@@ -34,11 +34,8 @@ protected:
     void TearDown() override {
         SetInputBoxResponder(nullptr);
         AsyncKeyState::Instance().Clear();
-        if (UndoRedoStack())
-            UndoRedoStack()->SetSaveMarker();
         ModellingFixture::TearDown();
     }
-    WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
     DoubleSpinner& Spinner(int i) const { return *Panel().spnExtBvl[i]; }
     void Press(int i) const { PressSpinner(Spinner(i)); }
     void Release(int i) const { ReleaseSpinner(Spinner(i)); }
