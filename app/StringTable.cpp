@@ -685,6 +685,8 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {914, "Orvane Viewer - "},
     {915, "No world file was given."},
     {916, "The world could not be opened:\n"},
+    {930, "Checking %1 plug-ins at once:"},
+    {931, "and %1 more"},
 });
 
 constexpr bool IdsAscend() {

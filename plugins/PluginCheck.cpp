@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -33,10 +34,10 @@ constexpr int kLookMs = 20;
 // The descriptor through which a check program learns that it is to stop after the file at hand.
 constexpr int kHoldDescriptor = 3;
 constexpr const char* kHoldOption = "--hold";
-constexpr int kMostAtOnce = 4;
-constexpr size_t kFilesARun = 24;
 // More than a report needs: the rest is not kept.
 constexpr qsizetype kMostReportBytes = 1 << 16;
+// How long a stopped program may take to end what it started before its group is ended without it.
+constexpr int kStopWaitMs = 10000;
 
 int gLimitSeconds = 0;
 QString gProgram;
@@ -54,25 +55,8 @@ QString SystemText(int error) {
     return QString::fromLocal8Bit(::strerror(error));
 }
 
-// One run of the check program over a part of the files, in order; a run that ends before the last
-// of them is followed by another over the rest.
-struct Run {
-    std::vector<size_t> files;
-    // The files announced so far; the last of them is the one at hand. Those before startedAt were
-    // announced by an earlier program of the run.
-    size_t announced = 0;
-    size_t startedAt = 0;
-    QString step;
-    PluginRefusal refusal;
-    bool reported = false;
-    // The check's time left when the file at hand could begin (its program's start, or the end of
-    // the file before it): what it had when the time is over.
-    qint64 timeLeftMs = 0;
-    // Since the file at hand was announced.
-    QElapsedTimer atHand;
-    // The program went on to a file that another run took over, after its last file's verdict.
-    bool overran = false;
-
+// A run's program and what it has reported of the file at hand so far.
+struct Process {
     pid_t pid = -1;
     // Readable when the process has ended; -1 where the system has no such descriptor.
     int ended = -1;
@@ -80,7 +64,9 @@ struct Run {
     // While this end is open, the program goes on from one file to the next.
     int hold = -1;
     QByteArray pending;
-    int status = 0;
+    PluginCheckVerdict verdict;
+    // The refusal reported is of a kind this editor knows.
+    bool known = true;
     bool running = false;
 };
 
@@ -90,9 +76,9 @@ void Close(int& fd) {
     fd = -1;
 }
 
-// Starts the check program over the run's files not yet announced; false when it could not start,
-// with the reason.
-bool Start(Run& run, const std::vector<QByteArray>& files, const QByteArray& program, QString& reason) {
+// Starts the check program over files; false when it could not start, with the system's reason.
+bool Start(Process& process, const std::vector<QByteArray>& files, const QByteArray& program,
+           QString& reason) {
     int fds[2];
     int hold[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -113,8 +99,8 @@ bool Start(Run& run, const std::vector<QByteArray>& files, const QByteArray& pro
     ::posix_spawn_file_actions_adddup2(&actions, hold[0], kHoldDescriptor);
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
-    // A group of its own, so that what a library starts ends with the check; signals as a new
-    // program has them. The editor's environment: the program chooses its platform itself.
+    // A group of its own, so that what a library starts there can be ended with it; signals as a
+    // new program has them. The editor's environment: the program chooses its platform itself.
     sigset_t none;
     sigset_t all;
     ::sigemptyset(&none);
@@ -127,11 +113,11 @@ bool Start(Run& run, const std::vector<QByteArray>& files, const QByteArray& pro
     const QByteArray holdOption = QByteArray(kHoldOption) + '=' + QByteArray::number(kHoldDescriptor);
     std::vector<char*> arguments{const_cast<char*>(program.constData()),
                                  const_cast<char*>(holdOption.constData())};
-    for (size_t i = run.announced; i < run.files.size(); ++i)
-        arguments.push_back(const_cast<char*>(files[run.files[i]].constData()));
+    for (const QByteArray& file : files)
+        arguments.push_back(const_cast<char*>(file.constData()));
     arguments.push_back(nullptr);
     const int started =
-        ::posix_spawn(&run.pid, program.constData(), &actions, &attributes, arguments.data(), environ);
+        ::posix_spawn(&process.pid, program.constData(), &actions, &attributes, arguments.data(), environ);
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
@@ -139,29 +125,28 @@ bool Start(Run& run, const std::vector<QByteArray>& files, const QByteArray& pro
     if (started != 0) {
         ::close(fds[0]);
         ::close(hold[1]);
-        reason = QFile::decodeName(program) + QStringLiteral(": ") + SystemText(started);
+        reason = SystemText(started);
         return false;
     }
     ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    run.report = fds[0];
-    run.hold = hold[1];
-    run.ended = static_cast<int>(::syscall(SYS_pidfd_open, run.pid, 0));
-    run.running = true;
-    run.startedAt = run.announced;
-    run.reported = false;
-    run.overran = false;
-    run.pending.clear();
+    process.report = fds[0];
+    process.hold = hold[1];
+    process.ended = static_cast<int>(::syscall(SYS_pidfd_open, process.pid, 0));
+    process.running = true;
+    process.pending.clear();
+    process.verdict = {};
+    process.known = true;
     return true;
 }
 
 // Reads what the report holds now; false at its end.
-bool Read(Run& run) {
+bool Read(Process& process) {
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(run.report, buffer, sizeof buffer);
+        const ssize_t n = ::read(process.report, buffer, sizeof buffer);
         if (n > 0) {
-            if (run.pending.size() < kMostReportBytes)
-                run.pending.append(buffer, n);
+            if (process.pending.size() < kMostReportBytes)
+                process.pending.append(buffer, n);
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -172,10 +157,28 @@ bool Read(Run& run) {
 
 // Whether the check program has ended (it is left unreaped, so that its group cannot be taken
 // by another process before it is ended too).
-bool Ended(const Run& run) {
+bool Ended(const Process& process) {
     siginfo_t info{};
-    return ::waitid(P_PID, static_cast<id_t>(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == run.pid;
+    return ::waitid(P_PID, static_cast<id_t>(process.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == process.pid;
+}
+
+// Waits at most ms for the program to end, leaving it unreaped; whether it did.
+bool AwaitEnd(const Process& process, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!Ended(process)) {
+        const qint64 left = ms - waited.elapsed();
+        if (left <= 0)
+            return false;
+        if (process.ended >= 0) {
+            pollfd end{process.ended, POLLIN, 0};
+            ::poll(&end, 1, static_cast<int>(left));
+        } else {
+            QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, kLookMs)));
+        }
+    }
+    return true;
 }
 
 QString HowItEnded(int status) {
@@ -188,176 +191,133 @@ QString HowItEnded(int status) {
     return QStringLiteral("exit code %1").arg(WEXITSTATUS(status));
 }
 
-// Whether the files after the one at hand could still go to a program of their own: the program
-// is held, a file is at hand, and files come after it.
-bool MayHandOver(const Run& run) {
-    return run.hold >= 0 && run.announced > run.startedAt && run.announced < run.files.size();
-}
-
-// The seconds a file had, as its refusal tells them: at least one.
-QString SecondsOf(qint64 ms) {
-    return QString::number(std::max<qint64>(1, (ms + 500) / 1000));
-}
-
-// Reads the report's whole lines: a file's verdict is taken when the next file is announced (its
-// details have all come by then); the last one's when the program ends, or when it goes on to a
-// file that another run took over.
-void Take(Run& run, std::vector<PluginRefusal>& verdicts, const QDeadlineTimer& deadline) {
-    qsizetype end = 0;
-    while (!run.overran && (end = run.pending.indexOf('\n')) >= 0) {
-        const QByteArray line = run.pending.left(end);
-        run.pending.remove(0, end + 1);
-        const qsizetype space = line.indexOf(' ');
-        const QByteArray word = space < 0 ? line : line.left(space);
-        const QString text = space < 0 ? QString() : QUrl::fromPercentEncoding(line.mid(space + 1));
-        if (word == "file") {
-            if (run.announced > 0 && run.reported)
-                verdicts[run.files[run.announced - 1]] = run.refusal;
-            if (run.announced == run.files.size()) {
-                run.overran = true;
-                run.pending.clear();
-                break;
-            }
-            // The file before it ended now: the time left is this one's.
-            if (run.announced > run.startedAt)
-                run.timeLeftMs = deadline.remainingTime();
-            ++run.announced;
-            run.atHand.start();
-            run.reported = false;
-            run.step.clear();
-            run.refusal = {};
-        } else if (word == "step") {
-            run.step = text;
-        } else if (word == "passed") {
-            run.reported = true;
-        } else if (word == "refused") {
-            // A kind this editor does not know is no verdict: the program ended as it stands.
-            run.reported = PluginRefusal::KindNamed(text, run.refusal.kind) && run.refusal.Refused();
-        } else if (word == "detail") {
-            run.refusal.details.append(text);
-        }
+// Ends what is left of the program's group, then takes its end: its status.
+int Reap(Process& process) {
+    ::kill(-process.pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(process.pid, &status, 0) < 0 && errno == EINTR) {
     }
+    Close(process.report);
+    Close(process.ended);
+    Close(process.hold);
+    process.running = false;
+    process.pending.clear();
+    return status;
 }
+
+// Ends the program and every process it started: the program is a keeper that ends them all when
+// told (a process that left its group among them), then itself. One that does not end in time, or
+// is no keeper (another check program a test names), has its group ended all the same.
+void StopProgram(Process& process) {
+    ::kill(process.pid, SIGTERM);
+    (void)AwaitEnd(process, kStopWaitMs);
+    (void)Reap(process);
+}
+
+using Runs = PluginCheckRuns;
 
 } // namespace
 
 struct PluginChecks::State {
     std::vector<QByteArray> names;
     QByteArray program;
-    std::vector<std::unique_ptr<Run>> runs;
-    std::vector<PluginRefusal> verdicts;
     QDeadlineTimer deadline;
-    int limit = 0;
+    QElapsedTimer clock;
+    std::unique_ptr<PluginCheckRuns> runs;
+    // By run; a deque, so that a process's place stays while runs are added.
+    std::deque<Process> processes;
+    bool timeOver = false;
 
-    // How long a file may be at hand before the files after it go to a program of their own: a
-    // second of the usual thirty.
-    qint64 MomentMs() const { return limit * 1000LL / kPluginCheckSeconds; }
+    qint64 Now() const { return clock.elapsed(); }
 
-    // Starts a run's program; one that cannot start refuses what is left of its files with the
-    // reason.
-    void Begin(Run& run) {
-        QString reason;
-        run.timeLeftMs = deadline.remainingTime();
-        if (!Start(run, names, program, reason))
-            RefuseRest(run, {PluginRefusalKind::CheckNotRun, {reason}});
+    void Feed(const Runs::Event& event) { Do(runs->On(event)); }
+
+    void Do(const std::vector<Runs::Action>& actions) {
+        for (const Runs::Action& action : actions) {
+            processes.resize(runs->RunCount());
+            Process& process = processes[action.run];
+            switch (action.kind) {
+            case Runs::ActionKind::Start: {
+                std::vector<QByteArray> files;
+                for (const size_t file : runs->FilesToCheck(action.run))
+                    files.push_back(names[file]);
+                QString reason;
+                if (!Start(process, files, program, reason))
+                    Feed({Runs::EventKind::ProgramEnded, Now(), action.run, {}, {}, false, reason});
+                break;
+            }
+            case Runs::ActionKind::LetGo:
+                Close(process.hold);
+                break;
+            case Runs::ActionKind::Stop:
+                StopProgram(process);
+                Feed({Runs::EventKind::ProgramStopped, Now(), action.run});
+                break;
+            }
+        }
     }
 
-    // The run's files not yet announced get refusal.
-    void RefuseRest(Run& run, const PluginRefusal& refusal) {
-        for (size_t i = run.announced; i < run.files.size(); ++i)
-            verdicts[run.files[i]] = refusal;
-        run.announced = run.files.size();
-    }
-
-    // The files after the one at hand go to a program of their own, so that none of them waits for
-    // a file that is slow or never finishes; the program at hand ends after its file.
-    void HandOver(Run& run) {
-        auto rest = std::make_unique<Run>();
-        rest->files.assign(run.files.begin() + static_cast<std::ptrdiff_t>(run.announced), run.files.end());
-        run.files.resize(run.announced);
-        Close(run.hold);
-        runs.push_back(std::move(rest));
-        Begin(*runs.back());
-    }
-
-    // Ends what is left of the run's group and takes its status, the rest of its report and the
-    // verdict of the file at hand: its own, when the program ended as it should after giving it, or
-    // what the end of the program or of the check's time says. A file whose library ended a program
-    // that had loaded others before it is checked again alone: the end may have come from one of
-    // them (a thread it started), and only an end that is the file's own is kept against it.
-    void Finish(Run& run, bool timedOut) {
-        ::kill(-run.pid, SIGKILL);
-        while (::waitpid(run.pid, &run.status, 0) < 0 && errno == EINTR) {
+    // Turns the report's whole lines into events, while the program is the run's.
+    void Take(size_t run) {
+        Process& process = processes[run];
+        qsizetype end = 0;
+        while (process.running && (end = process.pending.indexOf('\n')) >= 0) {
+            const QByteArray line = process.pending.left(end);
+            process.pending.remove(0, end + 1);
+            const qsizetype space = line.indexOf(' ');
+            const QByteArray word = space < 0 ? line : line.left(space);
+            const QString text = space < 0 ? QString() : QUrl::fromPercentEncoding(line.mid(space + 1));
+            if (word == "file") {
+                process.verdict = {};
+                process.known = true;
+                Feed({Runs::EventKind::FileBegun, Now(), run});
+            } else if (word == "step") {
+                Feed({Runs::EventKind::StepBegun, Now(), run, text});
+            } else if (word == "version") {
+                process.verdict.version = text.toInt();
+            } else if (word == "name") {
+                process.verdict.name = text;
+            } else if (word == "passed") {
+                process.verdict.refusal = {};
+            } else if (word == "refused") {
+                process.known = PluginRefusal::KindNamed(text, process.verdict.refusal.kind) &&
+                                process.verdict.refusal.Refused();
+            } else if (word == "detail") {
+                process.verdict.refusal.details.append(text);
+            } else if (word == "done" && process.known) {
+                // A kind this editor does not know is no verdict: the program ended as it stands.
+                Feed({Runs::EventKind::FileDone, Now(), run, {}, process.verdict});
+            }
         }
-        if (run.report >= 0 && !timedOut)
-            Read(run);
-        Close(run.report);
-        Close(run.ended);
-        Close(run.hold);
-        run.running = false;
-        Take(run, verdicts, deadline);
-        // It gave its last file's verdict whole before it went on to another run's file.
-        if (run.overran)
-            return;
-        if (run.announced == run.startedAt) {
-            // A program that ended before it announced a file cannot check them: the rest is
-            // refused with how it ended (or that the time was over), not tried again and again.
-            if (timedOut)
-                RefuseRest(run, {PluginRefusalKind::NotReached, {QString::number(limit)}});
-            else
-                RefuseRest(run,
-                           {PluginRefusalKind::CheckNotRun,
-                            {QFile::decodeName(program) + QStringLiteral(": ") + HowItEnded(run.status)}});
-            return;
-        }
-        const bool whole =
-            !timedOut && WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0 && run.pending.isEmpty();
-        const size_t file = run.files[run.announced - 1];
-        if (run.reported && whole) {
-            verdicts[file] = run.refusal;
-        } else if (timedOut) {
-            verdicts[file] = {PluginRefusalKind::Hung, {run.step, SecondsOf(run.timeLeftMs)}};
-        } else if (run.announced - 1 > run.startedAt) {
-            verdicts[file] = {};
-            auto alone = std::make_unique<Run>();
-            alone->files = {file};
-            runs.push_back(std::move(alone));
-            Begin(*runs.back());
-        } else {
-            verdicts[file] = {PluginRefusalKind::Stopped, {run.step, HowItEnded(run.status)}};
-        }
-        if (timedOut)
-            RefuseRest(run, {PluginRefusalKind::NotReached, {QString::number(limit)}});
     }
 };
 
-PluginChecks::PluginChecks(const QStringList& files, QDeadlineTimer deadline)
+PluginChecks::PluginChecks(const QStringList& files, QDeadlineTimer deadline, const QStringList& alone)
     : state_(std::make_unique<State>()) {
     State& s = *state_;
-    s.limit = LimitSeconds();
-    s.deadline = deadline.isForever() ? QDeadlineTimer(s.limit * 1000LL) : deadline;
-    s.verdicts.resize(static_cast<size_t>(files.size()));
-    if (files.isEmpty())
-        return;
+    const int limit = LimitSeconds();
+    s.clock.start();
+    s.deadline = deadline.isForever() ? QDeadlineTimer(limit * 1000LL) : deadline;
     for (const QString& f : files)
         s.names.push_back(QFile::encodeName(f));
     s.program = QFile::encodeName(Program());
-    // Most of a check is the program's own start (the toolkit's libraries), which a run makes once
-    // for all its files: one run for a folder of the usual size, a few side by side for a larger.
-    const size_t parts =
-        std::min(static_cast<size_t>(kMostAtOnce), (s.names.size() + kFilesARun - 1) / kFilesARun);
-    for (size_t i = 0; i < parts; ++i)
-        s.runs.push_back(std::make_unique<Run>());
-    for (size_t i = 0; i < s.names.size(); ++i)
-        s.runs[i * parts / s.names.size()]->files.push_back(i);
-    for (size_t i = 0; i < parts; ++i)
-        s.Begin(*s.runs[i]);
+    std::vector<size_t> ownRuns;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (alone.contains(files[i]))
+            ownRuns.push_back(static_cast<size_t>(i));
+    PluginCheckRuns::Limits limits;
+    limits.limitMs = limit * 1000LL;
+    limits.deadlineMs = std::max<qint64>(0, s.deadline.remainingTime());
+    limits.mostAtOnce = kMostPluginChecksAtOnce;
+    limits.program = QFile::decodeName(s.program);
+    s.runs = std::make_unique<PluginCheckRuns>(s.names.size(), ownRuns, limits);
+    s.Feed({Runs::EventKind::Begun, s.Now()});
 }
 
 PluginChecks::~PluginChecks() {
-    for (size_t i = 0; i < state_->runs.size(); ++i)
-        if (state_->runs[i]->running)
-            state_->Finish(*state_->runs[i], true);
+    for (Process& process : state_->processes)
+        if (process.running)
+            StopProgram(process);
 }
 
 QDeadlineTimer PluginChecks::Deadline() const {
@@ -366,61 +326,81 @@ QDeadlineTimer PluginChecks::Deadline() const {
 
 bool PluginChecks::Look(int waitMs) {
     State& s = *state_;
-    std::vector<Run*> running;
-    for (const auto& run : s.runs)
-        if (run->running)
-            running.push_back(run.get());
-    if (running.empty())
+    if (s.runs->Over())
         return true;
     long long wait =
         std::min<long long>(std::max(0, waitMs), std::max<qint64>(0, s.deadline.remainingTime()));
+    // Woken when a file at hand has had its moment, to hand over what comes after it.
+    if (const qint64 moment = s.runs->NextMomentMs(); moment >= 0)
+        wait = std::min<long long>(wait, std::max<qint64>(0, moment - s.Now()));
     std::vector<pollfd> polled;
-    for (const Run* run : running) {
-        if (run->report >= 0)
-            polled.push_back({run->report, POLLIN, 0});
-        if (run->ended >= 0)
-            polled.push_back({run->ended, POLLIN, 0});
+    for (const Process& process : s.processes) {
+        if (!process.running)
+            continue;
+        if (process.report >= 0)
+            polled.push_back({process.report, POLLIN, 0});
+        if (process.ended >= 0)
+            polled.push_back({process.ended, POLLIN, 0});
         else
             wait = std::min<long long>(wait, kLookMs);
-        // Woken when the file at hand has had its moment, to hand over what comes after it.
-        if (MayHandOver(*run))
-            wait = std::min<long long>(wait, std::max<qint64>(0, s.MomentMs() - run->atHand.elapsed()));
     }
     if (wait > 0)
         ::poll(polled.data(), polled.size(), static_cast<int>(wait));
-    const bool over = s.deadline.hasExpired();
-    for (Run* run : running) {
+    for (size_t run = 0; run < s.processes.size(); ++run) {
+        Process& process = s.processes[run];
+        if (!process.running)
+            continue;
         // The report may end before the program (or stay open after it, held by a child of a
         // library): the program's end decides.
-        if (run->report >= 0 && !Read(*run))
-            Close(run->report);
-        Take(*run, s.verdicts, s.deadline);
-        const bool ended = Ended(*run);
-        if (ended || run->overran || over) {
-            s.Finish(*run, over && !ended && !run->overran);
-            if (run->announced < run->files.size())
-                s.Begin(*run);
-        } else if (MayHandOver(*run) && run->atHand.elapsed() >= s.MomentMs()) {
-            s.HandOver(*run);
-        }
+        if (process.report >= 0 && !Read(process))
+            Close(process.report);
+        s.Take(run);
+        if (!process.running || !Ended(process))
+            continue;
+        if (process.report >= 0)
+            Read(process);
+        s.Take(run);
+        if (!process.running)
+            continue;
+        const bool whole = process.pending.isEmpty();
+        const int status = Reap(process);
+        s.Feed({Runs::EventKind::ProgramEnded,
+                s.Now(),
+                run,
+                {},
+                {},
+                whole && WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                HowItEnded(status)});
     }
-    return std::none_of(s.runs.begin(), s.runs.end(), [](const auto& run) { return run->running; });
+    if (!s.timeOver && s.deadline.hasExpired()) {
+        s.timeOver = true;
+        s.Feed({Runs::EventKind::Deadline, s.Now()});
+    } else {
+        s.Feed({Runs::EventKind::MomentPassed, s.Now()});
+    }
+    return s.runs->Over();
 }
 
-QString PluginChecks::FileAtHand() const {
-    for (const auto& run : state_->runs)
-        if (run->running && run->announced > run->startedAt)
-            return QFile::decodeName(state_->names[run->files[run->announced - 1]]);
-    return QString();
+QStringList PluginChecks::FilesAtHand() const {
+    QStringList files;
+    for (const size_t file : state_->runs->FilesAtHand())
+        files.append(QFile::decodeName(state_->names[file]));
+    return files;
 }
 
-std::vector<PluginRefusal> PluginChecks::Wait(const std::function<void()>& waiting) {
+std::vector<PluginCheckVerdict> PluginChecks::Wait(const std::function<void()>& waiting) {
+    const auto verdicts = [this] {
+        std::vector<PluginCheckVerdict> all;
+        for (const auto& verdict : state_->runs->Verdicts())
+            all.push_back(verdict.value_or(PluginCheckVerdict{}));
+        return all;
+    };
     if (Look(0))
-        return state_->verdicts;
-    const auto block = [this] {
+        return verdicts();
+    const auto block = [&] {
         while (!Look(static_cast<int>(std::max<qint64>(0, state_->deadline.remainingTime())))) {
         }
-        return state_->verdicts;
+        return verdicts();
     };
     QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() != application->thread())

@@ -9,10 +9,16 @@
 // only while the pipe at descriptor FD is open at the editor's end: the editor closes it when it
 // has given the libraries after a slow one to another program, and this one ends after the library
 // at hand. The report is lines: "file <path>" before each library, "step <name>" before each step,
-// then "passed" or "refused <kind>" followed by one line "detail <text>" per detail (texts
+// then, for a plug-in that could be created, "version <number>" and "name <text>", then "passed" or
+// "refused <kind>" followed by one line "detail <text>" per detail, then "done" (texts
 // percent-encoded). A process that ends before a library's verdict stopped in the last step it
 // named, and the libraries after it are not opened. What the libraries themselves print goes
 // nowhere.
+//
+// The process the editor starts is a keeper that runs no library code: it forks the process that
+// checks, and takes in every process that one starts, also one that leaves its process group or
+// session (it is their subreaper). When the check ends, or the keeper is told to stop (SIGTERM, or
+// the editor's end), it ends them all, then ends as the checking process did.
 #include "plgfrk/PlgFrk.h"
 #include "plugins/PluginLibrary.h"
 
@@ -21,11 +27,15 @@
 #include <QUrl>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <exception>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -57,6 +67,7 @@ void Refused(const PluginRefusal& refusal) {
     Line("refused", PluginRefusal::NameOf(refusal.kind));
     for (const QString& detail : refusal.details)
         Line("detail", detail);
+    Line("done");
 }
 
 // A static constructor's exception that no frame of the system loader lets through ends here,
@@ -82,7 +93,7 @@ void EndAtExit(int status, void*) {
 
 // Opens one library: its verdict. The plug-in and the library are left as they are: tearing them
 // down is no part of the check.
-void Check(const QString& path) {
+void CheckOne(const QString& path) {
     Line("file", path);
     PluginRefusal refusal;
     OpenedPluginLibrary opened =
@@ -90,7 +101,13 @@ void Check(const QString& path) {
     (void)opened.plugin.release();
     if (refusal.Refused())
         return Refused(refusal);
+    // What the plug-in answers is the editor's to judge (the version rule, a name another file
+    // took), before it loads the library.
+    Line("version", QString::number(opened.version));
+    if (!opened.name.isEmpty())
+        Line("name", opened.name);
     Line("passed");
+    Line("done");
 }
 
 // Whether the editor has let go of the program (closed its end of the hold): the libraries still
@@ -104,13 +121,8 @@ bool LetGo() {
     return (hold.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
-    if (argc < 2)
-        return 2;
-    // The check ends with the editor that runs it.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+// The checking process: opens the libraries one after the other and reports.
+int CheckAll(int argc, char* argv[]) {
     gReport = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (gReport < 0 || nowhere < 0 || ::dup2(nowhere, STDOUT_FILENO) < 0)
@@ -137,7 +149,138 @@ int main(int argc, char* argv[]) {
     for (size_t i = 0; i < paths.size(); ++i) {
         if (i > 0 && LetGo())
             break;
-        Check(paths[i]);
+        CheckOne(paths[i]);
     }
     ::_exit(0);
+}
+
+// The keeper's side. What it does between its fork and its end is plain system calls: it runs no
+// library code and holds no lock a library could hold.
+
+// The parent of process pid (a name in /proc), or -1.
+pid_t ParentOf(const char* pid) {
+    char path[300];
+    std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[512];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return -1;
+    text[n] = '\0';
+    // The second field, the program's name, is in parentheses and may hold anything.
+    const char* close = std::strrchr(text, ')');
+    char state = 0;
+    int parent = -1;
+    return close && std::sscanf(close + 1, " %c %d", &state, &parent) == 2 ? parent : -1;
+}
+
+// Ends every process that is a child of this one now: its own, and those whose parents ended
+// before them (they come to it as to their subreaper).
+void KillChildren() {
+    DIR* processes = ::opendir("/proc");
+    if (!processes)
+        return;
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(processes)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+            continue;
+        // A child is not gone until this process has taken its end, so its number is not another's.
+        if (ParentOf(entry->d_name) == self)
+            ::kill(static_cast<pid_t>(std::atol(entry->d_name)), SIGKILL);
+    }
+    ::closedir(processes);
+}
+
+// Ends every process the check started, however far down, and takes their ends: each one ended
+// hands its children to this one, which ends them in turn, until none is left.
+void EndAll() {
+    for (;;) {
+        KillChildren();
+        int status = 0;
+        pid_t ended = 0;
+        while ((ended = ::waitpid(-1, &status, 0)) < 0 && errno == EINTR) {
+        }
+        if (ended < 0)
+            return;
+        while (::waitpid(-1, &status, WNOHANG) > 0) {
+        }
+    }
+}
+
+// Ends this process as the checking one ended: its exit code, or its signal (without a second
+// core dump).
+[[noreturn]] void EndAs(int status) {
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        ::prctl(PR_SET_DUMPABLE, 0);
+        ::signal(signal, SIG_DFL);
+        sigset_t only;
+        ::sigemptyset(&only);
+        ::sigaddset(&only, signal);
+        ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+        ::kill(::getpid(), signal);
+        ::_exit(128 + signal);
+    }
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+}
+
+// Waits for the checking process (taking the ends of whatever else ends meanwhile) or for the word
+// to stop, which ends it; then ends everything left.
+[[noreturn]] void Keep(pid_t checking, const sigset_t& awaited) {
+    int status = 0;
+    for (bool checked = false; !checked;) {
+        siginfo_t info{};
+        if (::sigwaitinfo(&awaited, &info) < 0)
+            continue;
+        if (info.si_signo == SIGTERM)
+            ::kill(checking, SIGKILL);
+        int s = 0;
+        pid_t ended = 0;
+        while ((ended = ::waitpid(-1, &s, WNOHANG)) > 0)
+            if (ended == checking) {
+                status = s;
+                checked = true;
+            }
+        if (ended < 0 && errno == ECHILD)
+            break;
+    }
+    EndAll();
+    EndAs(status);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2)
+        return 2;
+    // What the keeper waits for comes as pending signals: none is missed between two looks.
+    sigset_t awaited;
+    ::sigemptyset(&awaited);
+    ::sigaddset(&awaited, SIGTERM);
+    ::sigaddset(&awaited, SIGCHLD);
+    ::sigprocmask(SIG_BLOCK, &awaited, nullptr);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    // The check ends with the editor that runs it.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const pid_t keeper = ::getpid();
+    const pid_t checking = ::fork();
+    if (checking < 0)
+        return 3;
+    if (checking > 0) {
+        // The report and the hold are the checking process's.
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nowhere >= 0)
+            ::dup2(nowhere, STDOUT_FILENO);
+        Keep(checking, awaited);
+    }
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != keeper)
+        ::_exit(3);
+    return CheckAll(argc, argv);
 }

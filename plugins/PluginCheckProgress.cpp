@@ -7,16 +7,21 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
 constexpr int32_t kChecking = 854;
 constexpr int32_t kWaitsAtMost = 855;
+constexpr int32_t kCheckingSeveral = 930;
+constexpr int32_t kAndMore = 931;
+// Files named one a line; the rest are counted.
+constexpr qsizetype kMostNamed = 8;
 
 } // namespace
 
-PluginCheckProgress::PluginCheckProgress(int seconds)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), seconds_(seconds) {
+PluginCheckProgress::PluginCheckProgress()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("PluginCheckProgress"));
     setWindowTitle(gAppTitle);
     setModal(false);
@@ -32,9 +37,18 @@ PluginCheckProgress::PluginCheckProgress(int seconds)
     setMinimumWidth(420);
 }
 
-void PluginCheckProgress::SetFile(const QString& file) {
-    const QString text = GetLocaleString(kChecking).arg(QFileInfo(file).fileName()) + QLatin1Char('\n') +
-                         GetLocaleString(kWaitsAtMost).arg(seconds_);
+void PluginCheckProgress::Show(const QStringList& files, int secondsLeft) {
+    QString text;
+    if (files.size() == 1) {
+        text = GetLocaleString(kChecking).arg(QFileInfo(files.first()).fileName());
+    } else {
+        text = GetLocaleString(kCheckingSeveral).arg(files.size());
+        for (qsizetype i = 0; i < std::min(files.size(), kMostNamed); ++i)
+            text += QLatin1Char('\n') + QFileInfo(files[i]).fileName();
+        if (files.size() > kMostNamed)
+            text += QLatin1Char('\n') + GetLocaleString(kAndMore).arg(files.size() - kMostNamed);
+    }
+    text += QLatin1Char('\n') + GetLocaleString(kWaitsAtMost).arg(std::max(0, secondsLeft));
     if (text_->text() == text && isVisible())
         return;
     text_->setText(text);

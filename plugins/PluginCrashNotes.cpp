@@ -38,6 +38,10 @@ struct CodeRange {
 };
 constexpr int kMostRanges = 1024;
 constexpr int32_t kMostPlugins = 256;
+// The libraries loaded and then refused (their plug-ins answered otherwise than at their check)
+// have ids of their own above the plug-ins' indices: they are in no table, but may still run.
+constexpr int32_t kMostRefused = 64;
+int32_t gRefusedCount = 0;
 std::array<CodeRange, kMostRanges> gRanges;
 std::atomic<int> gRangeCount{0};
 // The code that runs between a fault a sanitizer finds and its report's callback: the sanitizer
@@ -45,8 +49,9 @@ std::atomic<int> gRangeCount{0};
 constexpr int kMostReportRanges = 16;
 std::array<CodeRange, kMostReportRanges> gReportRanges;
 std::atomic<int> gReportRangeCount{0};
-// Per plug-in index, the note's text naming its file as the one whose call was running.
-std::array<std::string, kMostPlugins + 1> gCallTexts;
+// Per plug-in index, the note's text naming its file as the one whose call was running; per
+// refused library's id, the text naming its file as the one that stopped the editor at its load.
+std::array<std::string, kMostPlugins + kMostRefused + 1> gCallTexts;
 
 int gNote = -1;
 off_t gHeaderSize = 0;
@@ -180,7 +185,7 @@ void NoteTheEndingCall(uintptr_t faulting) noexcept {
         k = PluginOnStack();
         ::alarm(0);
     }
-    if (k > 0 && k <= kMostPlugins && !gCallTexts[static_cast<size_t>(k)].empty())
+    if (k > 0 && k <= kMostPlugins + kMostRefused && !gCallTexts[static_cast<size_t>(k)].empty())
         SetBody(gCallTexts[static_cast<size_t>(k)].data(), gCallTexts[static_cast<size_t>(k)].size());
     LeaveNote();
 }
@@ -392,6 +397,7 @@ void EndPluginNotes() {
     gStarting = 0;
     gEnding = 0;
     gRangeCount.store(0, std::memory_order_release);
+    gRefusedCount = 0;
     if (gNote >= 0) {
         ::close(gNote);
         gNote = -1;
@@ -420,14 +426,16 @@ void ClearPluginStarting() {
     LeaveNote();
 }
 
-void NotePluginCode(int32_t index, const QString& file, const void* address) {
-    if (index < 1 || index > kMostPlugins || !address)
-        return;
-    gCallTexts[static_cast<size_t>(index)] = (kCall + QFile::encodeName(file) + '\n').toStdString();
+namespace {
+
+// From now on the code of the library that holds address is known as id's, and a crash in it
+// writes text into the note.
+void NoteCode(int32_t id, const QByteArray& text, const void* address) {
+    gCallTexts[static_cast<size_t>(id)] = text.toStdString();
     struct Search {
         uintptr_t address;
         int32_t plugin;
-    } search{reinterpret_cast<uintptr_t>(address), index};
+    } search{reinterpret_cast<uintptr_t>(address), id};
     // The executable segments of the object that holds address.
     ::dl_iterate_phdr(
         [](dl_phdr_info* object, size_t, void* data) {
@@ -442,6 +450,22 @@ void NotePluginCode(int32_t index, const QString& file, const void* address) {
         SetSanitizerDeathCallbacks();
 }
 
+} // namespace
+
+void NotePluginCode(int32_t index, const QString& file, const void* address) {
+    if (index < 1 || index > kMostPlugins || !address)
+        return;
+    NoteCode(index, kCall + QFile::encodeName(file) + '\n', address);
+}
+
+void NoteRefusedPluginCode(const QString& file, const void* address) {
+    if (!address || gRefusedCount >= kMostRefused)
+        return;
+    ++gRefusedCount;
+    NoteCode(kMostPlugins + gRefusedCount, kStart + QFile::encodeName(file) + '\n', address);
+}
+
 int32_t PluginOnThisStack() noexcept {
-    return PluginOnStack();
+    const int32_t k = PluginOnStack();
+    return k <= kMostPlugins ? k : 0;
 }

@@ -41,6 +41,10 @@ void ClearPluginStarting();
 // The library of plug-in index, loaded from file, holds the code at address: from now on its code
 // is known by address.
 void NotePluginCode(int32_t index, const QString& file, const void* address);
+// The library loaded from file, which holds the code at address, was refused after its load (its
+// plug-in answered otherwise than at its check) and stays loaded: a crash in its code from now on
+// names it as the file that stopped the editor at its load. A null address notes nothing.
+void NoteRefusedPluginCode(const QString& file, const void* address);
 
 // The plug-in whose code is on the calling thread's stack (the innermost), 0 for none.
 int32_t PluginOnThisStack() noexcept;

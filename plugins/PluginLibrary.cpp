@@ -71,7 +71,7 @@ OpenedPluginLibrary OpenPluginLibrary(const QString& path, PluginRefusal& refusa
                 reinterpret_cast<PlgFrkCreateFailureFn>(library.resolve(kCreateFailureSymbol));
             const char* text = failure ? failure() : nullptr;
             refusal = {PluginRefusalKind::NotCreated, {text ? QString::fromUtf8(text) : QString()}};
-            return {};
+            return {nullptr, reinterpret_cast<const void*>(create), 0, QString()};
         }
         OpenedPluginLibrary opened{std::move(plugin), reinterpret_cast<const void*>(create), 0, QString()};
         step(kPluginStepVersion);
@@ -99,7 +99,7 @@ OpenedPluginLibrary OpenPluginLibrary(const QString& path, PluginRefusal& refusa
 
 QString PluginCheckStamp() {
     // The first number is the check's own: raised when it comes to look at more.
-    return QStringLiteral("check 1, layout %1, Qt %2")
+    return QStringLiteral("check 2, layout %1, Qt %2")
         .arg(kPlgFrkLayoutVersion)
         .arg(QLatin1String(qVersion()));
 }

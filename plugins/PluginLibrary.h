@@ -19,7 +19,8 @@ class IPlgFrktoZUL;
 struct OpenedPluginLibrary {
     // Set when the factory made one, even when it could not tell its version (then refused).
     std::unique_ptr<IPlgFrktoZUL> plugin;
-    // An address of the library's code (its factory), by which its mapped code is found.
+    // An address of the library's code (its factory), by which its mapped code is found; set once
+    // the factory has run.
     const void* code = nullptr;
     int32_t version = 0;
     // Empty when the plug-in cannot tell it.

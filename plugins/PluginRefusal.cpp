@@ -24,6 +24,7 @@ constexpr KindEntry kKinds[] = {
     {PluginRefusalKind::HungAgain, "hung again", true},
     {PluginRefusalKind::NotLoaded, "not loaded", false},
     {PluginRefusalKind::Hung, "hung", false},
+    {PluginRefusalKind::CutShort, "cut short", false},
     {PluginRefusalKind::NotReached, "not reached", false},
     {PluginRefusalKind::CheckNotRun, "check not run", false},
 };

@@ -20,7 +20,8 @@ enum class PluginRefusalKind {
     HungAgain,   // step, seconds: it did not finish at its check before either
     // What may lie outside the file: the file is checked again at the next start.
     NotLoaded,   // the system's text (a library it needs may be missing)
-    Hung,        // step, seconds
+    Hung,        // step, seconds: it had the whole time limit
+    CutShort,    // step, seconds: files before it took part of its time
     NotReached,  // seconds: the check's time was over before it came to the file
     CheckNotRun, // the system's text
 };

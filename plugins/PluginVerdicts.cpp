@@ -55,6 +55,10 @@ QJsonObject ToJson(const PluginVerdict& v) {
         o.insert(QStringLiteral("stop"), StopName(v.stop));
     if (v.unfinished > 0)
         o.insert(QStringLiteral("unfinished"), v.unfinished);
+    if (v.version != 0)
+        o.insert(QStringLiteral("version"), v.version);
+    if (!v.name.isEmpty())
+        o.insert(QStringLiteral("name"), v.name);
     return o;
 }
 
@@ -73,6 +77,8 @@ PluginVerdict FromJson(const QJsonObject& o) {
     }
     v.stop = StopOf(o.value(QStringLiteral("stop")).toString());
     v.unfinished = std::max(0, o.value(QStringLiteral("unfinished")).toInt());
+    v.version = o.value(QStringLiteral("version")).toInt();
+    v.name = o.value(QStringLiteral("name")).toString();
     return v;
 }
 

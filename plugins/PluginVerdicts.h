@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 // What the editor keeps, in the settings store, of each plug-in file it has checked: the digest of
 // the file's contents, the check's verdict (PluginCheck.h) and whether the file stopped the editor
@@ -28,9 +29,13 @@ struct PluginVerdict {
     QString stamp;
     PluginRefusal refusal;
     PluginStop stop = PluginStop::None;
-    // The checks in a row that its time ran out on (the starts whose check did not come to it
-    // count for nothing): at the second its refusal is kept.
+    // The checks in a row that its time ran out on, each with the whole time limit (the starts
+    // whose check did not come to it, or gave it less, count for nothing): at the second its
+    // refusal is kept.
     int unfinished = 0;
+    // What a plug-in the check passed answered, for the editor to judge before it loads the file.
+    int32_t version = 0;
+    QString name = QString();
 };
 
 class PluginVerdicts {

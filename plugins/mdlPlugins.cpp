@@ -122,6 +122,27 @@ bool NameTaken(const QString& name) {
                                           [&](const LoadedPlugin& entry) { return entry.name == name; });
 }
 
+// Refuses a plug-in for what it answers: a version this editor does not accept (messages 155 and
+// 156), or a name a plug-in loaded before it took. Whether it was refused.
+bool RefusedForAnswers(const QString& file, int32_t version, const QString& name) {
+    if (!PluginVersionAccepted(version)) {
+        const QString message =
+            gStr[155] + QStringLiteral(" '") + name + QStringLiteral("' ") + gStr[156] + QStringLiteral(" 2");
+        LogEventQuietly(message + QLatin1Char('\n') + file + QStringLiteral(": PluginVersion ") +
+                            QString::number(version),
+                        ErrLog::vbLogEventTypeError);
+        MsgBox(message, vbOKOnly | vbInformation);
+        return true;
+    }
+    if (NameTaken(name)) {
+        const auto taken = std::find_if(gTable.begin(), gTable.end(),
+                                        [&](const LoadedPlugin& entry) { return entry.name == name; });
+        Refuse(file, GetLocaleString(kNameTaken).arg(name, taken->file));
+        return true;
+    }
+    return false;
+}
+
 // A refusal of the check or of the load, in the interface language. One whose cause may lie outside
 // the file says that the file is checked again.
 QString ReasonOf(const PluginRefusal& refusal) {
@@ -161,6 +182,7 @@ QString ReasonOf(const PluginRefusal& refusal) {
                         : GetLocaleString(kStoppedInStep).arg(first, second);
         break;
     case PluginRefusalKind::Hung:
+    case PluginRefusalKind::CutShort:
     case PluginRefusalKind::HungAgain:
         reason = atLoad || first.isEmpty() ? GetLocaleString(kLoadTookTooLong).arg(second)
                                            : GetLocaleString(kStepTookTooLong).arg(first, second);
@@ -242,18 +264,23 @@ bool VerdictHolds(PluginVerdicts& verdicts, const QString& file) {
     return kept->stamp == PluginCheckStamp() && (!kept->refusal.Refused() || kept->refusal.FilesOwn());
 }
 
-// Takes the refusals of a check of files into their verdicts. A file whose check ran out of time
-// twice in a row is refused for it until it changes: no start waits for it again.
+// Takes the verdicts of a check of files into the kept ones. A file whose check ran out of time
+// twice in a row, each time with the whole time limit, is refused for it until it changes: no start
+// waits for it again. One whose time others took part of is checked again, alone (ToCheckAlone).
 void KeepChecked(PluginVerdicts& verdicts, const QStringList& files,
-                 const std::vector<PluginRefusal>& checked) {
+                 const std::vector<PluginCheckVerdict>& checked) {
     for (qsizetype i = 0; i < files.size(); ++i) {
         PluginVerdict& verdict = *verdicts.Find(files[i]);
-        verdict.refusal = checked[static_cast<size_t>(i)];
+        const PluginCheckVerdict& found = checked[static_cast<size_t>(i)];
+        verdict.refusal = found.refusal;
+        verdict.version = found.version;
+        verdict.name = found.name;
         switch (verdict.refusal.kind) {
         case PluginRefusalKind::Hung:
             if (++verdict.unfinished >= 2)
                 verdict.refusal.kind = PluginRefusalKind::HungAgain;
             break;
+        case PluginRefusalKind::CutShort:
         case PluginRefusalKind::NotReached:
         case PluginRefusalKind::CheckNotRun:
             break;
@@ -266,6 +293,19 @@ void KeepChecked(PluginVerdicts& verdicts, const QStringList& files,
         const bool kept = !verdict.refusal.Refused() || verdict.refusal.FilesOwn();
         verdict.stamp = kept ? PluginCheckStamp() : QString();
     }
+}
+
+// Of files to check, those whose last check ran out of time: each is checked in a program of its
+// own from the check's start, so that it has the whole time limit.
+QStringList ToCheckAlone(PluginVerdicts& verdicts, const QStringList& files) {
+    QStringList alone;
+    for (const QString& file : files) {
+        const PluginVerdict* kept = verdicts.Find(file);
+        if (kept && (kept->unfinished > 0 || kept->refusal.kind == PluginRefusalKind::Hung ||
+                     kept->refusal.kind == PluginRefusalKind::CutShort))
+            alone.append(file);
+    }
+    return alone;
 }
 
 // The folder the plug-ins are loaded from.
@@ -321,25 +361,25 @@ std::unique_ptr<BegunChecks> BeginChecks(const QString& folder, const QStringLis
         if (!VerdictHolds(begun->verdicts, file))
             begun->unchecked.append(file);
     }
-    begun->checks = std::make_unique<PluginChecks>(begun->unchecked);
+    begun->checks = std::make_unique<PluginChecks>(begun->unchecked, QDeadlineTimer::Forever,
+                                                   ToCheckAlone(begun->verdicts, begun->unchecked));
     return begun;
 }
 
 // Waits for checks with the events going on; once that takes more than a moment, a small window
-// names the file being checked.
-std::vector<PluginRefusal> WaitFor(PluginChecks& checks) {
+// names the files being checked and the time the start may still wait for them.
+std::vector<PluginCheckVerdict> WaitFor(PluginChecks& checks) {
     constexpr int kMomentMs = 700;
     QElapsedTimer waited;
     waited.start();
     std::unique_ptr<PluginCheckProgress> progress;
-    const int seconds = static_cast<int>((checks.Deadline().remainingTime() + 999) / 1000);
     return checks.Wait([&] {
-        const QString file = checks.FileAtHand();
-        if (waited.elapsed() < kMomentMs || file.isEmpty())
+        const QStringList files = checks.FilesAtHand();
+        if (waited.elapsed() < kMomentMs || files.isEmpty())
             return;
         if (!progress)
-            progress = std::make_unique<PluginCheckProgress>(seconds);
-        progress->SetFile(file);
+            progress = std::make_unique<PluginCheckProgress>();
+        progress->Show(files, static_cast<int>((checks.Deadline().remainingTime() + 999) / 1000));
     });
 }
 
@@ -364,7 +404,7 @@ PluginVerdicts VerdictsFor(const QString& folder, const QStringList& files,
     }
     // Within the time of the start's check: a start waits for it once.
     if (!late.isEmpty()) {
-        PluginChecks checks(late, begun->checks->Deadline());
+        PluginChecks checks(late, begun->checks->Deadline(), ToCheckAlone(begun->verdicts, late));
         KeepChecked(begun->verdicts, late, WaitFor(checks));
     }
     begun->verdicts.Write();
@@ -658,6 +698,10 @@ void LoadPlugins() {
             Refuse(file, ReasonOf(verdict.refusal));
             continue;
         }
+        // What the check found the plug-in to answer is judged before its library is loaded: a file
+        // the editor refuses never runs in it.
+        if (RefusedForAnswers(file, verdict.version, verdict.name))
+            continue;
         if (verdict.stop != PluginStop::None) {
             if (!TryAgainAfterStop(file, verdict.stop))
                 continue;
@@ -682,27 +726,18 @@ void LoadPlugins() {
             if (accepted) {
                 plugin = std::move(opened.plugin);
                 NotePluginCode(index, file, opened.code);
+            } else {
+                // Answers other than at its check: the library stays loaded with whatever it
+                // started, so a crash in its code names it at the next start all the same.
+                NoteRefusedPluginCode(file, opened.code);
             }
         }
         if (!reason.isEmpty()) {
             Refuse(file, reason);
             continue;
         }
-        if (!PluginVersionAccepted(version)) {
-            const QString message = gStr[155] + QStringLiteral(" '") + name + QStringLiteral("' ") +
-                                    gStr[156] + QStringLiteral(" 2");
-            LogEventQuietly(message + QLatin1Char('\n') + file + QStringLiteral(": PluginVersion ") +
-                                QString::number(version),
-                            ErrLog::vbLogEventTypeError);
-            MsgBox(message, vbOKOnly | vbInformation);
+        if (RefusedForAnswers(file, version, name))
             continue;
-        }
-        if (!plugin) {
-            const auto taken = std::find_if(gTable.begin(), gTable.end(),
-                                            [&](const LoadedPlugin& entry) { return entry.name == name; });
-            Refuse(file, GetLocaleString(kNameTaken).arg(name, taken->file));
-            continue;
-        }
         gTable.push_back(LoadedPlugin{file, name, nullptr, std::move(plugin), {}, {}});
     }
     gCount = static_cast<int32_t>(gTable.size());

@@ -708,6 +708,8 @@ constexpr auto kTexts = std::to_array<Entry>({
     {914, "Orvane-Betrachter - "},
     {915, "Es wurde keine Weltdatei angegeben."},
     {916, "Die Welt konnte nicht geöffnet werden:\n"},
+    {930, "%1 Plug-ins werden gleichzeitig geprüft:"},
+    {931, "und %1 weitere"},
 });
 
 static_assert(std::is_sorted(kTexts.begin(), kTexts.end(),

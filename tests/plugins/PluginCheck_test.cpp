@@ -1,25 +1,34 @@
 #include "plugins/PluginCheck.h"
+#include "support/ChildProgram.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
+#include <QThread>
+#include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 // A file that never finishes loading is refused with the seconds it had. A check that begins with
 // less than the whole time limit left (as the check of files that changed while the start's check
-// ran, which shares its deadline) does not claim the whole limit for it.
+// ran, which shares its deadline) does not claim the whole limit for it, nor count it against it.
 TEST(PluginCheck, AFileThatNeverFinishesIsRefusedWithTheSecondsItHad) {
     constexpr int kSecondsLeft = 3;
     PluginChecks checks({QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/StaticHang.so")},
                         QDeadlineTimer(kSecondsLeft * 1000));
-    const std::vector<PluginRefusal> verdicts = checks.Wait();
+    const std::vector<PluginCheckVerdict> verdicts = checks.Wait();
     ASSERT_EQ(verdicts.size(), 1u);
-    ASSERT_EQ(verdicts[0].kind, PluginRefusalKind::Hung) << verdicts[0].details.join(' ').toStdString();
-    EXPECT_EQ(verdicts[0].details.value(0), QLatin1String(kPluginStepLoad));
-    EXPECT_GE(verdicts[0].details.value(1).toInt(), 1);
-    EXPECT_LE(verdicts[0].details.value(1).toInt(), kSecondsLeft);
+    const PluginRefusal& refusal = verdicts[0].refusal;
+    ASSERT_EQ(refusal.kind, PluginRefusalKind::CutShort) << refusal.details.join(' ').toStdString();
+    EXPECT_EQ(refusal.details.value(0), QLatin1String(kPluginStepLoad));
+    EXPECT_GE(refusal.details.value(1).toInt(), 1);
+    EXPECT_LE(refusal.details.value(1).toInt(), kSecondsLeft);
 }
 
 // A look that may wait waits for something to happen: while the last file of a check is slow,
@@ -36,5 +45,97 @@ TEST(PluginCheck, ALookWaitsWhileTheLastFileLoads) {
     // tens of thousands of times.
     EXPECT_LT(looks, 1000);
 }
+
+// Every process a check started ends with the check, also one that a library started the way a
+// daemon does (in a session of its own, its parent gone): when the check passes the file, when its
+// time runs out, and when the editor that runs it ends meanwhile.
+bool Runs(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && text.mid(close + 2, 1) != "Z";
+}
+
+// Waits for pid to be gone, at most a generous while.
+bool Gone(pid_t pid) {
+    for (int i = 0; i < 3000 && Runs(pid); ++i)
+        QThread::msleep(10);
+    return !Runs(pid);
+}
+
+QList<pid_t> PidsIn(const QString& file) {
+    QFile f(file);
+    QList<pid_t> pids;
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (!line.isEmpty())
+                pids.append(static_cast<pid_t>(line.toLongLong()));
+    return pids;
+}
+
+const QString kDaemonLibrary = QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/StartsADaemon.so");
+
+// The editor's side: begins the check, waits for the daemon to be started, then ends at once.
+const ChildProgram gEndsWhileChecking("EndsWhileChecking", [](const QStringList& arguments) {
+    PluginChecks checks({kDaemonLibrary});
+    for (int i = 0; i < 3000 && PidsIn(arguments.value(0)).isEmpty(); ++i)
+        checks.Look(10);
+    ::kill(::getpid(), SIGKILL);
+    return 1;
+});
+
+enum class CheckEnd { Passes, RunsOutOfTime, EditorEnds };
+
+class PluginCheckEnds : public ::testing::TestWithParam<CheckEnd> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        qputenv("ORVANE_TEST_PIDS", QFile::encodeName(Pids()));
+    }
+    void TearDown() override {
+        qunsetenv("ORVANE_TEST_PIDS");
+        qunsetenv("ORVANE_TEST_GATE");
+        SetPluginCheckTimeLimit(0);
+    }
+    QString Pids() const { return dir_.filePath(QStringLiteral("pids")); }
+    QString Gate() const { return dir_.filePath(QStringLiteral("gate")); }
+
+    QTemporaryDir dir_;
+};
+
+TEST_P(PluginCheckEnds, EveryProcessTheCheckStartedEndsWithIt) {
+    const CheckEnd end = GetParam();
+    if (end != CheckEnd::Passes) {
+        // The library waits at its gate: the check does not end by itself.
+        QFile gate(Gate());
+        ASSERT_TRUE(gate.open(QIODevice::WriteOnly));
+        qputenv("ORVANE_TEST_GATE", QFile::encodeName(Gate()));
+    }
+    if (end == CheckEnd::EditorEnds) {
+        const ChildProgram::Outcome ended =
+            ChildProgram::Run("EndsWhileChecking", {Pids()}, std::chrono::seconds(60));
+        EXPECT_TRUE(ended.KilledBy(SIGKILL)) << ended.Code();
+    } else {
+        SetPluginCheckTimeLimit(end == CheckEnd::Passes ? 0 : 2);
+        PluginChecks checks({kDaemonLibrary});
+        const std::vector<PluginCheckVerdict> verdicts = checks.Wait();
+        ASSERT_EQ(verdicts.size(), 1u);
+        EXPECT_EQ(verdicts[0].refusal.Refused(), end != CheckEnd::Passes);
+    }
+    const QList<pid_t> pids = PidsIn(Pids());
+    ASSERT_EQ(pids.size(), 1);
+    EXPECT_TRUE(Gone(pids[0]));
+    ::kill(pids[0], SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(When, PluginCheckEnds,
+                         ::testing::Values(CheckEnd::Passes, CheckEnd::RunsOutOfTime, CheckEnd::EditorEnds),
+                         [](const ::testing::TestParamInfo<CheckEnd>& info) {
+                             return std::string(info.param == CheckEnd::Passes          ? "ItPasses"
+                                                : info.param == CheckEnd::RunsOutOfTime ? "ItRunsOutOfTime"
+                                                                                        : "TheEditorEnds");
+                         });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -352,6 +353,77 @@ TEST_F(PluginStart, AFileThatHangsAtLoadKeepsNoGoodPluginOut) {
         EXPECT_EQ(start.boxes.size(), 1u) << start.said.toStdString();
     }
 }
+
+// A file the editor refuses, whose library starts a thread that crashes once the editor's events
+// run, never stops it unnamed. What the check found the plug-in to answer (a version this editor
+// does not accept, a name the plug-in of a file before it has) refuses the file before the editor
+// loads it, at every start; one that answers otherwise in the editor than at its check is loaded,
+// refused, and its crash names it at the next start, which passes it over as any file that stopped
+// the editor. Either way the third start comes to the main window.
+struct RefusedCase {
+    const char* name;
+    const char* lib;
+    const char* file;
+    std::map<QString, QString> environment;
+    bool firstCrashes;
+    // The start of the box that names the file at the starts with the main window.
+    QString box;
+    // The editor never loads the file.
+    bool neverLoaded;
+};
+
+class RefusedFiles : public PluginStart, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedFiles, NeverStopTheEditorUnnamedAndTheThirdStartComesToTheMainWindow) {
+    const RefusedCase& c = GetParam();
+    const QString file = PluginPath(QLatin1String(c.file));
+    CopyOf(c.lib)(file);
+    const QString box =
+        QString(c.box).replace(QStringLiteral("<file>"), file).replace(QStringLiteral("<good>"), good_);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("start " + std::to_string(n));
+        const Start start = Run({}, c.environment);
+        if (n == 1 && c.firstCrashes) {
+            EXPECT_TRUE(start.crashed) << start.said.toStdString();
+            continue;
+        }
+        ExpectAWorkingEditor(start);
+        EXPECT_FALSE(start.plugins.contains(file)) << start.said.toStdString();
+        EXPECT_TRUE(std::any_of(start.boxes.begin(), start.boxes.end(), [&](const auto& b) {
+            return b.second.startsWith(box);
+        })) << start.said.toStdString();
+    }
+    EXPECT_EQ(RunsBy(Runs(), "editor_start"), c.neverLoaded ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedFiles,
+    ::testing::Values(
+        RefusedCase{"AnotherVersion",
+                    "OtherVersionCrashes",
+                    "a.so",
+                    {},
+                    false,
+                    QStringLiteral("Plugin 'OtherVersionCrashes' is not compatible with Orvane version 2"),
+                    true},
+        RefusedCase{"ANameTakenByAFileBeforeIt",
+                    "SecondHelloCrashes",
+                    "z.so",
+                    {},
+                    false,
+                    QStringLiteral(
+                        "Failed Loading Plugin: <file>\nAnother plug-in is named 'Hello' already: <good>."),
+                    true},
+        RefusedCase{
+            "AnotherVersionInTheEditorThanAtItsCheck",
+            "CrashesOnceRefused",
+            "a.so",
+            {{QStringLiteral("ORVANE_TEST_OTHER_VERSION_IN"), QStringLiteral("editor_start")}},
+            true,
+            QStringLiteral("Failed Loading Plugin: <file>\nThe file stopped the editor when it was last "
+                           "loaded"),
+            false}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 // A thread of a loaded plug-in that crashes while another file is loaded or started up stops the
 // editor in its own plug-in's code: the next start names that file, and the file being loaded

@@ -224,9 +224,8 @@ TEST(PluginFileTitle, LastExtensionGoes) {
 TEST_F(PluginsTest, BadFilesAreSkippedWithTheirPathAndTheRestAreNumberedInOrder) {
     const QString first = Install("Recorder", QStringLiteral("1.so"));
     const QString bad = InstallText(QStringLiteral("2.so"));
-    const QString third = Install("Recorder", QStringLiteral("3.so"));
     // Each plug-in has a name of its own.
-    State(third).name = "Third";
+    const QString third = Install("Third", QStringLiteral("3.so"));
     Doc().RootGroup = 7;
     LoadAndInit();
     Doc().RootGroup = 0;
@@ -408,9 +407,10 @@ TEST_F(PluginsTest, HostileFilesSideBySideEachGetTheirOwnReason) {
 // The check's time limit holds once for a start, and no file waits for another: beside files that
 // never finish loading, the good file after them is checked and loads at the first start. Each
 // hanging file is refused with the seconds it had, and checked again at the next start; one that
-// did not finish at two starts in a row is refused from its kept verdict until it changes, so from
-// the third start on no check runs for it (here none could run at all); once it changes it is
-// checked again.
+// did not finish at two starts in a row, each time with the whole time limit, is refused from its
+// kept verdict until it changes, so from then on no check runs for it (at the fourth start none
+// could run at all); once it changes it is checked again. The second hanging file was handed over
+// by the first at the first start, so that start does not count against it.
 TEST_F(PluginsTest, AStartWaitsForTheCheckAtMostItsTimeLimitOnce) {
     const QString good = Install("Recorder", QStringLiteral("c.so"));
     LoadPlugins();
@@ -431,10 +431,11 @@ TEST_F(PluginsTest, AStartWaitsForTheCheckAtMostItsTimeLimitOnce) {
     };
     const Start starts[] = {
         {"first", [] {}, again, again},
-        {"second", [] {}, kept, kept},
-        {"third, no check program", [&] { SetPluginCheckProgram(QStringLiteral("/nonexistent/check")); },
+        {"second", [] {}, kept, again},
+        {"third", [] {}, kept, kept},
+        {"fourth, no check program", [&] { SetPluginCheckProgram(QStringLiteral("/nonexistent/check")); },
          kept, kept},
-        {"fourth, the first hanging file changed",
+        {"fifth, the first hanging file changed",
          [&] {
              SetPluginCheckProgram(QString());
              QFile file(hangs);
@@ -465,6 +466,105 @@ TEST_F(PluginsTest, AStartWaitsForTheCheckAtMostItsTimeLimitOnce) {
         }
         UnloadPlugins();
     }
+}
+
+// A file placed after files that hang is handed over from one to the next and has only what is
+// left of the check's time: its running out does not count against it. At the next start it has a
+// program of its own from the check's start, and the whole limit; so a file that hangs at two starts
+// (gated here, as a slow file would be) is not refused for good behind five hanging files, and
+// loads at the third start once it finishes in time, while each hanging file is refused for good.
+TEST_F(PluginsTest, AFileAfterHangingFilesIsCheckedAgainWithTheWholeLimitAndLoadsByTheThirdStart) {
+    const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
+    Write(gate, "");
+    qputenv("ORVANE_TEST_GATE", QFile::encodeName(gate));
+    qputenv("ORVANE_TEST_WAIT_IN", "orvane-plugin-check");
+    QStringList hanging;
+    for (const char* name : {"a.so", "b.so", "c.so", "d.so", "e.so"})
+        hanging.append(Install("StaticHang", QLatin1String(name)));
+    const QString slow = Install("WaitsAtTheGate", QStringLiteral("f.so"));
+    const QString good = Install("Recorder", QStringLiteral("g.so"));
+    constexpr int kSeconds = 5;
+    SetPluginCheckTimeLimit(kSeconds);
+    const QString kept = QStringLiteral(
+        " It did not finish at its check before either, so it is not checked again until the file changes.");
+    const auto toldOf = [](const ScopedMsgBoxAnswers& told, const QString& file) {
+        for (const MsgBoxRequest& r : told.Requests())
+            if (r.prompt.contains(file))
+                return r.prompt;
+        return QString();
+    };
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        if (start == 3)
+            QFile::remove(gate);
+        ScopedMsgBoxAnswers told;
+        LoadPlugins();
+        const QString slowTold = toldOf(told, slow);
+        if (start < 3) {
+            for (int32_t k = 1; k <= PluginCount(); ++k)
+                EXPECT_NE(PluginFile(k), slow);
+            EXPECT_FALSE(slowTold.endsWith(kept)) << slowTold.toStdString();
+        }
+        // At the second start it had a program of its own from the check's start: the whole limit.
+        if (start == 2) {
+            EXPECT_EQ(slowTold,
+                      QStringLiteral("Failed Loading Plugin: ") + slow +
+                          QStringLiteral("\nThe plug-in did not return from PlgFrkCreatePlugin within 5 "
+                                         "seconds. It is checked again at the next start."));
+        }
+        if (start == 3) {
+            ASSERT_EQ(PluginCount(), 2);
+            EXPECT_EQ(PluginFile(1), slow);
+            EXPECT_EQ(PluginFile(2), good);
+            for (const QString& file : hanging)
+                EXPECT_TRUE(toldOf(told, file).endsWith(kept)) << toldOf(told, file).toStdString();
+        }
+        UnloadPlugins();
+    }
+    qunsetenv("ORVANE_TEST_GATE");
+    qunsetenv("ORVANE_TEST_WAIT_IN");
+}
+
+// While the start waits for a check, the window names every file being checked at the moment and
+// the seconds the start may still wait, counting down.
+TEST_F(PluginsTest, TheCheckWindowNamesEveryFileBeingCheckedAndCountsDown) {
+    const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
+    Write(gate, "");
+    qputenv("ORVANE_TEST_GATE", QFile::encodeName(gate));
+    qputenv("ORVANE_TEST_WAIT_IN", "orvane-plugin-check");
+    Install("WaitsAtTheGate", QStringLiteral("a.so"));
+    Install("WaitsAtTheGateToo", QStringLiteral("b.so"));
+    const QRegularExpression both(QStringLiteral("^Checking 2 plug-ins at once:\na\\.so\nb\\.so\nThe start "
+                                                 "waits at most (\\d+) seconds for the check\\.$"));
+    std::vector<int> seconds;
+    QStringList texts;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("PluginCheckProgress") || !w->isVisible())
+                continue;
+            const QString text = static_cast<PluginCheckProgress*>(w)->Text();
+            if (texts.isEmpty() || texts.back() != text)
+                texts.append(text);
+            const QRegularExpressionMatch m = both.match(text);
+            if (m.hasMatch() && (seconds.empty() || seconds.back() != m.captured(1).toInt()))
+                seconds.push_back(m.captured(1).toInt());
+            // Both named, and the time left went down: the check may go on now.
+            if (seconds.size() >= 2) {
+                QFile::remove(gate);
+                look.stop();
+            }
+        }
+    });
+    look.start();
+    LoadPlugins();
+    qunsetenv("ORVANE_TEST_GATE");
+    qunsetenv("ORVANE_TEST_WAIT_IN");
+    ASSERT_GE(seconds.size(), 2u) << texts.join(QStringLiteral("\n--\n")).toStdString();
+    EXPECT_LT(seconds[1], seconds[0]);
+    EXPECT_LE(seconds[0], kPluginCheckSeconds);
+    EXPECT_EQ(PluginCount(), 2);
 }
 
 // A slow file holds up no file after it: they are checked beside it while it loads, and it is
@@ -1025,8 +1125,7 @@ TEST_F(PluginsTest, OnlyPluginsThatWantViewportEventsNowGetThem) {
 
 TEST_F(PluginsTest, OneTrueAnswerHandlesTheMouseUpAndEachSeesTheOneBefore) {
     const QString first = Install("Recorder", QStringLiteral("1.so"));
-    const QString second = Install("Recorder", QStringLiteral("2.so"));
-    State(second).name = "Second";
+    const QString second = Install("Second", QStringLiteral("2.so"));
     LoadAndInit();
     State(first).mouseUpAnswer = true;
     State(first).addToX = 5;
@@ -1046,8 +1145,7 @@ TEST_F(PluginsTest, OneTrueAnswerHandlesTheMouseUpAndEachSeesTheOneBefore) {
 TEST_F(PluginsTest, AFailingNoticeIsReportedOnceByNameAndTheWalkGoesOn) {
     const QString first = Install("Recorder", QStringLiteral("1.so"));
     const QString failing = Install("FailWorld", QStringLiteral("2.so"));
-    const QString third = Install("Recorder", QStringLiteral("3.so"));
-    State(third).name = "Third";
+    const QString third = Install("Third", QStringLiteral("3.so"));
     LoadAndInit();
     ASSERT_NO_THROW(InformPluginsOfWorldChange());
     ASSERT_NO_THROW(InformPluginsOfWorldChange());

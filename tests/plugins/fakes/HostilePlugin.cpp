@@ -16,17 +16,29 @@
 //     library's code, once the file ORVANE_TEST_CRASH_WHEN names exists (at most 60 seconds later);
 //  11 in the program ORVANE_TEST_CRASH_IN names, makes the file ORVANE_TEST_CRASH_WHEN names and
 //     then waits (at most 60 seconds), in its constructor or in SetHost, as ORVANE_TEST_SIGNAL_IN
-//     says ("PlgFrkCreatePlugin" or "SetHost").
+//     says ("PlgFrkCreatePlugin" or "SetHost");
+//  12 starts a thread in its constructor that crashes, in this library's code, once the program
+//     runs the application's events (the check program runs none), and the event waits for the
+//     crash; it answers PluginVersion HOSTILE_VERSION (12 unless the build says otherwise), but 2 in
+//     the program ORVANE_TEST_OTHER_VERSION_IN names, and PluginName HOSTILE_TOLD_NAME when the
+//     build gives one;
+//  13 in the check program, its constructor starts a process the way a daemon does (a child that
+//     starts a session of its own, forks again and ends), which appends its process id to the file
+//     ORVANE_TEST_PIDS names and then lives for 60 seconds; then the constructor waits while the
+//     file ORVANE_TEST_GATE exists (at most 30 seconds).
 // Each static constructor run appends the program's name to the file ORVANE_TEST_RUNS names, when
 // it is set. Otherwise a file-format plug-in named HOSTILE_NAME that offers an import.
 #include "plgfrk/PlgFrkPlugin.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +48,16 @@
 #include <link.h>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#ifndef HOSTILE_TOLD_NAME
+#define HOSTILE_TOLD_NAME HOSTILE_NAME
+#endif
+#ifndef HOSTILE_VERSION
+#define HOSTILE_VERSION 12
+#endif
 
 namespace {
 
@@ -119,6 +139,55 @@ bool AnotherPluginLoaded() {
 }
 #endif
 
+#if HOSTILE_DOES == 12
+// A thread that crashes once the program runs its events; the event waits for the crash.
+void CrashOnceTheEventsRun() {
+    static std::atomic<bool> go{false};
+    std::thread([] {
+        for (int i = 0; i < 6000 && !go.load(); ++i)
+            QThread::msleep(10);
+        if (go.load())
+            Crash();
+    }).detach();
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        go = true;
+        for (int i = 0; i < 6000; ++i)
+            QThread::msleep(10);
+    });
+}
+#endif
+
+#if HOSTILE_DOES == 13
+// A daemon's start: the process that stays is in a session of its own, and its parent is gone.
+void StartADaemon() {
+    int told[2];
+    if (::pipe(told) != 0)
+        return;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        if (::fork() == 0) {
+            const pid_t self = ::getpid();
+            (void)!::write(told[1], &self, sizeof self);
+            for (int i = 0; i < 6000; ++i)
+                ::usleep(10000);
+        }
+        ::_exit(0);
+    }
+    ::close(told[1]);
+    pid_t daemon = 0;
+    const bool read = child > 0 && ::read(told[0], &daemon, sizeof daemon) == sizeof daemon;
+    ::close(told[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    if (const char* pids = std::getenv("ORVANE_TEST_PIDS"); pids && read) {
+        QFile file(QString::fromLocal8Bit(pids));
+        if (file.open(QIODevice::Append))
+            file.write(QByteArray::number(daemon) + '\n');
+    }
+}
+#endif
+
 struct AtLoad {
     AtLoad() {
         if (const char* runs = std::getenv("ORVANE_TEST_RUNS")) {
@@ -154,7 +223,7 @@ struct AtLoad {
 class Hostile final : public PlgFrkPlugin {
 public:
     Hostile()
-        : PlgFrkPlugin(QStringLiteral(HOSTILE_NAME),
+        : PlgFrkPlugin(QStringLiteral(HOSTILE_TOLD_NAME),
                        HOSTILE_DOES == 7 ? PluginKindToolbar : PluginKindFileFormat) {
 #if HOSTILE_DOES == 4
         Crash();
@@ -171,6 +240,15 @@ public:
             QThread::msleep(10);
 #elif HOSTILE_DOES == 11
         SignalIn("PlgFrkCreatePlugin");
+#elif HOSTILE_DOES == 12
+        CrashOnceTheEventsRun();
+#elif HOSTILE_DOES == 13
+        if (std::string(program_invocation_short_name) == "orvane-plugin-check") {
+            StartADaemon();
+            const char* gate = std::getenv("ORVANE_TEST_GATE");
+            for (int i = 0; gate && QFile::exists(QString::fromLocal8Bit(gate)) && i < 3000; ++i)
+                QThread::msleep(10);
+        }
 #elif HOSTILE_DOES == 7
         toolbar_ = new QToolBar;
         QObject::connect(toolbar_->addAction(QStringLiteral("Crash")), &QAction::triggered, [] { Crash(); });
@@ -190,6 +268,12 @@ public:
 #endif
         return PlgFrkPlugin::SetHost(host);
     }
+#if HOSTILE_DOES == 12
+    PlgFrkStatus PluginVersion(int32_t* version) override {
+        *version = InThisProgram("ORVANE_TEST_OTHER_VERSION_IN") ? 2 : HOSTILE_VERSION;
+        return Ok();
+    }
+#endif
     PlgFrkStatus SupportsImport(bool* supports) override {
         *supports = true;
         return Ok();
