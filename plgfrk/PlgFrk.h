@@ -22,16 +22,20 @@
 // library in a process of its own, the check program beside the editor, on Qt's offscreen
 // platform: the program loads every symbol of the library at once (one the system cannot find
 // refuses the file with the symbol's name; orvane_add_plugin links with --no-undefined, so that
-// the linker says so first), creates the plug-in and reads its PluginVersion and PluginName. A
-// process checks the new files of a start one after the other; a file that takes longer than a
-// moment hands the files after it to another process, so there may be several; what a library
-// starts there (threads, child processes) ends with it. A library that throws, crashes or ends the
-// program there (checked alone when others were loaded before it) is refused with what happened,
-// until the file changes; the editor keeps the verdict and does not check an unchanged file again.
-// The check of a file must finish within 30 seconds, and the start waits that long at most once:
-// a file still loading then, one the system could not load (a library it needs is missing) and
-// those the check did not come to are refused at this start only and checked again at the next;
-// one that did not finish at two starts in a row is refused until the file changes. So a
+// the linker says so first), creates the plug-in and reads its PluginVersion and PluginName, which
+// the editor judges before it loads the file (a version it does not accept, a name the plug-in of
+// a file before it has: the file is refused without being loaded). A process checks the new files
+// of a start one after the other; a file that takes longer than a moment hands the files after it
+// to another process, so there may be several, at most 16 check processes at once; what a library
+// starts there (threads, child processes, also one in a session of its own) ends with it. A
+// library that throws, crashes or ends the program there (checked alone when others were loaded
+// before it) is refused with what happened, until the file changes; the editor keeps the verdict
+// and does not check an unchanged file again. The check of a file must finish within 30 seconds,
+// and the start waits that long at most once: a file still loading then, one the system could not
+// load (a library it needs is missing) and those the check did not come to are refused at this
+// start only and checked again at the next; one that did not finish at two starts in a row, each
+// time with the whole limit, is refused until the file changes (a file slow files before it took
+// time from is checked again, alone, with the whole limit). So a
 // library's static constructors, and the plug-in's constructor, run at least twice (in the check,
 // then in the editor), again at each start until the check passes the file, then once a start:
 // they must not rely on the display (the check has none) or end the program. A file whose library

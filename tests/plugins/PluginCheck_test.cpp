@@ -88,6 +88,10 @@ const ChildProgram gEndsWhileChecking("EndsWhileChecking", [](const QStringList&
 
 enum class CheckEnd { Passes, RunsOutOfTime, EditorEnds };
 
+void PrintTo(CheckEnd end, std::ostream* os) {
+    *os << static_cast<int>(end);
+}
+
 class PluginCheckEnds : public ::testing::TestWithParam<CheckEnd> {
 protected:
     void SetUp() override {

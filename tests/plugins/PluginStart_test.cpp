@@ -372,6 +372,10 @@ struct RefusedCase {
     bool neverLoaded;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RefusedFiles : public PluginStart, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedFiles, NeverStopTheEditorUnnamedAndTheThirdStartComesToTheMainWindow) {

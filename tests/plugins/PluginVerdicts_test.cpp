@@ -1,11 +1,18 @@
 #include "app/SettingsStore.h"
 #include "plugins/PluginVerdicts.h"
+#include "support/ChildProgram.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
+#include <QThread>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -120,5 +127,68 @@ INSTANTIATE_TEST_SUITE_P(
                                EXPECT_EQ(v.Find(kY)->refusal.kind, PluginRefusalKind::Stopped);
                            }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Another editor's start in a process of its own, writing verdicts while this one does: once the
+// gate is gone, it keeps one verdict after another of files of its own, each in a write of its own.
+//   VerdictWriter <settings file> <ready file> <gate file> <folder> <count>
+constexpr int kVerdictsAWriter = 60;
+
+const ChildProgram gVerdictWriter("VerdictWriter", [](const QStringList& arguments) {
+    qputenv("ORVANE_SETTINGS_FILE", QFile::encodeName(arguments.value(0)));
+    QFile ready(arguments.value(1));
+    if (!ready.open(QIODevice::WriteOnly))
+        return 2;
+    ready.close();
+    for (int i = 0; i < 6000 && QFile::exists(arguments.value(2)); ++i)
+        QThread::msleep(10);
+    for (int i = 0; i < arguments.value(4).toInt(); ++i) {
+        PluginVerdicts verdicts = PluginVerdicts::Read();
+        verdicts.Set(QDir(arguments.value(3)).filePath(QStringLiteral("%1.so").arg(i)), Passed("d"));
+        if (!verdicts.Write())
+            return 3;
+    }
+    return 0;
+});
+
+// Two editors that write their verdicts at the same time lose none of each other's: each write
+// reads and writes the store under the verdicts' lock.
+TEST(PluginVerdictsWriters, TwoEditorsWritingAtOnceLoseNoVerdict) {
+    DeleteSetting(QStringLiteral("Plugin Checks"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString gate = dir.filePath(QStringLiteral("gate"));
+    {
+        QFile file(gate);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QStringList folders = {QStringLiteral("/one"), QStringLiteral("/two")};
+    std::vector<ChildProgram::Outcome> outcomes(folders.size());
+    std::vector<std::thread> writers;
+    for (qsizetype w = 0; w < folders.size(); ++w)
+        writers.emplace_back([&, w] {
+            outcomes[static_cast<size_t>(w)] =
+                ChildProgram::Run("VerdictWriter",
+                                  {SettingsStoreFile(), dir.filePath(QStringLiteral("ready%1").arg(w)), gate,
+                                   folders[w], QString::number(kVerdictsAWriter)},
+                                  std::chrono::seconds(120));
+        });
+    // Both go at once.
+    for (int i = 0; i < 6000 && !(QFile::exists(dir.filePath(QStringLiteral("ready0"))) &&
+                                  QFile::exists(dir.filePath(QStringLiteral("ready1"))));
+         ++i)
+        QThread::msleep(10);
+    QFile::remove(gate);
+    for (std::thread& writer : writers)
+        writer.join();
+    for (const ChildProgram::Outcome& outcome : outcomes)
+        EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Code();
+    PluginVerdicts stored = Stored();
+    int lost = 0;
+    for (const QString& folder : folders)
+        for (int i = 0; i < kVerdictsAWriter; ++i)
+            lost += stored.Find(QDir(folder).filePath(QStringLiteral("%1.so").arg(i))) ? 0 : 1;
+    EXPECT_EQ(lost, 0);
+    DeleteSetting(QStringLiteral("Plugin Checks"));
+}
 
 } // namespace

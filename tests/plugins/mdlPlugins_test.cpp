@@ -204,8 +204,9 @@ TEST(PluginVersionRule, SecondCharacterTwoOrZero) {
 }
 
 // The guide for plug-in authors (the README's part, installed beside the headers) and the
-// framework's header state the check's time limit as the editor keeps it.
-TEST(PluginCheckGuide, StatesTheTimeLimitTheEditorKeeps) {
+// framework's header state the check's time limit and how many check programs run at once as the
+// editor keeps them.
+TEST(PluginCheckGuide, StatesTheTimeLimitAndTheChecksAtOnceTheEditorKeeps) {
     for (const char* file : {"README.md", "plgfrk/PlgFrk.h"}) {
         SCOPED_TRACE(file);
         const QString text =
@@ -213,6 +214,8 @@ TEST(PluginCheckGuide, StatesTheTimeLimitTheEditorKeeps) {
                 .simplified()
                 .remove(QStringLiteral("// "));
         EXPECT_TRUE(text.contains(QStringLiteral("within %1 seconds").arg(kPluginCheckSeconds)));
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("at most %1 check processes at once").arg(kMostPluginChecksAtOnce)));
     }
 }
 
@@ -915,6 +918,11 @@ TEST_F(PluginsTest, AStopIsKeptWhenTheStartThatReadItEndsDuringTheCheck) {
 // new to it) without taking back the stop that a start after the crash kept meanwhile: the next
 // start asks about the file that stopped the editor.
 TEST_F(PluginsTest, AStopKeptMeanwhileOutlivesTheVerdictsOfAnEditorStartedBefore) {
+    // The check this editor begins runs on its clock while two other editors start whole: a time
+    // limit that ran out meanwhile would leave the new file unchecked, so it must outlast them
+    // however busy the machine is. The files are quick: a long limit costs nothing.
+    constexpr int kOutlastsTwoStartsSeconds = 100;
+    SetPluginCheckTimeLimit(kOutlastsTwoStartsSeconds);
     const QString crasher = Install("CrashAtLoadHere", QStringLiteral("a.so"));
     Install("Recorder", QStringLiteral("b.so"));
     LoadPlugins();
