@@ -17,7 +17,9 @@
 // nothing: the handler of fatal signals, and in a build under sanitizers the callback of a
 // sanitizer that ends the process over a fault it found, look for the plug-in whose code is on the
 // crashing thread's stack and write its file into the note, whose place and text were made ready
-// beforehand. A note of a process that still runs is another editor's, and no stop.
+// beforehand. A library the editor loaded and then refused stays loaded with whatever it started:
+// its code is noted too, and a crash in it names its file as one that stopped the editor at its
+// load. A note of a process that still runs is another editor's, and no stop.
 
 struct PluginStopNote {
     QString file;
