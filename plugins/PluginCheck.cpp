@@ -390,9 +390,12 @@ QStringList PluginChecks::FilesAtHand() const {
 
 std::vector<PluginCheckVerdict> PluginChecks::Wait(const std::function<void()>& waiting) {
     const auto verdicts = [this] {
+        // A file without a verdict must not pass: it is checked at the next start.
+        const PluginCheckVerdict none{
+            {PluginRefusalKind::NotReached, {QString::number(LimitSeconds())}}, 0, QString()};
         std::vector<PluginCheckVerdict> all;
         for (const auto& verdict : state_->runs->Verdicts())
-            all.push_back(verdict.value_or(PluginCheckVerdict{}));
+            all.push_back(verdict.value_or(none));
         return all;
     };
     if (Look(0))
