@@ -290,6 +290,8 @@ protected:
         EXPECT_EQ(1, newWorlds);
     }
 
+    void ExpectTheNewWorldToStandWhenItsJournalCannotTellTheOldOneBack();
+
     // Beside where a linked world file leads nothing of a save is left once the folder is opened.
     void ExpectNothingBesideTheLinkedWorld() const {
         if (WorldElsewhere().isEmpty())
@@ -415,6 +417,61 @@ TEST_F(KilledSave, TheNextSaveOfTheFolderTakesBackAKilledOneFirst) {
     BuildOld();
     ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, 4611));
     EXPECT_EQ(before, Take(Path("level")));
+}
+
+// A save killed with every new file in place, the journal not yet gone, whose journal was damaged
+// afterwards: its world move says no old world file was there, and the kept old one is gone. The
+// journal can no longer tell the old world back, so the whole new one stands, in the world's
+// folder as where its link leads, and the save's folder goes.
+void KilledSave::ExpectTheNewWorldToStandWhenItsJournalCannotTellTheOldOneBack() {
+    kestrom::SaveJournal::SetStepHook([](int step) { gSteps = step; });
+    BuildNew();
+    ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, 4611));
+    kestrom::SaveJournal::SetStepHook(nullptr);
+    const Snapshot after = Take(Path("level"));
+    Put(Path("level"), before);
+    ASSERT_TRUE(SaveInChild(gSteps - 1));
+    const QFileInfoList stages =
+        QDir(Path("level/bitmaps"))
+            .entryInfoList({QStringLiteral(".kestrom-save-*")}, QDir::Dirs | QDir::Hidden);
+    ASSERT_EQ(1, stages.size());
+    const QDir stage(stages.front().absoluteFilePath());
+    QFile journalFile(stage.filePath(QStringLiteral("journal")));
+    ASSERT_TRUE(journalFile.open(QIODevice::ReadOnly));
+    QJsonObject journal = QJsonDocument::fromJson(journalFile.readAll()).object();
+    journalFile.close();
+    QJsonArray moves = journal.value(QStringLiteral("moves")).toArray();
+    int worldMoves = 0;
+    for (int i = 0; i < moves.size(); ++i) {
+        QJsonObject move = moves.at(i).toObject();
+        if (!move.value(QStringLiteral("from")).toString().endsWith(QStringLiteral(".world")))
+            continue;
+        ++worldMoves;
+        move.insert(QStringLiteral("existed"), false);
+        moves.replace(i, move);
+        ASSERT_TRUE(
+            QFile::remove(QDir::cleanPath(stage.filePath(move.value(QStringLiteral("kept")).toString()))));
+    }
+    ASSERT_EQ(1, worldMoves);
+    journal.insert(QStringLiteral("moves"), moves);
+    ASSERT_TRUE(journalFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    journalFile.write(QJsonDocument(journal).toJson());
+    journalFile.close();
+
+    QOR_engine_close();
+    ASSERT_EQ(1, QOR_engine_load_world(World().constData(), "", "", 4)) << LastLogLine();
+    EXPECT_EQ(3, QOR_group_get_number_of_polygons(0));
+    EXPECT_EQ(after, Take(Path("level"))) << Listing(Take(Path("level")));
+    ExpectNothingBesideTheLinkedWorld();
+}
+
+TEST_F(KilledSave, TheNewWorldStandsWhereItsDamagedJournalCannotTellTheOldOneBack) {
+    ExpectTheNewWorldToStandWhenItsJournalCannotTellTheOldOneBack();
+}
+
+TEST_F(KilledSaveThroughALink, TheNewWorldStandsWhereItsDamagedJournalCannotTellTheOldOneBack) {
+    ExpectTheNewWorldToStandWhenItsJournalCannotTellTheOldOneBack();
+    EXPECT_TRUE(QFileInfo(Path("level/level.wld")).isSymLink());
 }
 
 // A save that another process is still running is left alone.
