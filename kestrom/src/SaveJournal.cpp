@@ -4,6 +4,7 @@
 #include "FileNames.h"
 #include "LockedFolder.h"
 #include "PlainFile.h"
+#include "SaveFolderLock.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -237,7 +238,8 @@ bool SaveJournal::Adopt(const QString& file, const std::string& name, std::strin
     const QString plain = QString::fromStdString(name);
     if (!stage_ ||
         (!plain.isEmpty() && (plain.contains(QLatin1Char('/')) || plain.contains(QLatin1Char('\\')) ||
-                              plain == QStringLiteral(".") || plain == QStringLiteral("..")))) {
+                              plain == QStringLiteral(".") || plain == QStringLiteral("..") ||
+                              plain == SaveFolderLock::kLockName))) {
         error = "\"" + name + "\" is not a plain file name";
         return false;
     }
@@ -601,6 +603,8 @@ SaveJournal::Journal SaveJournal::ReadJournal(const QString& stage, std::vector<
 }
 
 std::vector<SaveJournal::Left> SaveJournal::Recover(const QString& bitmapsFolder) {
+    // The lock a killed save held over the folder goes with it.
+    SaveFolderLock::RemoveAbandoned(bitmapsFolder);
     std::vector<Left> left;
     const auto leave = [&left](const QString& stage, Left::Kind kind, const std::string& why) {
         left.push_back({QDir::toNativeSeparators(stage), kind});

@@ -680,11 +680,14 @@ bool EndlessDevice(const QString& path) {
     return QFile::link(QStringLiteral("/dev/zero"), path);
 }
 
-// A killed save's lock is a dead process's, which whoever looks at the folder takes and lets go
-// of: the folder is the same with or without it. One that is no plain file stays.
+// A killed save's locks (its folder's, and the bitmaps folder's turn) are a dead process's, which
+// whoever looks at the folder takes and lets go of: the folder is the same with or without them.
+// One that is no plain file stays.
 Snapshot WithoutDeadLocks(Snapshot s) {
     std::erase_if(s, [](const auto& entry) {
-        return entry.first.endsWith(QStringLiteral("/.lock")) && entry.second != QByteArray("special");
+        return (entry.first.endsWith(QStringLiteral("/.lock")) ||
+                entry.first.endsWith(QStringLiteral("/.kestrom-lock"))) &&
+               entry.second != QByteArray("special");
     });
     return s;
 }
@@ -812,9 +815,10 @@ INSTANTIATE_TEST_SUITE_P(
                                      : QString();
                       },
                       4, 2},
-        // Killed with every new file in place, the journal not yet gone: the old world file is
-        // not kept, so the new one stands and opens whole.
-        DamagedFolder{"KeptWorldFileRemoved", 7,
+        // Killed with every new file in place (three bitmaps, the folder's list of written files,
+        // the world file), the journal not yet gone: the old world file is not kept, so the new
+        // one stands and opens whole.
+        DamagedFolder{"KeptWorldFileRemoved", 8,
                       [](const QString& stage, const QString& level) {
                           const QString kept =
                               QDir(level).filePath(QFileInfo(stage).fileName() + QStringLiteral(".old"));

@@ -21,4 +21,12 @@ enum {
     QOR_LEFT_SAVE_LOCK_REFUSED = 4
 };
 
+/* What QOR_engine_hold_save_folder answers when it holds nothing. */
+enum {
+    /* Another process's save still held the folder when the wait ran out. */
+    QOR_SAVE_FOLDER_BUSY = -1,
+    /* The folder's lock file is not a plain file; it was never opened. */
+    QOR_SAVE_FOLDER_LOCK_REFUSED = -2
+};
+
 #endif
