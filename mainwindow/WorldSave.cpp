@@ -58,7 +58,6 @@ constexpr int kWaiting = 920, kWaitLonger = 921, kOtherSaveUnderWay = 922, kLock
 // How long one look for the other save's end waits before the status line and the window are
 // served again.
 constexpr int32_t kWaitStepMs = 200;
-const QString kLockName = QStringLiteral(".kestrom-lock");
 
 std::chrono::milliseconds& Patience() {
     static std::chrono::milliseconds patience = std::chrono::seconds(20);
@@ -123,7 +122,8 @@ public:
             return true;
         error = handle_ == QOR_SAVE_FOLDER_BUSY ? GetLocaleString(kOtherSaveUnderWay).arg(Native(bitmaps))
                 : handle_ == QOR_SAVE_FOLDER_LOCK_REFUSED
-                    ? GetLocaleString(kLockNotPlain).arg(Native(QDir(bitmaps).filePath(kLockName)))
+                    ? GetLocaleString(kLockNotPlain)
+                          .arg(Native(QDir(bitmaps).filePath(QStringLiteral(QOR_BITMAPS_SAVE_LOCK))))
                     : GetLocaleString(kNoLock).arg(Native(bitmaps), ReasonIn(bitmaps));
         return false;
     }

@@ -1,5 +1,7 @@
 #include "SaveFolderLock.h"
 
+#include "kestrom/named_values.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +21,7 @@
 
 namespace kestrom {
 
-const QString SaveFolderLock::kLockName = QStringLiteral(".kestrom-lock");
+const QString SaveFolderLock::kLockName = QStringLiteral(QOR_BITMAPS_SAVE_LOCK);
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "WorldFileReader.h"
 #include "WorldImage.h"
 #include "XFileReader.h"
+#include "kestrom/named_values.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@
 
 namespace kestrom {
 
-const QString WrittenBitmaps::kFileName = QStringLiteral(".kestrom-written");
+const QString WrittenBitmaps::kFileName = QStringLiteral(QOR_BITMAPS_WRITTEN_LIST);
 
 namespace {
 

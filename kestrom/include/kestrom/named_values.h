@@ -29,4 +29,11 @@ enum {
     QOR_SAVE_FOLDER_LOCK_REFUSED = -2
 };
 
+/* The files the engine keeps in a world's folder "bitmaps" for its saves: the list of the files
+ * saves wrote there (docs/world-format.md, "Saving"), and the lock by which saves into the folder
+ * take turns, there only while a save holds it. A program that removes a folder of worlds whole
+ * (a gallery folder) removes the list with the worlds. */
+#define QOR_BITMAPS_WRITTEN_LIST ".kestrom-written"
+#define QOR_BITMAPS_SAVE_LOCK ".kestrom-lock"
+
 #endif
