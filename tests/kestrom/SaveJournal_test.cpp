@@ -474,6 +474,50 @@ TEST_F(KilledSaveThroughALink, TheNewWorldStandsWhereItsDamagedJournalCannotTell
     EXPECT_TRUE(QFileInfo(Path("level/level.wld")).isSymLink());
 }
 
+// The first save of a world into a folder, killed at any point: the folder opens with no world, or
+// with the whole new one, whose world file the save put in place last; nothing of the save is left.
+TEST(FirstSave, KilledAnywhereLeavesNoWorldOrTheWholeNewOne) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("art/new")));
+    Picture(dir.filePath(QStringLiteral("art/slate.bmp")), qRgb(60, 60, 90));
+    Picture(dir.filePath(QStringLiteral("art/new/wood.bmp")), qRgb(200, 160, 100));
+    Picture(dir.filePath(QStringLiteral("art/grass.bmp")), qRgb(40, 160, 40));
+    const QDir base(dir.path());
+    kestrom::SaveJournal::SetStepHook([](int step) { gSteps = step; });
+    BuildNewIn(base);
+    const QString scratch = dir.filePath(QStringLiteral("scratch/level.wld"));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(scratch).constData(), 0, 4611));
+    kestrom::SaveJournal::SetStepHook(nullptr);
+    const int steps = gSteps;
+    int none = 0, whole = 0;
+    for (int killAt = 1; killAt <= steps; ++killAt) {
+        SCOPED_TRACE("killed at step " + std::to_string(killAt));
+        QDir(dir.filePath(QStringLiteral("level"))).removeRecursively();
+        QDir().mkpath(dir.filePath(QStringLiteral("level")));
+        ASSERT_TRUE(
+            ChildProgram::Run("KilledSave", {dir.path(), QString::number(killAt)}, std::chrono::seconds(30))
+                .KilledBy(SIGKILL));
+        QOR_engine_close();
+        const bool opened = QOR_engine_load_world(WorldIn(base).constData(), "", "", 4) == 1;
+        ++(opened ? whole : none);
+        if (opened) {
+            EXPECT_EQ(3, QOR_group_get_number_of_polygons(0));
+        }
+        const Snapshot left = Take(dir.filePath(QStringLiteral("level")));
+        for (const auto& [name, bytes] : left)
+            EXPECT_FALSE(name.contains(QStringLiteral(".kestrom-save-")) ||
+                         name.endsWith(QStringLiteral(".kestrom-lock")))
+                << name.toStdString();
+        if (!opened) {
+            EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(WorldIn(base))));
+        }
+    }
+    // Until the world file is in place the save is taken back; after that it stands.
+    EXPECT_EQ(steps - 2, none);
+    EXPECT_EQ(2, whole);
+    QOR_engine_close();
+}
+
 // A save that another process is still running is left alone.
 TEST_F(KilledSave, ASaveStillRunningIsNotTakenBack) {
     QDir().mkpath(Path("level/bitmaps/.kestrom-save-Ab12Cd"));
