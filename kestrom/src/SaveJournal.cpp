@@ -238,8 +238,7 @@ bool SaveJournal::Adopt(const QString& file, const std::string& name, std::strin
     const QString plain = QString::fromStdString(name);
     if (!stage_ ||
         (!plain.isEmpty() && (plain.contains(QLatin1Char('/')) || plain.contains(QLatin1Char('\\')) ||
-                              plain == QStringLiteral(".") || plain == QStringLiteral("..") ||
-                              plain == SaveFolderLock::kLockName))) {
+                              plain == QStringLiteral(".") || plain == QStringLiteral("..")))) {
         error = "\"" + name + "\" is not a plain file name";
         return false;
     }
