@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #if defined(__unix__)
@@ -40,8 +41,8 @@ struct Entry {
 #endif
 };
 
-// Both live until the process ends: a turn still held then (a journal left open) lets go in its
-// own static's destruction, which may come after theirs would; the system lets go of the lock.
+// Both are never destroyed: a turn still held at exit (a journal left open) is let go by the
+// destruction of its own static, which may come after theirs; the system lets go of the lock.
 std::mutex& Mutex() {
     static auto* const m = new std::mutex;
     return *m;
