@@ -685,6 +685,11 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {914, "Orvane Viewer - "},
     {915, "No world file was given."},
     {916, "The world could not be opened:\n"},
+    {920, "Waiting for another save into %1 to end..."},
+    {921, "Another save into %1 has not ended yet. Wait for it?"},
+    {922, "Another save into %1 was still under way, so nothing was written."},
+    {923, "The save lock %1 is not a plain file, so nothing was written; remove it if no save is running."},
+    {924, "The save lock could not be made in %1: %2"},
     {930, "Checking %1 plug-ins at once:"},
     {931, "and %1 more"},
 });

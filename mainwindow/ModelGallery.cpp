@@ -523,6 +523,10 @@ void ModelGallery::DeleteFilesFromFolder(const QString& folder) {
         for (const QFileInfo& entry : entries)
             if (entry.isSymLink() || entry.isFile())
                 QFile::remove(entry.filePath());
+        // The list of the files the models' saves wrote into a bitmaps folder goes with them.
+        const QFileInfo written(QDir(folder).filePath(QStringLiteral(QOR_BITMAPS_WRITTEN_LIST)));
+        if (written.isFile() && !written.isSymLink())
+            QFile::remove(written.filePath());
     });
 }
 

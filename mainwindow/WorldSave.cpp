@@ -19,9 +19,11 @@
 #include "scene/Document.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,16 @@ QString Native(const QString& path) {
 // Texts of the save's messages.
 constexpr int kNotSaved = 810, kNotAFile = 811, kNoFolder = 812, kNoTemporaryFolder = 813, kNotWritten = 814,
               kNoBitmapsFolder = 815, kBitmapsNotMoved = 816, kWorldNotMoved = 817;
+// Texts of a save that waits for another save into its folder.
+constexpr int kWaiting = 920, kWaitLonger = 921, kOtherSaveUnderWay = 922, kLockNotPlain = 923, kNoLock = 924;
+// How long one look for the other save's end waits before the status line and the window are
+// served again.
+constexpr int32_t kWaitStepMs = 200;
+
+std::chrono::milliseconds& Patience() {
+    static std::chrono::milliseconds patience = std::chrono::seconds(20);
+    return patience;
+}
 
 // Why files could not be put in place in folder: the system's reason, in the interface language
 // where it can be, else the engine's.
@@ -70,6 +82,55 @@ QString FolderWrittenIn(const QFileInfo& world) {
         file = QFileInfo(file.symLinkTarget());
     return file.absolutePath();
 }
+
+// The turn of the target's bitmaps folder, held for the whole save so that no other save, of this
+// editor, another one or any program on the engine, chooses its file names or puts its files in
+// place between this save's.
+class SaveFolderTurn {
+public:
+    SaveFolderTurn() = default;
+    SaveFolderTurn(const SaveFolderTurn&) = delete;
+    SaveFolderTurn& operator=(const SaveFolderTurn&) = delete;
+    ~SaveFolderTurn() {
+        if (handle_ > 0)
+            QOR_engine_release_save_folder(handle_);
+    }
+
+    // Takes it, waiting for another save into the folder while the status line says so; after a
+    // while the user is asked whether to wait on. False, with `error` saying why, when it cannot
+    // be had.
+    bool Take(const QString& world, const QString& bitmaps, QString& error) {
+        const QByteArray file = QFile::encodeName(world);
+        handle_ = QOR_engine_hold_save_folder(file.constData(), 0);
+        if (handle_ == QOR_SAVE_FOLDER_BUSY) {
+            GetStatusLine().SetPanelText(6, GetLocaleString(kWaiting).arg(Native(bitmaps)));
+            auto since = std::chrono::steady_clock::now();
+            while (handle_ == QOR_SAVE_FOLDER_BUSY) {
+                // The busy window shows the status line; the user's input waits.
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                handle_ = QOR_engine_hold_save_folder(file.constData(), kWaitStepMs);
+                if (handle_ != QOR_SAVE_FOLDER_BUSY || std::chrono::steady_clock::now() - since < Patience())
+                    continue;
+                if (MsgBox(GetLocaleString(kWaitLonger).arg(Native(bitmaps)), vbYesNo | vbInformation) !=
+                    vbYes)
+                    break;
+                since = std::chrono::steady_clock::now();
+            }
+            GetStatusLine().SetPanelText(6, gStr[90]);
+        }
+        if (handle_ > 0)
+            return true;
+        error = handle_ == QOR_SAVE_FOLDER_BUSY ? GetLocaleString(kOtherSaveUnderWay).arg(Native(bitmaps))
+                : handle_ == QOR_SAVE_FOLDER_LOCK_REFUSED
+                    ? GetLocaleString(kLockNotPlain)
+                          .arg(Native(QDir(bitmaps).filePath(QStringLiteral(QOR_BITMAPS_SAVE_LOCK))))
+                    : GetLocaleString(kNoLock).arg(Native(bitmaps), ReasonIn(bitmaps));
+        return false;
+    }
+
+private:
+    int32_t handle_ = 0;
+};
 
 // The writing half of a save. The engine writes everything into a fresh folder beside the target
 // first; the bitmaps and the world file then go into place through the engine's save journal,
@@ -91,6 +152,15 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
     const QStringList refused = SaveFolder::TakeBackKilledSaves(target.absoluteFilePath());
     if (!refused.isEmpty())
         MsgBox(refused.join(QLatin1Char('\n')), vbOKOnly | vbExclamation);
+    // The world's bitmaps folder is made by every save, as the loader looks there.
+    const QString bitmaps = QDir(folder).filePath(kBitmaps);
+    if (QFileInfo::exists(bitmaps) && !QFileInfo(bitmaps).isDir()) {
+        error = GetLocaleString(kNoBitmapsFolder).arg(Native(bitmaps));
+        return false;
+    }
+    SaveFolderTurn turn;
+    if (!turn.Take(target.absoluteFilePath(), bitmaps, error))
+        return false;
     const SaveFolder temp(folder);
     if (!temp.IsValid()) {
         error = GetLocaleString(kNoTemporaryFolder).arg(Native(folder), temp.ErrorString());
@@ -109,12 +179,6 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
         return false;
     }
     AtStage(SaveStage::BeforeMovingIntoPlace, temp.Path());
-    // The world's bitmaps folder is made by every save, as the loader looks there.
-    const QString bitmaps = QDir(folder).filePath(kBitmaps);
-    if (QFileInfo::exists(bitmaps) && !QFileInfo(bitmaps).isDir()) {
-        error = GetLocaleString(kNoBitmapsFolder).arg(Native(bitmaps));
-        return false;
-    }
     if (QOR_engine_save_journal_open(QFile::encodeName(target.absoluteFilePath()).constData()) != 1) {
         error = GetLocaleString(kBitmapsNotMoved).arg(Native(bitmaps), ReasonIn(bitmaps));
         return false;
@@ -313,4 +377,8 @@ void mnuViewerMode_Click(Form1& form) {
 
 void SetSaveStageHook(std::function<void(SaveStage, const QString&)> hook) {
     StageHook() = std::move(hook);
+}
+
+void SetSaveWaitPatience(std::chrono::milliseconds patience) {
+    Patience() = patience;
 }

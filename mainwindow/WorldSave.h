@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -17,7 +18,10 @@ inline constexpr int32_t ModelSaveFlags = 579;
 // elsewhere, so the user's own file still has unsaved changes after them.
 enum class SaveMarking { MarkSaved, KeepUnsaved };
 
-// Writes Group and everything under it to File with its bitmaps in "bitmaps" beside it. The
+// Writes Group and everything under it to File with its bitmaps in "bitmaps" beside it. Saves
+// into one folder, from this editor, another one or any program on the engine, take turns: a save
+// that finds another under way waits for it, telling the user in the status line, and fails with a
+// message saying so when the user stops waiting. The
 // engine writes into a fresh temporary folder beside the target (temporary folders that killed
 // saves left there are taken back and removed first); the bitmaps and then the world file are
 // moved into place only when everything was written, through a journal, so that a save killed
@@ -55,3 +59,7 @@ void SaveWorldToNewFile(Form1& form);
 // engine's (its save journal's step hook).
 enum class SaveStage { BeforeEngineSave, BeforeMovingIntoPlace, HandedOver, Committed };
 void SetSaveStageHook(std::function<void(SaveStage stage, const QString& tempFolder)> hook);
+
+// How long a save waits for another save into its folder before it asks the user whether to wait
+// on (20 seconds; tests ask at once).
+void SetSaveWaitPatience(std::chrono::milliseconds patience);

@@ -708,6 +708,13 @@ constexpr auto kTexts = std::to_array<Entry>({
     {914, "Orvane-Betrachter - "},
     {915, "Es wurde keine Weltdatei angegeben."},
     {916, "Die Welt konnte nicht geöffnet werden:\n"},
+    {920, "Warte, bis ein anderes Speichern in %1 beendet ist ..."},
+    {921, "Ein anderes Speichern in %1 ist noch nicht beendet. Darauf warten?"},
+    {922, "Ein anderes Speichern in %1 war noch im Gange, daher wurde nichts geschrieben."},
+    {923,
+     "Die Speichersperre %1 ist keine gewöhnliche Datei, daher wurde nichts geschrieben; entfernen Sie sie, "
+     "wenn kein Speichern läuft."},
+    {924, "Die Speichersperre konnte in %1 nicht angelegt werden: %2"},
     {930, "%1 Plug-ins werden gleichzeitig geprüft:"},
     {931, "und %1 weitere"},
 });

@@ -4,6 +4,7 @@
 #include "FileNames.h"
 #include "LockedFolder.h"
 #include "PlainFile.h"
+#include "SaveFolderLock.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -357,7 +358,7 @@ void SaveJournal::Commit() {
 }
 
 void SaveJournal::Restore() {
-    if (stage_ && !RollBack(moves_, QFileInfo(world_).absolutePath(), false)) {
+    if (stage_ && !RollBack(moves_, QFileInfo(world_).absolutePath())) {
         // An old file that could not be put back stays where it is kept, with the journal, and
         // the next load or save of the folder tries again.
         QFile::remove(WorldStagePath());
@@ -439,17 +440,16 @@ bool SaveJournal::Replayable(const std::vector<Move>& moves, std::string& refuse
     return true;
 }
 
-QString SaveJournal::StandingOutside(const std::vector<Move>& moves, const QString& worldFolder) {
+QString SaveJournal::Standing(const std::vector<Move>& moves) {
     for (const Move& m : moves) {
         const QString target = Target(m);
-        if (m.world && QFileInfo(target).absolutePath() != worldFolder && !QFileInfo::exists(m.from) &&
-            Ours(m, target) && !QFileInfo::exists(m.kept))
+        if (m.world && !QFileInfo::exists(m.from) && Ours(m, target) && !QFileInfo::exists(m.kept))
             return target;
     }
     return QString();
 }
 
-bool SaveJournal::RollBack(const std::vector<Move>& moves, const QString& worldFolder, bool recovering) {
+bool SaveJournal::RollBack(const std::vector<Move>& moves, const QString& worldFolder) {
     bool allBack = true;
     for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
         std::error_code ec;
@@ -475,10 +475,9 @@ bool SaveJournal::RollBack(const std::vector<Move>& moves, const QString& worldF
                                      " could not be put back (" + ec.message() + "); it is kept as " +
                                      QDir::toNativeSeparators(it->kept).toStdString());
             }
-        } else if (ours && it->existed == false &&
-                   (!recovering || !it->world || target.absolutePath() == worldFolder)) {
-            // A recovery never removes a file outside the world's folder (StandingOutside); a save
-            // that fails removes the one it made there.
+        } else if (ours && it->existed == false) {
+            // A new file that replaced none goes. A recovery never comes here for a world file: a
+            // save whose world file stands, its old one not kept, stands whole (Standing).
             std::filesystem::remove(FileNames::Native(to), ec);
         } else if (ours) {
             // Its old file is not kept (Replayable refuses such a journal before anything moves).
@@ -603,6 +602,8 @@ SaveJournal::Journal SaveJournal::ReadJournal(const QString& stage, std::vector<
 }
 
 std::vector<SaveJournal::Left> SaveJournal::Recover(const QString& bitmapsFolder) {
+    // The lock a killed save held over the folder goes with it.
+    SaveFolderLock::RemoveAbandoned(bitmapsFolder);
     std::vector<Left> left;
     const auto leave = [&left](const QString& stage, Left::Kind kind, const std::string& why) {
         left.push_back({QDir::toNativeSeparators(stage), kind});
@@ -636,19 +637,17 @@ std::vector<SaveJournal::Left> SaveJournal::Recover(const QString& bitmapsFolder
             continue;
         }
         const QString worldFolder = QFileInfo(bitmapsFolder).absolutePath();
-        if (const QString outside =
-                journal == Journal::Read ? StandingOutside(moves, worldFolder) : QString();
-            !outside.isEmpty()) {
-            // Its journal says the save made that file, but a journal comes with the folder: whatever
-            // it says, no file outside the world's folder is removed, and that one may be the world's
-            // only copy. The save stands instead, whole: its world file is the last file it puts in
-            // place, so every bitmap is in place too.
+        if (const QString standing = journal == Journal::Read ? Standing(moves) : QString();
+            !standing.isEmpty()) {
+            // Its journal says the save made that file where none was, but a journal comes with the
+            // folder: whatever it says, a whole world file a save put in place is never removed
+            // where no old one is kept to take its place, in the world's folder or where its link
+            // leads, for it may be the world's only copy. The save stands instead, whole: its world
+            // file is the last file it puts in place, so every bitmap is in place too.
             EngineLog::Get().Add("the save folder " + QDir::toNativeSeparators(stage).toStdString() +
-                                 " is not taken back: its world file " +
-                                 QDir::toNativeSeparators(outside).toStdString() +
-                                 " lies outside the world's folder, where no old file is kept; the save "
-                                 "stands");
-        } else if (journal == Journal::Read && !RollBack(moves, worldFolder, true)) {
+                                 " is not taken back: no old world file is kept in place of " +
+                                 QDir::toNativeSeparators(standing).toStdString() + "; the save stands");
+        } else if (journal == Journal::Read && !RollBack(moves, worldFolder)) {
             continue; // what could not be put back stays kept, and its journal with it
         }
         QStringList filesFolders = LinkedFilesFolders(worldFolder);

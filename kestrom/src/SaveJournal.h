@@ -130,11 +130,10 @@ private:
     // Whether the target is still the new file the move put there.
     static bool Ours(const Move& m, const QString& target);
     // False when an old file could not be put back: it then stays kept, and the log says where.
-    // `recovering`: the moves are a journal's, which came with the folder.
-    static bool RollBack(const std::vector<Move>& moves, const QString& worldFolder, bool recovering);
-    // A new world file a journal's save put where the world's link leads out of its folder, with
-    // no old file kept there: "" when there is none.
-    static QString StandingOutside(const std::vector<Move>& moves, const QString& worldFolder);
+    static bool RollBack(const std::vector<Move>& moves, const QString& worldFolder);
+    // A new world file a journal's save put in place, in the world's folder or where its link
+    // leads, with no old file kept to put back: "" when there is none.
+    static QString Standing(const std::vector<Move>& moves);
     // Whether every move can be undone without losing a file: false (with `refused` saying why)
     // when a new file stands where an old one was and that old one is not kept.
     static bool Replayable(const std::vector<Move>& moves, std::string& refused);

@@ -9,11 +9,13 @@
 #include "PageWarmer.h"
 #include "PlainFile.h"
 #include "Renderer.h"
+#include "SaveFolderLock.h"
 #include "SaveJournal.h"
 #include "World.h"
 #include "WorldBuilder.h"
 #include "WorldFileReader.h"
 #include "WorldFileWriter.h"
+#include "WrittenBitmaps.h"
 #include "XFileReader.h"
 #include "kestrom/kestrom.h"
 
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -54,6 +57,24 @@ QString BitmapsFolderBeside(const QString& path) {
 std::unique_ptr<SaveJournal>& OpenSaveJournal() {
     static std::unique_ptr<SaveJournal> journal;
     return journal;
+}
+
+// The turn of the folder the open journal saves into, held while it is open.
+std::unique_ptr<SaveFolderLock>& OpenJournalTurn() {
+    static std::unique_ptr<SaveFolderLock> turn;
+    return turn;
+}
+
+// Ends the open journal, putting back what it replaced unless it was committed, then its turn.
+void CloseSaveJournal() {
+    OpenSaveJournal().reset();
+    OpenJournalTurn().reset();
+}
+
+// The turns a program holds through QOR_engine_hold_save_folder, by handle.
+std::map<int32_t, std::unique_ptr<SaveFolderLock>>& HeldSaveFolders() {
+    static std::map<int32_t, std::unique_ptr<SaveFolderLock>> held;
+    return held;
 }
 
 // The save folders the last recovery or sweep left as they were, for a program to tell its user.
@@ -375,18 +396,21 @@ int32_t QOR_engine_save_aside(const char* file, const char* target, int32_t grou
 
 int32_t QOR_engine_save_journal_open(const char* file) {
     const QString path = FileNames::FromEngine(file);
-    OpenSaveJournal().reset();
+    CloseSaveJournal();
     const QFileInfo target(path);
     if (path.isEmpty() || target.isDir() || target.fileName().isEmpty()) {
         Log("save", path, "no file name to save to");
         return 0;
     }
-    auto journal = std::make_unique<SaveJournal>(BitmapsFolderBeside(path), target.absoluteFilePath());
     std::string error;
-    if (!journal->Open(error)) {
+    SaveFolderLock::Result result = SaveFolderLock::Result::Failed;
+    auto turn = SaveFolderLock::Take(BitmapsFolderBeside(path), SaveFolderLock::kSaveWait, result, error);
+    auto journal = std::make_unique<SaveJournal>(BitmapsFolderBeside(path), target.absoluteFilePath());
+    if (!turn || !journal->Open(error)) {
         Log("save", path, error);
         return 0;
     }
+    OpenJournalTurn() = std::move(turn);
     OpenSaveJournal() = std::move(journal);
     return 1;
 }
@@ -410,7 +434,7 @@ int32_t QOR_engine_save_journal_replace() {
         Log("save", OpenSaveJournal() ? QDir::toNativeSeparators(OpenSaveJournal()->World()) : QString(),
             error);
         // Every old file is back; nothing is left to commit.
-        OpenSaveJournal().reset();
+        CloseSaveJournal();
         return 0;
     }
     return 1;
@@ -419,10 +443,43 @@ int32_t QOR_engine_save_journal_replace() {
 int32_t QOR_engine_save_journal_close(int32_t commit) {
     if (!OpenSaveJournal())
         return 0;
-    if (commit)
+    if (commit) {
         OpenSaveJournal()->Commit();
-    OpenSaveJournal().reset();
+        // The save stands: the files its folder's saves wrote that no world names any more go,
+        // while its turn is still held.
+        const QString world = OpenSaveJournal()->World();
+        SaveFolderLock::Stood(BitmapsFolderBeside(world));
+        WrittenBitmaps::TakeAwayOrphans(BitmapsFolderBeside(world), QFileInfo(world).absolutePath());
+    }
+    CloseSaveJournal();
     return 1;
+}
+
+int32_t QOR_engine_hold_save_folder(const char* file, int32_t wait_ms) {
+    const QString path = FileNames::FromEngine(file);
+    const QFileInfo target(path);
+    if (path.isEmpty() || target.isDir() || target.fileName().isEmpty()) {
+        Log("save", path, "no file name to save to");
+        return 0;
+    }
+    std::string error;
+    SaveFolderLock::Result result = SaveFolderLock::Result::Failed;
+    auto turn = SaveFolderLock::Take(BitmapsFolderBeside(path),
+                                     std::chrono::milliseconds(std::max(wait_ms, 0)), result, error);
+    if (!turn) {
+        Log("save", path, error);
+        return result == SaveFolderLock::Result::Busy          ? QOR_SAVE_FOLDER_BUSY
+               : result == SaveFolderLock::Result::LockRefused ? QOR_SAVE_FOLDER_LOCK_REFUSED
+                                                               : 0;
+    }
+    static int32_t last = 0;
+    const int32_t handle = ++last;
+    HeldSaveFolders()[handle] = std::move(turn);
+    return handle;
+}
+
+int32_t QOR_engine_release_save_folder(int32_t handle) {
+    return HeldSaveFolders().erase(handle) == 1 ? 1 : 0;
 }
 
 int32_t QOR_engine_recover_saves(const char* file, char* buffer, int32_t size) {

@@ -4,16 +4,19 @@
 #include "BitmapFiles.h"
 #include "BitmapStore.h"
 #include "ByteSink.h"
+#include "Crc32.h"
 #include "FileNames.h"
 #include "LightMapper.h"
 #include "PatchFile.h"
 #include "PlainFile.h"
+#include "SaveFolderLock.h"
 #include "SaveJournal.h"
 #include "ThreadPool.h"
 #include "World.h"
 #include "WorldFileFormat.h"
 #include "WorldFileReader.h"
 #include "WorldImage.h"
+#include "WrittenBitmaps.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,9 +51,10 @@ struct Selection {
     // Store index -> file index and first point's ordinal; empty when no saved record needs them.
     std::vector<uint32_t> polygonFile, polygonOrdinal;
     std::unordered_map<uint32_t, uint32_t> bitmapFile, animationFile, cameraFile, lightFile, trackFile,
-        backgroundFile;                          // handle -> file index
-    std::vector<const Material*> materialValues; // one per saved material
-    std::vector<std::string> bitmapNames;        // one per saved bitmap
+        backgroundFile;                               // handle -> file index
+    std::vector<const Material*> materialValues;      // one per saved material
+    std::vector<std::string> bitmapNames;             // one per saved bitmap
+    std::map<std::string, std::string> pictureOfFile; // bitmap file -> the picture's own name
     uint64_t points = 0;
     // Where each part of the points chunk starts (kPartPoints points a part): the polygon's
     // file index and the point within it.
@@ -194,16 +198,16 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
 
 // Which names of a world's bitmaps folder a save may write its pictures under. The folder may be
 // shared: other worlds saved beside this one and the user's own pictures (those a .x file found
-// there) live in it too. A file there is rewritten only when it is the replaced world's own: the
-// old world file at the target names it, was saved with its bitmap files, and no other world file
-// of the folder names it. Any other file of the name stays as it is, and the picture takes a free
+// there) live in it too. A file there is rewritten only when no other world names it and it is a
+// save's own: the old world file at the target names it and was saved with its bitmap files, or
+// the folder's list of written files says a save wrote it and it still holds those bytes (a file
+// no world names any more). Any other file of the name stays as it is, and the picture takes a free
 // name.
 //
 // A file that merely holds the bytes a save would write is not taken either: the world naming it
-// would share it with another world or with the user, and nothing on the disk tells a later save
-// of either one that the file is shared (a user's picture is named by no world file), so that save
-// would rewrite it under the other's feet. Worlds of earlier versions did take such files; the
-// look at the folder's other world files keeps their shared files too.
+// would share it with another world or with the user, and a later save of either one would
+// rewrite it under the other's feet. Worlds of earlier versions did take such files; the look at
+// the folder's other world files keeps their shared files too.
 class BitmapsFolderNames {
 public:
     // An empty target: no folder to look at, every name may be written.
@@ -212,7 +216,9 @@ public:
             return;
         const QFileInfo world(target);
         world_ = world.absoluteFilePath();
+        worldFolder_ = world.absolutePath();
         folder_ = world.absoluteDir().filePath(QStringLiteral("bitmaps"));
+        written_ = WrittenBitmaps::Of(folder_);
         const QStringList present =
             QDir(folder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         for (const QString& name : present)
@@ -227,7 +233,7 @@ public:
     }
 
     // Whether the picture may be written as `file`: no file of that name (in any letter case) is
-    // there, or each one is the replaced world's own plain file.
+    // there, or each one is a save's own plain file that no other world names.
     bool MayWrite(const std::string& file) const {
         const auto it = present_.find(QString::fromStdString(file).toLower());
         if (it == present_.end())
@@ -236,12 +242,35 @@ public:
             std::error_code ec;
             const auto kind =
                 std::filesystem::symlink_status(FileNames::Native(QDir(folder_).filePath(name)), ec).type();
-            if (owned_.count(name.toLower()) == 0 || kind != std::filesystem::file_type::regular ||
-                OthersNames().count(name.toLower()) != 0)
+            if (kind != std::filesystem::file_type::regular || !NamedByNoOther(name))
+                return false;
+            if (owned_.count(name.toLower()) == 0 && !SaveWrote(name))
                 return false;
         }
         return true;
     }
+
+    // The name a picture loaded from `file` (a path without its extension) was given, when a save
+    // wrote it there under a free one; else its own file name.
+    std::string PictureName(const std::string& file) const {
+        const size_t cut = file.find_last_of("/\\");
+        const std::string stem = cut == std::string::npos ? file : file.substr(cut + 1);
+        if (cut == std::string::npos)
+            return stem;
+        const QString folder = QString::fromStdString(file.substr(0, cut));
+        auto it = lists_.find(folder);
+        if (it == lists_.end())
+            it = lists_.emplace(folder, WrittenBitmaps::Of(folder)).first;
+        const WrittenBitmaps::File* entry = it->second.Status() == WrittenBitmaps::State::Read
+                                                ? it->second.Find(QString::fromStdString(stem + ".bmp"))
+                                                : nullptr;
+        return entry ? entry->picture.toStdString() : stem;
+    }
+
+    // The folder's list of written files as it stands, to which the save adds its own.
+    const WrittenBitmaps& Written() const { return written_; }
+    const QString& Folder() const { return folder_; }
+    const QString& WorldFolder() const { return worldFolder_; }
 
 private:
     // The bitmap file names (in lower case) of the world file at `path`, where a link leads; false
@@ -259,35 +288,40 @@ private:
         return true;
     }
 
-    // What every other world file of the world's folder names, read once when first asked: a
-    // save names a file of the folder only after finding it the replaced world's own.
-    const std::set<QString>& OthersNames() const {
-        if (others_)
-            return *others_;
-        others_.emplace();
-        const QFileInfoList files = QFileInfo(world_).absoluteDir().entryInfoList(
-            QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QFileInfo& other : files) {
-            std::error_code ec;
-            // The world file itself, under its name or another (a link, a hard link), is no other.
-            if (other.absoluteFilePath() == world_ ||
-                std::filesystem::equivalent(FileNames::Native(other.absoluteFilePath()),
-                                            FileNames::Native(world_), ec))
-                continue;
-            NamesOf(other.absoluteFilePath(), *others_);
-        }
-        return *others_;
+    // Whether the file is one a save wrote and still holds the bytes it wrote.
+    bool SaveWrote(const QString& name) const {
+        const WrittenBitmaps::File* entry =
+            written_.Status() == WrittenBitmaps::State::Read ? written_.Find(name) : nullptr;
+        return entry && entry->name == name && WrittenBitmaps::StillWritten(folder_, *entry);
     }
 
-    QString world_, folder_;
+    // Whether no world of the folder but the one replaced names the file, read once when first
+    // asked. Every other world file counts, a second name made as a hard link of the replaced one
+    // among them: the save replaces the file under its own name only, and the other name keeps the
+    // old world with the pictures it names. A world that cannot be read names anything.
+    bool NamedByNoOther(const QString& name) const {
+        if (!others_) {
+            others_.emplace();
+            if (!WrittenBitmaps::NamedByWorlds(written_.WorldFolders(folder_, worldFolder_), world_,
+                                               *others_))
+                othersUnknown_ = true;
+        }
+        return !othersUnknown_ && others_->count(name.toLower()) == 0;
+    }
+
+    QString world_, worldFolder_, folder_;
+    WrittenBitmaps written_;
     std::map<QString, std::vector<QString>> present_; // by the name in lower case
     std::set<QString> owned_;                         // in lower case
     mutable std::optional<std::set<QString>> others_; // in lower case
+    mutable bool othersUnknown_ = false;
+    mutable std::map<QString, WrittenBitmaps> lists_; // of the folders pictures were loaded from
 };
 
 // A plain, unique file name per distinct picture: bitmaps that differ only in their transparent
 // index share one file. A name the bitmaps folder holds for another world or the user is passed
-// over for a free one, as a name already taken in this save is.
+// over for a free one, as a name already taken in this save is; the free one is made from the
+// picture's own name, so that it does not grow from save to save.
 void NameBitmapFiles(Selection& s, const BitmapsFolderNames& folder) {
     struct Written {
         std::string file;
@@ -303,8 +337,7 @@ void NameBitmapFiles(Selection& s, const BitmapsFolderNames& folder) {
                 break;
             }
         if (file.empty()) {
-            const size_t cut = b.name.find_last_of("/\\");
-            std::string stem = cut == std::string::npos ? b.name : b.name.substr(cut + 1);
+            std::string stem = folder.PictureName(b.name);
             if (!FileNames::IsPlainName(stem + ".bmp") || stem.empty())
                 stem = "bitmap";
             auto taken = [&](const std::string& f) {
@@ -317,6 +350,7 @@ void NameBitmapFiles(Selection& s, const BitmapsFolderNames& folder) {
             for (int k = 2; taken(file) || !folder.MayWrite(file); ++k)
                 file = stem + "_" + std::to_string(k) + ".bmp";
             written.push_back({file, b.pixels.get()});
+            s.pictureOfFile[file] = stem;
         }
         s.bitmapNames.push_back(file);
     }
@@ -963,8 +997,10 @@ private:
     int32_t flags_;
 };
 
-// The world file and its bitmaps, replaced as one through a journal (see SaveJournal).
-bool SaveWithBitmaps(const QString& path, const Selection& s, int32_t flags, std::string& error) {
+// The world file and its bitmaps, replaced as one through a journal (see SaveJournal). The folder's
+// list of written files goes with them, with this save's files added.
+bool SaveWithBitmaps(const QString& path, const Selection& s, int32_t flags, const BitmapsFolderNames& folder,
+                     std::string& error) {
     const QFileInfo target(path);
     SaveJournal journal(target.absoluteDir().filePath(QStringLiteral("bitmaps")), target.absoluteFilePath());
     if (!journal.Open(error))
@@ -984,15 +1020,37 @@ bool SaveWithBitmaps(const QString& path, const Selection& s, int32_t flags, std
                 (written ? file.errorString() : failed).toStdString();
         return false;
     }
+    // A list that is no plain file of a list's size is left as it is, and the save goes on without.
+    const bool listed = folder.Written().Status() != WrittenBitmaps::State::Refused;
+    WrittenBitmaps list =
+        folder.Written().Status() == WrittenBitmaps::State::Read ? folder.Written() : WrittenBitmaps();
+    const QString world = WrittenBitmaps::WorldOf(folder.Folder(), folder.WorldFolder());
     std::vector<std::string> done;
     for (size_t i = 0; i < s.bitmaps.size(); ++i) {
         if (std::find(done.begin(), done.end(), s.bitmapNames[i]) != done.end())
             continue;
         const Bitmap& b = *BitmapStore::Get().Find(s.bitmaps[i]);
-        if (!BitmapFiles::WriteBmp(*b.pixels, journal.StagePath(s.bitmapNames[i]), error))
+        const QString stage = journal.StagePath(s.bitmapNames[i]);
+        if (!BitmapFiles::WriteBmp(*b.pixels, stage, error))
             return false;
         done.push_back(s.bitmapNames[i]);
+        PlainFile bytes(stage, PlainFile::Links::Refuse);
+        QByteArray whole;
+        if (!bytes.ReadWhole(whole)) {
+            error = "cannot read back " + stage.toStdString() + ": " + bytes.Why();
+            return false;
+        }
+        const auto picture = s.pictureOfFile.find(s.bitmapNames[i]);
+        list.Put({QString::fromStdString(s.bitmapNames[i]),
+                  QString::fromStdString(picture == s.pictureOfFile.end() ? std::string() : picture->second),
+                  whole.size(),
+                  Crc32::Of(reinterpret_cast<const uint8_t*>(whole.constData()),
+                            static_cast<size_t>(whole.size())),
+                  world});
     }
+    if (listed && !BitmapFiles::WriteWhole(list.Bytes(),
+                                           journal.StagePath(WrittenBitmaps::kFileName.toStdString()), error))
+        return false;
     OldFile old(path);
     if (!journal.Replace(error))
         return false;
@@ -1025,22 +1083,46 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
             return false;
         }
     }
-    // A save of the folder that was killed is taken back first: it must never be taken back later,
-    // over this one, and the bitmap files are named by the folder as it stands without it.
     const QString goingTo = namesFor.isEmpty() ? path : namesFor;
-    SaveJournal::Recover(target.absoluteDir().filePath(QStringLiteral("bitmaps")));
-    if (goingTo != path)
-        SaveJournal::Recover(QFileInfo(goingTo).absoluteDir().filePath(QStringLiteral("bitmaps")));
     Selection s;
     Select(w, root, flags, s);
+    const bool writesBitmaps = (flags & wf::kSaveBitmapFiles) && !s.bitmaps.empty();
+    // Saves into one bitmaps folder take turns from choosing their bitmap file names until they
+    // commit, so that none takes a file another wrote meanwhile. A save without pictures takes its
+    // turn too where the folder is there: it changes what the folder's worlds name.
+    const QString bitmapsFolder = QFileInfo(goingTo).absoluteDir().filePath(QStringLiteral("bitmaps"));
+    std::unique_ptr<SaveFolderLock> turn;
+    if (writesBitmaps || QFileInfo(bitmapsFolder).isDir()) {
+        SaveFolderLock::Result result = SaveFolderLock::Result::Failed;
+        turn = SaveFolderLock::Take(bitmapsFolder, SaveFolderLock::kSaveWait, result, error);
+        if (!turn)
+            return false;
+    }
+    // A save of the folder that was killed is taken back first: it must never be taken back later,
+    // over this one, and the bitmap files are named by the folder as it stands without it.
+    SaveJournal::Recover(target.absoluteDir().filePath(QStringLiteral("bitmaps")));
+    if (goingTo != path)
+        SaveJournal::Recover(bitmapsFolder);
     // The bitmap files are named by what they would replace where the world is going; a save
     // that writes none names them as before.
-    NameBitmapFiles(
-        s, BitmapsFolderNames((flags & wf::kSaveBitmapFiles) && !s.bitmaps.empty() ? goingTo : QString()));
+    const BitmapsFolderNames folder(writesBitmaps ? goingTo : QString());
+    NameBitmapFiles(s, folder);
+    // Only a save that puts its files in place itself stands here; one written aside is put in
+    // place through the journal (QOR_engine_save_journal_close).
+    const auto stood = [&] {
+        if (!turn || goingTo != path)
+            return;
+        SaveFolderLock::Stood(bitmapsFolder);
+        WrittenBitmaps::TakeAwayOrphans(bitmapsFolder, target.absolutePath());
+    };
 
     // Everything is written aside first; the old files are replaced only once all of it is.
-    if ((flags & wf::kSaveBitmapFiles) && !s.bitmaps.empty())
-        return SaveWithBitmaps(path, s, flags, error);
+    if (writesBitmaps) {
+        if (!SaveWithBitmaps(path, s, flags, folder, error))
+            return false;
+        stood();
+        return true;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
@@ -1061,6 +1143,7 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
         return false;
     }
     old.Release();
+    stood();
     return true;
 }
 

@@ -77,7 +77,7 @@ TEST_P(FullDisk, AWorldSaveFailsWithTheCauseAndLeavesTheOldWorldAndEveryOldBitma
     const QByteArray world = QDir(disk.Path()).filePath(QStringLiteral("room.wld")).toLocal8Bit();
     ASSERT_EQ(1, QOR_engine_save(world.constData(), 0, 4611)) << LastLogLine();
     const auto before = disk.Contents();
-    ASSERT_EQ(4u, before.size()); // the world, the folder and its two bitmaps
+    ASSERT_EQ(5u, before.size()); // the world, the folder, its two bitmaps and its list of written files
 
     // The next save writes more, and different, bytes over every file. What it needs is measured
     // by saving it elsewhere on the same disk first.

@@ -593,12 +593,13 @@ TEST_F(LightMap, MapsWithTheSameTexelsShareAFileAndSavingAgainKeepsEveryPicture)
     };
 
     const auto [first, firstFiles] = save("first");
-    EXPECT_EQ(3u, firstFiles.size()); // the world, the floor's map and the one black map
+    // The world, the floor's map, the one black map and the folder's list of written files.
+    EXPECT_EQ(4u, firstFiles.size());
     ASSERT_EQ(1, load(first));
     EXPECT_EQ(before, pictures());
     EXPECT_EQ(2, BitmapCount());
     const auto [second, secondFiles] = save("second");
-    ASSERT_EQ(3u, secondFiles.size());
+    ASSERT_EQ(4u, secondFiles.size());
     for (const auto& [name, bytes] : firstFiles)
         if (name != QStringLiteral("room.wld"))
             EXPECT_EQ(bytes, secondFiles.at(name)) << name.toStdString();

@@ -290,6 +290,8 @@ protected:
         EXPECT_EQ(1, newWorlds);
     }
 
+    void ExpectTheNewWorldToStandWhenItsJournalCannotTellTheOldOneBack();
+
     // Beside where a linked world file leads nothing of a save is left once the folder is opened.
     void ExpectNothingBesideTheLinkedWorld() const {
         if (WorldElsewhere().isEmpty())
@@ -415,6 +417,105 @@ TEST_F(KilledSave, TheNextSaveOfTheFolderTakesBackAKilledOneFirst) {
     BuildOld();
     ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, 4611));
     EXPECT_EQ(before, Take(Path("level")));
+}
+
+// A save killed with every new file in place, the journal not yet gone, whose journal was damaged
+// afterwards: its world move says no old world file was there, and the kept old one is gone. The
+// journal can no longer tell the old world back, so the whole new one stands, in the world's
+// folder as where its link leads, and the save's folder goes.
+void KilledSave::ExpectTheNewWorldToStandWhenItsJournalCannotTellTheOldOneBack() {
+    kestrom::SaveJournal::SetStepHook([](int step) { gSteps = step; });
+    BuildNew();
+    ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, 4611));
+    kestrom::SaveJournal::SetStepHook(nullptr);
+    const Snapshot after = Take(Path("level"));
+    Put(Path("level"), before);
+    ASSERT_TRUE(SaveInChild(gSteps - 1));
+    const QFileInfoList stages =
+        QDir(Path("level/bitmaps"))
+            .entryInfoList({QStringLiteral(".kestrom-save-*")}, QDir::Dirs | QDir::Hidden);
+    ASSERT_EQ(1, stages.size());
+    const QDir stage(stages.front().absoluteFilePath());
+    QFile journalFile(stage.filePath(QStringLiteral("journal")));
+    ASSERT_TRUE(journalFile.open(QIODevice::ReadOnly));
+    QJsonObject journal = QJsonDocument::fromJson(journalFile.readAll()).object();
+    journalFile.close();
+    QJsonArray moves = journal.value(QStringLiteral("moves")).toArray();
+    int worldMoves = 0;
+    for (int i = 0; i < moves.size(); ++i) {
+        QJsonObject move = moves.at(i).toObject();
+        if (!move.value(QStringLiteral("from")).toString().endsWith(QStringLiteral(".world")))
+            continue;
+        ++worldMoves;
+        move.insert(QStringLiteral("existed"), false);
+        moves.replace(i, move);
+        ASSERT_TRUE(
+            QFile::remove(QDir::cleanPath(stage.filePath(move.value(QStringLiteral("kept")).toString()))));
+    }
+    ASSERT_EQ(1, worldMoves);
+    journal.insert(QStringLiteral("moves"), moves);
+    ASSERT_TRUE(journalFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    journalFile.write(QJsonDocument(journal).toJson());
+    journalFile.close();
+
+    QOR_engine_close();
+    ASSERT_EQ(1, QOR_engine_load_world(World().constData(), "", "", 4)) << LastLogLine();
+    EXPECT_EQ(3, QOR_group_get_number_of_polygons(0));
+    EXPECT_EQ(after, Take(Path("level"))) << Listing(Take(Path("level")));
+    ExpectNothingBesideTheLinkedWorld();
+}
+
+TEST_F(KilledSave, TheNewWorldStandsWhereItsDamagedJournalCannotTellTheOldOneBack) {
+    ExpectTheNewWorldToStandWhenItsJournalCannotTellTheOldOneBack();
+}
+
+TEST_F(KilledSaveThroughALink, TheNewWorldStandsWhereItsDamagedJournalCannotTellTheOldOneBack) {
+    ExpectTheNewWorldToStandWhenItsJournalCannotTellTheOldOneBack();
+    EXPECT_TRUE(QFileInfo(Path("level/level.wld")).isSymLink());
+}
+
+// The first save of a world into a folder, killed at any point: the folder opens with no world, or
+// with the whole new one, whose world file the save put in place last; nothing of the save is left.
+TEST(FirstSave, KilledAnywhereLeavesNoWorldOrTheWholeNewOne) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("art/new")));
+    Picture(dir.filePath(QStringLiteral("art/slate.bmp")), qRgb(60, 60, 90));
+    Picture(dir.filePath(QStringLiteral("art/new/wood.bmp")), qRgb(200, 160, 100));
+    Picture(dir.filePath(QStringLiteral("art/grass.bmp")), qRgb(40, 160, 40));
+    const QDir base(dir.path());
+    kestrom::SaveJournal::SetStepHook([](int step) { gSteps = step; });
+    BuildNewIn(base);
+    const QString scratch = dir.filePath(QStringLiteral("scratch/level.wld"));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(scratch).constData(), 0, 4611));
+    kestrom::SaveJournal::SetStepHook(nullptr);
+    const int steps = gSteps;
+    int none = 0, whole = 0;
+    for (int killAt = 1; killAt <= steps; ++killAt) {
+        SCOPED_TRACE("killed at step " + std::to_string(killAt));
+        QDir(dir.filePath(QStringLiteral("level"))).removeRecursively();
+        QDir().mkpath(dir.filePath(QStringLiteral("level")));
+        ASSERT_TRUE(
+            ChildProgram::Run("KilledSave", {dir.path(), QString::number(killAt)}, std::chrono::seconds(30))
+                .KilledBy(SIGKILL));
+        QOR_engine_close();
+        const bool opened = QOR_engine_load_world(WorldIn(base).constData(), "", "", 4) == 1;
+        ++(opened ? whole : none);
+        if (opened) {
+            EXPECT_EQ(3, QOR_group_get_number_of_polygons(0));
+        }
+        const Snapshot left = Take(dir.filePath(QStringLiteral("level")));
+        for (const auto& [name, bytes] : left)
+            EXPECT_FALSE(name.contains(QStringLiteral(".kestrom-save-")) ||
+                         name.endsWith(QStringLiteral(".kestrom-lock")))
+                << name.toStdString();
+        if (!opened) {
+            EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(WorldIn(base))));
+        }
+    }
+    // Until the world file is in place the save is taken back; after that it stands.
+    EXPECT_EQ(steps - 2, none);
+    EXPECT_EQ(2, whole);
+    QOR_engine_close();
 }
 
 // A save that another process is still running is left alone.
@@ -623,11 +724,14 @@ bool EndlessDevice(const QString& path) {
     return QFile::link(QStringLiteral("/dev/zero"), path);
 }
 
-// A killed save's lock is a dead process's, which whoever looks at the folder takes and lets go
-// of: the folder is the same with or without it. One that is no plain file stays.
+// A killed save's locks (its folder's, and the bitmaps folder's turn) are a dead process's, which
+// whoever looks at the folder takes and lets go of: the folder is the same with or without them.
+// One that is no plain file stays.
 Snapshot WithoutDeadLocks(Snapshot s) {
     std::erase_if(s, [](const auto& entry) {
-        return entry.first.endsWith(QStringLiteral("/.lock")) && entry.second != QByteArray("special");
+        return (entry.first.endsWith(QStringLiteral("/.lock")) ||
+                entry.first.endsWith(QStringLiteral("/.kestrom-lock"))) &&
+               entry.second != QByteArray("special");
     });
     return s;
 }
@@ -755,9 +859,10 @@ INSTANTIATE_TEST_SUITE_P(
                                      : QString();
                       },
                       4, 2},
-        // Killed with every new file in place, the journal not yet gone: the old world file is
-        // not kept, so the new one stands and opens whole.
-        DamagedFolder{"KeptWorldFileRemoved", 7,
+        // Killed with every new file in place (three bitmaps, the folder's list of written files,
+        // the world file), the journal not yet gone: the old world file is not kept, so the new
+        // one stands and opens whole.
+        DamagedFolder{"KeptWorldFileRemoved", 8,
                       [](const QString& stage, const QString& level) {
                           const QString kept =
                               QDir(level).filePath(QFileInfo(stage).fileName() + QStringLiteral(".old"));

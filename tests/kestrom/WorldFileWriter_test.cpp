@@ -9,12 +9,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
+#include <random>
+#include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -178,16 +182,21 @@ namespace {
 // whatever the order (the same picture in two worlds, a picture changed and saved, a world saved
 // over another, a world file of an earlier version naming another world's file, a picture of the
 // user's of the same name or the same bytes), every world opens with the picture it was last saved
-// with and no picture of the user's changes. Gallery models follow the same rule.
+// with and no picture of the user's changes; after every save the folder holds only the files some
+// world of the folder names and the user's, and no picture's name grows from save to save. Gallery
+// models follow the same rule.
 enum class Op {
-    Save,     // a world showing a wall of `colour`, made anew, saved as `world`
-    Resave,   // `world` opened, its wall's colour changed to `colour`, saved over itself
+    Save,     // a world showing a picture of `colour`, made anew, saved as `world`
+    Resave,   // `world` opened, its picture's colour changed to `colour`, saved over itself
     SaveAs,   // `from` opened and saved as `world`
     CopyFile, // `from` copied to `world` as a file (by hand, or a world of an earlier version that
               // named another world's file of the same bytes)
     UserWall, // the user's own 24-bit picture of `colour` put into the bitmaps folder as `world`
     UserSame, // the user's own picture put there as wall.bmp, of the very bytes a save of
               // `colour` writes
+    HardLink, // a second name `world` made for the file `from` as a hard link
+    Symlink,  // a second name `world` made for the file `from` as a symbolic link
+    Remove,   // the world file `world` removed by hand
 };
 
 struct Step {
@@ -195,14 +204,16 @@ struct Step {
     const char* world;
     QRgb colour = 0;
     const char* from = nullptr;
-    int32_t flags = 0; // 0: the sequence's
+    int32_t flags = 0;            // 0: the sequence's
+    const char* picture = "wall"; // the picture's name, where a world is made anew
 };
 
 struct SaveSequence {
-    const char* name;
+    std::string name;
     std::vector<Step> steps;
     int32_t flags = 4611;
-    int files = -1; // how many files the bitmaps folder holds at the end; -1: not counted
+    int files = -1;         // how many files the bitmaps folder holds at the end; -1: not counted
+    QStringList names = {}; // the files it holds then, when given
 };
 
 void PrintTo(const SaveSequence& c, std::ostream* out) {
@@ -221,9 +232,10 @@ protected:
         return QDir(Folder()).filePath(QStringLiteral("bitmaps/") + QString::fromLatin1(name));
     }
 
-    // The picture named wall of the colour, in a folder of its own.
-    QString Wall(QRgb colour) {
-        const QString path = dir.filePath(QStringLiteral("art/%1/wall.bmp").arg(colour, 8, 16));
+    // The picture of the name and colour, in a folder of its own.
+    QString Wall(QRgb colour, const char* picture = "wall") {
+        const QString path = dir.filePath(
+            QStringLiteral("art/%1/%2.bmp").arg(colour, 8, 16).arg(QString::fromLatin1(picture)));
         if (!QFileInfo::exists(path))
             Picture(path, colour);
         return path;
@@ -242,7 +254,7 @@ protected:
         return QOR_engine_load_world(QFile::encodeName(path).constData(), "", "", 4) == 1;
     }
 
-    // The colour the world's wall shows, read where it opens from.
+    // The colour the world's picture shows, read where it opens from.
     QRgb Shown(const char* world) {
         if (!Open(WorldPath(world)))
             return 0;
@@ -255,12 +267,30 @@ protected:
         return qRgb(r, g, bl);
     }
 
+    // The files (in lower case) of the bitmaps folder that the worlds of the folder show.
+    std::set<QString> Named() {
+        std::set<QString> named;
+        for (const QString& world : QDir(Folder()).entryList(QDir::Files)) {
+            if (!Open(QDir(Folder()).filePath(world)))
+                continue;
+            for (int32_t b = QOR_bitmap_get_first_bitmap(); b; b = QOR_bitmap_get_next(b)) {
+                char name[1024] = {};
+                QOR_entity_get_name(b, name, static_cast<int32_t>(sizeof name));
+                const QFileInfo file(QString::fromLocal8Bit(name) + QStringLiteral(".bmp"));
+                if (file.absolutePath() == QDir(Folder()).filePath(QStringLiteral("bitmaps")))
+                    named.insert(file.fileName().toLower());
+            }
+        }
+        return named;
+    }
+
     void Run(const Step& step) {
         const QString world = WorldPath(step.world);
         switch (step.op) {
         case Op::Save:
-            SquareWorld(Wall(step.colour));
+            SquareWorld(Wall(step.colour, step.picture));
             ASSERT_TRUE(SaveWorld(world, Flags(step)));
+            pictures[step.world] = step.picture;
             break;
         case Op::Resave: {
             ASSERT_TRUE(Open(world));
@@ -274,11 +304,34 @@ protected:
         case Op::SaveAs:
             ASSERT_TRUE(Open(WorldPath(step.from)));
             ASSERT_TRUE(SaveWorld(world, Flags(step)));
+            pictures[step.world] = pictures[step.from];
             break;
         case Op::CopyFile:
             QFile::remove(world);
             ASSERT_TRUE(QFile::copy(WorldPath(step.from), world));
+            pictures[step.world] = pictures[step.from];
             break;
+        case Op::HardLink:
+        case Op::Symlink:
+            QFile::remove(world);
+            if (step.op == Op::HardLink)
+                ASSERT_EQ(0, link(QFile::encodeName(WorldPath(step.from)).constData(),
+                                  QFile::encodeName(world).constData()));
+            else
+                ASSERT_TRUE(QFile::link(WorldPath(step.from), world));
+            pictures[step.world] = pictures[step.from];
+            if (step.op == Op::Symlink) {
+                // One world under two names: it shows what the file it leads to was last saved with.
+                sameAs[step.world] = step.from;
+                lastSaved.erase(step.world);
+                return;
+            }
+            break;
+        case Op::Remove:
+            ASSERT_TRUE(QFile::remove(world));
+            lastSaved.erase(step.world);
+            pictures.erase(step.world);
+            return;
         case Op::UserWall: {
             QDir().mkpath(QFileInfo(BitmapPath(step.world)).absolutePath());
             QImage image(8, 8, QImage::Format_RGB888);
@@ -297,17 +350,96 @@ protected:
             return;
         }
         }
-        // What the world file now shows: what was saved, or what the file it came from shows.
-        if (!(Flags(step) & 0x2) && step.op != Op::CopyFile)
+        // What the world file now shows: what was saved, or what the file it came from shows; a
+        // world saved without its pictures shows what it finds.
+        // Saved through a symbolic link, it is the world the link leads to.
+        const std::string saved = sameAs.count(step.world) ? sameAs.at(step.world) : step.world;
+        const bool written = (Flags(step) & 0x2) || step.op == Op::CopyFile || step.op == Op::HardLink;
+        const auto from = step.from ? lastSaved.find(step.from) : lastSaved.end();
+        if (!written || (step.from && from == lastSaved.end()))
+            lastSaved.erase(saved);
+        else
+            lastSaved[saved] = step.from ? from->second : step.colour;
+    }
+
+    // Every world opens with what it was last saved with, the user's pictures are as they were, and
+    // after a save the folder holds only what some world names and the user's, and each file's name
+    // is its picture's own or that with one free-name suffix.
+    void ExpectEveryRule(const Step& step) {
+        for (const auto& [world, colour] : lastSaved)
+            EXPECT_EQ(QColor(colour).name().toStdString(), QColor(Shown(world.c_str())).name().toStdString())
+                << world;
+        for (const auto& [world, target] : sameAs)
+            if (lastSaved.count(target)) {
+                EXPECT_EQ(QColor(lastSaved.at(target)).name().toStdString(),
+                          QColor(Shown(world.c_str())).name().toStdString())
+                    << world;
+            }
+        for (const auto& [name, bytes] : users)
+            EXPECT_EQ(bytes, Bytes(BitmapPath(name.c_str()))) << name;
+        if (step.op != Op::Save && step.op != Op::Resave && step.op != Op::SaveAs)
             return;
-        lastSaved[step.world] =
-            step.op == Op::SaveAs || step.op == Op::CopyFile ? lastSaved.at(step.from) : step.colour;
+        const std::set<QString> named = Named();
+        const QStringList files =
+            QDir(QDir(Folder()).filePath(QStringLiteral("bitmaps"))).entryList(QDir::Files);
+        std::set<QString> own;
+        for (const auto& [world, picture] : pictures)
+            own.insert(QString::fromLatin1(picture));
+        for (const QString& file : files) {
+            if (users.count(file.toStdString()))
+                continue;
+            EXPECT_TRUE(named.count(file.toLower())) << file.toStdString() << " is named by no world";
+            const QString stem = file.section(QLatin1Char('.'), 0, 0);
+            const QString picture = stem.section(QLatin1Char('_'), 0, 0);
+            EXPECT_TRUE(own.count(picture) &&
+                        QRegularExpression(QStringLiteral("^[a-z0-9]+(_[0-9])?$")).match(stem).hasMatch())
+                << file.toStdString() << " is no picture's name with at most one free-name suffix";
+        }
     }
 
     QTemporaryDir dir;
-    std::map<std::string, QRgb> lastSaved;   // world -> the colour it was last saved with
-    std::map<std::string, QByteArray> users; // the user's pictures in the bitmaps folder
+    std::map<std::string, QRgb> lastSaved;       // world -> the colour it was last saved with
+    std::map<std::string, std::string> sameAs;   // a symbolic link -> the world it leads to
+    std::map<std::string, const char*> pictures; // world -> its picture's name
+    std::map<std::string, QByteArray> users;     // the user's pictures in the bitmaps folder
 };
+
+// Random sequences over four worlds, of fixed seeds: new worlds of one of two picture names,
+// pictures changed and saved, Save As of one world over another, and now and then a save that
+// writes no pictures.
+std::vector<SaveSequence> RandomSequences() {
+    static const char* const kWorlds[] = {"a.wld", "b.wld", "c.wld", "d.wld"};
+    static const char* const kPictures[] = {"wall", "floor"};
+    static const QRgb kColours[] = {kRed, kBlue, kGreen, kYellow, 0xff808080, 0xff20c0c0};
+    std::vector<SaveSequence> out;
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+        SaveSequence sequence{"Random" + std::to_string(seed), {}};
+        std::set<std::string> pictured; // the worlds last saved with their pictures
+        for (int i = 0; i < 30; ++i) {
+            const char* world = kWorlds[pick(4)];
+            const QRgb colour = kColours[pick(6)];
+            const char* from = kWorlds[pick(4)];
+            const char* picture = kPictures[pick(2)];
+            const size_t kind = pick(10);
+            if (kind < 3 || pictured.empty()) {
+                sequence.steps.push_back({Op::Save, world, colour, nullptr, 0, picture});
+                pictured.insert(world);
+            } else if (kind < 6 && pictured.count(world)) {
+                sequence.steps.push_back({Op::Resave, world, colour});
+            } else if (kind < 9 && pictured.count(from) && std::string(from) != world) {
+                sequence.steps.push_back({Op::SaveAs, world, 0, from});
+                pictured.insert(world);
+            } else if (kind == 9) {
+                sequence.steps.push_back({Op::Save, world, colour, nullptr, 4611 & ~2, picture});
+                pictured.erase(world);
+            }
+        }
+        out.push_back(std::move(sequence));
+    }
+    return out;
+}
 
 } // namespace
 
@@ -315,16 +447,17 @@ TEST_P(SavesOfOneFolder, EachWorldOpensWithWhatItWasLastSavedWithAndTheUsersPict
     for (size_t i = 0; i < GetParam().steps.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i + 1));
         ASSERT_NO_FATAL_FAILURE(Run(GetParam().steps[i]));
+        ASSERT_NO_FATAL_FAILURE(ExpectEveryRule(GetParam().steps[i]));
+        if (HasFailure())
+            return;
     }
-    for (const auto& [world, colour] : lastSaved)
-        EXPECT_EQ(QColor(colour).name().toStdString(), QColor(Shown(world.c_str())).name().toStdString())
-            << world;
-    for (const auto& [name, bytes] : users)
-        EXPECT_EQ(bytes, Bytes(BitmapPath(name.c_str()))) << name;
+    const QStringList files = QDir(QDir(Folder()).filePath(QStringLiteral("bitmaps"))).entryList(QDir::Files);
     if (GetParam().files >= 0) {
-        const QStringList files =
-            QDir(QDir(Folder()).filePath(QStringLiteral("bitmaps"))).entryList(QDir::Files);
         EXPECT_EQ(GetParam().files, files.size()) << files.join(QLatin1Char(' ')).toStdString();
+    }
+    if (!GetParam().names.isEmpty()) {
+        EXPECT_EQ(GetParam().names.join(QLatin1Char(' ')).toStdString(),
+                  files.join(QLatin1Char(' ')).toStdString());
     }
 }
 
@@ -372,6 +505,72 @@ INSTANTIATE_TEST_SUITE_P(
                       {Op::Resave, "c.wld", kYellow}},
                      4611,
                      1},
+        // Open c, Save As onto d; open d, Save As onto c; three times: each save may write over
+        // what the world it replaces alone named, so the two files stay two and keep their names.
+        SaveSequence{"SaveAsBackAndForth",
+                     {{Op::Save, "c.wld", kRed},
+                      {Op::Save, "d.wld", kBlue},
+                      {Op::SaveAs, "d.wld", 0, "c.wld"},
+                      {Op::SaveAs, "c.wld", 0, "d.wld"},
+                      {Op::Resave, "d.wld", kGreen},
+                      {Op::SaveAs, "d.wld", 0, "c.wld"},
+                      {Op::SaveAs, "c.wld", 0, "d.wld"},
+                      {Op::Resave, "c.wld", kYellow},
+                      {Op::SaveAs, "d.wld", 0, "c.wld"},
+                      {Op::SaveAs, "c.wld", 0, "d.wld"}},
+                     4611,
+                     2},
+        // A world saved over with another picture name, then the first again: the file no world
+        // names any more goes, and the first name is written again.
+        SaveSequence{"AnotherSetOfPictureNames",
+                     {{Op::Save, "c.wld", kRed, nullptr, 0, "p0"},
+                      {Op::Save, "c.wld", kBlue, nullptr, 0, "p1"},
+                      {Op::Save, "c.wld", kGreen, nullptr, 0, "p0"},
+                      {Op::Save, "c.wld", kYellow, nullptr, 0, "p1"},
+                      {Op::Save, "c.wld", kRed, nullptr, 0, "p0"}},
+                     4611,
+                     1},
+        // A world file removed by hand leaves pictures no world names: the next save of the
+        // folder writes over them where its own have their names, and takes the others away.
+        SaveSequence{"AWorldFileRemovedByHand",
+                     {{Op::Save, "c.wld", kRed},
+                      {Op::Save, "d.wld", kBlue, nullptr, 0, "floor"},
+                      {Op::Save, "e.wld", kGreen},
+                      {Op::Remove, "c.wld"},
+                      {Op::Remove, "d.wld"},
+                      {Op::Save, "f.wld", kYellow}},
+                     4611,
+                     2,
+                     {QStringLiteral("wall.bmp"), QStringLiteral("wall_2.bmp")}},
+        // A picture of the user's put in place of a file a save wrote, after its world was
+        // removed: it is the user's now, neither written over nor taken away.
+        SaveSequence{"AUsersPictureInPlaceOfAWrittenOne",
+                     {{Op::Save, "c.wld", kRed},
+                      {Op::Remove, "c.wld"},
+                      {Op::UserWall, "wall.bmp", kGreen},
+                      {Op::Save, "d.wld", kBlue},
+                      {Op::Resave, "d.wld", kYellow}},
+                     4611,
+                     2,
+                     {QStringLiteral("wall.bmp"), QStringLiteral("wall_2.bmp")}},
+        // A second name of a world file made as a hard link: the save replaces the file under its
+        // own name only, so the other name keeps the old world, and its pictures with it.
+        SaveSequence{"AHardLinkedSecondNameKeepsTheOldWorld",
+                     {{Op::Save, "w0.wld", kRed},
+                      {Op::HardLink, "w1.wld", 0, "w0.wld"},
+                      {Op::Resave, "w0.wld", kBlue},
+                      {Op::Resave, "w1.wld", kGreen},
+                      {Op::Resave, "w0.wld", kYellow}},
+                     4611,
+                     2},
+        // A second name made as a symbolic link is the same world: it shows what the save wrote.
+        SaveSequence{"ASymbolicLinkStaysTheSameWorld",
+                     {{Op::Save, "w0.wld", kRed},
+                      {Op::Symlink, "w1.wld", 0, "w0.wld"},
+                      {Op::Resave, "w0.wld", kBlue},
+                      {Op::Resave, "w1.wld", kGreen}},
+                     4611,
+                     1},
         SaveSequence{"GalleryModels",
                      {{Op::Save, "c.plomex", kRed},
                       {Op::Save, "d.plomex", kRed},
@@ -381,7 +580,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {Op::Resave, "e.plomex", kYellow}},
                      579,
                      3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(Random, SavesOfOneFolder, ::testing::ValuesIn(RandomSequences()),
+                         [](const auto& info) { return info.param.name; });
 
 // A .x file whose pictures lie in the folder "bitmaps" beside it, saved as a world in the same
 // folder: the user's pictures stay byte for byte, the one left unread because a picture of its

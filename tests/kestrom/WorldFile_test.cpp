@@ -251,18 +251,19 @@ TEST_F(FullWorld, ASaveWhoseWorldFileFailsLeavesTheOldBitmaps) {
 
     EXPECT_EQ(0, QOR_engine_save(path.toLocal8Bit().constData(), root, 4611));
     EXPECT_EQ(QByteArray("the old picture"), ReadAll(wood));
-    EXPECT_EQ(QStringList{"wall.bmp"},
+    EXPECT_EQ((QStringList{".kestrom-written", "wall.bmp"}),
               QDir(dir.filePath("keep/bitmaps"))
                   .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot));
 
-    // A save that works writes its picture and leaves nothing else of its own beside it. No world
-    // names the old picture any more (its world file is gone), so it stays as it is, and the new
-    // one takes a free name; saved again, the world replaces its own.
+    // A save that works writes its picture and leaves nothing else of its own beside it but the
+    // folder's list of written files. No world names the old picture any more (its world file is
+    // gone), and it is not what the save wrote, so it stays as it is, and the new one takes a free
+    // name; saved again, the world replaces its own.
     ASSERT_TRUE(QFile::remove(path));
     for (int save = 1; save <= 2; ++save) {
         Save("keep/level.wld", root, 4611);
         EXPECT_EQ(QByteArray("the old picture"), ReadAll(wood));
-        EXPECT_EQ((QStringList{"wall.bmp", "wall_2.bmp"}),
+        EXPECT_EQ((QStringList{".kestrom-written", "wall.bmp", "wall_2.bmp"}),
                   QDir(dir.filePath("keep/bitmaps"))
                       .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot));
     }

@@ -435,6 +435,28 @@ TEST_F(Gallery, DeleteFolderRemovesTheBranchButNeverWhatALinkPointsTo) {
     EXPECT_TRUE(QFileInfo(QDir(shared).filePath(QStringLiteral("stone.bmp"))).isFile());
 }
 
+// The saves of models added to a folder keep the list of the files they wrote in its bitmaps
+// folder: Delete Folder takes it away with the models, and the branch goes whole.
+TEST_F(Gallery, DeleteFolderRemovesAFolderModelsWereAddedTo) {
+    Make({"Props/"});
+    const int32_t crate = AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 30);
+    G().PopulateModelGallery();
+    Select(Models(QStringLiteral("Props")));
+    SelectGroup(crate);
+    {
+        ScopedMsgBoxAnswers answers;
+        Trigger("mnuModelGalleryAdd");
+        ASSERT_TRUE(answers.Requests().empty());
+    }
+    ASSERT_TRUE(QFileInfo(Models(QStringLiteral("Props/crate.plomex"))).isFile());
+    Select(Models(QStringLiteral("Props")));
+    ScopedMsgBoxAnswers answers({vbOK});
+    Trigger("mnuModelGalleryDeleteFolder");
+
+    EXPECT_FALSE(QFileInfo::exists(Models(QStringLiteral("Props"))));
+    EXPECT_EQ("MODELS", Tree());
+}
+
 TEST_F(Gallery, RemoveFromGalleryDeletesTheModelAndItsPreviewOnlyWhenConfirmed) {
     Make({"Props/crate.plomex", "Props/crate.jpg", "Props/bitmaps/wood.bmp", "Props/barrel.wld"});
     G().PopulateModelGallery();

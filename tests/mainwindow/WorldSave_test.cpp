@@ -1,4 +1,5 @@
 #include "WorldDocumentFixture.h"
+#include "app/StatusLine.h"
 #include "engine/KestromLibrary.h"
 #include "mainwindow/WorldSave.h"
 #include "scene/Document.h"
@@ -15,10 +16,12 @@
 #include <QStandardPaths>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <set>
+#include <sys/file.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -326,6 +329,154 @@ INSTANTIATE_TEST_SUITE_P(Sequences, SharedWalls,
                                                            {"second.wld", qRgb(0, 255, 0)}},
                                                           2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Open c, Save As onto d; open d, Save As onto c; three times: each save writes over what the
+// world it replaces alone named, so the folder keeps two pictures under their first names, and
+// each world opens with the picture it was saved with.
+TEST_F(WorldSaveTest, SavingAsBackAndForthNeitherGrowsTheFolderNorRenamesThePictures) {
+    const QString folder = Path(QStringLiteral("shared"));
+    QDir().mkpath(folder);
+    const QString c = QDir(folder).filePath(QStringLiteral("c.wld"));
+    const QString d = QDir(folder).filePath(QStringLiteral("d.wld"));
+    for (const auto& [world, colour] : {std::pair{c, QColor(Qt::red)}, std::pair{d, QColor(Qt::blue)}}) {
+        NewWorld(*form, true);
+        QDir().mkpath(Path(colour.name()));
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString file = QDir(Path(colour.name())).filePath(QStringLiteral("wall.bmp"));
+        ASSERT_TRUE(picture.save(file, "BMP"));
+        AddTexturedGroup("crate", file, 0);
+        Doc().CurrentWorldFile = world;
+        Edit();
+        mnuSave_Click(*form);
+        ASSERT_FALSE(Unsaved());
+    }
+    const auto shown = [&](const QString& world) {
+        EXPECT_TRUE(LoadWorld(*form, world));
+        const int32_t bitmap = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(Group("crate")));
+        return QFileInfo(QString::fromStdString(Name(bitmap))).fileName();
+    };
+    const QStringList first = {shown(c), shown(d)};
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        for (const auto& [from, to] : {std::pair{c, d}, std::pair{d, c}}) {
+            ASSERT_TRUE(LoadWorld(*form, from));
+            AnswerDialogs({to});
+            ScopedMsgBoxAnswers answers({vbYes}); // the file exists: replace it
+            mnuSaveAs_Click(*form);
+            ASSERT_EQ(1u, answers.Requests().size());
+            ASSERT_EQ(to, Doc().CurrentWorldFile);
+        }
+        EXPECT_EQ(2, QDir(QDir(folder).filePath(QStringLiteral("bitmaps"))).entryList(QDir::Files).size())
+            << QDir(QDir(folder).filePath(QStringLiteral("bitmaps")))
+                   .entryList(QDir::Files)
+                   .join(' ')
+                   .toStdString();
+        // What the Textures panel lists is the name the picture had.
+        EXPECT_TRUE(first.contains(shown(c))) << shown(c).toStdString();
+        EXPECT_TRUE(first.contains(shown(d))) << shown(d).toStdString();
+    }
+}
+
+// Another save holds the world's folder (another editor's, say): the save waits for it, telling
+// the user in the status line in the interface language, and goes on once that save has ended; a
+// user who stops waiting is told why nothing was written.
+class SaveWaitingForAnother : public WorldSaveTest, public ::testing::WithParamInterface<int32_t> {
+protected:
+    void SetUp() override {
+        WorldSaveTest::SetUp();
+        if (GetParam() == 407) {
+#ifdef ORVANE_GERMAN_COMPONENT
+            ASSERT_NO_FATAL_FAILURE(InstallGerman());
+#endif
+            SetAppLCID(407);
+            ASSERT_EQ(407, APP_LCID);
+        }
+        AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+        QDir().mkpath(Bitmaps());
+        Doc().CurrentWorldFile = World();
+        Edit();
+    }
+    void TearDown() override {
+        SetSaveWaitPatience(std::chrono::seconds(20));
+        WorldSaveTest::TearDown();
+    }
+
+    QString World() const {
+        return Path(QStringLiteral("target/level.wld"));
+    }
+    QString Bitmaps() const {
+        return Path(QStringLiteral("target/bitmaps"));
+    }
+    QString WaitingText() const {
+        return GetLocaleString(920).arg(QDir::toNativeSeparators(Bitmaps()));
+    }
+
+    // The folder held as another process's save holds it: a lock of its own on the lock file.
+    struct OtherSave {
+        int fd = -1;
+        explicit OtherSave(const QString& bitmaps) {
+            fd =
+                ::open(QFile::encodeName(QDir(bitmaps).filePath(QStringLiteral(".kestrom-lock"))).constData(),
+                       O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            EXPECT_EQ(0, flock(fd, LOCK_EX | LOCK_NB));
+        }
+        ~OtherSave() { End(); }
+        void End() {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        }
+    };
+};
+
+TEST_P(SaveWaitingForAnother, SaysSoAndGoesOnOnceTheOtherHasEnded) {
+    OtherSave other(Bitmaps());
+    QStringList shown;
+    const Connection listening =
+        GetStatusLine().PanelTextChanged.Connect([&](int panel, const QString& text) {
+            if (panel != 6)
+                return;
+            shown << text;
+            if (text == WaitingText())
+                other.End();
+        });
+    ScopedMsgBoxAnswers answers;
+    mnuSave_Click(*form);
+
+    EXPECT_TRUE(answers.Requests().empty());
+    EXPECT_TRUE(shown.contains(WaitingText())) << shown.join('|').toStdString();
+    EXPECT_FALSE(Unsaved());
+    EXPECT_EQ(QString(), GetStatusLine().PanelText(6));
+    EXPECT_FALSE(QFileInfo::exists(QDir(Bitmaps()).filePath(QStringLiteral(".kestrom-lock"))));
+    ASSERT_TRUE(LoadWorld(*form, World()));
+    EXPECT_EQ(4, TextureWidth(Group("crate")));
+}
+
+TEST_P(SaveWaitingForAnother, AsksWhetherToWaitOnAndFailsSayingWhyWhenTheUserStops) {
+    const OtherSave other(Bitmaps());
+    SetSaveWaitPatience(std::chrono::milliseconds(0));
+    // Wait on once, then no more.
+    ScopedMsgBoxAnswers answers({vbYes, vbNo, vbOK});
+    mnuSave_Click(*form);
+
+    ASSERT_EQ(3u, answers.Requests().size());
+    const QString folder = QDir::toNativeSeparators(Bitmaps());
+    for (int i : {0, 1}) {
+        EXPECT_EQ(GetLocaleString(921).arg(folder), answers.Requests()[i].prompt);
+        EXPECT_EQ(vbYesNo | vbInformation, answers.Requests()[i].style);
+    }
+    EXPECT_TRUE(answers.Requests()[2].prompt.contains(GetLocaleString(922).arg(folder)))
+        << answers.Requests()[2].prompt.toStdString();
+    EXPECT_EQ(vbOKOnly | vbCritical, answers.Requests()[2].style);
+    EXPECT_TRUE(Unsaved());
+    EXPECT_FALSE(QFileInfo::exists(World()));
+    EXPECT_EQ(QString(), GetStatusLine().PanelText(6));
+    EXPECT_FALSE(form->IsBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SaveWaitingForAnother, ::testing::Values(409, 407),
+                         [](const auto& info) { return info.param == 407 ? "German" : "English"; });
 
 // A world whose file is a link to another file system saves: the new file is written there, the
 // link stays a link and the world reopens as saved.

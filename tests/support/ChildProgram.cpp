@@ -50,8 +50,7 @@ int ChildProgram::Outcome::Code() const {
     return -3;
 }
 
-ChildProgram::Outcome ChildProgram::Run(const char* name, const QStringList& arguments,
-                                        std::chrono::seconds limit) {
+ChildProgram::Started ChildProgram::Start(const char* name, const QStringList& arguments) {
     const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
     std::vector<QByteArray> texts{program, QByteArray(kFlag) + name};
     for (const QString& a : arguments)
@@ -63,23 +62,57 @@ ChildProgram::Outcome ChildProgram::Run(const char* name, const QStringList& arg
     std::fflush(nullptr);
     pid_t child = 0;
     if (posix_spawn(&child, program.constData(), nullptr, nullptr, argv.data(), environ) != 0)
-        return {};
+        return Started(-1);
+    return Started(child);
+}
+
+ChildProgram::Outcome ChildProgram::Run(const char* name, const QStringList& arguments,
+                                        std::chrono::seconds limit) {
+    return Start(name, arguments).Wait(limit);
+}
+
+ChildProgram::Started::Started(Started&& other) noexcept : pid_(other.pid_), outcome_(other.outcome_) {
+    other.pid_ = -1;
+}
+
+ChildProgram::Started::~Started() {
+    if (pid_ > 0 && !outcome_)
+        Wait(std::chrono::seconds(0));
+}
+
+bool ChildProgram::Started::Ended() {
+    if (outcome_ || pid_ <= 0)
+        return true;
     int status = 0;
+    const pid_t ended = waitpid(pid_, &status, WNOHANG);
+    if (ended == pid_) {
+        outcome_ = WIFEXITED(status)
+                       ? Outcome{Outcome::Kind::Exited, WEXITSTATUS(status)}
+                       : Outcome{Outcome::Kind::Signalled, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+        return true;
+    }
+    if (ended < 0) {
+        outcome_ = Outcome{};
+        return true;
+    }
+    return false;
+}
+
+ChildProgram::Outcome ChildProgram::Started::Wait(std::chrono::seconds limit) {
+    if (pid_ <= 0)
+        return {};
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const pid_t ended = waitpid(child, &status, WNOHANG);
-        if (ended == child) {
-            if (WIFEXITED(status))
-                return {Outcome::Kind::Exited, WEXITSTATUS(status)};
-            return {Outcome::Kind::Signalled, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+    while (!Ended()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            int status = 0;
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            outcome_ = Outcome{Outcome::Kind::TimedOut, 0};
+            break;
         }
-        if (ended < 0)
-            return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    return {Outcome::Kind::TimedOut, 0};
+    return *outcome_;
 }
 
 std::optional<int> ChildProgram::RunIfAsked(int argc, char** argv) {

@@ -33,9 +33,32 @@ public:
         int Code() const;
     };
 
+    // A body started and not yet waited for: a test that must act while it runs (it stops at a
+    // step until told to go on) starts it, acts and then waits. One never waited for is killed.
+    class Started {
+    public:
+        explicit Started(int pid) : pid_(pid) {}
+        Started(Started&& other) noexcept;
+        Started(const Started&) = delete;
+        Started& operator=(const Started&) = delete;
+        Started& operator=(Started&&) = delete;
+        ~Started();
+
+        // Waits for it to end; one that outlives the limit is killed.
+        Outcome Wait(std::chrono::seconds limit);
+        // Whether it has ended, without waiting (Wait then answers at once).
+        bool Ended();
+
+    private:
+        int pid_ = -1; // -1 when it could not be started
+        std::optional<Outcome> outcome_;
+    };
+
     // Starts the body named with the arguments in a process of its own and waits for it; one
     // that outlives the limit is killed.
     static Outcome Run(const char* name, const QStringList& arguments, std::chrono::seconds limit);
+    // Starts it without waiting.
+    static Started Start(const char* name, const QStringList& arguments);
 
     // For the test program's entry: when its arguments name a body, runs it and gives its exit
     // code; nothing otherwise.

@@ -21,4 +21,19 @@ enum {
     QOR_LEFT_SAVE_LOCK_REFUSED = 4
 };
 
+/* What QOR_engine_hold_save_folder answers when it holds nothing. */
+enum {
+    /* Another process's save still held the folder when the wait ran out. */
+    QOR_SAVE_FOLDER_BUSY = -1,
+    /* The folder's lock file is not a plain file; it was never opened. */
+    QOR_SAVE_FOLDER_LOCK_REFUSED = -2
+};
+
+/* The files the engine keeps in a world's folder "bitmaps" for its saves: the list of the files
+ * saves wrote there (docs/world-format.md, "Saving"), and the lock by which saves into the folder
+ * take turns, there only while a save holds it. A program that removes a folder of worlds whole
+ * (a gallery folder) removes the list with the worlds. */
+#define QOR_BITMAPS_WRITTEN_LIST ".kestrom-written"
+#define QOR_BITMAPS_SAVE_LOCK ".kestrom-lock"
+
 #endif

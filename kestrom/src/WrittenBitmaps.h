@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+namespace kestrom {
+
+// The files of a bitmaps folder that world saves wrote, listed in the folder's file
+// ".kestrom-written": nothing else on the disk tells a file a save wrote for a world from one the
+// user put there. A save may write its pictures over a listed file that no world names any more,
+// and takes such files away once it stands; a file the list does not name, or one that no longer
+// holds the bytes a save wrote (the user put another picture there under its name), is the
+// user's and is never touched.
+//
+// The list also keeps each picture's own name: a picture whose name another file of the folder
+// held was written under a free one ("wall_2.bmp" for "wall"), and is loaded under that one; saved
+// again, it is named from "wall" once more instead of "wall_2_2".
+//
+// The list comes with the folder, from whoever made it: it names only plain files of the folder,
+// is read only when it is a plain file of a list's size and read whole, and anything else is not
+// trusted (nothing is taken away or written over by it).
+class WrittenBitmaps {
+public:
+    struct File {
+        QString name;    // in the folder
+        QString picture; // the picture's own name, which the file name was made from
+        qint64 size = 0;
+        uint32_t crc = 0;
+        QString world; // the folder of the world whose save wrote it, relative to the bitmaps folder
+    };
+    enum class State { Missing, Read, Damaged, Refused };
+
+    static const QString kFileName;
+    // A list larger than this was not written by a save.
+    static constexpr qint64 kMostBytes = qint64{16} << 20;
+
+    // The list of the folder as it is now.
+    static WrittenBitmaps Of(const QString& bitmapsFolder);
+
+    State Status() const { return state_; }
+    // Whether it may be acted on: there is none, or it was read whole.
+    bool Trusted() const { return state_ == State::Missing || state_ == State::Read; }
+    const std::vector<File>& Files() const { return files_; }
+    // The entry of that file name, without regard to case; null when there is none.
+    const File* Find(const QString& name) const;
+    // Adds the file, or replaces the entry of its name.
+    void Put(File file);
+    QByteArray Bytes() const;
+
+    // Whether the file of the folder is still the one a save wrote: a plain file of its size and
+    // checksum.
+    static bool StillWritten(const QString& bitmapsFolder, const File& file);
+    // The world folder's name for an entry's `world`, as seen from the bitmaps folder (where it
+    // leads, when it is a link).
+    static QString WorldOf(const QString& bitmapsFolder, const QString& worldFolder);
+    // The folders whose worlds may name files of the bitmaps folder: the world's own and those of
+    // the worlds whose saves wrote into it (when the folder is shared through links).
+    QStringList WorldFolders(const QString& bitmapsFolder, const QString& worldFolder) const;
+
+    // The bitmap file names (in lower case) that the world files and meshes of the folders name,
+    // except what the file `except` (none when empty) names: the world file being replaced, under
+    // its own name or a link to it (a hard link is another name of the old world, which the save
+    // does not change: another world). Meshes are read only when `meshes` is set. False when a file
+    // that is a world cannot be read whole: what it names is not known.
+    static bool NamedByWorlds(const QStringList& folders, const QString& except, std::set<QString>& names,
+                              bool meshes = true);
+
+    // Once a save of a world of the folder `worldFolder` stands: takes away the files saves wrote
+    // into the bitmaps folder that no world names any more and that still hold what was written,
+    // and forgets them and the files that are gone or the user's now.
+    static void TakeAwayOrphans(const QString& bitmapsFolder, const QString& worldFolder);
+
+private:
+    State state_ = State::Missing;
+    std::vector<File> files_;
+};
+
+} // namespace kestrom
