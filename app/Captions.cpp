@@ -256,8 +256,16 @@ void KeepTitleWhole(QWidget& window) {
         }
         return;
     }
-    if (window.minimumWidth() < needed)
-        window.setMinimumWidth(needed);
+    // A minimum width set on the window replaces the one its layout would give it, which is then
+    // no floor any more: a window made narrower than its controls need (the simplification
+    // dialog's 639 pixels beside its 400-pixel preview) would lay them over each other. It keeps
+    // the wider of the two.
+    int width = needed;
+    if (const QLayout* layout = window.layout();
+        layout && layout->sizeConstraint() == QLayout::SetDefaultConstraint)
+        width = std::max(width, layout->totalMinimumSize().width());
+    if (window.minimumWidth() < width)
+        window.setMinimumWidth(width);
 }
 
 void SetCaptions_Form1(QWidget* form) {

@@ -15,8 +15,9 @@ extern QString gAppHelpFile;
 // the string source cannot give arrives empty.
 void ApplyCaptionTable(QWidget* form, const CaptionTable& table);
 
-// Keeps window at least as wide as its title bar needs to show the whole title. The caption
-// routines do it for every dialog; a window that sets its title later calls it itself.
+// Keeps window at least as wide as its title bar needs to show the whole title, and no narrower
+// than its controls need. The caption routines do it for every dialog; a window that sets its
+// title later calls it itself.
 void KeepTitleWhole(QWidget& window);
 
 // One caption routine per window: each window's load calls its own.

@@ -12,6 +12,7 @@
 #include "scene/GroupNames.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
+#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionMarks.h"
 #include "scene/SelectionState.h"
@@ -34,6 +35,21 @@ std::vector<int32_t> SelectedGroups() {
     for (int32_t k = 1; k <= Sel().SelObjects().NumOfGrps(); ++k)
         groups.push_back(Sel().SelObjects().GetGrp(k));
     return groups;
+}
+
+// The sub groups whose nodes lie below the group's node in the group tree, in the tree's order.
+// A group without a name has no node: it is not among them, and the nodes of its own sub groups
+// lie at the top level, not below the group's.
+std::vector<int32_t> SubGroupsShownBelow(int32_t group) {
+    const SceneTreeNodes& nodes = Doc().TreeNodes();
+    const QString key = TreeNodeKey(EntityGroup, group);
+    std::vector<int32_t> shown;
+    if (!nodes.HasNode(key))
+        return shown;
+    for (const QString& child : nodes.ChildKeys(key))
+        if (TreeNodeKind(child) == EntityGroup)
+            shown.push_back(TreeNodeHandle(child));
+    return shown;
 }
 
 } // namespace
@@ -83,7 +99,9 @@ bool SelectedGrpUngroup() {
 }
 
 void UnGroupAll(int32_t group) {
-    const std::vector<int32_t> subGroups = ChildGroups(group);
+    // What the tree shows below the group is dissolved on down; a sub group without a name moves
+    // to the father with everything below it, as it is.
+    const std::vector<int32_t> subGroups = SubGroupsShownBelow(group);
     if (DissolveGroup(group))
         DeleteGroupPermanently(group);
     // Depth first: a former sub group is flattened through before the next is looked at.

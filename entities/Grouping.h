@@ -38,7 +38,9 @@ void GroupSelectedUnderGrp(int32_t group);
 // dispatcher, resets the Edit Group tab and repaints.
 bool SelectedGrpUngroup();
 // Ungroups group, deletes it for good unless it stayed for polygons of its own, and does the same
-// for every former member that holds groups, depth first; each ungroup selects its former members.
+// for every former member that holds groups and had its node below the group's in the group tree,
+// depth first; each ungroup selects its former members. A sub group without a name (no node)
+// moves to the father as it is, with its own sub groups.
 void UnGroupAll(int32_t group);
 // Removes from SelObjects every group that lies below another of its groups.
 void DropNestedSelectedGroups();

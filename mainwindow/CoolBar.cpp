@@ -47,11 +47,6 @@ int CoolBar::Position(int index) const {
     return bar ? static_cast<int>(DisplayedOrder().indexOf(const_cast<QToolBar*>(bar))) + 1 : 0;
 }
 
-bool CoolBar::BandVisible(int index) const {
-    const QToolBar* bar = BandChild(index);
-    return bar && !bar->isHidden();
-}
-
 void CoolBar::SetBandVisible(int index, bool visible) {
     QToolBar* bar = BandChild(index);
     if (!bar)

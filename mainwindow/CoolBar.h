@@ -26,7 +26,6 @@ public:
     // The bands' tool bars in their displayed order, hidden bands in the places they keep.
     QList<QToolBar*> DisplayedOrder() const;
 
-    bool BandVisible(int index) const;
     void SetBandVisible(int index, bool visible);
 
     // Appends a band holding bar, at the end of the collection and of the displayed order;

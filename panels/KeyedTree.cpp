@@ -95,11 +95,6 @@ QTreeWidgetItem* KeyedTree::NewDetachedNode(const QString& key, const QString& t
     return node;
 }
 
-void KeyedTree::DropDetached(QTreeWidgetItem* node) {
-    Forget(node);
-    delete node;
-}
-
 QTreeWidgetItem* KeyedTree::AddNode(const QString& parentKey, const QString& key, const QString& text,
                                     const QString& image) {
     QTreeWidgetItem* parent = nullptr;

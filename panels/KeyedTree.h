@@ -100,10 +100,8 @@ protected:
     virtual void SelectForMenu(QTreeWidgetItem* node) { NodeClick(node); }
 
     // For fills that build a subtree before it enters the tree: a node in no tree yet whose key
-    // is taken already (Detached), given to a parent node or to the top level by the caller. A
-    // detached node that is never given a place must be dropped (DropDetached).
+    // is taken already (Detached), given to a parent node or to the top level by the caller.
     QTreeWidgetItem* NewDetachedNode(const QString& key, const QString& text, const QString& image);
-    void DropDetached(QTreeWidgetItem* node);
 
     // Runs an event handler: a failure is reported under "<name>_<event>".
     void Handle(const char* event, const std::function<void()>& handler);

@@ -134,18 +134,6 @@ WorkspaceTrees* WorkspaceTrees::PlaceIn(QTabWidget& tabWorkspace) {
     return trees;
 }
 
-trwGroupView* WorkspaceTrees::GroupTree() const {
-    return groups_;
-}
-
-trwCamTrackBK* WorkspaceTrees::CamTrackBKTree() const {
-    return cameras_;
-}
-
-trwLight* WorkspaceTrees::LightTree() const {
-    return lights_;
-}
-
 KeyedTree& WorkspaceTrees::TreeOf(const QString& key) const {
     KeyedTree* tree = nullptr;
     NodeTree which{};

@@ -29,10 +29,6 @@ public:
     // The workspace panel's trees; null while there are none.
     static WorkspaceTrees* Instance();
 
-    trwGroupView* GroupTree() const;
-    trwCamTrackBK* CamTrackBKTree() const;
-    trwLight* LightTree() const;
-
     // Whether the tree that key names shows a node of key.
     bool HasNode(const QString& key) const;
     // The selection's mark on the node of key, in its tree (KeyedTree::HighlightNode).

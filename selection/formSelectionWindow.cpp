@@ -129,10 +129,6 @@ formSelectionWindow::formSelectionWindow(QWidget* owner) : QDialog(owner) {
     });
 }
 
-QListWidget* formSelectionWindow::lstSelection(int index) const {
-    return lists_[index];
-}
-
 void formSelectionWindow::SetupAccordingToSelectionType() {
     currAction_ = g_type.action;
     lists_[0]->hide();

@@ -33,7 +33,6 @@ public:
 
     explicit formSelectionWindow(QWidget* owner = nullptr);
 
-    QListWidget* lstSelection(int index) const;
     // The list in use: index 0 for one item, 1 for several.
     QListWidget* CurrList() const { return currList_; }
     QCheckBox* chkGroups() const { return chkGroups_; }

@@ -43,10 +43,6 @@ public:
         Settle(costs);
         return At(0).edge;
     }
-    double TopCost(const SimpArray<SimpEdgeCost>& costs) {
-        Settle(costs);
-        return costs[static_cast<size_t>(At(0).edge)].Cost;
-    }
     // The top edge and its cost; false when the queue is empty.
     bool Top(const SimpArray<SimpEdgeCost>& costs, int32_t& edge, double& cost) {
         Settle(costs);

@@ -29,11 +29,6 @@ public:
         slots_.clear();
         pool_.clear();
     }
-    // Every list kept but emptied (their pooled blocks dropped).
-    void EmptyAll() {
-        slots_.zero();
-        pool_.clear();
-    }
 
     int32_t Count(int32_t list) const { return slots_[static_cast<size_t>(list)].count; }
     const int32_t* Data(int32_t list) const {

@@ -157,7 +157,6 @@ public:
     // Error 9 for an index outside the array.
     void CheckPoint(int32_t i) const { Check(i, NumPts()); }
     void CheckEdge(int32_t i) const { Check(i, NumEdges()); }
-    void CheckTri(int32_t i) const { Check(i, NumTris()); }
 
     // The centre about which the octants are taken; the extraction sets it.
     Vector3D GroupCentre{};

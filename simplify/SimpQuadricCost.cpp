@@ -103,12 +103,6 @@ void SimpQuadricCost::CostEdge(int32_t E, bool Queued) {
         d.edCosts[e].Cost = cost;
 }
 
-void SimpQuadricCost::EvaluateEdge(int32_t E) {
-    Check(E);
-    mesh_.SetTracked(false);
-    CostEdge(E, true);
-}
-
 void SimpQuadricCost::EvaluateCostOfAllEdges() {
     mesh_.SetTracked(false);
     SimpMeshData& d = mesh_.Write();

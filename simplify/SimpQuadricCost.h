@@ -20,8 +20,6 @@ public:
     void EvaluateQuadricOfPt(int32_t Pt);
     // Quadric, target and cost of every valid edge.
     void EvaluateCostOfAllEdges();
-    // The per-edge sequence: quadric, target by the rule of the options, stored cost.
-    void EvaluateEdge(int32_t E);
     void EvaluateQuadricOfEdge(int32_t E);
     // The free target: the minimum of the edge's quadric (geometry only).
     void EvaluateTargetGeomOnly(int32_t E);

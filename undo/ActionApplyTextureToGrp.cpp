@@ -39,14 +39,14 @@ void ActionApplyTextureToGrp::SetSelToCurrSel(bool wholeGroup) {
         for (const int32_t group : SelectedGroups())
             for (int32_t p = QOR_group_get_first_polygon(group); p != 0;
                  p = QOR_group_get_next_polygon(group, p))
-                Record(p);
+                targets_.push_back(FillOf(p));
     } else {
         for (int32_t i = 1; i <= Sel().NumOfSelPols(); ++i)
-            Record(Sel().SelPolsArray()[static_cast<size_t>(i)]);
+            targets_.push_back(FillOf(Sel().SelPolsArray()[static_cast<size_t>(i)]));
     }
 }
 
-void ActionApplyTextureToGrp::Record(int32_t polygon) {
+ActionApplyTextureToGrp::FormerFill ActionApplyTextureToGrp::FillOf(int32_t polygon) {
     FormerFill fill;
     fill.polygon = polygon;
     fill.animation = QOR_polygon_get_animation(polygon);
@@ -54,7 +54,19 @@ void ActionApplyTextureToGrp::Record(int32_t polygon) {
     int32_t r = 0, g = 0, b = 0;
     QOR_polygon_get_color(polygon, &r, &g, &b);
     fill.colour = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
-    targets_.push_back(fill);
+    return fill;
+}
+
+void ActionApplyTextureToGrp::Show(const std::vector<FormerFill>& fills) {
+    // A polygon keeps its colour under a bitmap or an animation (and saves it): each gets that
+    // colour and, over it, the animation or else the bitmap.
+    std::vector<int32_t> polygons;
+    std::vector<Document::PolygonFill> shown;
+    for (const FormerFill& fill : fills) {
+        polygons.push_back(fill.polygon);
+        shown.push_back({ColourValue(fill.colour), fill.bitmap, fill.animation});
+    }
+    Doc().SetPolygonFills(polygons, shown);
 }
 
 std::vector<int32_t> ActionApplyTextureToGrp::Polygons() const {
@@ -65,15 +77,19 @@ std::vector<int32_t> ActionApplyTextureToGrp::Polygons() const {
 }
 
 void ActionApplyTextureToGrp::Undo() {
-    // A polygon keeps its colour under a bitmap or an animation (and saves it): each gets that
-    // colour back and, over it, the animation or else the bitmap it showed.
-    std::vector<Document::PolygonFill> fills;
+    undone_.clear();
     for (const FormerFill& fill : targets_)
-        fills.push_back({ColourValue(fill.colour), fill.bitmap, fill.animation});
-    Doc().SetPolygonFills(Polygons(), fills);
+        undone_.push_back(FillOf(fill.polygon));
+    Show(targets_);
 }
 
 void ActionApplyTextureToGrp::Redo() {
+    // The new fill alone would miss a texture deleted since, which no polygon can show again: the
+    // polygon would keep what the Undo gave back instead of the colour it showed.
+    if (!undone_.empty()) {
+        Show(undone_);
+        return;
+    }
     Document::PolygonFill fill;
     switch (newFillType_) {
     case kAnimationFill:

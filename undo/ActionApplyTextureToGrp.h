@@ -9,9 +9,11 @@
 // The record of a fill applied to the selected group's polygons or to the selected polygons
 // (action code 23): a plain colour (fill type 2), a bitmap (1) or a 2D animation (0). It keeps
 // each polygon's own fill before the edit, so Undo gives every polygon back what it had: its
-// colour, and over it its animation if it had one, else its bitmap. Redo fills the same polygons
-// with the new fill again. Both go through the world document's SetPolygonFills, as the group's
-// colour button does; the panels follow.
+// colour, and over it its animation if it had one, else its bitmap. Redo gives back what the Undo
+// took: each polygon's fill as it showed before that Undo, which is the new fill unless a
+// texture delete took it away since (the polygon then showed its colour) or gave its polygons
+// another. Both go through the world document's SetPolygonFills, as the group's colour button
+// does; the panels follow.
 class ActionApplyTextureToGrp : public UndoRecord {
 public:
     void Undo() override;
@@ -42,11 +44,14 @@ public:
     int32_t NewFillType() const { return newFillType_; }
 
 private:
-    void Record(int32_t polygon);
+    static FormerFill FillOf(int32_t polygon);
+    static void Show(const std::vector<FormerFill>& fills);
 
     int32_t group_ = 0;
     bool wholeGroup_ = false;
     std::vector<FormerFill> targets_;
+    // The targets' fills as the last Undo found them, for the Redo after it; none before.
+    std::vector<FormerFill> undone_;
     int32_t newBitmap_ = 0;
     std::array<uint8_t, 3> newColour_{};
     int32_t newAnimation_ = 0;

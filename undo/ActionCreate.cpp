@@ -61,7 +61,7 @@ void ActionCreate::Redo() {
                 lifeCycle.UnDelete(e.kind, e.handle, 0);
         QOR_background_use(inUse);
     }
-    select_->Redo();
+    select_->RedoAsCreated();
     UndoneFlag = false;
 }
 

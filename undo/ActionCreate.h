@@ -15,8 +15,9 @@ class ActionSelect;
 // (action code 20), with the selection change that came with it. The command creates the
 // entity, makes it the selection (the former one saved as the previous selection) and then fills
 // and pushes the record. Undo takes the entity out of the world again and gives back the former
-// selection; Redo brings it back and selects it. Released while the creation is undone, the
-// record deletes its groups, cameras and tracks from the engine for good.
+// selection; Redo brings it back and selects it, leaving the workspace's edit mode as the
+// command's selecting left it. Released while the creation is undone, the record deletes its
+// groups, cameras and tracks from the engine for good.
 class ActionCreate : public UndoRecord {
 public:
     ActionCreate();

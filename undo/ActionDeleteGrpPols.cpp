@@ -18,11 +18,6 @@ void ActionDeleteGrpPols::SetDeletedPols(std::span<const int32_t> list, int32_t 
     pts_.Record(Sel().SelPtsArray(), Sel().NumOfSelPts());
 }
 
-void ActionDeleteGrpPols::RetrieveDeletedPols(std::vector<int32_t>& list, int32_t& count) const {
-    count = pols_.Count();
-    list.assign(pols_.Slots().begin(), pols_.Slots().end());
-}
-
 void ActionDeleteGrpPols::Undo() {
     UnDeletePolsInPlace(Doc(), pols_.Slots(), pols_.Count(), places_);
     const Selection::PartNotice notice = PolygonChangeNotice();

@@ -26,8 +26,6 @@ public:
     // polygons go. The group is SelectedEntity, and the selected points (SelPtsArray,
     // NumOfSelPts) are kept by handle.
     void SetDeletedPols(std::span<const int32_t> list, int32_t count);
-    // The recorded polygons: list becomes slots 0 to count.
-    void RetrieveDeletedPols(std::vector<int32_t>& list, int32_t& count) const;
 
     int32_t Group() const { return group_; }
     bool UndoneFlag = false;

@@ -46,14 +46,18 @@ void ActionSelect::SetOldSelToPrevSel() {
 }
 
 void ActionSelect::Undo() {
-    Restore(true);
+    Restore(true, true);
 }
 
 void ActionSelect::Redo() {
-    Restore(false);
+    Restore(false, true);
 }
 
-void ActionSelect::Restore(bool undo) {
+void ActionSelect::RedoAsCreated() {
+    Restore(false, false);
+}
+
+void ActionSelect::Restore(bool undo, bool editMode) {
     int32_t kind = undo ? oldKind_ : newKind_;
     // An entity a command that cannot be undone deleted for good (a texture delete takes the
     // backgrounds that showed its picture) comes back as no selection, without its parts.
@@ -71,9 +75,10 @@ void ActionSelect::Restore(bool undo) {
         Sel().Select(kind, newHandle_, &members);
     hold.Follow();
     // A Redo on another tab keeps that tab's own edit mode for a group.
-    if (undo || kind != EntityGroup || GetWorkspaceEditMode().WorkspaceTab == kEditGroupTab)
+    if (editMode && (undo || kind != EntityGroup || GetWorkspaceEditMode().WorkspaceTab == kEditGroupTab))
         GetSceneHub().EditModeRestored.Emit(kind == EntityGroup);
-    // The dispatcher emptied the sub-object selections that went with the selection restored.
+    // Applying the selection emptied the point and polygon selections that went with the one
+    // restored.
     if (gone)
         return;
     if (pols_)

@@ -11,13 +11,16 @@ class ActionSelectPts;
 
 // The record of a change of the selected entity (action code 1): kind, handle and, for a
 // multiple selection, its members, before and after the change. When polygons or points were
-// selected at the time the old selection was recorded, nested records put them back after an
-// Undo (the dispatcher empties them) and empty them again after a Redo.
+// still selected as the old selection was recorded, nested records put them back after an Undo
+// and empty them again after a Redo (selecting another entity empties them).
 //
-// Undo and Redo set the selection globals directly, rebuild what belongs to the restored kind
-// (the group's box and welded points, the multiple selection's boxes and centre), run the
-// selection dispatcher, which brings up the restored entity's frame, and set the edit-mode combo
-// box.
+// Undo and Redo give the selection back through the selection's ways of selecting: Undo
+// forgetting the previous selection, Redo making the selection so far the previous one. Applying
+// it measures the group's box and the members' centre, and the dispatcher that follows brings up
+// the entity's frame. The workspace's edit mode then follows (the hub's EditModeRestored): "New
+// Object" for anything but a group; for a group the geometry mode, or the texture mode while the
+// texture-map editor is open, on Redo only while the Edit Group tab is shown. The group's
+// welded points are built only when that enters polygon or texture editing.
 class ActionSelect : public UndoRecord {
 public:
     ActionSelect();
@@ -25,6 +28,11 @@ public:
 
     void Undo() override;
     void Redo() override;
+    // Redo of the selection that a creation made (the record nested in ActionCreate): the edit
+    // mode stays as the selecting leaves it, which is how the creating command left it, a
+    // created group's Edit Group tab in "New Object". Setting a group's geometry mode there would
+    // enter the polygon editing used last, which the creation never did.
+    void RedoAsCreated();
 
     // The selection after the change: SelectedEntityType, SelectedEntity and, for kind 6, a copy
     // of SelObjects.
@@ -45,8 +53,8 @@ public:
 
 private:
     // Undo (true) and Redo: the old or the new selection made the selection again, with the
-    // point and polygon selections recorded beside it.
-    void Restore(bool undo);
+    // point and polygon selections recorded beside it; the edit mode follows when editMode.
+    void Restore(bool undo, bool editMode);
 
     MultipleSelection oldMembers_;
     MultipleSelection newMembers_;

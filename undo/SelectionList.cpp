@@ -2,8 +2,6 @@
 
 #include "math/AppError.h"
 
-#include <algorithm>
-
 namespace {
 
 [[noreturn]] void RaiseSubscript() {
@@ -20,13 +18,4 @@ void SelectionList::Record(std::span<const int32_t> list, int32_t count) {
     if (count > 0)
         taken.insert(taken.end(), list.begin() + 1, list.begin() + count + 1);
     slots_ = std::move(taken);
-}
-
-int32_t SelectionList::WriteInto(std::span<int32_t> target) const {
-    if (Count() == 0)
-        return 0;
-    if (slots_.size() > target.size())
-        RaiseSubscript();
-    std::copy(slots_.begin() + 1, slots_.end(), target.begin() + 1);
-    return Count();
 }

@@ -16,9 +16,6 @@ public:
     std::span<const int32_t> Slots() const { return slots_; }
     // Entries 1 to Count().
     std::span<const int32_t> Entries() const { return Slots().subspan(1); }
-    // Writes entries 1 to Count() into the same slots of target and returns Count(); raises
-    // error 9, writing nothing, when target has fewer slots.
-    int32_t WriteInto(std::span<int32_t> target) const;
 
 private:
     std::vector<int32_t> slots_ = std::vector<int32_t>(1, 0);

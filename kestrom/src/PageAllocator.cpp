@@ -72,11 +72,15 @@ public:
         return blocks_.Bytes();
     }
 
-    // Gives back, until closed, the blocks nobody took in time.
+    // Gives back, until closed, the blocks nobody took in time; nothing while held.
     void Run() {
         std::unique_lock<std::mutex> lock(mutex_);
         std::vector<FreeBlocks::Range> release;
         while (!closed_) {
+            if (holds_ > 0) {
+                due_.wait(lock);
+                continue;
+            }
             const FreeBlocks::Clock::time_point due = blocks_.Expire(FreeBlocks::Clock::now(), release);
             if (!release.empty()) {
                 lock.unlock();
@@ -89,6 +93,17 @@ public:
                 due_.wait_until(lock, due);
             }
         }
+    }
+
+    void Hold() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++holds_;
+    }
+    // The last hold let go: what is due by then goes at once.
+    void LetGo() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (--holds_ == 0)
+            due_.notify_all();
     }
 
     // Gives back every kept block, and from now on every freed one at once.
@@ -153,6 +168,7 @@ private:
     std::condition_variable due_;
     FreeBlocks blocks_{kKeptBound, kKeptFor, size_t{1} << 20};
     bool started_ = false, closed_ = false;
+    int holds_ = 0;
 };
 
 } // namespace
@@ -234,6 +250,18 @@ void GiveBackPagesPast(void* p, size_t used, size_t bytes) {
     const uintptr_t end = (begin + bytes) & ~uintptr_t{PageBytes() - 1};
     if (from < end)
         madvise(reinterpret_cast<void*>(from), end - from, MADV_DONTNEED);
+#endif
+}
+
+KeptPagesHold::KeptPagesHold() {
+#ifndef _WIN32
+    KeptBlocks::Get().Hold();
+#endif
+}
+
+KeptPagesHold::~KeptPagesHold() {
+#ifndef _WIN32
+    KeptBlocks::Get().LetGo();
 #endif
 }
 

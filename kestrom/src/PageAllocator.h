@@ -25,6 +25,17 @@ void* MapFreshPages(size_t bytes);
 // like a released one, beyond the bound, and given back when nobody takes it in time.
 void KeepWarmPages(void* p, size_t bytes);
 
+// While one lives, no kept block is given back for its age (the bound still holds, and the
+// process's end gives back all): a check of what is cut from a block freed a moment ago sees it
+// still kept, however long a busy machine takes between the two.
+class KeptPagesHold {
+public:
+    KeptPagesHold();
+    ~KeptPagesHold();
+    KeptPagesHold(const KeptPagesHold&) = delete;
+    KeptPagesHold& operator=(const KeptPagesHold&) = delete;
+};
+
 // An allocator for the world's big pools. Blocks of a megabyte or more are mapped from the
 // system and go back to it when freed (after a short wait for a taker, see UnmapPages), so the
 // buffers a growing pool leaves behind do not stay resident; through the C heap they would stay

@@ -1,10 +1,21 @@
+#include "app/LocaleResources.h"
 #include "entities/NewEntityNames.h"
+#include "panels/NewObjectPanel.h"
+#include "panels/WorkspacePanel.h"
 #include "scene/CameraGrp.h"
 #include "scene/Document.h"
 #include "scene/LightGrp.h"
 #include "scene/SceneTreeNodes.h"
+#include "support/WeldedTable.h"
 #include "tests/entities/EntityFixture.h"
 #include "undo/ActionCreate.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QPushButton>
+#include <QTabWidget>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -121,6 +132,86 @@ TEST_F(CreateEntitiesTest, BackgroundUsesTheChosenBitmapAndCancelChangesNothing)
     EXPECT_EQ(ActionCode::Create, Newest()->ActionType);
     EXPECT_EQ(QStringLiteral("All Supported files|*.bmp;*.jpg|Bitmaps|*.bmp|JPEG Images|*.jpg"),
               dialogs.back().filter);
+}
+
+// The workspace as the user sees it after a creation: the tab shown, the Edit Group tab's modes
+// with the one chosen and the frame it shows, and the sub-mode chosen for geometry editing.
+std::string EditTabShown(const Form1& form) {
+    const WorkspacePanel& panel = *CurrentWorkspacePanel();
+    std::string shown = "tab " + std::to_string(form.tabWorkspace()->currentIndex()) + ", modes";
+    for (int i = 0; i < panel.cmbObj->count(); ++i)
+        shown += " " + panel.cmbObj->itemText(i).toStdString();
+    shown += ", chosen " + panel.cmbObj->currentText().toStdString() + ", frame";
+    const std::pair<const QFrame*, const char*> frames[] = {{panel.frmNewObj, "NewObject"},
+                                                            {panel.frmEditGeom, "EditGeometry"},
+                                                            {panel.frmEditTexture, "EditTexture"}};
+    for (const auto& [frame, name] : frames)
+        if (!frame->isHidden())
+            shown += std::string(" ") + name;
+    return shown + ", sub-mode " + panel.cmbObjEditGeom->currentText().toStdString();
+}
+
+// A creation made while a group was selected in polygon editing: Undo gives that group back in
+// its geometry mode (its welded points built again), and Redo leaves the workspace as the
+// creation left it, a new group in "New Object" with its gizmo, not in the polygon editing used
+// before, and builds no welded points.
+TEST_F(CreateEntitiesTest, RedoOfACreationLeavesTheWorkspaceAsTheCreationLeftIt) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    WorkspacePanel& panel = *CurrentWorkspacePanel();
+    Choose("mnuStdGroup_1");
+    const int32_t first = Sel().SelectedEntity();
+    ASSERT_EQ(EntityGroup, Sel().SelectedEntityType());
+    // The keys as the user presses them, wherever the focus is.
+    const auto press = [](Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : QApplication::activeWindow(), key, Qt::ControlModifier);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> create;
+    };
+    const Case cases[] = {
+        {"Create on the New Object panel",
+         [&] {
+             panel.ChooseEntry(*panel.cmbObj, gStr[3]);
+             QTest::mouseClick(CurrentNewObjectPanel()->cmdCreate, Qt::LeftButton);
+         }},
+        {"Create > Standard Groups > Sphere", [&] { Choose("mnuStdGroup_2"); }},
+        {"Create > Camera", [&] { Choose("mnuCamera"); }},
+        {"Create > Omnidirectional light", [&] { Choose("mnuOmnidirectional"); }},
+        {"New background from the camera tree's menu",
+         [&] {
+             AnswerDialogs({MakePicture(QStringLiteral("sky"), Qt::blue)});
+             Cams().setCurrentItem(Cams().Node(QStringLiteral("BACKGROUND")));
+             form->mnuCamTrkBkMenuNew_Click();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(Groups(), Key("Group", first));
+        form->tabWorkspace()->setCurrentIndex(1);
+        panel.ChooseEntry(*panel.cmbObj, gStr[4]);
+        panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[10]);
+        const auto before = Newest();
+        c.create();
+        ASSERT_NE(before, Newest());
+        ASSERT_EQ(ActionCode::Create, Newest()->ActionType);
+        const int32_t kind = Sel().SelectedEntityType();
+        const int32_t made = Sel().SelectedEntity();
+        const std::string created = EditTabShown(*form);
+
+        press(Qt::Key_Z);
+        EXPECT_EQ(first, Sel().SelectedEntity());
+        EXPECT_EQ(gStr[4], panel.cmbObj->currentText()) << "Undo gives the group back in its geometry mode";
+        const auto welded = WeldedTableEntries();
+        press(Qt::Key_A);
+        EXPECT_EQ(kind, Sel().SelectedEntityType());
+        EXPECT_EQ(made, Sel().SelectedEntity());
+        EXPECT_EQ(created, EditTabShown(*form));
+        EXPECT_EQ(welded, WeldedTableEntries()) << "Redo builds no welded points";
+    }
+    EXPECT_EQ(0, reports);
 }
 
 } // namespace

@@ -280,19 +280,27 @@ TEST_F(GroupingTest, UngroupAllLeavesTheLeavesUnderTheFatherAndClearsTheStack) {
     EXPECT_EQ("A[B[C], F, D2, E2], D", Dump(Groups()));
 }
 
-// Ungroup All finds the groups to dissolve in the world: the sub groups of an unnamed group have
-// their nodes at the top level of the tree, not below its node.
-TEST_F(GroupingTest, UngroupAllDissolvesGroupsBelowAnUnnamedGroup) {
+// Ungroup All dissolves on down what the group tree shows below the group. A sub group without a
+// name has no node there (the nodes of its own sub groups lie at the top level): it moves to the
+// father with what it holds, and the groups below it stay as they are, none of them deleted.
+TEST_F(GroupingTest, UngroupAllMovesAnUnnamedSubGroupWithWhatItHolds) {
     const int32_t unnamed = NewGroup("", a);
     const int32_t k = NewGroup("K", unnamed);
     const int32_t l = NewGroup("L", k);
+    NewSquare(l, 0);
     Refill();
+    const std::string shown = Dump(Groups());
+    ASSERT_EQ("A[B[C]], K[L], D", shown);
     SelectGroup(a);
     answer = vbYes;
     Choose("mnuUngroupAll");
-    for (const int32_t leaf : {c, l})
-        EXPECT_EQ(Doc().RootGroup, Father(leaf)) << Name(leaf);
-    EXPECT_EQ(0, QOR_group_get_using_name("K")) << "K held a group and is dissolved";
+    EXPECT_EQ(Doc().RootGroup, Father(c)) << "B, shown below A, is dissolved";
+    EXPECT_EQ(0, QOR_group_get_using_name("B"));
+    EXPECT_EQ(Doc().RootGroup, Father(unnamed));
+    EXPECT_EQ(unnamed, Father(k));
+    EXPECT_EQ(k, Father(l));
+    EXPECT_EQ(1, QOR_group_get_number_of_polygons(l));
+    EXPECT_EQ("C, D, K[L]", Dump(Groups()));
     ExpectAsFilled("after Ungroup All");
 }
 

@@ -310,4 +310,55 @@ TEST_F(SavedWorldUndoTest, AddWorldUndoneTakesOutTheFilesBitmapsAndAnimations) {
     EXPECT_EQ(start, Saved());
 }
 
+// Deleting a picture from the textures panel deletes for good the backgrounds that show it, one
+// that File > Add World brought among them, and the undo stack stays. Undo and Redo of that Add
+// World pass over the background: nothing is reported, no node comes back for it, and the rest of
+// what the file brought leaves the world and comes back.
+TEST_F(SavedWorldUndoTest, AddWorldUndoneAndRedonePassesOverABackgroundItsPictureTookAway) {
+    const int32_t part = NewGroup("part", Doc().RootGroup);
+    NewSquare(part, 0);
+    NewCamera("partCam");
+    PicturedBackground("partSky", Qt::blue);
+    const QString file = Path(QStringLiteral("part.wld"));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(file).constData(), Doc().RootGroup, WorldSaveFlags));
+    NewWorld(*form, true);
+    Doc().CameraMarkers->RemoveAll();
+    trwCamTrackBK_Populate();
+    const std::string cams = Dump(Cams());
+
+    AnswerDialogs({file});
+    form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
+    ASSERT_NE(0, Doc().AddedWorldGrp);
+    const auto entry = Newest();
+    ASSERT_EQ(ActionCode::Create, entry->ActionType);
+    int32_t sky = 0;
+    for (const EntityRef& e : entry->Record<ActionCreate>()->CreatedWith())
+        if (e.kind == EntityBackground)
+            sky = e.handle;
+    ASSERT_NE(0, sky);
+    ASSERT_TRUE(Cams().HasNode(Key("Background", sky)));
+    const std::string addedCams = Dump(Cams());
+
+    TexturesPanel& textures = *TexturesPanel::Instance();
+    textures.trwTextures_Populate(Path(QStringLiteral("bitmaps")));
+    textures.ClickNode(Key("Map", QOR_background_get_bitmap(sky)));
+    answer = vbYes;
+    form->MenuItem(QStringLiteral("mnuTextureDelete"))->trigger();
+    ASSERT_FALSE(Cams().HasNode(Key("Background", sky)));
+    ASSERT_EQ(entry, Newest()) << "the delete keeps the undo stack";
+    const std::string withoutSky = Dump(Cams());
+    ASSERT_NE(addedCams, withoutSky);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Undo();
+        EXPECT_EQ(0, reports);
+        EXPECT_EQ(cams, Dump(Cams())) << "the file's camera leaves";
+        Redo();
+        EXPECT_EQ(0, reports);
+        EXPECT_EQ(withoutSky, Dump(Cams())) << "the camera comes back, the background does not";
+        EXPECT_EQ(Doc().AddedWorldGrp, Sel().SelectedEntity());
+    }
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 // The big pools' allocator: a freed block is handed out again to the next one that fits in it,
 // with the pool's own promises kept (a pool's values are set, huge blocks start on a huge page),
-// never to two holders at once, and given back when nobody takes it.
+// never to two holders at once, and given back when nobody takes it. A freed block is kept only
+// half a second: the checks that it serves the next request hold the kept blocks
+// (KeptPagesHold), so that a pause of a busy machine between the two decides nothing.
 #include "PageAllocator.h"
 
 #include <algorithm>
@@ -44,6 +46,7 @@ void WaitTillNothingKept() {
 TEST(PageAllocatorReuse, AFreedBlockServesTheNextOfItsSizeAndAPoolStillStartsAtZero) {
     if (!Mapped())
         GTEST_SKIP() << "blocks stay on the checked heap";
+    const kestrom::KeptPagesHold hold;
     const uint8_t* first = nullptr;
     {
         PoolVector<uint8_t> pool(kOdd);
@@ -74,6 +77,7 @@ TEST(PageAllocatorReuse, BlocksCutFromAFreedOneAreAlignedAndApart) {
     for (size_t n : sizes)
         total += n;
     WaitTillNothingKept();
+    const kestrom::KeptPagesHold hold;
     uintptr_t begin = 0, end = 0;
     {
         ScratchVector<uint8_t> big(total + 24 * kMB + 4321);
@@ -104,13 +108,16 @@ TEST(PageAllocatorReuse, KeptBytesStayWithinTheirBoundAndGoBackWhenNobodyTakesTh
     if (!Mapped())
         GTEST_SKIP() << "blocks stay on the checked heap";
     {
-        // Scratch of this size is never touched: mapping it costs nothing but address space.
-        std::vector<ScratchVector<uint8_t>> blocks;
-        for (int k = 0; k < 5; ++k)
-            blocks.emplace_back(50 * kMB + 4096 * k);
+        const kestrom::KeptPagesHold hold;
+        {
+            // Scratch of this size is never touched: mapping it costs nothing but address space.
+            std::vector<ScratchVector<uint8_t>> blocks;
+            for (int k = 0; k < 5; ++k)
+                blocks.emplace_back(50 * kMB + 4096 * k);
+        }
+        EXPECT_GT(KeptPageBytes(), 0u);
+        EXPECT_LE(KeptPageBytes(), 128 * kMB);
     }
-    EXPECT_GT(KeptPageBytes(), 0u);
-    EXPECT_LE(KeptPageBytes(), 128 * kMB);
     WaitTillNothingKept();
     EXPECT_EQ(KeptPageBytes(), 0u);
 }
@@ -129,6 +136,7 @@ TEST(PageAllocatorReuse, RoomPastAVectorsValuesGoesBackToTheSystem) {
             n += c & 1;
         return n;
     };
+    const kestrom::KeptPagesHold hold;
     {
         ScratchVector<uint8_t> full(16 * kMB);
         std::fill(full.begin(), full.end(), uint8_t{1});

@@ -47,6 +47,8 @@ TEST(PageWarmer, WhatItFaultedInServesTheNextBlocksWithTheirPagesInPlace) {
     if (!Mapped())
         GTEST_SKIP() << "blocks stay on the checked heap";
     WaitTillNothingKept();
+    // Kept until the blocks below are cut from it, however long the machine takes.
+    const kestrom::KeptPagesHold hold;
     // More than the kept blocks' bound for freed ones: kept all the same.
     constexpr size_t kBytes = 160 * kMB;
     PageWarmer warmer(kBytes, 2);
@@ -66,6 +68,7 @@ TEST(PageWarmer, EndedEarlyItHandsOverOnlyWhatWasFaultedIn) {
     if (!Mapped())
         GTEST_SKIP() << "blocks stay on the checked heap";
     WaitTillNothingKept();
+    const kestrom::KeptPagesHold hold;
     PageWarmer warmer(512 * kMB, 1);
     const size_t warm = warmer.Finish();
     EXPECT_EQ(warm % PageWarmer::kStep, 0u);

@@ -43,6 +43,7 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -185,6 +186,14 @@ void CheckFits(QWidget* top, bool dialog, const QString& worldFolder, std::vecto
         if (!top->windowTitle().isEmpty() && top->width() < needed)
             fail(top, "title \"" + top->windowTitle().toStdString() + "\" wider than the window (" +
                           std::to_string(top->width()) + " < " + std::to_string(needed) + ")");
+        // Smaller than its layout asks for, the window lays its controls over each other.
+        if (const QLayout* layout = top->layout()) {
+            const QSize least = layout->totalMinimumSize();
+            if (top->width() < least.width() || top->height() < least.height())
+                fail(top, "smaller than its controls need (" + std::to_string(top->width()) + "x" +
+                              std::to_string(top->height()) + " < " + std::to_string(least.width()) + "x" +
+                              std::to_string(least.height()) + ")");
+        }
     }
     QList<QWidget*> widgets = top->findChildren<QWidget*>();
     for (QWidget* w : widgets) {
@@ -377,7 +386,12 @@ protected:
             {"scale", [owner] { frmTransformParameters::ShowModal(owner, 2, gStr[21]); }},
             {"group properties", [owner] { formGrpProperties::ShowModal(owner); }},
             {"chase", [owner] { formCamChaseParams::ShowModal(owner); }},
-            {"simplification", [] { CurrentWorkspacePanel()->cmdReducePols->click(); }},
+            // Its button is usable only on the Edit Group tab.
+            {"simplification",
+             [this] {
+                 form->tabWorkspace()->setCurrentIndex(1);
+                 CurrentWorkspacePanel()->cmdReducePols->click();
+             }},
             {"light maps", [owner] { frmLightMapParameterInput::ShowModal(owner); }},
             {"animation", [owner] { formAnimation::ShowModal(owner, 0); }},
             {"new track", [] { CreateNewTrack(); }},

@@ -3,6 +3,7 @@
 // the Reduce command that opens it, with its undo.
 #include "app/AsyncKeyState.h"
 #include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
 #include "app/UpDownCounter.h"
 #include "panels/GroupPanel.h"
 #include "panels/SurfSimPreview.h"
@@ -18,6 +19,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -152,6 +154,40 @@ TEST_F(SurfSimDialogTest, ThePreviewFramesTheGroupWhateverItsSize) {
                 covered += reinterpret_cast<const uint32_t*>(bits + static_cast<size_t>(y) * stride)[x] !=
                            background;
         EXPECT_GT(covered, int64_t{w} * h / 10);
+        dlg->close();
+        dlg.reset();
+    }
+}
+
+// The preview keeps its 400 by 400 pixels and nothing covers it or is covered by it: the frames
+// beside it, the progress text and bar below it stand apart from it and inside the window, in
+// English and in the longer German captions.
+TEST_F(SurfSimDialogTest, ThePreviewAndTheControlsBesideAndBelowItStandApart) {
+    ASSERT_NO_FATAL_FAILURE(InstallGerman());
+    const int32_t group = Grid(2, Doc().RootGroup);
+    for (const int32_t language : {409, 407}) {
+        SCOPED_TRACE(language);
+        SetAppLCID(language);
+        formSurfaceSimplification& d = Open(group);
+        const QRect preview = d.picBox->geometry();
+        EXPECT_EQ(QSize(400, 400), preview.size());
+        EXPECT_TRUE(d.rect().contains(preview));
+        const QWidget* const others[] = {d.findChild<QFrame*>(QStringLiteral("Frame1")),
+                                         d.findChild<QFrame*>(QStringLiteral("Frame2")),
+                                         d.Frame5,
+                                         d.findChild<QFrame*>(QStringLiteral("Frame4")),
+                                         d.lblProgress,
+                                         d.ProgressBar1};
+        for (const QWidget* w : others) {
+            ASSERT_NE(nullptr, w);
+            SCOPED_TRACE(w->objectName().toStdString());
+            EXPECT_FALSE(preview.intersects(w->geometry()))
+                << "preview " << preview.x() << "," << preview.y() << " " << preview.width() << "x"
+                << preview.height() << ", control " << w->x() << "," << w->y() << " " << w->width() << "x"
+                << w->height();
+            EXPECT_TRUE(d.rect().contains(w->geometry()));
+            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << "its captions are cut";
+        }
         dlg->close();
         dlg.reset();
     }

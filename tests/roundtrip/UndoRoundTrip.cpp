@@ -781,10 +781,11 @@ bool RoundTripSession::Compare(const std::string& what, const RoundTripState& ex
     };
     if (parts(expected.selection) == parts(actual.selection) && expected.welded != actual.welded)
         return Fail(what + ": the welded sets differ", "- " + expected.welded + "\n+ " + actual.welded);
-    // An entity selection's record restores the entity alone: the dispatcher has emptied the
-    // sub-object selection before the record was filled. A polygon or point selection's record
-    // empties the texture-map editor's lists, and a texture point selection's record restores
-    // one of its two lists.
+    // An entity selection's record is compared on the entity alone: the polygons and points it
+    // gives back are those still selected when it was filled, which applying the new selection
+    // had emptied already for most of the commands that record one (a click in the camera tree
+    // records them first). A polygon or point selection's record empties the texture-map
+    // editor's lists, and a texture point selection's record restores one of its two lists.
     const auto part = [&](const std::string& text) {
         std::vector<std::string> sections;
         for (size_t at = 0;;) {

@@ -9,11 +9,15 @@
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
+#include <array>
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -269,6 +273,108 @@ TEST_F(TextureDeleteUpdate, UndoOfAnEntryThatNamesADeletedBitmapPassesOverIt) {
         EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(pols[0]));
         EXPECT_EQ(0, QOR_polygon_get_animation(pols[0]));
         UndoRedoStack()->Reset();
+    }
+}
+
+// What a polygon shows: its plain colour and, over it, its bitmap or 2D animation (0 none).
+struct Shown {
+    std::array<int32_t, 3> colour{};
+    int32_t bitmap = 0;
+    int32_t animation = 0;
+    bool operator==(const Shown&) const = default;
+};
+
+void PrintTo(const Shown& s, std::ostream* os) {
+    *os << "colour " << s.colour[0] << "," << s.colour[1] << "," << s.colour[2] << " bitmap " << s.bitmap
+        << " animation " << s.animation;
+}
+
+Shown ShownOn(int32_t polygon) {
+    Shown s;
+    QOR_polygon_get_color(polygon, &s.colour[0], &s.colour[1], &s.colour[2]);
+    s.bitmap = QOR_polygon_get_bitmap_handle(polygon);
+    s.animation = QOR_polygon_get_animation(polygon);
+    return s;
+}
+
+// A face shows an earlier picture; a texture is applied to it, then deleted, which leaves the
+// face its plain colour (a bitmap's face its own, an animation's the fallback one). Ctrl+Z gives
+// the earlier picture back, and Ctrl+A gives back what that Undo took: the plain colour, however
+// often the two alternate, and also when the world was saved before them.
+TEST_F(TextureDeleteUpdate, RedoOfAnApplyWhoseTextureWasDeletedGivesBackWhatTheUndoTook) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTreeWidget& tree = *Panel().trwTextures;
+    const auto clickNode = [&](const QString& key) {
+        tree.expandAll();
+        QTreeWidgetItem* node = nullptr;
+        for (QTreeWidgetItemIterator it(&tree); *it && !node; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == key)
+                node = *it;
+        ASSERT_NE(nullptr, node) << key.toStdString();
+        tree.scrollToItem(node);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree.visualItemRect(node).center());
+        ASSERT_EQ(node, tree.currentItem());
+    };
+    // The keys as the user presses them, wherever the focus is in the main window.
+    const auto press = [](Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : QApplication::activeWindow(), key, Qt::ControlModifier);
+    };
+    struct Case {
+        const char* name;
+        bool animation;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"a bitmap", false, false},
+        {"a 2D animation", true, false},
+        {"a bitmap, the world saved after the delete", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UndoRedoStack()->Reset();
+        const int32_t earlier = Bitmap(QStringLiteral("stone"));
+        int32_t texture = Bitmap(QStringLiteral("tile"));
+        QString key = Key("Map", texture);
+        if (c.animation) {
+            texture = QOR_animation_create("spin");
+            QOR_animation_add_bitmap(texture, 1, Bitmap(QStringLiteral("frame")), 0);
+            key = Key("Animation", texture);
+        }
+        const int32_t group = SquaresGroup("box", 2);
+        const std::vector<int32_t> pols = Polygons(group);
+        QOR_polygon_set_bitmap_fill(pols[0], earlier);
+        const Shown before = ShownOn(pols[0]);
+        const Shown other = ShownOn(pols[1]);
+        Fill();
+        SelectGroup(group, {pols[0]});
+
+        clickNode(key);
+        QTest::mouseClick(Panel().cmdTextureApplyToSel[1], Qt::LeftButton);
+        ASSERT_EQ(texture, c.animation ? ShownOn(pols[0]).animation : ShownOn(pols[0]).bitmap);
+        clickNode(key);
+        Menu("mnuTextureDelete");
+        const Shown deleted = ShownOn(pols[0]);
+        ASSERT_EQ(0, deleted.bitmap);
+        ASSERT_EQ(0, deleted.animation);
+        if (c.saved) {
+            AnswerDialogs({Path(QStringLiteral("level.wld"))});
+            form->MenuItem(QStringLiteral("mnuSave"))->trigger();
+            ASSERT_EQ(Path(QStringLiteral("level.wld")), Doc().CurrentWorldFile);
+        }
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            press(Qt::Key_Z);
+            EXPECT_EQ(before, ShownOn(pols[0])) << "Undo gives the earlier picture back";
+            press(Qt::Key_A);
+            EXPECT_EQ(deleted, ShownOn(pols[0])) << "Redo gives back what the Undo took";
+        }
+        EXPECT_EQ(other, ShownOn(pols[1]));
+        EXPECT_EQ(0, reports);
+        UndoRedoStack()->Reset();
+        QOR_group_delete_members(group);
     }
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+
+// How the tests print the Qt values they compare: a QString as the text it holds, quoted and
+// escaped as a std::string is, not as a dump of its bytes. Every source of the test programs
+// sees these declarations (the test support library puts them before each one), so that all of
+// them print a QString alike. Only declared here: a Qt header before every source would bring
+// Qt's keyword macros (slots, signals, emit) into sources that use those words as names.
+#include <iosfwd>
+
+class QString;
+
+void PrintTo(const QString& text, std::ostream* os);
