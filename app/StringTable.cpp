@@ -685,6 +685,9 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {914, "Orvane Viewer - "},
     {915, "No world file was given."},
     {916, "The world could not be opened:\n"},
+    {950, "The folder cannot be made: %1: %2"},
+    {951, "there is a file or folder of that name already"},
+    {952, "Sorry, cannot have a model with this name!"},
 });
 
 constexpr bool IdsAscend() {

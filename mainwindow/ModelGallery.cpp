@@ -5,6 +5,7 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/ProgramFolder.h"
+#include "app/SystemReason.h"
 #include "engine/Qor.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/GroupAtOrigin.h"
@@ -38,7 +39,9 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -49,8 +52,10 @@ constexpr int32_t kStrModels = 711;
 const QString kFolderImage = QStringLiteral("Folder");
 const QString kFolderOpenImage = QStringLiteral("FolderOpen");
 const QString kModelImage = QStringLiteral("Gallery");
+// "The folder cannot be made: %1: %2".
+constexpr int32_t kStrFolderNotMade = 950;
 // A group name that would leave the gallery folder as a file name.
-const QString kUnsafeModelName = QStringLiteral("Sorry, cannot have a model with this name!");
+constexpr int32_t kStrUnsafeModelName = 952;
 
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kKindRole = Qt::UserRole + 1;
@@ -426,7 +431,7 @@ void ModelGallery::mnuModelGalleryAdd_Click() {
         // The group's name, supplied by whatever world it came from, becomes a file name here.
         const QString name = GetEntityName(group);
         if (!IsSafeEntryName(name)) {
-            MsgBox(kUnsafeModelName, vbInformation);
+            MsgBox(GetLocaleString(kStrUnsafeModelName), vbInformation);
             return;
         }
         int32_t picture = 0;
@@ -483,7 +488,15 @@ void ModelGallery::mnuModelGalleryAddFolder_Click() {
             MsgBox(gStr[68], vbInformation);
             return;
         }
-        QDir().mkdir(target);
+        // A folder that cannot be made (the gallery's folder gone or not writable, a file of that
+        // name) is said, with the system's reason, instead of leaving the tree as it was.
+        if (::mkdir(QFile::encodeName(target).constData(), 0777) != 0) {
+            const int why = errno;
+            MsgBox(
+                GetLocaleString(kStrFolderNotMade).arg(QDir::toNativeSeparators(target), SystemReason(why)),
+                vbOKOnly | vbExclamation);
+            return;
+        }
         PopulateModelGallery();
         SelectNode(target);
     });

@@ -708,6 +708,9 @@ constexpr auto kTexts = std::to_array<Entry>({
     {914, "Orvane-Betrachter - "},
     {915, "Es wurde keine Weltdatei angegeben."},
     {916, "Die Welt konnte nicht geöffnet werden:\n"},
+    {950, "Der Ordner kann nicht angelegt werden: %1: %2"},
+    {951, "es gibt bereits eine Datei oder einen Ordner dieses Namens"},
+    {952, "Ein Modell mit diesem Namen ist leider nicht möglich!"},
 });
 
 static_assert(std::is_sorted(kTexts.begin(), kTexts.end(),
