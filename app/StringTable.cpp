@@ -688,6 +688,7 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {950, "The folder cannot be made: %1: %2"},
     {951, "there is a file or folder of that name already"},
     {952, "Sorry, cannot have a model with this name!"},
+    {963, "The folder cannot be written: %1: %2"},
 });
 
 constexpr bool IdsAscend() {

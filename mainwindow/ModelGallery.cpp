@@ -56,6 +56,8 @@ const QString kModelImage = QStringLiteral("Gallery");
 constexpr int32_t kStrFolderNotMade = 950;
 // A group name that would leave the gallery folder as a file name.
 constexpr int32_t kStrUnsafeModelName = 952;
+// "The folder cannot be written: %1: %2".
+constexpr int32_t kStrFolderNotWritten = 963;
 
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kKindRole = Qt::UserRole + 1;
@@ -446,7 +448,14 @@ void ModelGallery::mnuModelGalleryAdd_Click() {
             return;
         const QString preview = PreviewFileOf(path);
         if (QOR_utilities_save_bitmap24(picture, QFile::encodeName(preview).constData()) == -1) {
-            MsgBox(gStr[65], vbInformation);
+            // The message speaks of colour depths; a folder that takes no file at all (gone, or not
+            // writable) is the reason then, and is said.
+            const int why = WriteProbe(KeyOf(node));
+            MsgBox(why == 0 ? gStr[65]
+                            : gStr[65] + QLatin1Char('\n') +
+                                  GetLocaleString(kStrFolderNotWritten)
+                                      .arg(QDir::toNativeSeparators(KeyOf(node)), SystemReason(why)),
+                   vbInformation);
             return;
         }
         bool saved = false;

@@ -711,6 +711,7 @@ constexpr auto kTexts = std::to_array<Entry>({
     {950, "Der Ordner kann nicht angelegt werden: %1: %2"},
     {951, "es gibt bereits eine Datei oder einen Ordner dieses Namens"},
     {952, "Ein Modell mit diesem Namen ist leider nicht möglich!"},
+    {963, "In den Ordner kann nicht geschrieben werden: %1: %2"},
 });
 
 static_assert(std::is_sorted(kTexts.begin(), kTexts.end(),

@@ -220,6 +220,76 @@ TEST_F(Gallery, AddToGalleryWritesTheModelAtTheOriginAndItsPreviewAndPutsTheGrou
         EXPECT_NEAR(0.0, Coordinate(added, axis), 1e-9) << axis;
 }
 
+bool RemoveFolder(const QString& folder) {
+    return QDir(folder).removeRecursively();
+}
+
+// The system's administrator writes into any folder, so the case is made only for another user.
+bool MakeReadOnly(const QString& folder) {
+    return geteuid() != 0 && QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+}
+
+// A gallery folder that takes no file (gone since the tree was read, or not writable) refuses the
+// model with the folder's reason in the interface language under the message, which by itself
+// would blame the colour depth.
+struct UnwrittenFolderCase {
+    const char* name;
+    bool (*arrange)(const QString& folder); // false where this system cannot make the case
+    const char* english;
+    const char* german;
+};
+
+void PrintTo(const UnwrittenFolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnwrittenFolder : public Gallery, public ::testing::WithParamInterface<UnwrittenFolderCase> {
+protected:
+    void TearDown() override {
+        QFile::setPermissions(Models(QStringLiteral("Props")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Gallery::TearDown();
+    }
+};
+
+TEST_P(UnwrittenFolder, AddToGallerySaysWhyAndWritesNothing) {
+    Make({"Props/"});
+    SelectGroup(AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0));
+    G().PopulateModelGallery();
+    const QString folder = Models(QStringLiteral("Props"));
+    Select(folder);
+    if (!GetParam().arrange(folder))
+        GTEST_SKIP() << "this system cannot make the case";
+    ASSERT_NO_FATAL_FAILURE(InstallGerman());
+
+    for (const int32_t language : {409, 407}) {
+        SCOPED_TRACE(language);
+        SetAppLCID(language);
+        ScopedMsgBoxAnswers answers;
+        Trigger("mnuModelGalleryAdd");
+
+        ASSERT_EQ(1u, answers.Requests().size());
+        const QString native = QDir::toNativeSeparators(folder);
+        EXPECT_EQ(gStr[65] + QLatin1Char('\n') +
+                      (language == 407 ? QStringLiteral("In den Ordner kann nicht geschrieben werden: %1: %2")
+                                             .arg(native, QString::fromUtf8(GetParam().german))
+                                       : QStringLiteral("The folder cannot be written: %1: %2")
+                                             .arg(native, QString::fromUtf8(GetParam().english))),
+                  answers.Requests()[0].prompt);
+        EXPECT_EQ(vbInformation, answers.Requests()[0].style);
+        EXPECT_FALSE(QFileInfo::exists(Models(QStringLiteral("Props/crate.plomex"))));
+        EXPECT_FALSE(QFileInfo::exists(Models(QStringLiteral("Props/crate.jpg"))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, UnwrittenFolder,
+    ::testing::Values(UnwrittenFolderCase{"FolderGone", &RemoveFolder, "there is no such file or folder",
+                                          "die Datei oder der Ordner ist nicht vorhanden"},
+                      UnwrittenFolderCase{"FolderNotWritable", &MakeReadOnly, "access is denied",
+                                          "der Zugriff wird verweigert"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Gallery, AddToGalleryReplacesAModelOfTheSameNameOnlyWhenConfirmed) {
     Make({"Props/crate.plomex", "Props/crate.jpg"});
     const int32_t crate = AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
@@ -433,18 +503,9 @@ void PrintTo(const UnmadeFolderCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-bool RemoveFolder(const QString& folder) {
-    return QDir(folder).removeRecursively();
-}
-
 bool PutFileOfThatName(const QString& folder) {
     QFile file(QDir(folder).filePath(QStringLiteral("Trucks")));
     return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
-}
-
-// The system's administrator writes into any folder, so the case is made only for another user.
-bool MakeReadOnly(const QString& folder) {
-    return geteuid() != 0 && QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
 }
 
 class UnmadeFolder : public Gallery, public ::testing::WithParamInterface<UnmadeFolderCase> {
