@@ -711,6 +711,16 @@ constexpr auto kTexts = std::to_array<Entry>({
     {950, "Der Ordner kann nicht angelegt werden: %1: %2"},
     {951, "es gibt bereits eine Datei oder einen Ordner dieses Namens"},
     {952, "Ein Modell mit diesem Namen ist leider nicht möglich!"},
+    {953, "die Datei ist leer"},
+    {954, "die Datei ist unvollständig: sie endet, bevor die Welt darin vollständig ist"},
+    {955, "sie ist weder eine Weltdatei dieser Engine noch ein DirectX-Mesh"},
+    {956, "die Datei ist beschädigt: ihr Inhalt passt nicht zusammen"},
+    {957, "sie wurde in einer Version ihres Formats geschrieben, die diese Engine nicht liest"},
+    {958, "die Welt darin ist größer, als die Engine fassen kann"},
+    {959, "das System konnte die Datei nicht bis zum Ende lesen"},
+    {960, "die Datei wurde geändert, während sie gelesen wurde"},
+    {961, "die Datei kann nicht geöffnet werden"},
+    {962, "die Engine hat sie abgelehnt"},
     {963, "In den Ordner kann nicht geschrieben werden: %1: %2"},
 });
 

@@ -45,11 +45,19 @@ struct Inflater {
 
 } // namespace
 
-bool MsZip::Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::string& error) {
+bool MsZip::Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::string& error,
+                    bool* cutShort) {
     out.clear();
+    if (cutShort)
+        *cutShort = false;
+    const auto ended = [&] {
+        if (cutShort)
+            *cutShort = true;
+        return false;
+    };
     if (size < 4) {
         error = "the compressed data is cut short";
-        return false;
+        return ended();
     }
     Inflater inflater;
     if (!inflater.ready) {
@@ -63,7 +71,7 @@ bool MsZip::Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::s
     while (at < size) {
         if (size - at < kBlockHeader + 2) {
             error = "a compressed block is cut short";
-            return false;
+            return ended();
         }
         const size_t inflated = U16(data + at), compressed = U16(data + at + 2);
         if (inflated == 0 || inflated > kBlock || compressed < 2 || data[at + 4] != 'C' ||
@@ -104,11 +112,11 @@ bool MsZip::Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::s
         z.avail_out = static_cast<uInt>(inflated);
         const int result = inflate(&z, Z_FINISH);
         if (result != Z_STREAM_END || z.avail_out != 0) {
-            error = result == Z_BUF_ERROR && z.avail_in == 0 && z.avail_out > 0
-                        ? "a compressed block is cut short"
-                        : "a compressed block is broken or does not inflate to its stated size";
+            const bool shortOfBytes = result == Z_BUF_ERROR && z.avail_in == 0 && z.avail_out > 0;
+            error = shortOfBytes ? "a compressed block is cut short"
+                                 : "a compressed block is broken or does not inflate to its stated size";
             out.clear();
-            return false;
+            return shortOfBytes ? ended() : false;
         }
         // The next block follows the stated size, or the stream's end where a writer counted
         // the size without the signature.

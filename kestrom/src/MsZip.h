@@ -32,8 +32,10 @@ public:
 
     // Inflates what follows a compressed file's 16-byte header into `out`. False (with `error`)
     // for a broken or cut-short stream, or one that inflates past the whole size it states; the
-    // inflater stops at the first block that would pass it.
-    static bool Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::string& error);
+    // inflater stops at the first block that would pass it. `cutShort`, when given, tells whether
+    // the stream ended before its last block was whole.
+    static bool Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::string& error,
+                        bool* cutShort = nullptr);
 };
 
 } // namespace kestrom
