@@ -65,11 +65,8 @@ bool ReadMesh(const uint8_t* data, size_t size, WorldImage& image, std::string& 
     fault = LoadFault::None;
     if (compressed) {
         InflatedBytes inflated;
-        bool cutShort = false;
-        if (!MsZip::Inflate(data + kHeader, size - kHeader, inflated, error, &cutShort)) {
-            fault = cutShort ? LoadFault::CutShort : LoadFault::Damaged;
+        if (!MsZip::Inflate(data + kHeader, size - kHeader, inflated, error, &fault))
             return false;
-        }
         return ReadBody(inflated.data(), inflated.size(), binary, floats == "0064", image, error, fault);
     }
     return ReadBody(data + kHeader, size - kHeader, binary, floats == "0064", image, error, fault);

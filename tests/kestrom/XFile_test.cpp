@@ -675,6 +675,7 @@ struct StatedSize {
     bool loads;                          // else refused with `why`
     const char* why;
     int64_t stopsBy; // a refusal's inflated byte is at most this (-1: not checked)
+    int32_t kind = QOR_LOAD_FAILURE_NONE; // what QOR_engine_get_load_failure answers
 };
 
 class CompressedBombs : public XFiles, public ::testing::WithParamInterface<StatedSize> {};
@@ -688,6 +689,7 @@ TEST_P(CompressedBombs, InflateNoFurtherThanTheStatedWholeSize) {
 
     const int32_t kept = QOR_group_create("kept");
     const int32_t loaded = Load(bomb);
+    EXPECT_EQ(GetParam().kind, QOR_engine_get_load_failure()) << LastLogLine();
     if (GetParam().loads) {
         ASSERT_EQ(1, loaded) << LastLogLine();
         EXPECT_EQ(1, QOR_group_get_number_of_polygons(0));
@@ -712,11 +714,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StatedSize{"StatesMoreThanItHolds", [](int64_t n) { return n + 5000; }, true, "", -1},
                       // Blocks of 32 KB: three fit in 100,000 bytes, the fourth would pass it.
                       StatedSize{"StatesLessThanItInflates", [](int64_t) -> int64_t { return 100000; }, false,
-                                 "inflates past the 100000", 98304},
+                                 "inflates past the 100000", 98304, QOR_LOAD_FAILURE_DAMAGED},
                       StatedSize{"StatesLessThanOneBlock", [](int64_t) -> int64_t { return 200; }, false,
-                                 "inflates past the 200", 0},
+                                 "inflates past the 200", 0, QOR_LOAD_FAILURE_DAMAGED},
                       StatedSize{"StatesMoreThanTheCeiling", [](int64_t) -> int64_t { return 0xFFFFFFFF; },
-                                 false, "nothing was inflated", -1}),
+                                 false, "nothing was inflated", -1, QOR_LOAD_FAILURE_TOO_LARGE}),
     [](const ::testing::TestParamInfo<StatedSize>& i) { return std::string(i.param.name); });
 
 namespace {
