@@ -497,8 +497,8 @@ void ModelGallery::mnuModelGalleryAddFolder_Click() {
             MsgBox(gStr[68], vbInformation);
             return;
         }
-        // A folder that cannot be made (the gallery's folder gone or not writable, a file of that
-        // name) is said, with the system's reason, instead of leaving the tree as it was.
+        // A folder the system does not make (the gallery's folder gone or not writable, a file of
+        // that name) is said with the system's reason; the unchanged tree alone would say nothing.
         if (::mkdir(QFile::encodeName(target).constData(), 0777) != 0) {
             const int why = errno;
             MsgBox(
