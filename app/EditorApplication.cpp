@@ -18,7 +18,13 @@ bool g_reporting = false;
 
 } // namespace
 
-EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    installNativeEventFilter(&hiddenWindowKeys_);
+}
+
+EditorApplication::~EditorApplication() {
+    removeNativeEventFilter(&hiddenWindowKeys_);
+}
 
 bool EditorApplication::notify(QObject* receiver, QEvent* event) {
     try {

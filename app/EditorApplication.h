@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/HiddenWindowKeyFilter.h"
+
 #include <QApplication>
 #include <QString>
 #include <functional>
@@ -7,12 +9,17 @@
 // The editor's application object. A failure that reaches the event loop (thrown out of a slot or
 // an event handler, the editor's own or a plug-in's widget's) ends the event it came with, not the
 // program: it is logged and shown, the user is offered to save the world to a new file, and the
-// editor goes on.
+// editor goes on. Keys addressed to a window of the editor that is not shown go nowhere
+// (HiddenWindowKeyFilter).
 class EditorApplication : public QApplication {
     Q_OBJECT
 public:
     EditorApplication(int& argc, char** argv);
+    ~EditorApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    HiddenWindowKeyFilter hiddenWindowKeys_;
 };
 
 // Inside a catch block: reports the failure that reached the event loop with receiver's event, as

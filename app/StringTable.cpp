@@ -692,6 +692,20 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {924, "The save lock could not be made in %1: %2"},
     {930, "Checking %1 plug-ins at once:"},
     {931, "and %1 more"},
+    {950, "The folder cannot be made: %1: %2"},
+    {951, "there is a file or folder of that name already"},
+    {952, "Sorry, cannot have a model with this name!"},
+    {953, "the file is empty"},
+    {954, "the file is cut short: it ends before the world in it is whole"},
+    {955, "it is neither a world file of this engine nor a DirectX mesh"},
+    {956, "the file is damaged: its contents do not fit together"},
+    {957, "it was written in a version of its format that this engine does not read"},
+    {958, "the world in it is larger than the engine can hold"},
+    {959, "the system could not read the file to its end"},
+    {960, "the file changed while it was read"},
+    {961, "the file cannot be opened"},
+    {962, "the engine refused it"},
+    {963, "The folder cannot be written: %1: %2"},
 });
 
 constexpr bool IdsAscend() {

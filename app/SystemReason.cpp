@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kDiskFull = 818, kReadOnly = 819, kDenied = 820, kNoSuchFile = 822, kOtherDisk = 823,
-              kBusy = 824, kAFolder = 872, kNotPlain = 873;
+              kBusy = 824, kAFolder = 872, kNotPlain = 873, kNameTaken = 951;
 
 } // namespace
 
@@ -42,6 +42,9 @@ QString SystemReason(int error, InterfaceText text) {
         break;
     case EISDIR:
         own = kAFolder;
+        break;
+    case EEXIST:
+        own = kNameTaken;
         break;
     default:
         // The system speaks its own language, which may not be the interface's.

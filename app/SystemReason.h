@@ -11,8 +11,8 @@ using InterfaceText = QString (*)(int32_t id);
 
 // The system's reason for a failed file operation, for messages in the interface language: the
 // common causes (no such file, access denied, a full disk, a read-only disk, another disk, in use,
-// a folder where a file was meant) in the interface language alone; any other cause in the
-// system's words.
+// a folder where a file was meant, a name already taken) in the interface language alone; any
+// other cause in the system's words.
 QString SystemReason(int error, InterfaceText text);
 inline QString SystemReason(int error) {
     return SystemReason(error, GetLocaleString);

@@ -5,6 +5,7 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/ProgramFolder.h"
+#include "app/SystemReason.h"
 #include "engine/Qor.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/GroupAtOrigin.h"
@@ -38,7 +39,9 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -49,8 +52,12 @@ constexpr int32_t kStrModels = 711;
 const QString kFolderImage = QStringLiteral("Folder");
 const QString kFolderOpenImage = QStringLiteral("FolderOpen");
 const QString kModelImage = QStringLiteral("Gallery");
+// "The folder cannot be made: %1: %2".
+constexpr int32_t kStrFolderNotMade = 950;
 // A group name that would leave the gallery folder as a file name.
-const QString kUnsafeModelName = QStringLiteral("Sorry, cannot have a model with this name!");
+constexpr int32_t kStrUnsafeModelName = 952;
+// "The folder cannot be written: %1: %2".
+constexpr int32_t kStrFolderNotWritten = 963;
 
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kKindRole = Qt::UserRole + 1;
@@ -426,7 +433,7 @@ void ModelGallery::mnuModelGalleryAdd_Click() {
         // The group's name, supplied by whatever world it came from, becomes a file name here.
         const QString name = GetEntityName(group);
         if (!IsSafeEntryName(name)) {
-            MsgBox(kUnsafeModelName, vbInformation);
+            MsgBox(GetLocaleString(kStrUnsafeModelName), vbInformation);
             return;
         }
         int32_t picture = 0;
@@ -441,7 +448,14 @@ void ModelGallery::mnuModelGalleryAdd_Click() {
             return;
         const QString preview = PreviewFileOf(path);
         if (QOR_utilities_save_bitmap24(picture, QFile::encodeName(preview).constData()) == -1) {
-            MsgBox(gStr[65], vbInformation);
+            // The message speaks of colour depths; a folder that takes no file at all (gone, or not
+            // writable) is the reason then, and is said.
+            const int why = WriteProbe(KeyOf(node));
+            MsgBox(why == 0 ? gStr[65]
+                            : gStr[65] + QLatin1Char('\n') +
+                                  GetLocaleString(kStrFolderNotWritten)
+                                      .arg(QDir::toNativeSeparators(KeyOf(node)), SystemReason(why)),
+                   vbInformation);
             return;
         }
         bool saved = false;
@@ -483,7 +497,15 @@ void ModelGallery::mnuModelGalleryAddFolder_Click() {
             MsgBox(gStr[68], vbInformation);
             return;
         }
-        QDir().mkdir(target);
+        // A folder the system does not make (the gallery's folder gone or not writable, a file of
+        // that name) is said with the system's reason; the unchanged tree alone would say nothing.
+        if (::mkdir(QFile::encodeName(target).constData(), 0777) != 0) {
+            const int why = errno;
+            MsgBox(
+                GetLocaleString(kStrFolderNotMade).arg(QDir::toNativeSeparators(target), SystemReason(why)),
+                vbOKOnly | vbExclamation);
+            return;
+        }
         PopulateModelGallery();
         SelectNode(target);
     });

@@ -1,11 +1,12 @@
 #include "mainwindow/WorldDocument.h"
 
+#include "app/ErrLog.h"
 #include "app/ErrorHandling.h"
 #include "app/FileDialog.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/StatusLine.h"
-#include "app/SystemReason.h"
+#include "app/WorldLoadFailure.h"
 #include "engine/EngineLogLine.h"
 #include "engine/Qor.h"
 #include "engine/QorWorldPictures.h"
@@ -60,7 +61,6 @@ const QString kOpenWorldFilterTail =
     QStringLiteral("|*.wld;*.plomex;*.qor;*.x|*.wld|*.wld|*.plomex|*.plomex|*.qor|*.qor|*.kestrom|*.kestrom");
 constexpr int32_t kLoadMode = 4;
 constexpr int32_t kPicturesNotRead = 840;
-constexpr int32_t kFileNotOpened = 871;
 constexpr int32_t kAndMore = 905;
 // Pictures named one by one in that message; the rest are counted.
 constexpr int32_t kPicturesListed = 20;
@@ -73,6 +73,20 @@ QByteArray EngineText(const QString& text) {
 QString BitmapsFolderOf(const QString& absolutePath, const QString& folderName) {
     return QDir(QFileInfo(absolutePath).absolutePath()).filePath(folderName);
 }
+
+// Why the engine refused the world file, for the user in the interface language (no such file,
+// access denied, empty, cut short, not a world of this engine, ...); the engine's own line, which
+// names what exactly it refused, goes to the error log.
+QString WhyNotLoaded(const QString& file) {
+    const QString engineLine = LastEngineLogLine();
+    if (!engineLine.isEmpty())
+        LogEventQuietly(engineLine, ErrLog::vbLogEventTypeWarning);
+    return WorldNotLoadedLine(file, QOR_engine_get_load_failure());
+}
+
+// Why the last AddWorld's file was refused by the engine, for the command that reports the
+// failure; "" when it was not.
+QString addRefusal;
 
 // The pictures the engine could not read for the world it has just opened or added, in one
 // message: the world is there without them, and nothing else would say why a texture is gone.
@@ -241,19 +255,10 @@ bool LoadWorld(Form1& form, const QString& path) {
                 EngineText(file).constData(), "",
                 EngineText(BitmapsFolderOf(file, QStringLiteral("bitmaps"))).constData(), kLoadMode);
             if (result == -1) {
-                // A file that cannot be opened is said why in the interface language (no such file,
-                // access denied, a folder); otherwise the engine's log says what it refused (a
-                // malformed chunk, a picture out of range, a path leaving the world's folder). The
-                // user sees that under the message.
-                const QString unreadable = ReadReason(file);
-                const QString reason =
-                    unreadable.isEmpty()
-                        ? LastEngineLogLine()
-                        : GetLocaleString(kFileNotOpened).arg(QDir::toNativeSeparators(file), unreadable);
+                const QString reason = WhyNotLoaded(file);
                 if (!form.WorldLoaded())
                     form.mnuCloseFile_Click();
-                MsgBox(reason.isEmpty() ? gStr[2] : gStr[2] + QLatin1Char('\n') + reason,
-                       vbOKOnly | vbInformation);
+                MsgBox(gStr[2] + QLatin1Char('\n') + reason, vbOKOnly | vbInformation);
                 return false;
             }
             Release3DCardButton(form);
@@ -399,6 +404,7 @@ double GetWorldSize() {
 
 void AddWorld(Form1& form, const QString& path, const Vector3D& location) {
     Doc().AddedWorldGrp = 0;
+    addRefusal.clear();
     if (path.isEmpty())
         return;
     try {
@@ -414,8 +420,10 @@ void AddWorld(Form1& form, const QString& path, const Vector3D& location) {
         Doc().AddedWorldGrp = QOR_engine_add_world(
             EngineText(file).constData(), "",
             EngineText(BitmapsFolderOf(file, QStringLiteral("Bitmaps"))).constData(), location.data());
-        if (Doc().AddedWorldGrp == 0)
+        if (Doc().AddedWorldGrp == 0) {
+            addRefusal = WhyNotLoaded(file);
             return;
+        }
         QOR_group_set_location(Doc().AddedWorldGrp, location.data());
         SetGroupPolOrientation(Doc().AddedWorldGrp);
         QOR_group_set_father_group(Doc().AddedWorldGrp, Doc().RootGroup);
@@ -465,7 +473,8 @@ void mnuAddWorld_Click(Form1& form) {
         const LoadedTextures::Census texturesBefore = LoadedTextures::InWorldNow();
         AddWorld(form, path, location);
         if (Doc().AddedWorldGrp == 0) {
-            MsgBox(gStr[8], vbOKOnly | vbInformation);
+            MsgBox(addRefusal.isEmpty() ? gStr[8] : gStr[8] + QLatin1Char('\n') + addRefusal,
+                   vbOKOnly | vbInformation);
             return;
         }
         // The added world is the selection, which nothing follows until the next change.

@@ -8,7 +8,7 @@
 // than the built-in one, and the built-in table for any text it has not.
 inline constexpr int32_t kStrViewerTitle = 914;          // the window's title, before the world file's name
 inline constexpr int32_t kStrViewerNoWorld = 915;        // started without a world file
-inline constexpr int32_t kStrViewerWorldNotOpened = 916; // the engine refused the world; its log line follows
+inline constexpr int32_t kStrViewerWorldNotOpened = 916; // the engine refused the world; why follows
 
 QString ViewerString(int32_t id);
 

@@ -1,8 +1,7 @@
 #include "viewer/ViewerWindow.h"
 
 #include "app/EditorSaveFolders.h"
-#include "app/SystemReason.h"
-#include "engine/EngineLogLine.h"
+#include "app/WorldLoadFailure.h"
 #include "kestrom/kestrom.h"
 #include "viewer/ViewerTexts.h"
 
@@ -75,14 +74,10 @@ void ViewerWindow::OpenWorld(const QString& worldFile) {
     CollectLeftSaveFolders(left);
     notice_ = left.join(QLatin1Char('\n'));
     if (QOR_engine_load_world(path.constData(), "", bitmaps.constData(), kLoadMode) == -1) {
-        // A file that cannot be opened is said why in the interface language, as the editor says
-        // it; what the engine refused in the file, in its own words.
-        constexpr int32_t kStrFileNotOpened = 871;
-        const QString why = ReadReason(file.absoluteFilePath(), ViewerString);
+        // Said why in the interface language, as the editor says it: why the file cannot be
+        // opened, or the kind of fault the engine found in it.
         problem_ = ViewerString(kStrViewerWorldNotOpened) +
-                   (why.isEmpty() ? WholeEngineLogLine(QOR_engine_get_last_log_line)
-                                  : ViewerString(kStrFileNotOpened)
-                                        .arg(QDir::toNativeSeparators(file.absoluteFilePath()), why));
+                   WorldNotLoadedLine(file.absoluteFilePath(), QOR_engine_get_load_failure(), ViewerString);
         return;
     }
     opened_ = true;

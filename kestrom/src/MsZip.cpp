@@ -45,16 +45,24 @@ struct Inflater {
 
 } // namespace
 
-bool MsZip::Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::string& error) {
+bool MsZip::Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::string& error,
+                    LoadFault* fault) {
     out.clear();
+    const auto refused = [&](LoadFault kind) {
+        if (fault)
+            *fault = kind;
+        return false;
+    };
+    if (fault)
+        *fault = LoadFault::None;
     if (size < 4) {
         error = "the compressed data is cut short";
-        return false;
+        return refused(LoadFault::CutShort);
     }
     Inflater inflater;
     if (!inflater.ready) {
         error = "the inflater could not start";
-        return false;
+        return refused(LoadFault::Damaged);
     }
     z_stream& z = inflater.z;
     // The stated size counts the file's 16-byte header; a writer that left it out is still read.
@@ -63,13 +71,13 @@ bool MsZip::Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::s
     while (at < size) {
         if (size - at < kBlockHeader + 2) {
             error = "a compressed block is cut short";
-            return false;
+            return refused(LoadFault::CutShort);
         }
         const size_t inflated = U16(data + at), compressed = U16(data + at + 2);
         if (inflated == 0 || inflated > kBlock || compressed < 2 || data[at + 4] != 'C' ||
             data[at + 5] != 'K') {
             error = "a compressed block has no MSZIP header";
-            return false;
+            return refused(LoadFault::Damaged);
         }
         // Both bounds are checked before the block is inflated, so a refused file costs at most
         // the bytes it stated.
@@ -77,13 +85,13 @@ bool MsZip::Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::s
             error = "the compressed file states " + std::to_string(stated) +
                     " inflated bytes, more than the engine reads (" + std::to_string(kMaxInflated) +
                     "); nothing was inflated";
-            return false;
+            return refused(LoadFault::TooLarge);
         }
         if (out.size() + inflated > stated) {
             error = "the compressed data inflates past the " + std::to_string(stated) +
                     " bytes its header states (at inflated byte " + std::to_string(out.size()) + ")";
             out.clear();
-            return false;
+            return refused(LoadFault::Damaged);
         }
         const size_t start = out.size();
         if (start > 0) {
@@ -91,7 +99,7 @@ bool MsZip::Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::s
             if (inflateReset(&z) != Z_OK ||
                 inflateSetDictionary(&z, out.data() + start - history, static_cast<uInt>(history)) != Z_OK) {
                 error = "a compressed block could not be inflated";
-                return false;
+                return refused(LoadFault::Damaged);
             }
         }
         ReserveLarge(out, inflated, stated);
@@ -104,11 +112,11 @@ bool MsZip::Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::s
         z.avail_out = static_cast<uInt>(inflated);
         const int result = inflate(&z, Z_FINISH);
         if (result != Z_STREAM_END || z.avail_out != 0) {
-            error = result == Z_BUF_ERROR && z.avail_in == 0 && z.avail_out > 0
-                        ? "a compressed block is cut short"
-                        : "a compressed block is broken or does not inflate to its stated size";
+            const bool shortOfBytes = result == Z_BUF_ERROR && z.avail_in == 0 && z.avail_out > 0;
+            error = shortOfBytes ? "a compressed block is cut short"
+                                 : "a compressed block is broken or does not inflate to its stated size";
             out.clear();
-            return false;
+            return refused(shortOfBytes ? LoadFault::CutShort : LoadFault::Damaged);
         }
         // The next block follows the stated size, or the stream's end where a writer counted
         // the size without the signature.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoadFault.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,8 +34,11 @@ public:
 
     // Inflates what follows a compressed file's 16-byte header into `out`. False (with `error`)
     // for a broken or cut-short stream, or one that inflates past the whole size it states; the
-    // inflater stops at the first block that would pass it.
-    static bool Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::string& error);
+    // inflater stops at the first block that would pass it. `fault`, when given, tells a stream
+    // that ends before its last block is whole (cut short) or states more than the engine reads
+    // (too large) from a broken one (damaged).
+    static bool Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::string& error,
+                        LoadFault* fault = nullptr);
 };
 
 } // namespace kestrom

@@ -2,6 +2,7 @@
 #include "BitmapFiles.h"
 #include "EngineLog.h"
 #include "FileNames.h"
+#include "LoadFault.h"
 #include "LockedFolder.h"
 #include "LogWindow.h"
 #include "NameBuffer.h"
@@ -93,6 +94,9 @@ struct UnreadBitmap {
     PictureFault fault = PictureFault::None;
 };
 std::vector<UnreadBitmap> unreadBitmaps;
+
+// Why the last load or add failed, for a program to say in its own words.
+LoadFault lastLoadFault = LoadFault::None;
 
 void NoteUnread(const std::string& name, PictureFault fault) {
     for (const UnreadBitmap& u : unreadBitmaps)
@@ -214,10 +218,12 @@ void WarmPagesForFrame(FileBytes& bytes, size_t fileBytes) {
         bytes.warmer.emplace(want - kept, kThreads);
 }
 
-// Reads and checks a world or .x file and finds its bitmaps, changing nothing in the engine.
+// Reads and checks a world or .x file and finds its bitmaps, changing nothing in the engine; a
+// file refused leaves why in lastLoadFault.
 bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFolder, bool adding,
                QString& path, FileBytes& bytes, WorldImage& image, std::vector<FoundBitmap>& found) {
     const char* what = adding ? "add world" : "load world";
+    lastLoadFault = LoadFault::None;
     path = FileNames::FromEngine(file);
     const QString folder = FileNames::FromEngine(worldFolder);
     if (!folder.isEmpty() && QFileInfo(path).isRelative())
@@ -230,12 +236,19 @@ bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFol
     f.setFileName(path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
         Log(what, path, "cannot open the file");
+        lastLoadFault = LoadFault::NotOpened;
         return false;
     }
     const qint64 size = f.size();
     const size_t n = static_cast<size_t>(std::max<qint64>(size, 0));
+    if (n == 0) {
+        Log(what, path, "the file is empty");
+        lastLoadFault = LoadFault::Empty;
+        return false;
+    }
     WarmPagesForFrame(bytes, n);
     std::string error;
+    LoadFault fault = LoadFault::None;
     bool ok;
 #ifndef _WIN32
     // A world file is read through small buffers, its points twice (checked, then built), not
@@ -247,9 +260,10 @@ bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFol
     };
     if (fd >= 0 && n >= sizeof magic && read(0, sizeof magic, magic) &&
         WorldFileReader::Recognises(magic, sizeof magic)) {
-        ok = WorldFileReader::ReadFrom(read, n, image, error);
+        ok = WorldFileReader::ReadFrom(read, n, image, error, &fault);
         if (!ok || !WorldBuilder::Fits(image, error)) {
             Log(what, path, error);
+            lastLoadFault = ok ? LoadFault::TooLarge : fault;
             return false;
         }
         return FindBitmaps(what, path, bitmapsFolder, adding, image, found);
@@ -268,19 +282,22 @@ bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFol
         data = reinterpret_cast<const uint8_t*>(copy.constData());
         if (copy.size() != size) {
             Log(what, path, "cannot read the file");
+            lastLoadFault = LoadFault::NotRead;
             return false;
         }
     }
     if (data && WorldFileReader::Recognises(data, n))
-        ok = WorldFileReader::Read(data, n, image, error);
+        ok = WorldFileReader::Read(data, n, image, error, &fault);
     else if (data && XFileReader::Recognises(data, n))
-        ok = XFileReader::Read(data, n, image, error);
+        ok = XFileReader::Read(data, n, image, error, &fault);
     else {
         ok = false;
         error = "neither a world file of this engine nor a DirectX mesh";
+        fault = LoadFault::NotAWorld;
     }
     if (!ok || !WorldBuilder::Fits(image, error)) {
         Log(what, path, error);
+        lastLoadFault = ok ? LoadFault::TooLarge : fault;
         return false;
     }
     return FindBitmaps(what, path, bitmapsFolder, adding, image, found);
@@ -303,6 +320,7 @@ int32_t LoadWorld(const char* file, const char* world_folder, const char* bitmap
     if (read && !pointsRead) {
         // Half a world is no world: the file changed while it was loaded.
         Log("load world", path, "the file changed while it was read");
+        lastLoadFault = LoadFault::Changed;
         World::Get().Reset();
     }
     LogWindow::Get().Finish();
@@ -319,10 +337,12 @@ int32_t QOR_engine_load_world(const char* file, const char* world_folder, const 
                               int32_t mode) {
     if (mode != kLoadMode) {
         EngineLog::Get().Add("load world: load mode " + std::to_string(mode) + " is not supported");
+        lastLoadFault = LoadFault::RefusedCall;
         return -1;
     }
     if (!file && !world_folder && !bitmaps_folder) {
         World::Get().Reset();
+        lastLoadFault = LoadFault::None;
         return 1;
     }
     const int32_t loaded = LoadWorld(file, world_folder, bitmaps_folder);
@@ -338,6 +358,7 @@ int32_t QOR_engine_add_world(const char* file, const char* world_folder, const c
     if (position &&
         !(std::isfinite(position[0]) && std::isfinite(position[1]) && std::isfinite(position[2]))) {
         EngineLog::Get().Add("add world: the position is not a finite point");
+        lastLoadFault = LoadFault::RefusedCall;
         return 0;
     }
     unreadBitmaps.clear();
@@ -361,6 +382,7 @@ int32_t QOR_engine_add_world(const char* file, const char* world_folder, const c
     const uint32_t g = WorldBuilder::Build(image, found, holder, &pointsRead);
     if (!pointsRead) {
         Log("add world", path, "the file changed while it was read");
+        lastLoadFault = LoadFault::Changed;
         unreadBitmaps.clear();
         w.DeleteGroupTree(g);
         LogWindow::Get().Finish();
@@ -590,6 +612,10 @@ int32_t QOR_engine_get_last_log_line(char* buffer, int32_t size) {
         return 0;
     CopyName(line ? *line : std::string(), buffer, size);
     return line ? 1 : 0;
+}
+
+int32_t QOR_engine_get_load_failure(void) {
+    return static_cast<int32_t>(lastLoadFault);
 }
 
 } // extern "C"

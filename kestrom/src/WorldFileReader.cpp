@@ -682,9 +682,10 @@ bool ChunkFits(uint32_t tag, uint64_t length, uint64_t at, uint64_t size, std::s
 // What follows a chunk's checksum: the end chunk stops the walk, others must be of a known
 // version and appear once.
 bool KeepChunk(uint32_t tag, uint32_t version, Span payload, std::map<uint32_t, Span>& chunks,
-               std::string& error) {
+               std::string& error, LoadFault& fault) {
     if (version != wf::kChunkVersion) {
         error = "chunk " + TagText(tag) + " has unsupported version " + std::to_string(version);
+        fault = LoadFault::Version;
         return false;
     }
     if (!chunks.emplace(tag, payload).second) {
@@ -804,15 +805,21 @@ bool FilePolygonsSum(const WorldFileReader::FileRead& read, uint64_t offset, uin
 
 } // namespace
 
-bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, std::string& error) {
+namespace {
+
+// Read, with `fault` set where a failure is of another kind than a damaged file.
+bool ReadWhole(const uint8_t* data, size_t size, WorldImage& image, std::string& error, LoadFault& fault) {
     image = WorldImage{};
     error.clear();
-    if (!Recognises(data, size) || size < wf::kHeaderBytes) {
+    if (!WorldFileReader::Recognises(data, size) || size < wf::kHeaderBytes) {
         error = "not a world file of this engine";
+        fault = WorldFileReader::Recognises(data, size) ? LoadFault::CutShort : LoadFault::NotAWorld;
         return false;
     }
-    if (!ReadHeader(data, image, error))
+    if (!ReadHeader(data, image, error)) {
+        fault = LoadFault::Version;
         return false;
+    }
 
     // The chunk table: every checksum is checked before anything is parsed.
     std::map<uint32_t, Span> chunks;
@@ -822,14 +829,17 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
     while (at < size) {
         if (size - at < wf::kChunkHeaderBytes) {
             error = "truncated chunk header";
+            fault = LoadFault::CutShort;
             return false;
         }
         ByteReader h(data + at, wf::kChunkHeaderBytes);
         const uint32_t tag = h.U32();
         const uint32_t version = h.U32();
         const uint64_t length = h.U64();
-        if (!ChunkFits(tag, length, at, size, error))
+        if (!ChunkFits(tag, length, at, size, error)) {
+            fault = LoadFault::CutShort;
             return false;
+        }
         const uint8_t* payload = data + at + wf::kChunkHeaderBytes;
         const size_t n = static_cast<size_t>(length);
         ByteReader crc(payload + n, 4);
@@ -843,11 +853,12 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
             ended = true;
             break;
         }
-        if (!KeepChunk(tag, version, Span{payload, n}, chunks, error))
+        if (!KeepChunk(tag, version, Span{payload, n}, chunks, error, fault))
             return false;
     }
     if (!ended) {
         error = "truncated: the end chunk is missing";
+        fault = LoadFault::CutShort;
         return false;
     }
     if (at != size) {
@@ -859,6 +870,18 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
     if (pointsFinite)
         parser.PointsChecked();
     return ParseChunks(chunks, parser, image, error);
+}
+
+} // namespace
+
+bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, std::string& error,
+                           LoadFault* fault) {
+    // What is not of another kind is a damaged file.
+    LoadFault found = LoadFault::Damaged;
+    const bool read = ReadWhole(data, size, image, error, found);
+    if (fault)
+        *fault = read ? LoadFault::None : found;
+    return read;
 }
 
 bool WorldFileReader::BitmapFileNames(const FileRead& read, uint64_t size, std::vector<std::string>& names,
@@ -919,16 +942,26 @@ bool WorldFileReader::BitmapFileNames(const FileRead& read, uint64_t size, std::
     return false;
 }
 
-bool WorldFileReader::ReadFrom(const FileRead& read, uint64_t size, WorldImage& image, std::string& error) {
+namespace {
+
+// ReadFrom, with `fault` set where a failure is of another kind than a damaged file.
+bool ReadInParts(const WorldFileReader::FileRead& read, uint64_t size, WorldImage& image, std::string& error,
+                 LoadFault& fault) {
+    using PolygonStats = WorldFileReader::PolygonStats;
     image = WorldImage{};
     error.clear();
     uint8_t head[wf::kHeaderBytes];
-    if (size < wf::kHeaderBytes || !read(0, wf::kHeaderBytes, head) || !Recognises(head, wf::kHeaderBytes)) {
+    if (size < wf::kHeaderBytes || !read(0, wf::kHeaderBytes, head) ||
+        !WorldFileReader::Recognises(head, wf::kHeaderBytes)) {
         error = "not a world file of this engine";
+        // The loader reads in parts only what starts like a world file, so a short one is cut short.
+        fault = size < wf::kHeaderBytes ? LoadFault::CutShort : LoadFault::NotAWorld;
         return false;
     }
-    if (!ReadHeader(head, image, error))
+    if (!ReadHeader(head, image, error)) {
+        fault = LoadFault::Version;
         return false;
+    }
 
     // The chunks as Read finds them; each but the points is read whole into memory of its own,
     // left unset before it is read into (a million polygons' chunk is 11 MB).
@@ -940,24 +973,29 @@ bool WorldFileReader::ReadFrom(const FileRead& read, uint64_t size, WorldImage& 
     while (at < size) {
         if (size - at < wf::kChunkHeaderBytes) {
             error = "truncated chunk header";
+            fault = LoadFault::CutShort;
             return false;
         }
         uint8_t header[wf::kChunkHeaderBytes];
         if (!read(at, wf::kChunkHeaderBytes, header)) {
             error = "cannot read the file";
+            fault = LoadFault::NotRead;
             return false;
         }
         ByteReader h(header, wf::kChunkHeaderBytes);
         const uint32_t tag = h.U32();
         const uint32_t version = h.U32();
         const uint64_t length = h.U64();
-        if (!ChunkFits(tag, length, at, size, error))
+        if (!ChunkFits(tag, length, at, size, error)) {
+            fault = LoadFault::CutShort;
             return false;
+        }
         const uint64_t payloadAt = at + wf::kChunkHeaderBytes;
         at = payloadAt + length + 4;
         uint8_t sumBytes[4];
         if (!read(payloadAt + length, 4, sumBytes)) {
             error = "cannot read the file";
+            fault = LoadFault::NotRead;
             return false;
         }
         uint32_t stored;
@@ -969,6 +1007,7 @@ bool WorldFileReader::ReadFrom(const FileRead& read, uint64_t size, WorldImage& 
             uint8_t countBytes[8];
             if (!read(payloadAt, 8, countBytes)) {
                 error = "cannot read the file";
+                fault = LoadFault::NotRead;
                 return false;
             }
             std::memcpy(&count, countBytes, 8);
@@ -980,6 +1019,7 @@ bool WorldFileReader::ReadFrom(const FileRead& read, uint64_t size, WorldImage& 
             uint8_t countBytes[4];
             if (!read(payloadAt, 4, countBytes)) {
                 error = "cannot read the file";
+                fault = LoadFault::NotRead;
                 return false;
             }
             std::memcpy(&polygonCount, countBytes, 4);
@@ -1014,6 +1054,7 @@ bool WorldFileReader::ReadFrom(const FileRead& read, uint64_t size, WorldImage& 
                 sumPart(0);
             if (!std::all_of(ok.begin(), ok.end(), [](uint8_t v) { return v != 0; })) {
                 error = "cannot read the file";
+                fault = LoadFault::NotRead;
                 return false;
             }
             held.emplace_back(4);
@@ -1074,6 +1115,7 @@ bool WorldFileReader::ReadFrom(const FileRead& read, uint64_t size, WorldImage& 
                 ScratchVector<uint8_t> payload(static_cast<size_t>(length));
                 if (!read(payloadAt, payload.size(), payload.data())) {
                     error = "cannot read the file";
+                    fault = LoadFault::NotRead;
                     return false;
                 }
                 bool finite = false;
@@ -1083,6 +1125,7 @@ bool WorldFileReader::ReadFrom(const FileRead& read, uint64_t size, WorldImage& 
                 }
                 if (finite) { // sound now, but its parts could not be read a moment ago
                     error = "cannot read the file";
+                    fault = LoadFault::NotRead;
                     return false;
                 }
                 held.push_back(std::move(payload)); // the parser names the record
@@ -1094,6 +1137,7 @@ bool WorldFileReader::ReadFrom(const FileRead& read, uint64_t size, WorldImage& 
             ScratchVector<uint8_t> payload(static_cast<size_t>(length));
             if (length > 0 && !read(payloadAt, payload.size(), payload.data())) {
                 error = "cannot read the file";
+                fault = LoadFault::NotRead;
                 return false;
             }
             if (stored != Crc32::Of(payload.data(), payload.size())) {
@@ -1106,11 +1150,12 @@ bool WorldFileReader::ReadFrom(const FileRead& read, uint64_t size, WorldImage& 
             ended = true;
             break;
         }
-        if (!KeepChunk(tag, version, Span{held.back().data(), held.back().size()}, chunks, error))
+        if (!KeepChunk(tag, version, Span{held.back().data(), held.back().size()}, chunks, error, fault))
             return false;
     }
     if (!ended) {
         error = "truncated: the end chunk is missing";
+        fault = LoadFault::CutShort;
         return false;
     }
     if (at != size) {
@@ -1118,6 +1163,17 @@ bool WorldFileReader::ReadFrom(const FileRead& read, uint64_t size, WorldImage& 
         return false;
     }
     return ParseChunks(chunks, parser, image, error);
+}
+
+} // namespace
+
+bool WorldFileReader::ReadFrom(const FileRead& read, uint64_t size, WorldImage& image, std::string& error,
+                               LoadFault* fault) {
+    LoadFault found = LoadFault::Damaged;
+    const bool done = ReadInParts(read, size, image, error, found);
+    if (fault)
+        *fault = done ? LoadFault::None : found;
+    return done;
 }
 
 } // namespace kestrom

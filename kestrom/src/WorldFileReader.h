@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoadFault.h"
 #include "WorldImage.h"
 
 #include <cstddef>
@@ -16,9 +17,11 @@ class WorldFileReader {
 public:
     // True when the bytes start like a world file of this engine.
     static bool Recognises(const uint8_t* data, size_t size);
-    // False (with `error` set) for anything that is not a complete, consistent world file. The
-    // image's point records point into `data`.
-    static bool Read(const uint8_t* data, size_t size, WorldImage& image, std::string& error);
+    // False (with `error` set, and `fault` saying what kind of fault it is when given) for
+    // anything that is not a complete, consistent world file. The image's point records point
+    // into `data`.
+    static bool Read(const uint8_t* data, size_t size, WorldImage& image, std::string& error,
+                     LoadFault* fault = nullptr);
     // Reads `bytes` bytes at `offset` of a file into `out`; false when they cannot all be read.
     // Called on several threads at once.
     using FileRead = std::function<bool(uint64_t offset, size_t bytes, uint8_t* out)>;
@@ -34,7 +37,8 @@ public:
     // parts on all threads and checked, and the image reads them once more when it is built
     // (readPointRecords, which keeps `read`). A big file then goes from the page cache through small buffers
     // that stay in the cache instead of being mapped, whose fresh pages cost more to touch than to read.
-    static bool ReadFrom(const FileRead& read, uint64_t size, WorldImage& image, std::string& error);
+    static bool ReadFrom(const FileRead& read, uint64_t size, WorldImage& image, std::string& error,
+                         LoadFault* fault = nullptr);
     // The bitmap file names a world file of `size` bytes read through `read` names (its chunk
     // BMPS), each once, without reading the rest, and the flags it was saved with when
     // `saveFlags` is given: false for a file that is not a world file of this engine or whose

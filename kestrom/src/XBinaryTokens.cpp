@@ -22,7 +22,7 @@ XToken XBinaryTokens::Peek() {
     SkipFill();
     if (Left() == 0)
         return XToken::End;
-    if (Left() == 1)
+    if (!Holds(2))
         return XToken::Bad;
     switch (Code()) {
     case kName:
@@ -50,19 +50,21 @@ bool XBinaryTokens::StartList(uint16_t kind, uint32_t& left) {
     if (ints_ > 0 || floats_ > 0) // a value of the other kind comes first
         return false;
     SkipFill();
-    if (Left() < 6)
+    if (!Holds(2))
         return false;
     const uint16_t t = Code();
     if (kind == kIntegerList && t == kInteger) {
+        if (!Holds(6))
+            return false;
         p_ += 2;
         left = 1;
         return true;
     }
-    if (t != kind)
+    if (t != kind || !Holds(6))
         return false;
     const uint64_t count = Dword(p_ + 2);
     const uint64_t bytes = count * (kind == kIntegerList ? 4 : floatSize_);
-    if (bytes > Left() - 6)
+    if (!Holds(6 + bytes))
         return false;
     p_ += 6;
     left = static_cast<uint32_t>(count);
@@ -77,10 +79,10 @@ bool XBinaryTokens::TakeStandAlone(uint16_t token) {
 }
 
 bool XBinaryTokens::Counted(XToken kind, std::string& out) {
-    if (Peek() != kind || Left() < 6)
+    if (Peek() != kind || !Holds(6))
         return false;
     const uint32_t n = Dword(p_ + 2);
-    if (n > Left() - 6)
+    if (!Holds(6 + uint64_t{n}))
         return false;
     out.assign(reinterpret_cast<const char*>(p_ + 6), n);
     p_ += 6 + size_t{n};
@@ -100,7 +102,7 @@ bool XBinaryTokens::String(std::string& out) {
 }
 
 bool XBinaryTokens::Guid(XGuid& out) {
-    if (Peek() != XToken::Guid || Left() < 18)
+    if (Peek() != XToken::Guid || !Holds(18))
         return false;
     const uint8_t* g = p_ + 2;
     uint16_t d2, d3;

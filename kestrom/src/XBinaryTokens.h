@@ -54,6 +54,8 @@ public:
 
     // At most how many more numbers the file can hold: each takes four bytes or more.
     uint64_t ValuesLeft() const { return static_cast<uint64_t>(end_ - p_) / 4; }
+    // Whether a token or its record was refused because it runs past the end of the file.
+    bool RanOut() const { return ranOut_; }
     size_t Offset() const { return static_cast<size_t>(p_ - begin_); }
 
 private:
@@ -78,12 +80,20 @@ private:
         return v;
     }
     size_t Left() const { return static_cast<size_t>(end_ - p_); }
+    // Whether `bytes` more are there; notes it when they are not.
+    bool Holds(uint64_t bytes) {
+        if (bytes <= Left())
+            return true;
+        ranOut_ = true;
+        return false;
+    }
 
     const uint8_t* begin_;
     const uint8_t* p_;
     const uint8_t* end_;
     size_t floatSize_;
     uint32_t ints_ = 0, floats_ = 0; // values left in the list at p_
+    bool ranOut_ = false;
 };
 
 } // namespace kestrom

@@ -31,15 +31,21 @@ public:
         return true;
     }
 
+    // After File failed: whether the file ended before what it began was whole (it stopped where
+    // the file ends, or a count asks for more than the rest of the file holds).
+    bool CutShort() const { return cutShort_; }
+
 private:
     static constexpr int kMaxDepth = 256;
     // Items reserved ahead of reading: enough for most meshes, never a large claim on memory
     // for a count that the file does not back up.
     static constexpr uint64_t kReserve = 1 << 16;
 
-    bool Fail(const char* why) {
-        if (error_.empty())
+    bool Fail(const char* why, bool shortOfValues = false) {
+        if (error_.empty()) {
             error_ = std::string(why) + " (at byte " + std::to_string(t_.Offset()) + ")";
+            cutShort_ = shortOfValues || t_.RanOut() || t_.Peek() == XToken::End;
+        }
         return false;
     }
 
@@ -48,7 +54,7 @@ private:
         if (!t_.Int(n))
             return Fail("a count was expected");
         if (uint64_t{n} * values > t_.ValuesLeft())
-            return Fail("a count is larger than the file can hold");
+            return Fail("a count is larger than the file can hold", true);
         return true;
     }
     bool Floats(double* out, size_t n) {
@@ -359,6 +365,7 @@ private:
     Tokens& t_;
     XSceneBuilder& scene_;
     std::string& error_;
+    bool cutShort_ = false;
 };
 
 } // namespace kestrom

@@ -17,39 +17,37 @@ namespace {
 
 constexpr size_t kHeader = 16;
 
-template <class Tokens> bool Parse(Tokens& tokens, WorldImage& image, std::string& error) {
+template <class Tokens> bool Parse(Tokens& tokens, WorldImage& image, std::string& error, LoadFault& fault) {
     XSceneBuilder scene(image);
     XFileParser<Tokens> parser(tokens, scene, error);
-    return parser.File();
+    if (parser.File())
+        return true;
+    fault = parser.CutShort() ? LoadFault::CutShort : LoadFault::Damaged;
+    return false;
 }
 
 bool ReadBody(const uint8_t* body, size_t size, bool binary, bool doubles, WorldImage& image,
-              std::string& error) {
+              std::string& error, LoadFault& fault) {
     if (binary) {
         XBinaryTokens tokens(body, body + size, doubles);
-        return Parse(tokens, image, error);
+        return Parse(tokens, image, error, fault);
     }
     const char* text = reinterpret_cast<const char*>(body);
     XTextTokens tokens(text, text + size);
-    return Parse(tokens, image, error);
+    return Parse(tokens, image, error, fault);
 }
 
-} // namespace
-
-bool XFileReader::Recognises(const uint8_t* data, size_t size) {
-    return size >= 4 && std::memcmp(data, "xof ", 4) == 0;
-}
-
-bool XFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, std::string& error) {
-    image = WorldImage{};
-    error.clear();
-    if (size < kHeader || !Recognises(data, size)) {
+bool ReadMesh(const uint8_t* data, size_t size, WorldImage& image, std::string& error, LoadFault& fault) {
+    if (size < kHeader || !XFileReader::Recognises(data, size)) {
         error = "not a DirectX file";
+        // One that starts like a DirectX file ends within its header.
+        fault = XFileReader::Recognises(data, size) ? LoadFault::CutShort : LoadFault::NotAWorld;
         return false;
     }
     const std::string version(reinterpret_cast<const char*>(data) + 4, 4);
     const std::string format(reinterpret_cast<const char*>(data) + 8, 4);
     const std::string floats(reinterpret_cast<const char*>(data) + 12, 4);
+    fault = LoadFault::Version;
     if (version.compare(0, 2, "03") != 0) {
         error = "DirectX file version " + version + " is not supported";
         return false;
@@ -64,19 +62,35 @@ bool XFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, std:
         error = "DirectX format \"" + format + "\" is unknown";
         return false;
     }
-    bool ok;
+    fault = LoadFault::None;
     if (compressed) {
         InflatedBytes inflated;
-        ok = MsZip::Inflate(data + kHeader, size - kHeader, inflated, error) &&
-             ReadBody(inflated.data(), inflated.size(), binary, floats == "0064", image, error);
-    } else {
-        ok = ReadBody(data + kHeader, size - kHeader, binary, floats == "0064", image, error);
+        if (!MsZip::Inflate(data + kHeader, size - kHeader, inflated, error, &fault))
+            return false;
+        return ReadBody(inflated.data(), inflated.size(), binary, floats == "0064", image, error, fault);
     }
+    return ReadBody(data + kHeader, size - kHeader, binary, floats == "0064", image, error, fault);
+}
+
+} // namespace
+
+bool XFileReader::Recognises(const uint8_t* data, size_t size) {
+    return size >= 4 && std::memcmp(data, "xof ", 4) == 0;
+}
+
+bool XFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, std::string& error,
+                       LoadFault* fault) {
+    image = WorldImage{};
+    error.clear();
+    LoadFault found = LoadFault::None;
+    const bool ok = ReadMesh(data, size, image, error, found);
     if (!ok) {
         if (error.empty())
             error = "malformed DirectX file";
         image = WorldImage{};
     }
+    if (fault)
+        *fault = ok ? LoadFault::None : found == LoadFault::None ? LoadFault::Damaged : found;
     return ok;
 }
 

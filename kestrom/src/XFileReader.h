@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoadFault.h"
 #include "WorldImage.h"
 
 #include <cstddef>
@@ -15,7 +16,10 @@ namespace kestrom {
 class XFileReader {
 public:
     static bool Recognises(const uint8_t* data, size_t size);
-    static bool Read(const uint8_t* data, size_t size, WorldImage& image, std::string& error);
+    // False (with `error` set, and `fault` saying what kind of fault it is when given) for a
+    // file that is not a whole, well-formed mesh of a supported form.
+    static bool Read(const uint8_t* data, size_t size, WorldImage& image, std::string& error,
+                     LoadFault* fault = nullptr);
 };
 
 } // namespace kestrom

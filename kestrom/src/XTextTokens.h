@@ -108,6 +108,8 @@ public:
 
     // At most how many more numbers the text can hold: each takes a character and a separator.
     uint64_t ValuesLeft() const { return (static_cast<uint64_t>(end_ - p_) + 1) / 2; }
+    // A text has no records of a stated length: one that ends early ends where Peek answers End.
+    bool RanOut() const { return false; }
     size_t Offset() const { return static_cast<size_t>(p_ - begin_); }
 
 private:

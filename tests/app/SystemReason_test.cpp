@@ -43,6 +43,8 @@ TEST_F(SystemReasonTest, CommonReasonsAreSaidInTheInterfaceLanguageOnly) {
         {EBUSY, "the file or folder is in use", "die Datei oder der Ordner wird gerade verwendet"},
         {ETXTBSY, "the file or folder is in use", "die Datei oder der Ordner wird gerade verwendet"},
         {EISDIR, "it is a folder, not a file", "es ist ein Ordner, keine Datei"},
+        {EEXIST, "there is a file or folder of that name already",
+         "es gibt bereits eine Datei oder einen Ordner dieses Namens"},
     };
     for (const int language : {409, 407}) {
         SetAppLCID(language);

@@ -115,6 +115,7 @@ struct Case {
     const char* name;
     std::function<std::string()> bytes;
     const char* why; // a part of the log line that names the fault
+    int32_t kind;    // what QOR_engine_get_load_failure answers: empty, cut short, damaged, ...
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -131,110 +132,117 @@ std::string Patch(std::string s, size_t at, const std::string& with) {
 }
 
 const Case kCases[] = {
-    {"Empty", [] { return std::string(); }, "neither"},
-    {"HeaderOnly", [] { return Valid().substr(0, 16); }, "end chunk"},
+    {"Empty", [] { return std::string(); }, "empty", QOR_LOAD_FAILURE_EMPTY},
+    {"HeaderOnly", [] { return Valid().substr(0, 16); }, "end chunk", QOR_LOAD_FAILURE_CUT_SHORT},
     {"TruncatedHalfway",
      [] {
          const std::string v = Valid();
          return v.substr(0, v.size() / 2);
      },
-     "past the end"},
+     "past the end", QOR_LOAD_FAILURE_CUT_SHORT},
     {"MissingEndChunk",
      [] {
          const std::string v = Valid();
          return v.substr(0, v.size() - 20);
      },
-     "end chunk"},
-    {"WrongMagic", [] { return Patch(Valid(), 0, "KESTWLX"); }, "neither"},
-    {"FutureMajorVersion", [] { return Patch(Valid(), 8, std::string("\x02\x00", 2)); }, "version 2"},
+     "end chunk", QOR_LOAD_FAILURE_CUT_SHORT},
+    {"ShorterThanItsHeader", [] { return Valid().substr(0, 12); }, "not a world file",
+     QOR_LOAD_FAILURE_CUT_SHORT},
+    {"WrongMagic", [] { return Patch(Valid(), 0, "KESTWLX"); }, "neither", QOR_LOAD_FAILURE_NOT_A_WORLD},
+    {"TextNamedLikeAWorld", [] { return std::string("These are my notes, not a world.\n"); }, "neither",
+     QOR_LOAD_FAILURE_NOT_A_WORLD},
+    {"FutureChunkVersion", [] { return Patch(Valid(), 16 + 4, std::string("\x02\x00\x00\x00", 4)); },
+     "unsupported version 2", QOR_LOAD_FAILURE_VERSION},
+    {"FutureMajorVersion", [] { return Patch(Valid(), 8, std::string("\x02\x00", 2)); }, "version 2",
+     QOR_LOAD_FAILURE_VERSION},
     {"FlippedPayloadByte",
      [] {
          std::string v = Valid();
          v[40] ^= 0x55;
          return v;
      },
-     "checksum"},
+     "checksum", QOR_LOAD_FAILURE_DAMAGED},
     {"ChunkLengthPastTheEnd",
      [] { return Patch(Valid(), 16 + 8, std::string("\xff\xff\xff\xff\xff\xff\xff\x7f", 8)); },
-     "past the end"},
-    {"BytesAfterTheEnd", [] { return Valid() + "tail"; }, "after the end"},
+     "past the end", QOR_LOAD_FAILURE_CUT_SHORT},
+    {"BytesAfterTheEnd", [] { return Valid() + "tail"; }, "after the end", QOR_LOAD_FAILURE_DAMAGED},
     {"BitmapNameClimbsOut",
      [] {
          Parts p;
          p.bitmapName = "../evil.bmp";
          return p.File();
      },
-     "../evil.bmp"},
+     "../evil.bmp", QOR_LOAD_FAILURE_DAMAGED},
     {"BitmapNameWithSeparator",
      [] {
          Parts p;
          p.bitmapName = "sub/evil.bmp";
          return p.File();
      },
-     "sub/evil.bmp"},
+     "sub/evil.bmp", QOR_LOAD_FAILURE_DAMAGED},
     {"BitmapNameWithBackslash",
      [] {
          Parts p;
          p.bitmapName = "..\\evil.bmp";
          return p.File();
      },
-     "evil.bmp"},
+     "evil.bmp", QOR_LOAD_FAILURE_DAMAGED},
     {"HugeBitmapCount",
      [] {
          Parts p;
          p.bitmapCount = 0xFFFFFFF0u;
          return p.File();
      },
-     "BMPS"},
+     "BMPS", QOR_LOAD_FAILURE_DAMAGED},
     {"PolygonInMissingGroup",
      [] {
          Parts p;
          p.polygonGroup = 7;
          return p.File();
      },
-     "missing group"},
+     "missing group", QOR_LOAD_FAILURE_DAMAGED},
     {"PolygonOfMissingMaterial",
      [] {
          Parts p;
          p.polygonMaterial = 1;
          return p.File();
      },
-     "missing group or material"},
+     "missing group or material", QOR_LOAD_FAILURE_DAMAGED},
     {"PolygonWithUnknownFlags",
      [] {
          Parts p;
          p.polygonFlags = 0x80;
          return p.File();
      },
-     "chunk POLY"},
+     "chunk POLY", QOR_LOAD_FAILURE_DAMAGED},
     {"GroupIsItsOwnFather",
      [] {
          Parts p;
          p.groupFather = 0;
          return p.File();
      },
-     "father"},
+     "father", QOR_LOAD_FAILURE_DAMAGED},
     {"PointCountDisagrees",
      [] {
          Parts p;
          p.pointsDeclared = 4;
          return p.File();
      },
-     "point count"},
+     "point count", QOR_LOAD_FAILURE_DAMAGED},
     {"NotANumberCoordinate",
      [] {
          Parts p;
          p.firstX = std::numeric_limits<double>::quiet_NaN();
          return p.File();
      },
-     "PNTS"},
+     "PNTS", QOR_LOAD_FAILURE_DAMAGED},
     {"InfiniteCoordinate",
      [] {
          Parts p;
          p.firstX = std::numeric_limits<double>::infinity();
          return p.File();
      },
-     "PNTS"},
+     "PNTS", QOR_LOAD_FAILURE_DAMAGED},
     {"SurfaceLightForTwoMaterialsOfOne",
      [] {
          Parts p;
@@ -245,7 +253,7 @@ const Case kCases[] = {
          p.extra = Chunk("MLIT", b.s);
          return p.File();
      },
-     "surface light"},
+     "surface light", QOR_LOAD_FAILURE_DAMAGED},
     {"OwnNormalsFlagOutOfRange",
      [] {
          Parts p;
@@ -254,7 +262,7 @@ const Case kCases[] = {
          p.extra = Chunk("MNRM", b.s);
          return p.File();
      },
-     "own normals"},
+     "own normals", QOR_LOAD_FAILURE_DAMAGED},
     {"SecondCoordinatesOfAMissingPoint",
      [] {
          Parts p;
@@ -263,7 +271,7 @@ const Case kCases[] = {
          p.extra = Chunk("PUV2", b.s);
          return p.File();
      },
-     "missing point"},
+     "missing point", QOR_LOAD_FAILURE_DAMAGED},
     {"SecondCoordinatesNotFinite",
      [] {
          Parts p;
@@ -272,10 +280,11 @@ const Case kCases[] = {
          p.extra = Chunk("PUV2", b.s);
          return p.File();
      },
-     "PUV2"},
+     "PUV2", QOR_LOAD_FAILURE_DAMAGED},
     {"BinaryDirectX", [] { return std::string("xof 0302bin 0032") + std::string(40, '\0'); },
-     "an object was expected"},
-    {"CompressedDirectX", [] { return std::string("xof 0302tzip0032") + std::string(40, 'z'); }, "MSZIP"},
+     "an object was expected", QOR_LOAD_FAILURE_DAMAGED},
+    {"CompressedDirectX", [] { return std::string("xof 0302tzip0032") + std::string(40, 'z'); }, "MSZIP",
+     QOR_LOAD_FAILURE_DAMAGED},
 };
 
 class CorruptWorldFile : public ::testing::TestWithParam<Case> {};
@@ -324,12 +333,54 @@ TEST_P(CorruptWorldFile, FailsCleanlyAndLeavesTheWorldAlone) {
     ASSERT_FALSE(line.empty()) << "nothing logged";
     EXPECT_NE(std::string::npos, line.find("broken.wld")) << line;
     EXPECT_NE(std::string::npos, line.find(GetParam().why)) << line;
+    EXPECT_EQ(GetParam().kind, QOR_engine_get_load_failure()) << line;
     EXPECT_EQ(before, snapshot::World());
     EXPECT_EQ(0, QOR_engine_add_world(path.toLocal8Bit().constData(), "", bitmaps.c_str(), nullptr));
+    EXPECT_EQ(GetParam().kind, QOR_engine_get_load_failure()) << LastLogLine();
     EXPECT_EQ(before, snapshot::World());
     EXPECT_EQ(QStringList{"level"}, QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
     EXPECT_EQ(QStringList{"broken.wld"},
               QDir(dir.filePath("level")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+// The kind of the last failure stands until the next load, add or new world that succeeds; a file
+// that is not there, and a call the engine refuses, have kinds of their own.
+TEST(LoadFailureKind, LastsUntilALoadAddOrNewWorldSucceeds) {
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const std::string& bytes) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return f.fileName().toLocal8Bit();
+    };
+    const QByteArray empty = write("empty.wld", std::string());
+    const QByteArray good = write("good.wld", Valid());
+    const QByteArray missing = dir.filePath(QStringLiteral("missing.wld")).toLocal8Bit();
+    const struct {
+        const char* step;
+        std::function<bool()> call; // whether it succeeded
+        int32_t kind;
+    } steps[] = {
+        {"empty", [&] { return QOR_engine_load_world(empty.constData(), "", "", 4) == 1; },
+         QOR_LOAD_FAILURE_EMPTY},
+        {"good", [&] { return QOR_engine_load_world(good.constData(), "", "", 4) == 1; },
+         QOR_LOAD_FAILURE_NONE},
+        {"missing", [&] { return QOR_engine_load_world(missing.constData(), "", "", 4) == 1; },
+         QOR_LOAD_FAILURE_NOT_OPENED},
+        {"add good", [&] { return QOR_engine_add_world(good.constData(), "", "", nullptr) != 0; },
+         QOR_LOAD_FAILURE_NONE},
+        {"load mode 3", [&] { return QOR_engine_load_world(good.constData(), "", "", 3) == 1; },
+         QOR_LOAD_FAILURE_REFUSED_CALL},
+        {"new world", [] { return QOR_engine_load_world(nullptr, nullptr, nullptr, 4) == 1; },
+         QOR_LOAD_FAILURE_NONE},
+        {"add empty", [&] { return QOR_engine_add_world(empty.constData(), "", "", nullptr) != 0; },
+         QOR_LOAD_FAILURE_EMPTY},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        EXPECT_EQ(step.kind == QOR_LOAD_FAILURE_NONE, step.call());
+        EXPECT_EQ(step.kind, QOR_engine_get_load_failure()) << LastLogLine();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CorruptWorldFile, ::testing::ValuesIn(kCases),
@@ -381,9 +432,13 @@ TEST_P(CorruptWorldFile, ReadInPartsIsRefusedLikeReadWhole) {
         GTEST_SKIP() << "not a world file";
     kestrom::WorldImage whole, parts;
     std::string wholeWhy, partsWhy;
-    EXPECT_FALSE(kestrom::WorldFileReader::Read(data, bytes.size(), whole, wholeWhy));
-    EXPECT_FALSE(kestrom::WorldFileReader::ReadFrom(PartsOf(bytes), bytes.size(), parts, partsWhy));
+    kestrom::LoadFault wholeFault = kestrom::LoadFault::None, partsFault = kestrom::LoadFault::None;
+    EXPECT_FALSE(kestrom::WorldFileReader::Read(data, bytes.size(), whole, wholeWhy, &wholeFault));
+    EXPECT_FALSE(
+        kestrom::WorldFileReader::ReadFrom(PartsOf(bytes), bytes.size(), parts, partsWhy, &partsFault));
     EXPECT_EQ(wholeWhy, partsWhy);
+    EXPECT_EQ(GetParam().kind, static_cast<int32_t>(wholeFault));
+    EXPECT_EQ(wholeFault, partsFault);
 }
 
 TEST(WorldFileInParts, GivesThePointsOfTheWholeFile) {
@@ -433,9 +488,13 @@ TEST(WorldFileInParts, RefusesAFaultDeepInTheChunkSummedInParts) {
     EXPECT_FALSE(kestrom::WorldFileReader::ReadFrom(PartsOf(changed), changed.size(), image, why));
     EXPECT_NE(std::string::npos, why.find("checksum mismatch in chunk PNTS")) << why;
 
-    // A file that can no longer be read where the points lie is refused, not taken as empty.
-    EXPECT_FALSE(kestrom::WorldFileReader::ReadFrom(PartsOf(bytes, points + 1000), bytes.size(), image, why));
+    // A file that can no longer be read where the points lie is refused, not taken as empty, and
+    // said to be unreadable rather than damaged.
+    kestrom::LoadFault fault = kestrom::LoadFault::None;
+    EXPECT_FALSE(
+        kestrom::WorldFileReader::ReadFrom(PartsOf(bytes, points + 1000), bytes.size(), image, why, &fault));
     EXPECT_EQ("cannot read the file", why);
+    EXPECT_EQ(kestrom::LoadFault::NotRead, fault);
 }
 
 // The polygons chunk is decoded in parts as it is read: a fault in its last part is refused as
@@ -486,6 +545,8 @@ TEST(WorldFileInParts, RefusesAFaultDeepInThePolygonsChunk) {
     // A file that can no longer be read where the last polygons lie is refused, not taken as short.
     kestrom::WorldImage image;
     std::string why;
-    EXPECT_FALSE(kestrom::WorldFileReader::ReadFrom(PartsOf(bytes, last), bytes.size(), image, why));
+    kestrom::LoadFault fault = kestrom::LoadFault::None;
+    EXPECT_FALSE(kestrom::WorldFileReader::ReadFrom(PartsOf(bytes, last), bytes.size(), image, why, &fault));
     EXPECT_EQ("cannot read the file", why);
+    EXPECT_EQ(kestrom::LoadFault::NotRead, fault);
 }

@@ -560,6 +560,7 @@ struct BadMesh {
     const char* name;
     std::function<std::string()> bytes;
     const char* why; // a part of the logged reason
+    int32_t kind;    // what QOR_engine_get_load_failure answers: cut short, damaged, ...
 };
 
 class BadXFiles : public XFiles, public ::testing::WithParamInterface<BadMesh> {};
@@ -568,6 +569,7 @@ TEST_P(BadXFiles, FailWithMinusOneAReasonAndTheWorldAsItWas) {
     const int32_t kept = QOR_group_create("kept");
     EXPECT_EQ(-1, Load(GetParam().bytes()));
     EXPECT_NE(std::string::npos, LastLogLine().find(GetParam().why)) << LastLogLine();
+    EXPECT_EQ(GetParam().kind, QOR_engine_get_load_failure()) << LastLogLine();
     EXPECT_EQ(kept, QOR_group_get_first_group());
     EXPECT_EQ(0, QOR_group_get_next(kept));
 }
@@ -586,13 +588,16 @@ std::string Damaged(size_t at, char to) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadXFiles,
     ::testing::Values(
-        BadMesh{"BinaryGarbage", [] { return std::string("xof 0302bin 0032\x01\x02\x03", 19); }, "at byte"},
-        BadMesh{"UnknownFormat", [] { return std::string("xof 0303abc 0032 Mesh {}"); }, "format"},
-        BadMesh{"CompressedGarbage", [] { return std::string("xof 0303bzip0032zzzzzzzzzzzz"); }, "MSZIP"},
+        BadMesh{"BinaryGarbage", [] { return std::string("xof 0302bin 0032\x01\x02\x03", 19); }, "at byte",
+                QOR_LOAD_FAILURE_DAMAGED},
+        BadMesh{"UnknownFormat", [] { return std::string("xof 0303abc 0032 Mesh {}"); }, "format",
+                QOR_LOAD_FAILURE_VERSION},
+        BadMesh{"CompressedGarbage", [] { return std::string("xof 0303bzip0032zzzzzzzzzzzz"); }, "MSZIP",
+                QOR_LOAD_FAILURE_DAMAGED},
         BadMesh{"VertexIndexOutOfRange", [] { return Text("Mesh { 1; 0;0;0;; 1; 3; 0,1,2;; }"); },
-                "missing vertex"},
+                "missing vertex", QOR_LOAD_FAILURE_DAMAGED},
         BadMesh{"CountBeyondTheText", [] { return Text("Mesh { 40000000; 0.0;0.0;0.0;, 1.0;1.0;1.0;; }"); },
-                "larger than the file"},
+                "larger than the file", QOR_LOAD_FAILURE_CUT_SHORT},
         BadMesh{"CountBeyondTheBinary",
                 [] {
                     std::string b = xfile::ToBinary(kTriangle);
@@ -601,48 +606,63 @@ INSTANTIATE_TEST_SUITE_P(
                               reinterpret_cast<const char*>(&huge), 4);
                     return b;
                 },
-                "larger than the file"},
-        BadMesh{"Unclosed", [] { return Text("Frame A { Frame B { "); }, "not closed"},
+                "larger than the file", QOR_LOAD_FAILURE_CUT_SHORT},
+        BadMesh{"Unclosed", [] { return Text("Frame A { Frame B { "); }, "not closed",
+                QOR_LOAD_FAILURE_CUT_SHORT},
         BadMesh{"UnclosedTemplate",
                 [] { return Text("template T { <11111111-2222-3333-4444-555555555555> DWORD x;"); },
-                "not closed"},
+                "not closed", QOR_LOAD_FAILURE_CUT_SHORT},
         BadMesh{"MissingMaterialReference",
                 [] {
                     return Text("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; "
                                 "MeshMaterialList { 1; 1; 0;; { Nowhere } } }");
                 },
-                "reference"},
+                "reference", QOR_LOAD_FAILURE_DAMAGED},
         BadMesh{"MaterialDefinedAfterItsReference",
                 [] {
                     return Text("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; "
                                 "MeshMaterialList { 1; 1; 0;; { Later } } } "
                                 "Material Later { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; }");
                 },
-                "reference"},
-        BadMesh{"NotANumber", [] { return Text("Mesh { 1; 0;nan;0;; 0;; }"); }, "number"},
-        BadMesh{"IndefiniteNumber", [] { return Text("Mesh { 1; 0;1.#QNAN0;0;; 0;; }"); }, "number"},
+                "reference", QOR_LOAD_FAILURE_DAMAGED},
+        BadMesh{"NotANumber", [] { return Text("Mesh { 1; 0;nan;0;; 0;; }"); }, "number",
+                QOR_LOAD_FAILURE_DAMAGED},
+        BadMesh{"IndefiniteNumber", [] { return Text("Mesh { 1; 0;1.#QNAN0;0;; 0;; }"); }, "number",
+                QOR_LOAD_FAILURE_DAMAGED},
         BadMesh{"NormalIndexOutOfRange",
                 [] {
                     return Text("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; "
                                 "MeshNormals { 1; 0;0;1;; 1; 3; 0,0,1;; } }");
                 },
-                "missing normal"},
+                "missing normal", QOR_LOAD_FAILURE_DAMAGED},
         BadMesh{"VertexColourOutOfRange",
                 [] {
                     return Text("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; "
                                 "MeshVertexColors { 1; 3; 1.0;1.0;1.0;1.0;;; } }");
                 },
-                "missing vertex"},
+                "missing vertex", QOR_LOAD_FAILURE_DAMAGED},
         BadMesh{"MalformedGuid", [] { return Text("Material M { <12-34> 1;1;1;1;; 0; 0;0;0;; 0;0;0;; }"); },
-                "GUID"},
+                "GUID", QOR_LOAD_FAILURE_DAMAGED},
         BadMesh{
             "UnterminatedString",
             [] { return Text("Material M { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"a.bmp; } }"); },
-            "texture file name"},
-        BadMesh{"BinaryCutShort", [] { return xfile::ToBinary(kScene).substr(0, 700); }, "at byte"},
-        BadMesh{"CompressedCutShort", [] { return xfile::Compress(kScene).substr(0, 200); }, "cut short"},
-        BadMesh{"CompressedBlockBroken", [] { return Damaged(40, '\x7f'); }, "broken"},
-        BadMesh{"CompressedBlockSizeWrong", [] { return Damaged(20, '\x01'); }, "broken"}),
+            "texture file name", QOR_LOAD_FAILURE_CUT_SHORT},
+        BadMesh{"TextCutInHalf",
+                [] {
+                    const std::string t = kScene;
+                    return t.substr(0, t.size() / 2);
+                },
+                "at byte", QOR_LOAD_FAILURE_CUT_SHORT},
+        BadMesh{"HeaderCutShort", [] { return std::string("xof 0303tx"); }, "not a DirectX file",
+                QOR_LOAD_FAILURE_CUT_SHORT},
+        BadMesh{"BinaryCutShort", [] { return xfile::ToBinary(kScene).substr(0, 700); }, "at byte",
+                QOR_LOAD_FAILURE_CUT_SHORT},
+        BadMesh{"CompressedCutShort", [] { return xfile::Compress(kScene).substr(0, 200); }, "cut short",
+                QOR_LOAD_FAILURE_CUT_SHORT},
+        BadMesh{"CompressedBlockBroken", [] { return Damaged(40, '\x7f'); }, "broken",
+                QOR_LOAD_FAILURE_DAMAGED},
+        BadMesh{"CompressedBlockSizeWrong", [] { return Damaged(20, '\x01'); }, "broken",
+                QOR_LOAD_FAILURE_DAMAGED}),
     [](const ::testing::TestParamInfo<BadMesh>& i) { return std::string(i.param.name); });
 
 // A compressed file is inflated no further than the whole size its header states. The bomb is a
@@ -655,6 +675,7 @@ struct StatedSize {
     bool loads;                          // else refused with `why`
     const char* why;
     int64_t stopsBy; // a refusal's inflated byte is at most this (-1: not checked)
+    int32_t kind = QOR_LOAD_FAILURE_NONE; // what QOR_engine_get_load_failure answers
 };
 
 class CompressedBombs : public XFiles, public ::testing::WithParamInterface<StatedSize> {};
@@ -668,6 +689,7 @@ TEST_P(CompressedBombs, InflateNoFurtherThanTheStatedWholeSize) {
 
     const int32_t kept = QOR_group_create("kept");
     const int32_t loaded = Load(bomb);
+    EXPECT_EQ(GetParam().kind, QOR_engine_get_load_failure()) << LastLogLine();
     if (GetParam().loads) {
         ASSERT_EQ(1, loaded) << LastLogLine();
         EXPECT_EQ(1, QOR_group_get_number_of_polygons(0));
@@ -692,11 +714,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StatedSize{"StatesMoreThanItHolds", [](int64_t n) { return n + 5000; }, true, "", -1},
                       // Blocks of 32 KB: three fit in 100,000 bytes, the fourth would pass it.
                       StatedSize{"StatesLessThanItInflates", [](int64_t) -> int64_t { return 100000; }, false,
-                                 "inflates past the 100000", 98304},
+                                 "inflates past the 100000", 98304, QOR_LOAD_FAILURE_DAMAGED},
                       StatedSize{"StatesLessThanOneBlock", [](int64_t) -> int64_t { return 200; }, false,
-                                 "inflates past the 200", 0},
+                                 "inflates past the 200", 0, QOR_LOAD_FAILURE_DAMAGED},
                       StatedSize{"StatesMoreThanTheCeiling", [](int64_t) -> int64_t { return 0xFFFFFFFF; },
-                                 false, "nothing was inflated", -1}),
+                                 false, "nothing was inflated", -1, QOR_LOAD_FAILURE_TOO_LARGE}),
     [](const ::testing::TestParamInfo<StatedSize>& i) { return std::string(i.param.name); });
 
 namespace {

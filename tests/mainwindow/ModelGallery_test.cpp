@@ -1,5 +1,6 @@
 #include "WorldDocumentFixture.h"
 #include "app/InputBox.h"
+#include "app/ProgramFolder.h"
 #include "mainwindow/ModelGallery.h"
 #include "scene/Document.h"
 #include "scene/SelectionState.h"
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <unistd.h>
 
 namespace {
 
@@ -218,6 +220,76 @@ TEST_F(Gallery, AddToGalleryWritesTheModelAtTheOriginAndItsPreviewAndPutsTheGrou
         EXPECT_NEAR(0.0, Coordinate(added, axis), 1e-9) << axis;
 }
 
+bool RemoveFolder(const QString& folder) {
+    return QDir(folder).removeRecursively();
+}
+
+// The system's administrator writes into any folder, so the case is made only for another user.
+bool MakeReadOnly(const QString& folder) {
+    return geteuid() != 0 && QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+}
+
+// A gallery folder that takes no file (gone since the tree was read, or not writable) refuses the
+// model with the folder's reason in the interface language under the message, which by itself
+// would blame the colour depth.
+struct UnwrittenFolderCase {
+    const char* name;
+    bool (*arrange)(const QString& folder); // false where this system cannot make the case
+    const char* english;
+    const char* german;
+};
+
+void PrintTo(const UnwrittenFolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnwrittenFolder : public Gallery, public ::testing::WithParamInterface<UnwrittenFolderCase> {
+protected:
+    void TearDown() override {
+        QFile::setPermissions(Models(QStringLiteral("Props")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Gallery::TearDown();
+    }
+};
+
+TEST_P(UnwrittenFolder, AddToGallerySaysWhyAndWritesNothing) {
+    Make({"Props/"});
+    SelectGroup(AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0));
+    G().PopulateModelGallery();
+    const QString folder = Models(QStringLiteral("Props"));
+    Select(folder);
+    if (!GetParam().arrange(folder))
+        GTEST_SKIP() << "this system cannot make the case";
+    ASSERT_NO_FATAL_FAILURE(InstallGerman());
+
+    for (const int32_t language : {409, 407}) {
+        SCOPED_TRACE(language);
+        SetAppLCID(language);
+        ScopedMsgBoxAnswers answers;
+        Trigger("mnuModelGalleryAdd");
+
+        ASSERT_EQ(1u, answers.Requests().size());
+        const QString native = QDir::toNativeSeparators(folder);
+        EXPECT_EQ(gStr[65] + QLatin1Char('\n') +
+                      (language == 407 ? QStringLiteral("In den Ordner kann nicht geschrieben werden: %1: %2")
+                                             .arg(native, QString::fromUtf8(GetParam().german))
+                                       : QStringLiteral("The folder cannot be written: %1: %2")
+                                             .arg(native, QString::fromUtf8(GetParam().english))),
+                  answers.Requests()[0].prompt);
+        EXPECT_EQ(vbInformation, answers.Requests()[0].style);
+        EXPECT_FALSE(QFileInfo::exists(Models(QStringLiteral("Props/crate.plomex"))));
+        EXPECT_FALSE(QFileInfo::exists(Models(QStringLiteral("Props/crate.jpg"))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, UnwrittenFolder,
+    ::testing::Values(UnwrittenFolderCase{"FolderGone", &RemoveFolder, "there is no such file or folder",
+                                          "die Datei oder der Ordner ist nicht vorhanden"},
+                      UnwrittenFolderCase{"FolderNotWritable", &MakeReadOnly, "access is denied",
+                                          "der Zugriff wird verweigert"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Gallery, AddToGalleryReplacesAModelOfTheSameNameOnlyWhenConfirmed) {
     Make({"Props/crate.plomex", "Props/crate.jpg"});
     const int32_t crate = AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
@@ -293,18 +365,27 @@ TEST_P(AddToGalleryRefusal, ShowsWhyAndWritesNothing) {
         SelectGroup(AddTexturedGroup(GetParam().group, MakePicture(QStringLiteral("wood"), Qt::red), 0));
     G().PopulateModelGallery();
     Select(Models(QStringLiteral("Props/Inner")));
+    ASSERT_NO_FATAL_FAILURE(InstallGerman());
     const QStringList before =
         QDir(TestEnvironment::ProgramFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    ScopedMsgBoxAnswers answers;
-    Trigger("mnuModelGalleryAdd");
+    // Said in the interface language.
+    for (const int32_t language : {409, 407}) {
+        SCOPED_TRACE(language);
+        SetAppLCID(language);
+        ScopedMsgBoxAnswers answers;
+        Trigger("mnuModelGalleryAdd");
 
-    ASSERT_EQ(1u, answers.Requests().size());
-    if (!GetParam().group)
-        EXPECT_EQ(gStr[63], answers.Requests()[0].prompt);
-    else
-        EXPECT_EQ(QStringLiteral("Sorry, cannot have a model with this name!"), answers.Requests()[0].prompt);
-    EXPECT_EQ(vbInformation, answers.Requests()[0].style);
+        ASSERT_EQ(1u, answers.Requests().size());
+        if (!GetParam().group)
+            EXPECT_EQ(gStr[63], answers.Requests()[0].prompt);
+        else
+            EXPECT_EQ(QString::fromUtf8(language == 407
+                                            ? "Ein Modell mit diesem Namen ist leider nicht möglich!"
+                                            : "Sorry, cannot have a model with this name!"),
+                      answers.Requests()[0].prompt);
+        EXPECT_EQ(vbInformation, answers.Requests()[0].style);
+    }
     EXPECT_EQ(before,
               QDir(TestEnvironment::ProgramFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
     QStringList written;
@@ -404,6 +485,88 @@ TEST_F(Gallery, AddFolderWithTheNameOfAnExistingFolderSaysSo) {
     Trigger("mnuModelGalleryAddFolder");
     ASSERT_EQ(1u, answers.Requests().size());
     EXPECT_EQ(gStr[68], answers.Requests()[0].prompt);
+}
+
+// A folder the system does not make is said, with the system's reason in the interface language,
+// and the tree stays as it was.
+struct UnmadeFolderCase {
+    const char* name;
+    const char* selected; // "" for the root
+    // Makes the system refuse the folder "Trucks" under the selected one; false where this system
+    // cannot make the case.
+    bool (*arrange)(const QString& selected);
+    const char* english;
+    const char* german;
+};
+
+void PrintTo(const UnmadeFolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+bool PutFileOfThatName(const QString& folder) {
+    QFile file(QDir(folder).filePath(QStringLiteral("Trucks")));
+    return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+}
+
+class UnmadeFolder : public Gallery, public ::testing::WithParamInterface<UnmadeFolderCase> {
+protected:
+    void TearDown() override {
+        QFile::setPermissions(Models(QStringLiteral("Cars")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Gallery::TearDown();
+    }
+};
+
+TEST_P(UnmadeFolder, SaysWhyInTheInterfaceLanguage) {
+    Make({"Cars/van.wld"});
+    G().PopulateModelGallery();
+    const QString selected = *GetParam().selected ? Models(QString::fromLatin1(GetParam().selected))
+                                                  : ModelGallery::GalleryFolder();
+    Select(selected);
+    if (!GetParam().arrange(selected))
+        GTEST_SKIP() << "this system cannot make the case";
+    ASSERT_NO_FATAL_FAILURE(InstallGerman());
+    const QString target = QDir::toNativeSeparators(QDir(selected).filePath(QStringLiteral("Trucks")));
+    answer = QStringLiteral("Trucks");
+
+    for (const int32_t language : {409, 407}) {
+        SCOPED_TRACE(language);
+        SetAppLCID(language);
+        const std::string before = Dump(G().trwModel()->topLevelItem(0));
+        ScopedMsgBoxAnswers answers;
+        Trigger("mnuModelGalleryAddFolder");
+
+        ASSERT_EQ(1u, answers.Requests().size());
+        const QString expected = language == 407
+                                     ? QStringLiteral("Der Ordner kann nicht angelegt werden: %1: %2")
+                                           .arg(target, QString::fromUtf8(GetParam().german))
+                                     : QStringLiteral("The folder cannot be made: %1: %2")
+                                           .arg(target, QString::fromUtf8(GetParam().english));
+        EXPECT_EQ(expected, answers.Requests()[0].prompt);
+        EXPECT_EQ(vbOKOnly | vbExclamation, answers.Requests()[0].style);
+        EXPECT_EQ(before, Dump(G().trwModel()->topLevelItem(0)));
+        EXPECT_FALSE(QFileInfo(QDir::fromNativeSeparators(target)).isDir());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, UnmadeFolder,
+    ::testing::Values(UnmadeFolderCase{"GalleryFolderGone", "", &RemoveFolder,
+                                       "there is no such file or folder",
+                                       "die Datei oder der Ordner ist nicht vorhanden"},
+                      UnmadeFolderCase{"FileOfThatName", "Cars", &PutFileOfThatName,
+                                       "there is a file or folder of that name already",
+                                       "es gibt bereits eine Datei oder einen Ordner dieses Namens"},
+                      UnmadeFolderCase{"FolderNotWritable", "Cars", &MakeReadOnly, "access is denied",
+                                       "der Zugriff wird verweigert"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The program folder the build makes holds the gallery's folder, as the one a user runs from must:
+// the gallery can then make its first folder and add a model to it.
+TEST(ShippedGallery, TheProgramFolderTheBuildMakesHoldsTheModelsFolder) {
+    const QFileInfo models(QDir(ExecutableFolder()).filePath(QStringLiteral("Models")));
+    EXPECT_TRUE(models.isDir()) << models.filePath().toStdString();
+    EXPECT_TRUE(models.isWritable()) << models.filePath().toStdString();
 }
 
 TEST_F(Gallery, DeleteFolderRemovesTheBranchButNeverWhatALinkPointsTo) {

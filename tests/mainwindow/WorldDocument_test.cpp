@@ -1,4 +1,5 @@
 #include "WorldDocumentFixture.h"
+#include "app/ErrLog.h"
 #include "app/StatusLine.h"
 #include "panels/KeyedTree.h"
 #include "panels/WorkspacePanel.h"
@@ -251,30 +252,69 @@ TEST_F(WorldDocument, FailedOpenKeepsTheOpenWorldAndStaysOutOfTheRecentFiles) {
     EXPECT_EQ(0, form->RecentFilesList()->TopIndex());
 }
 
-// A refused open says why under its message, naming the file: the engine's own reason for what it
-// read, and for a file that cannot be opened at all the system's reason in the interface language.
+// A refused open, or Add World, says why under its message, naming the file, in the interface
+// language: for a file that cannot be opened at all the system's reason, for one the engine refused
+// the kind of fault it found (empty, cut short, not a world of this engine, damaged). The engine's
+// own line, which names exactly what it refused, goes to the error log.
 struct RefusedFile {
     const char* name;
     // Makes the file from a good world file; the file the open is given, or "" where this system
     // cannot make the case.
     QString (*make)(const QString& good);
     const char* reason;
-    const char* german = nullptr; // the reason in German, where it is said in the interface language
+    const char* german;
 };
 
 void PrintTo(const RefusedFile& c, std::ostream* out) {
     *out << c.name;
 }
 
+// A copy of the good world beside it, to be spoilt: the open world stays a file of its own, which
+// Add World would refuse as the open one.
+QString CopyOf(const QString& good) {
+    const QString copy = QFileInfo(good).absolutePath() + QStringLiteral("/broken.wld");
+    EXPECT_TRUE(QFile::copy(good, copy));
+    return copy;
+}
+
 QString Garbage(const QString& good) {
-    QFile file(good);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    const QString copy = CopyOf(good);
+    QFile file(copy);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("not a world");
-    return good;
+    return copy;
+}
+
+QString Empty(const QString& good) {
+    const QString copy = CopyOf(good);
+    QFile file(copy);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    return copy;
+}
+
+QString CutInHalf(const QString& good) {
+    const QString copy = CopyOf(good);
+    QFile file(copy);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    EXPECT_TRUE(file.resize(file.size() / 2));
+    return copy;
+}
+
+// A mesh as exporters write it, cut in half.
+QString MeshCutInHalf(const QString& good) {
+    const QByteArray mesh = "xof 0303txt 0032\n"
+                            "Mesh tri {\n 3;\n 0.0;0.0;0.0;,\n 10.0;0.0;0.0;,\n 0.0;10.0;0.0;;\n"
+                            " 1;\n 3;0,1,2;;\n}\n";
+    const QString file = QFileInfo(good).absolutePath() + QStringLiteral("/mesh.x");
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(mesh.left(mesh.size() / 2));
+    return file;
 }
 
 QString BrokenChunk(const QString& good) {
-    QFile file(good);
+    const QString copy = CopyOf(good);
+    QFile file(copy);
     EXPECT_TRUE(file.open(QIODevice::ReadWrite));
     // The first byte of the first chunk's payload, after the file's header and the chunk's own.
     EXPECT_TRUE(file.seek(32));
@@ -282,7 +322,7 @@ QString BrokenChunk(const QString& good) {
     EXPECT_TRUE(file.getChar(&byte));
     EXPECT_TRUE(file.seek(32));
     EXPECT_TRUE(file.putChar(static_cast<char>(byte ^ 0x5A)));
-    return good;
+    return copy;
 }
 
 QString Missing(const QString& good) {
@@ -302,18 +342,30 @@ QString AFifo(const QString& good) {
 // A file nobody may read; the system's administrator reads it all the same, so the case is made
 // only for another user.
 QString Unreadable(const QString& good) {
-    return geteuid() != 0 && QFile::setPermissions(good, {}) ? good : QString();
+    const QString copy = CopyOf(good);
+    return geteuid() != 0 && QFile::setPermissions(copy, {}) ? copy : QString();
 }
 
 class RefusedOpen : public WorldDocumentTest, public ::testing::WithParamInterface<RefusedFile> {
 protected:
+    void SetUp() override {
+        WorldDocumentTest::SetUp();
+        keptLog = std::move(gErrLog);
+        gErrLog = std::make_unique<ErrLog>();
+        gErrLog->SetErrLogBeepVal(0);
+        gErrLog->SetLogFile(Path(QStringLiteral("ZUL_Error.log")));
+    }
     void TearDown() override {
-        QFile::setPermissions(Path(QStringLiteral("level.wld")), QFile::ReadOwner | QFile::WriteOwner);
+        gErrLog = std::move(keptLog);
+        QFile::setPermissions(Path(QStringLiteral("broken.wld")), QFile::ReadOwner | QFile::WriteOwner);
         WorldDocumentTest::TearDown();
     }
+    QString Logged() const { return QString::fromUtf8(Contents(Path(QStringLiteral("ZUL_Error.log")))); }
+
+    std::unique_ptr<ErrLog> keptLog;
 };
 
-TEST_P(RefusedOpen, SaysWhyUnderTheMessage) {
+TEST_P(RefusedOpen, SaysWhyUnderTheMessageInTheInterfaceLanguage) {
     AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
     const QString good = Path(QStringLiteral("level.wld"));
     AnswerDialogs({good});
@@ -324,34 +376,48 @@ TEST_P(RefusedOpen, SaysWhyUnderTheMessage) {
     ASSERT_NO_FATAL_FAILURE(InstallGerman());
 
     for (const int32_t language : {409, 407}) {
-        if (language == 407 && !GetParam().german)
-            break;
         SCOPED_TRACE(language);
         SetAppLCID(language);
+        const QString reason = QString::fromUtf8(language == 407 ? GetParam().german : GetParam().reason);
         ScopedMsgBoxAnswers answers;
         EXPECT_FALSE(LoadWorld(*form, file));
+        AnswerDialogs({file});
+        form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
 
-        ASSERT_EQ(1u, answers.Requests().size());
-        const QString prompt = answers.Requests()[0].prompt;
-        EXPECT_TRUE(prompt.startsWith(gStr[2] + QLatin1Char('\n'))) << prompt.toStdString();
-        EXPECT_TRUE(
-            prompt.contains(QString::fromUtf8(language == 407 ? GetParam().german : GetParam().reason)))
-            << prompt.toStdString();
-        EXPECT_TRUE(prompt.contains(QFileInfo(file).fileName())) << prompt.toStdString();
-        // Said in the interface language, not in the engine's words.
-        if (GetParam().german) {
-            EXPECT_FALSE(prompt.contains(QStringLiteral("cannot open the file"))) << prompt.toStdString();
+        ASSERT_EQ(2u, answers.Requests().size());
+        const struct {
+            const char* command;
+            int32_t heading;
+        } messages[] = {{"open", 2}, {"add", 8}};
+        for (size_t m = 0; m < 2; ++m) {
+            SCOPED_TRACE(messages[m].command);
+            const QString prompt = answers.Requests()[m].prompt;
+            EXPECT_TRUE(prompt.startsWith(gStr[messages[m].heading] + QLatin1Char('\n')))
+                << prompt.toStdString();
+            EXPECT_TRUE(prompt.contains(reason)) << prompt.toStdString();
+            EXPECT_TRUE(prompt.contains(QFileInfo(file).fileName())) << prompt.toStdString();
+            // Said in the interface language, not in the engine's words.
+            EXPECT_FALSE(prompt.contains(QStringLiteral("load world"))) << prompt.toStdString();
+            EXPECT_FALSE(prompt.contains(QStringLiteral("add world"))) << prompt.toStdString();
+            EXPECT_EQ(vbOKOnly | vbInformation, answers.Requests()[m].style);
         }
-        EXPECT_EQ(vbOKOnly | vbInformation, answers.Requests()[0].style);
         EXPECT_EQ(good, Doc().CurrentWorldFile);
+        EXPECT_EQ(0, Doc().AddedWorldGrp);
     }
+    // The engine's own words are kept in the log, for the one who reads it.
+    EXPECT_TRUE(Logged().contains(QStringLiteral("load world ") + file)) << Logged().toStdString();
+    EXPECT_TRUE(Logged().contains(QStringLiteral("add world ") + file)) << Logged().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedOpen,
     ::testing::Values(
-        RefusedFile{"NeitherWorldNorMesh", &Garbage, "neither a world file"},
-        RefusedFile{"BrokenChunk", &BrokenChunk, "checksum mismatch in chunk"},
+        RefusedFile{"Empty", &Empty, "the file is empty", "die Datei ist leer"},
+        RefusedFile{"WorldCutInHalf", &CutInHalf, "the file is cut short", "die Datei ist unvollständig"},
+        RefusedFile{"MeshCutInHalf", &MeshCutInHalf, "the file is cut short", "die Datei ist unvollständig"},
+        RefusedFile{"TextNamedLikeAWorld", &Garbage, "neither a world file of this engine nor a DirectX mesh",
+                    "weder eine Weltdatei dieser Engine noch ein DirectX-Mesh"},
+        RefusedFile{"BrokenChunk", &BrokenChunk, "the file is damaged", "die Datei ist beschädigt"},
         RefusedFile{"Missing", &Missing, "there is no such file or folder",
                     "die Datei oder der Ordner ist nicht vorhanden"},
         RefusedFile{"AFolder", &AFolder, "it is a folder, not a file", "es ist ein Ordner, keine Datei"},

@@ -133,8 +133,9 @@ TEST(ViewerWindowTitle, FollowsTheEditorsInterfaceLanguage) {
     TestEnvironment::ResetSettings();
 }
 
-// A world that cannot be opened at all (no such file, a folder in its place) is said why in the
-// editor's interface language, as the editor says it, not in the engine's words.
+// A world that cannot be opened at all (no such file, a folder in its place), or that the engine
+// refuses (empty, cut short, no world of this engine), is said why in the editor's interface
+// language, as the editor says it, not in the engine's words.
 TEST(ViewerWorldNotOpened, SaysWhyInTheEditorsInterfaceLanguage) {
     struct Case {
         const char* name;
@@ -146,9 +147,30 @@ TEST(ViewerWorldNotOpened, SaysWhyInTheEditorsInterfaceLanguage) {
         {"missing.wld", "407", "die Datei oder der Ordner ist nicht vorhanden"},
         {"folder.wld", "409", "it is a folder, not a file"},
         {"folder.wld", "407", "es ist ein Ordner, keine Datei"},
+        {"empty.wld", "409", "the file is empty"},
+        {"empty.wld", "407", "die Datei ist leer"},
+        {"cut.wld", "409", "the file is cut short"},
+        {"cut.wld", "407", "die Datei ist unvollständig"},
+        {"notes.wld", "409", "neither a world file of this engine nor a DirectX mesh"},
+        {"notes.wld", "407", "weder eine Weltdatei dieser Engine noch ein DirectX-Mesh"},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("folder.wld"))));
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(bytes.size(), file.write(bytes));
+    };
+    write("empty.wld", QByteArray());
+    write("notes.wld", "These are my notes, not a world.\n");
+    QOR_engine_close();
+    Cube(0, 0, 0, 1);
+    const QString whole = dir.filePath(QStringLiteral("whole.wld"));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(whole).constData(), 0, 4611));
+    QFile saved(whole);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    write("cut.wld", bytes.left(bytes.size() / 2));
     const QString languages =
         QDir(TestEnvironment::ProgramFolder()).filePath(QStringLiteral("Locale Resources"));
     ASSERT_TRUE(QDir().mkpath(languages));
@@ -166,7 +188,7 @@ TEST(ViewerWorldNotOpened, SaysWhyInTheEditorsInterfaceLanguage) {
         EXPECT_TRUE(window.Problem().contains(QString::fromUtf8(c.reason))) << window.Problem().toStdString();
         EXPECT_TRUE(window.Problem().contains(QDir::toNativeSeparators(world)))
             << window.Problem().toStdString();
-        EXPECT_FALSE(window.Problem().contains(QStringLiteral("cannot open the file")))
+        EXPECT_FALSE(window.Problem().contains(QStringLiteral("load world")))
             << window.Problem().toStdString();
     }
     QDir(languages).removeRecursively();

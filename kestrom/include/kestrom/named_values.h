@@ -36,4 +36,34 @@ enum {
 #define QOR_BITMAPS_WRITTEN_LIST ".kestrom-written"
 #define QOR_BITMAPS_SAVE_LOCK ".kestrom-lock"
 
+/* Why the last QOR_engine_load_world or QOR_engine_add_world failed, as
+ * QOR_engine_get_load_failure answers it, for a program to say in its own words; the engine's log
+ * says the same in the engine's. */
+enum {
+    /* The last load or add succeeded, or none was made. */
+    QOR_LOAD_FAILURE_NONE = 0,
+    /* The file could not be opened: there is none, it is a folder or no plain file, or the system
+     * refused it. */
+    QOR_LOAD_FAILURE_NOT_OPENED = 1,
+    /* The file holds no bytes at all. */
+    QOR_LOAD_FAILURE_EMPTY = 2,
+    /* It is neither a world file of this engine nor a DirectX mesh. */
+    QOR_LOAD_FAILURE_NOT_A_WORLD = 3,
+    /* It is cut short: it ends before the world or mesh it holds is whole. */
+    QOR_LOAD_FAILURE_CUT_SHORT = 4,
+    /* It is damaged: a checksum, a length, a count, a value or a reference in it does not fit. */
+    QOR_LOAD_FAILURE_DAMAGED = 5,
+    /* It was written in a version or form of its format that this engine does not read. */
+    QOR_LOAD_FAILURE_VERSION = 6,
+    /* The world it holds is larger than the engine can hold. */
+    QOR_LOAD_FAILURE_TOO_LARGE = 7,
+    /* The system could not read the file to its end. */
+    QOR_LOAD_FAILURE_NOT_READ = 8,
+    /* The file changed while it was read. */
+    QOR_LOAD_FAILURE_CHANGED = 9,
+    /* The call itself was refused: a load mode other than 4, or a position that is no finite
+     * point. */
+    QOR_LOAD_FAILURE_REFUSED_CALL = 10
+};
+
 #endif
