@@ -1,6 +1,7 @@
 #include "app/FileDialog.h"
 #include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
+#include "support/GermanComponent.h"
 #include "support/ModalWindow.h"
 
 #include <QDateTime>
@@ -111,8 +112,7 @@ TEST_F(FileDialogTest, OpensWhereTheLastOneWasConfirmedAndFirstInTheDocuments) {
 
 // The interface language writes the dialog's dates, and its columns show whole at opening.
 TEST_F(FileDialogTest, WritesDatesInTheInterfaceLanguageAndShowsItsColumnsWhole) {
-    ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+    ASSERT_NO_FATAL_FAILURE(InstallGermanComponent());
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("worlds/sub folder"))));
     QFile world(Path(QStringLiteral("worlds/level.wld")));
     ASSERT_TRUE(world.open(QIODevice::WriteOnly));

@@ -1,6 +1,7 @@
 #include "app/LanguageComponent.h"
 #include "app/ProgramFolder.h"
 #include "app/StringTable.h"
+#include "support/GermanComponent.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,7 @@ namespace {
 // The German component shipped beside the program, installed into the test's program folder.
 class GermanComponent : public ::testing::Test {
 protected:
-    void SetUp() override {
-        QDir(LanguageComponent::Folder()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(InstallGermanComponent()); }
     void TearDown() override { QDir(LanguageComponent::Folder()).removeRecursively(); }
 };
 

@@ -4,6 +4,7 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/QtTranslation.h"
+#include "support/GermanComponent.h"
 #include "support/ModalWindow.h"
 
 #include <QAbstractButton>
@@ -30,11 +31,8 @@ class QtTranslationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetAppLCID(409);
-        QDir(LanguageComponent::Folder()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
         // 407 declares German; the test component, as 410, declares no language.
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+        ASSERT_NO_FATAL_FAILURE(InstallGermanComponent());
         ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_TEST_SAT407), LanguageComponent::AbsolutePath(410)));
     }
     void TearDown() override {

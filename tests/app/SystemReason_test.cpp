@@ -1,6 +1,7 @@
 #include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
 #include "app/SystemReason.h"
+#include "support/GermanComponent.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,7 @@ namespace {
 // The common reasons are said wholly in the interface language; the rest in the system's words.
 class SystemReasonTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        QDir(LanguageComponent::Folder()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(InstallGermanComponent()); }
     void TearDown() override {
         SetAppLCID(409);
         QDir(LanguageComponent::Folder()).removeRecursively();

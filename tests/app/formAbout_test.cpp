@@ -4,6 +4,7 @@
 #include "app/ShellService.h"
 #include "app/formAbout.h"
 #include "app/formSplash.h"
+#include "support/GermanComponent.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -74,9 +75,7 @@ TEST_F(formAboutTest, LinksShowTheirAddressesAndOpenThem) {
 // Where nothing on the system opens a link, the user is told its address to copy, over the About
 // window and in the interface language.
 TEST_F(formAboutTest, ALinkNothingOpensTellsItsAddressInTheInterfaceLanguage) {
-    QDir(LanguageComponent::Folder()).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+    ASSERT_NO_FATAL_FAILURE(InstallGermanComponent());
     SetShellOpenAction([](const QUrl&) { return false; });
     const struct {
         int32_t language;

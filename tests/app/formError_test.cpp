@@ -5,6 +5,7 @@
 #include "app/MsgBox.h"
 #include "app/ShellService.h"
 #include "app/formError.h"
+#include "support/GermanComponent.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -25,7 +26,8 @@ protected:
         gErrLog = std::make_unique<ErrLog>();
         gErrLog->SetLogFile(dir.filePath(QStringLiteral("ZUL_Error.log")));
         gErrLog->SetErrLogBeepVal(0);
-        gErrLog->LogEvent(QStringLiteral("Unexpected error found 9\r\n Subscript & more\r\n Orvane.Form1.X"), 1);
+        gErrLog->LogEvent(QStringLiteral("Unexpected error found 9\r\n Subscript & more\r\n Orvane.Form1.X"),
+                          1);
         gLastErrorMessage = QStringLiteral("Unexpected error found 9");
         gTerminatingOnError = false;
         SetShellOpenAction([this](const QUrl& u) {
@@ -42,7 +44,9 @@ protected:
         gErrLog.reset();
         gTerminatingOnError = false;
     }
-    QPushButton* Button(formError& w, const char* name) { return w.findChild<QPushButton*>(QLatin1String(name)); }
+    QPushButton* Button(formError& w, const char* name) {
+        return w.findChild<QPushButton*>(QLatin1String(name));
+    }
 
     QTemporaryDir dir;
     std::vector<QUrl> opened;
@@ -96,9 +100,7 @@ TEST_F(formErrorTest, YesToTerminateUnloadsTheMainWindowAndEnds) {
 }
 
 TEST_F(formErrorTest, TheTerminateQuestionIsTitledInTheInterfaceLanguage) {
-    QDir(LanguageComponent::Folder()).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+    ASSERT_NO_FATAL_FAILURE(InstallGermanComponent());
     SetAppLCID(407);
     {
         ScopedMsgBoxAnswers answers({vbNo});

@@ -5,6 +5,7 @@
 #include "app/ProgramFolder.h"
 #include "app/SettingsStore.h"
 #include "app/formTip.h"
+#include "support/GermanComponent.h"
 #include "support/TestEnvironment.h"
 
 #include <QCheckBox>
@@ -189,9 +190,7 @@ TEST_F(formTipTest, AtStartItStandsOverTheStartScreenThenAboveItsOwner) {
 }
 
 TEST_F(formTipTest, TipsComeInTheInterfaceLanguageWhereItBringsThem) {
-    QDir(LanguageComponent::Folder()).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+    ASSERT_NO_FATAL_FAILURE(InstallGermanComponent());
     const QString german = QDir(LanguageComponent::Folder()).filePath(QStringLiteral("TIPOFDAY407.TXT"));
     SetAppLCID(407);
     // Neither file: the message in the interface language.

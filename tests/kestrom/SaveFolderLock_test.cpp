@@ -3,6 +3,7 @@
 // opening with its own pictures. A save killed while it holds the turn holds up no one, and a lock
 // file that is no plain file is never opened.
 #include "SaveJournal.h"
+#include "SquareWorld.h"
 #include "kestrom/kestrom.h"
 #include "support/ChildProgram.h"
 #include "support/EngineLog.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QTemporaryDir>
 #include <chrono>
 #include <csignal>
@@ -42,41 +42,6 @@ bool Eventually(const std::function<bool()>& happened) {
 void Touch(const QString& path) {
     QFile f(path);
     f.open(QIODevice::WriteOnly);
-}
-
-// A world of one square showing a picture named wall of the colour, its file made in the folder
-// `art`.
-void WallWorld(const QString& art, QRgb colour) {
-    const QString picture = QDir(art).filePath(QStringLiteral("%1/wall.bmp").arg(colour, 8, 16));
-    QDir().mkpath(QFileInfo(picture).absolutePath());
-    QImage image(8, 8, QImage::Format_Indexed8);
-    image.setColorTable({colour, qRgb(1, 2, 3)});
-    image.fill(0);
-    image.save(picture, "BMP");
-    QOR_engine_close();
-    const int32_t g = QOR_group_create("yard");
-    const int32_t p = QOR_polygon_create();
-    QOR_polygon_set_group(p, g);
-    const double corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    for (const auto& c : corners) {
-        const double rec[6] = {c[0], c[1], 0, c[0], c[1], 0};
-        QOR_polygon_add_point(p, rec);
-    }
-    QOR_polygon_set_bitmap_fill(p, QOR_bitmap_load(QFile::encodeName(picture).constData(), -1));
-}
-
-// The colour the world's wall shows when it is opened; 0 when it does not open or shows none.
-QRgb ShownColour(const QString& world) {
-    QOR_engine_close();
-    if (QOR_engine_load_world(QFile::encodeName(world).constData(), "", "", 4) != 1)
-        return 0;
-    const int32_t b =
-        QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(QOR_group_get_using_name("yard")));
-    const uint8_t* pixels = QOR_bitmap_get_memory(b);
-    uint8_t r = 0, g = 0, bl = 0;
-    if (!pixels || QOR_bitmap_index_to_rgb(b, pixels[0], &r, &g, &bl) != 1)
-        return 0;
-    return qRgb(r, g, bl);
 }
 
 // How a save goes: the engine's own save, or in steps as the editor saves (the folder held, the
@@ -115,34 +80,34 @@ QString Marker(const QString& world, const char* what) {
 
 QString gNamedWorld;
 
-// Saves a wall world (arguments: world, colour, art folder, way) and stops once its file names are
-// chosen: it says so (the marker "named") and goes on only when told ("go"). 0 when saved.
+// Says that the save of gNamedWorld has chosen its file names (the marker "named") and goes on
+// only when told ("go").
+void StopOnceNamed() {
+    Touch(Marker(gNamedWorld, "named"));
+    if (!Eventually([] { return QFileInfo::exists(Marker(gNamedWorld, "go")); }))
+        std::_Exit(3);
+}
+
+// Saves a world of a picture named wall (arguments: world, colour, art folder, way) and stops once
+// its file names are chosen. 0 when saved.
 const ChildProgram kStoppedSave("StoppedSave", [](const QStringList& arguments) {
     gNamedWorld = arguments.value(0);
-    WallWorld(arguments.value(2), arguments.value(1).toUInt(nullptr, 16));
-    const auto stop = [] {
-        Touch(Marker(gNamedWorld, "named"));
-        if (!Eventually([] { return QFileInfo::exists(Marker(gNamedWorld, "go")); }))
-            std::_Exit(3);
-    };
+    squareworld::OfColour(arguments.value(2), "wall", arguments.value(1).toUInt(nullptr, 16));
     if (arguments.value(3) == QStringLiteral("steps"))
-        return SaveInSteps(gNamedWorld, stop) ? 0 : 1;
+        return SaveInSteps(gNamedWorld, StopOnceNamed) ? 0 : 1;
     // The engine's save chooses its names, then makes its folder: its first step.
     kestrom::SaveJournal::SetStepHook([](int step) {
-        if (step == 1) {
-            Touch(Marker(gNamedWorld, "named"));
-            if (!Eventually([] { return QFileInfo::exists(Marker(gNamedWorld, "go")); }))
-                std::_Exit(3);
-        }
+        if (step == 1)
+            StopOnceNamed();
     });
     return QOR_engine_save(QFile::encodeName(gNamedWorld).constData(), 0, 4611) == 1 ? 0 : 1;
 });
 
-// Saves a wall world (arguments as above). When another save holds the folder it first says so
-// (the marker "waits"), then saves, waiting for its turn. 0 when saved.
+// Saves a world of a picture named wall (arguments as above). When another save holds the folder
+// it first says so (the marker "waits"), then saves, waiting for its turn. 0 when saved.
 const ChildProgram kWaitingSave("WaitingSave", [](const QStringList& arguments) {
     const QString world = arguments.value(0);
-    WallWorld(arguments.value(2), arguments.value(1).toUInt(nullptr, 16));
+    squareworld::OfColour(arguments.value(2), "wall", arguments.value(1).toUInt(nullptr, 16));
     const QByteArray target = QFile::encodeName(world);
     const int32_t probe = QOR_engine_hold_save_folder(target.constData(), 0);
     if (probe == QOR_SAVE_FOLDER_BUSY)
@@ -201,10 +166,12 @@ TEST_P(SavesAtOnce, EachWorldOpensWithItsOwnPicture) {
     EXPECT_EQ(0, ySaved);
     EXPECT_TRUE(QFileInfo::exists(Marker(y, "waits")));
     if (xSaved == 0) {
-        EXPECT_EQ(QColor(kRed).name().toStdString(), QColor(ShownColour(x)).name().toStdString());
+        EXPECT_EQ(QColor(kRed).name().toStdString(),
+                  QColor(squareworld::ShownColour(x)).name().toStdString());
     }
     if (ySaved == 0) {
-        EXPECT_EQ(QColor(kBlue).name().toStdString(), QColor(ShownColour(y)).name().toStdString());
+        EXPECT_EQ(QColor(kBlue).name().toStdString(),
+                  QColor(squareworld::ShownColour(y)).name().toStdString());
     }
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("bitmaps/.kestrom-lock"))));
 }
@@ -235,7 +202,7 @@ TEST(SaveFolderTurn, AKilledSaveHoldsUpNoOne) {
     const QString world = dir.filePath(QStringLiteral("level/level.wld"));
     const QString lock = dir.filePath(QStringLiteral("level/bitmaps/.kestrom-lock"));
     QDir().mkpath(dir.filePath(QStringLiteral("level")));
-    WallWorld(dir.filePath(QStringLiteral("art")), 0xffc02020);
+    squareworld::OfColour(dir.filePath(QStringLiteral("art")), "wall", 0xffc02020);
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
     for (const bool open : {true, false}) {
         SCOPED_TRACE(open ? "then opened" : "then saved");
@@ -250,7 +217,7 @@ TEST(SaveFolderTurn, AKilledSaveHoldsUpNoOne) {
         if (open) {
             ASSERT_EQ(1, QOR_engine_load_world(QFile::encodeName(world).constData(), "", "", 4));
         } else {
-            WallWorld(dir.filePath(QStringLiteral("art")), 0xff2020c0);
+            squareworld::OfColour(dir.filePath(QStringLiteral("art")), "wall", 0xff2020c0);
             ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
         }
         EXPECT_FALSE(QFileInfo::exists(lock));
@@ -296,7 +263,7 @@ TEST(SaveFolderTurn, IsBusyWhileAnotherProcessHoldsItAndCountedWithinOne) {
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
     EXPECT_NE(first, second);
-    WallWorld(dir.filePath(QStringLiteral("art")), 0xffc02020);
+    squareworld::OfColour(dir.filePath(QStringLiteral("art")), "wall", 0xffc02020);
     // The engine's own save finds the folder held by its program.
     EXPECT_EQ(1, QOR_engine_save(target.constData(), 0, 4611));
     EXPECT_EQ(1, QOR_engine_release_save_folder(first));
@@ -333,7 +300,7 @@ const ChildProgram kHoldAndSave(
     "HoldAndSave",
     [](const QStringList& arguments) {
         const QByteArray world = QFile::encodeName(arguments.value(0));
-        WallWorld(arguments.value(1), 0xffc02020);
+        squareworld::OfColour(arguments.value(1), "wall", 0xffc02020);
         const int32_t held = QOR_engine_hold_save_folder(world.constData(), 0);
         if (held > 0)
             return 99;

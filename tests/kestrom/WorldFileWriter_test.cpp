@@ -3,6 +3,7 @@
 // world it replaces wrote for itself and no other world file names; any other file of a bitmap's
 // name stays as it is, even one that holds the very bytes the save writes, and the bitmap takes a
 // free name, which its world file names.
+#include "SquareWorld.h"
 #include "kestrom/kestrom.h"
 
 #include <QDir>
@@ -45,33 +46,6 @@ void Picture(const QString& path, QRgb colour) {
     ASSERT_TRUE(image.save(path, "BMP"));
 }
 
-// A world of one square showing the picture file.
-void SquareWorld(const QString& picture) {
-    QOR_engine_close();
-    const int32_t g = QOR_group_create("yard");
-    const int32_t p = QOR_polygon_create();
-    QOR_polygon_set_group(p, g);
-    const double corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    for (const auto& c : corners) {
-        const double rec[6] = {c[0], c[1], 0, c[0], c[1], 0};
-        QOR_polygon_add_point(p, rec);
-    }
-    QOR_polygon_set_bitmap_fill(p, QOR_bitmap_load(QFile::encodeName(picture).constData(), -1));
-}
-
-// The file of the bitmap a world shows, after opening it.
-QString ShownFile(const QString& world) {
-    QOR_engine_close();
-    if (QOR_engine_load_world(QFile::encodeName(world).constData(), "", "", 4) != 1)
-        return QStringLiteral("(not opened)");
-    const int32_t b =
-        QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(QOR_group_get_using_name("yard")));
-    char name[1024] = {};
-    if (b == 0 || QOR_entity_get_name(b, name, static_cast<int32_t>(sizeof name)) != 1)
-        return QStringLiteral("(colour)");
-    return QFileInfo(QString::fromLocal8Bit(name)).fileName();
-}
-
 // What the folder holds as "bitmaps/wall.bmp" before the world "level.wld" showing the new wall
 // picture is saved beside it.
 struct SharedFolderCase {
@@ -103,21 +77,23 @@ TEST_P(SharedBitmapsFolder, ASaveReplacesOnlyWhatTheReplacedWorldWroteForItself)
     const QString wall = QDir(folder).filePath(QStringLiteral("bitmaps/wall.bmp"));
     const QByteArray before = Bytes(wall);
     // The bytes the save writes for the new picture, in a folder of their own.
-    SquareWorld(Path("art/new/wall.bmp"));
+    squareworld::Showing(Path("art/new/wall.bmp"));
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(Path("alone/level.wld")).constData(), 0, 4611));
     const QByteArray newBytes = Bytes(Path("alone/bitmaps/wall.bmp"));
 
     const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
-    SquareWorld(Path("art/new/wall.bmp"));
+    squareworld::Showing(Path("art/new/wall.bmp"));
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
 
     EXPECT_EQ(GetParam().replaced ? newBytes : before, Bytes(wall));
-    EXPECT_EQ(QString::fromLatin1(GetParam().written), ShownFile(world) + QStringLiteral(".bmp"));
+    EXPECT_EQ(QString::fromLatin1(GetParam().written),
+              squareworld::ShownFile(world) + QStringLiteral(".bmp"));
     EXPECT_EQ(newBytes, Bytes(QDir(folder).filePath(QStringLiteral("bitmaps/")) +
                               QString::fromLatin1(GetParam().written)));
     // Another world of the folder opens with its own picture still.
     if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("other.wld")))) {
-        EXPECT_EQ(QStringLiteral("wall"), ShownFile(QDir(folder).filePath(QStringLiteral("other.wld"))));
+        EXPECT_EQ(QStringLiteral("wall"),
+                  squareworld::ShownFile(QDir(folder).filePath(QStringLiteral("other.wld"))));
     }
 }
 
@@ -128,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         SharedFolderCase{
             "AnotherWorldsPicture",
             [](const QString& folder, const QString&, const QString& other) {
-                SquareWorld(other);
+                squareworld::Showing(other);
                 ASSERT_EQ(
                     1, QOR_engine_save(
                            QFile::encodeName(QDir(folder).filePath(QStringLiteral("other.wld"))).constData(),
@@ -148,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         SharedFolderCase{
             "TheReplacedWorldsOwn",
             [](const QString& folder, const QString&, const QString& other) {
-                SquareWorld(other);
+                squareworld::Showing(other);
                 ASSERT_EQ(
                     1, QOR_engine_save(
                            QFile::encodeName(QDir(folder).filePath(QStringLiteral("level.wld"))).constData(),
@@ -160,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         SharedFolderCase{
             "TheSameBytes",
             [](const QString& folder, const QString& mine, const QString&) {
-                SquareWorld(mine);
+                squareworld::Showing(mine);
                 ASSERT_EQ(
                     1, QOR_engine_save(
                            QFile::encodeName(QDir(folder).filePath(QStringLiteral("other.wld"))).constData(),
@@ -288,7 +264,7 @@ protected:
         const QString world = WorldPath(step.world);
         switch (step.op) {
         case Op::Save:
-            SquareWorld(Wall(step.colour, step.picture));
+            squareworld::Showing(Wall(step.colour, step.picture));
             ASSERT_TRUE(SaveWorld(world, Flags(step)));
             pictures[step.world] = step.picture;
             break;
@@ -342,7 +318,7 @@ protected:
         }
         case Op::UserSame: {
             // The bytes a save of the picture writes, from a folder of its own.
-            SquareWorld(Wall(step.colour));
+            squareworld::Showing(Wall(step.colour));
             const QString alone = dir.filePath(QStringLiteral("alone/level.wld"));
             ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(alone).constData(), 0, 4611));
             WriteBytes(BitmapPath("wall.bmp"), Bytes(dir.filePath(QStringLiteral("alone/bitmaps/wall.bmp"))));

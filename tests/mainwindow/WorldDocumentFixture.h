@@ -17,6 +17,7 @@
 #include "panels/trwGroupView.h"
 #include "panels/trwLight.h"
 #include "scene/Document.h"
+#include "support/GermanComponent.h"
 #include "support/TestEnvironment.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -220,10 +221,7 @@ protected:
     // languages are built with the component's path.
     void InstallGerman() {
         german = true;
-        QDir(LanguageComponent::Folder()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+        ASSERT_NO_FATAL_FAILURE(InstallGermanComponent());
         GetAllSupportedLanguages();
     }
 #endif

@@ -2,6 +2,7 @@
 #include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
 #include "plugins/PluginCheckProgress.h"
+#include "support/GermanComponent.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,7 @@ namespace {
 
 class PluginCheckProgressTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        QDir(LanguageComponent::Folder()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(InstallGermanComponent()); }
     void TearDown() override {
         SetAppLCID(409);
         QDir(LanguageComponent::Folder()).removeRecursively();
