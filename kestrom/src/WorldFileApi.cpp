@@ -53,6 +53,16 @@ QString BitmapsFolderBeside(const QString& path) {
     return QFileInfo(path).absoluteDir().filePath(QStringLiteral("bitmaps"));
 }
 
+// Whether the path names a file a save can go to; the log says why not.
+bool IsFileToSaveTo(const QString& path) {
+    const QFileInfo target(path);
+    if (path.isEmpty() || target.isDir() || target.fileName().isEmpty()) {
+        Log("save", path, "no file name to save to");
+        return false;
+    }
+    return true;
+}
+
 // The save journal the caller fills through QOR_engine_save_journal_*; a new one, or the
 // engine's end, takes back one left open.
 std::unique_ptr<SaveJournal>& OpenSaveJournal() {
@@ -419,15 +429,13 @@ int32_t QOR_engine_save_aside(const char* file, const char* target, int32_t grou
 int32_t QOR_engine_save_journal_open(const char* file) {
     const QString path = FileNames::FromEngine(file);
     CloseSaveJournal();
-    const QFileInfo target(path);
-    if (path.isEmpty() || target.isDir() || target.fileName().isEmpty()) {
-        Log("save", path, "no file name to save to");
+    if (!IsFileToSaveTo(path))
         return 0;
-    }
     std::string error;
     SaveFolderLock::Result result = SaveFolderLock::Result::Failed;
     auto turn = SaveFolderLock::Take(BitmapsFolderBeside(path), SaveFolderLock::kSaveWait, result, error);
-    auto journal = std::make_unique<SaveJournal>(BitmapsFolderBeside(path), target.absoluteFilePath());
+    auto journal =
+        std::make_unique<SaveJournal>(BitmapsFolderBeside(path), QFileInfo(path).absoluteFilePath());
     if (!turn || !journal->Open(error)) {
         Log("save", path, error);
         return 0;
@@ -479,11 +487,8 @@ int32_t QOR_engine_save_journal_close(int32_t commit) {
 
 int32_t QOR_engine_hold_save_folder(const char* file, int32_t wait_ms) {
     const QString path = FileNames::FromEngine(file);
-    const QFileInfo target(path);
-    if (path.isEmpty() || target.isDir() || target.fileName().isEmpty()) {
-        Log("save", path, "no file name to save to");
+    if (!IsFileToSaveTo(path))
         return 0;
-    }
     std::string error;
     SaveFolderLock::Result result = SaveFolderLock::Result::Failed;
     auto turn = SaveFolderLock::Take(BitmapsFolderBeside(path),

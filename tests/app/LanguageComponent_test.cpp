@@ -10,11 +10,7 @@
 namespace {
 
 // The German component shipped beside the program, installed into the test's program folder.
-class GermanComponent : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(InstallGermanComponent()); }
-    void TearDown() override { QDir(LanguageComponent::Folder()).removeRecursively(); }
-};
+using GermanComponent = GermanComponentTest;
 
 bool HasEdgeBlank(const QString& text, bool leading) {
     return !text.isEmpty() && (leading ? text.front() : text.back()) == QLatin1Char(' ');

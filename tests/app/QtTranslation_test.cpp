@@ -27,17 +27,13 @@ namespace {
 
 // The message box and the file dialog as the user sees them: the real modal windows, read while
 // they are open and then answered.
-class QtTranslationTest : public ::testing::Test {
+class QtTranslationTest : public GermanComponentTest {
 protected:
     void SetUp() override {
         SetAppLCID(409);
         // 407 declares German; the test component, as 410, declares no language.
-        ASSERT_NO_FATAL_FAILURE(InstallGermanComponent());
+        ASSERT_NO_FATAL_FAILURE(GermanComponentTest::SetUp());
         ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_TEST_SAT407), LanguageComponent::AbsolutePath(410)));
-    }
-    void TearDown() override {
-        SetAppLCID(409);
-        QDir(LanguageComponent::Folder()).removeRecursively();
     }
 
     static bool HasGermanQtTranslation() {

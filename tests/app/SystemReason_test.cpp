@@ -13,14 +13,7 @@
 namespace {
 
 // The common reasons are said wholly in the interface language; the rest in the system's words.
-class SystemReasonTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(InstallGermanComponent()); }
-    void TearDown() override {
-        SetAppLCID(409);
-        QDir(LanguageComponent::Folder()).removeRecursively();
-    }
-};
+using SystemReasonTest = GermanComponentTest;
 
 TEST_F(SystemReasonTest, CommonReasonsAreSaidInTheInterfaceLanguageOnly) {
     struct Case {

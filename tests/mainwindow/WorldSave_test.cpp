@@ -274,12 +274,11 @@ void PrintTo(const SharedWallCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class SharedWalls : public WorldSaveTest, public ::testing::WithParamInterface<SharedWallCase> {};
-
-TEST_P(SharedWalls, EachWorldOpensWithThePictureItWasLastSavedWith) {
-    const QString folder = Path(QStringLiteral("shared"));
-    QDir().mkpath(folder);
-    const auto saveWith = [&](const QString& world, const QColor& colour) {
+// Worlds whose group "crate" shows a picture named wall of one colour, saved in the editor.
+class WallWorlds : public WorldSaveTest {
+protected:
+    // A new world showing the colour's wall, saved as the world file without a question.
+    void SaveWall(const QString& world, const QColor& colour) {
         NewWorld(*form, true);
         QDir().mkpath(Path(colour.name()));
         QImage picture(4, 4, QImage::Format_RGB32);
@@ -293,19 +292,29 @@ TEST_P(SharedWalls, EachWorldOpensWithThePictureItWasLastSavedWith) {
         mnuSave_Click(*form);
         ASSERT_TRUE(answers.Requests().empty());
         ASSERT_FALSE(Unsaved());
-    };
-    const auto shownColour = [&](const QString& world) {
+    }
+    // The name of the bitmap the crate shows once the world is opened: its file without ".bmp".
+    QString ShownWall(const QString& world) {
         EXPECT_TRUE(LoadWorld(*form, world));
-        const int32_t bitmap = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(Group("crate")));
-        const QString file = QString::fromStdString(Name(bitmap)) + QStringLiteral(".bmp");
-        return QImage(file).pixelColor(1, 1);
+        return QString::fromStdString(
+            Name(QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(Group("crate")))));
+    }
+};
+
+class SharedWalls : public WallWorlds, public ::testing::WithParamInterface<SharedWallCase> {};
+
+TEST_P(SharedWalls, EachWorldOpensWithThePictureItWasLastSavedWith) {
+    const QString folder = Path(QStringLiteral("shared"));
+    QDir().mkpath(folder);
+    const auto shownColour = [&](const QString& world) {
+        return QImage(ShownWall(world) + QStringLiteral(".bmp")).pixelColor(1, 1);
     };
     // After every save, every world saved so far shows the picture it was last saved with: a save
     // that changed another's would be hidden by that world's own later save.
     std::map<std::string, QRgb> last;
     for (const auto& [world, colour] : GetParam().saves) {
         SCOPED_TRACE(world);
-        ASSERT_NO_FATAL_FAILURE(saveWith(QDir(folder).filePath(QString::fromLatin1(world)), QColor(colour)));
+        ASSERT_NO_FATAL_FAILURE(SaveWall(QDir(folder).filePath(QString::fromLatin1(world)), QColor(colour)));
         last[world] = colour;
         for (const auto& [saved, shown] : last)
             EXPECT_EQ(QColor(shown), shownColour(QDir(folder).filePath(QString::fromStdString(saved))))
@@ -333,29 +342,14 @@ INSTANTIATE_TEST_SUITE_P(Sequences, SharedWalls,
 // Open c, Save As onto d; open d, Save As onto c; three times: each save writes over what the
 // world it replaces alone named, so the folder keeps two pictures under their first names, and
 // each world opens with the picture it was saved with.
-TEST_F(WorldSaveTest, SavingAsBackAndForthNeitherGrowsTheFolderNorRenamesThePictures) {
+TEST_F(WallWorlds, SavingAsBackAndForthNeitherGrowsTheFolderNorRenamesThePictures) {
     const QString folder = Path(QStringLiteral("shared"));
     QDir().mkpath(folder);
     const QString c = QDir(folder).filePath(QStringLiteral("c.wld"));
     const QString d = QDir(folder).filePath(QStringLiteral("d.wld"));
-    for (const auto& [world, colour] : {std::pair{c, QColor(Qt::red)}, std::pair{d, QColor(Qt::blue)}}) {
-        NewWorld(*form, true);
-        QDir().mkpath(Path(colour.name()));
-        QImage picture(4, 4, QImage::Format_RGB32);
-        picture.fill(colour);
-        const QString file = QDir(Path(colour.name())).filePath(QStringLiteral("wall.bmp"));
-        ASSERT_TRUE(picture.save(file, "BMP"));
-        AddTexturedGroup("crate", file, 0);
-        Doc().CurrentWorldFile = world;
-        Edit();
-        mnuSave_Click(*form);
-        ASSERT_FALSE(Unsaved());
-    }
-    const auto shown = [&](const QString& world) {
-        EXPECT_TRUE(LoadWorld(*form, world));
-        const int32_t bitmap = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(Group("crate")));
-        return QFileInfo(QString::fromStdString(Name(bitmap))).fileName();
-    };
+    for (const auto& [world, colour] : {std::pair{c, QColor(Qt::red)}, std::pair{d, QColor(Qt::blue)}})
+        ASSERT_NO_FATAL_FAILURE(SaveWall(world, colour));
+    const auto shown = [&](const QString& world) { return QFileInfo(ShownWall(world)).fileName(); };
     const QStringList first = {shown(c), shown(d)};
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);

@@ -11,14 +11,7 @@
 
 namespace {
 
-class PluginCheckProgressTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(InstallGermanComponent()); }
-    void TearDown() override {
-        SetAppLCID(409);
-        QDir(LanguageComponent::Folder()).removeRecursively();
-    }
-};
+using PluginCheckProgressTest = GermanComponentTest;
 
 // It names the file being checked, or every file (the first eight, and how many more), and the
 // seconds the start may still wait, as they go down.

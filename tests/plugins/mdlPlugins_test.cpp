@@ -96,6 +96,14 @@ protected:
         SetErrorWindowRunner(nullptr);
         gErrLog = std::move(savedLog_);
         qputenv("ORVANE_PROGRAM_FOLDER", saved_);
+        for (const char* name : {"ORVANE_TEST_GATE", "ORVANE_TEST_WAIT_IN", "ORVANE_TEST_RUNS"})
+            qunsetenv(name);
+    }
+
+    // Until the test ends, every check program waits at its start while the file gate is there.
+    static void GateChecks(const QString& gate) {
+        qputenv("ORVANE_TEST_GATE", QFile::encodeName(gate));
+        qputenv("ORVANE_TEST_WAIT_IN", "orvane-plugin-check");
     }
 
     // Copies test plug-in lib into the plugins folder as name; its full path.
@@ -479,8 +487,7 @@ TEST_F(PluginsTest, AStartWaitsForTheCheckAtMostItsTimeLimitOnce) {
 TEST_F(PluginsTest, AFileAfterHangingFilesIsCheckedAgainWithTheWholeLimitAndLoadsByTheThirdStart) {
     const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
     Write(gate, "");
-    qputenv("ORVANE_TEST_GATE", QFile::encodeName(gate));
-    qputenv("ORVANE_TEST_WAIT_IN", "orvane-plugin-check");
+    GateChecks(gate);
     QStringList hanging;
     for (const char* name : {"a.so", "b.so", "c.so", "d.so", "e.so"})
         hanging.append(Install("StaticHang", QLatin1String(name)));
@@ -524,8 +531,6 @@ TEST_F(PluginsTest, AFileAfterHangingFilesIsCheckedAgainWithTheWholeLimitAndLoad
         }
         UnloadPlugins();
     }
-    qunsetenv("ORVANE_TEST_GATE");
-    qunsetenv("ORVANE_TEST_WAIT_IN");
 }
 
 // While the start waits for a check, the window names every file being checked at the moment and
@@ -533,8 +538,7 @@ TEST_F(PluginsTest, AFileAfterHangingFilesIsCheckedAgainWithTheWholeLimitAndLoad
 TEST_F(PluginsTest, TheCheckWindowNamesEveryFileBeingCheckedAndCountsDown) {
     const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
     Write(gate, "");
-    qputenv("ORVANE_TEST_GATE", QFile::encodeName(gate));
-    qputenv("ORVANE_TEST_WAIT_IN", "orvane-plugin-check");
+    GateChecks(gate);
     Install("WaitsAtTheGate", QStringLiteral("a.so"));
     Install("WaitsAtTheGateToo", QStringLiteral("b.so"));
     const QRegularExpression both(QStringLiteral("^Checking 2 plug-ins at once:\na\\.so\nb\\.so\nThe start "
@@ -562,8 +566,6 @@ TEST_F(PluginsTest, TheCheckWindowNamesEveryFileBeingCheckedAndCountsDown) {
     });
     look.start();
     LoadPlugins();
-    qunsetenv("ORVANE_TEST_GATE");
-    qunsetenv("ORVANE_TEST_WAIT_IN");
     ASSERT_GE(seconds.size(), 2u) << texts.join(QStringLiteral("\n--\n")).toStdString();
     EXPECT_LT(seconds[1], seconds[0]);
     EXPECT_LE(seconds[0], kPluginCheckSeconds);
@@ -576,8 +578,7 @@ TEST_F(PluginsTest, TheFilesAfterASlowOneAreCheckedWhileItLoads) {
     const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
     const QString runs = QDir(dir_.path()).filePath(QStringLiteral("runs.txt"));
     Write(gate, "");
-    qputenv("ORVANE_TEST_GATE", QFile::encodeName(gate));
-    qputenv("ORVANE_TEST_WAIT_IN", "orvane-plugin-check");
+    GateChecks(gate);
     qputenv("ORVANE_TEST_RUNS", QFile::encodeName(runs));
     const QString slow = Install("WaitsAtTheGate", QStringLiteral("a.so"));
     const QString next = Install("AsksTheDisplay", QStringLiteral("b.so"));
@@ -593,9 +594,6 @@ TEST_F(PluginsTest, TheFilesAfterASlowOneAreCheckedWhileItLoads) {
     });
     look.start();
     LoadPlugins();
-    qunsetenv("ORVANE_TEST_GATE");
-    qunsetenv("ORVANE_TEST_WAIT_IN");
-    qunsetenv("ORVANE_TEST_RUNS");
     EXPECT_TRUE(boxes.Requests().empty()) << boxes.Requests()[0].prompt.toStdString();
     ASSERT_EQ(PluginCount(), 2);
     EXPECT_EQ(PluginFile(1), slow);
@@ -627,8 +625,7 @@ TEST_F(PluginsTest, ARefusalForACauseOutsideTheFileHoldsUntilTheCauseIsGone) {
         {"its check took too long", "WaitsAtTheGate",
          [&] {
              Write(gate, "");
-             qputenv("ORVANE_TEST_GATE", QFile::encodeName(gate));
-             qputenv("ORVANE_TEST_WAIT_IN", "orvane-plugin-check");
+             GateChecks(gate);
              SetPluginCheckTimeLimit(2);
          },
          QStringLiteral("The plug-in did not return from PlgFrkCreatePlugin within 2 seconds."),
@@ -670,8 +667,6 @@ TEST_F(PluginsTest, ARefusalForACauseOutsideTheFileHoldsUntilTheCauseIsGone) {
         UnloadPlugins();
         QFile::remove(file);
     }
-    qunsetenv("ORVANE_TEST_GATE");
-    qunsetenv("ORVANE_TEST_WAIT_IN");
 }
 
 // One check process checks the files one after the other: a thread of an earlier plug-in that
@@ -757,8 +752,7 @@ TEST_F(PluginsTest, ACheckThatCannotRunIsToldOnceForAllItsFiles) {
 TEST_F(PluginsTest, WhileACheckWaitsTheEventsGoOnAndAWindowNamesTheFile) {
     const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
     Write(gate, "");
-    qputenv("ORVANE_TEST_GATE", QFile::encodeName(gate));
-    qputenv("ORVANE_TEST_WAIT_IN", "orvane-plugin-check");
+    GateChecks(gate);
     const QString file = Install("WaitsAtTheGate", QStringLiteral("slow.so"));
     QString named;
     QTimer look;
@@ -774,8 +768,6 @@ TEST_F(PluginsTest, WhileACheckWaitsTheEventsGoOnAndAWindowNamesTheFile) {
     });
     look.start();
     LoadPlugins();
-    qunsetenv("ORVANE_TEST_GATE");
-    qunsetenv("ORVANE_TEST_WAIT_IN");
     EXPECT_TRUE(
         named.startsWith(QStringLiteral("Checking the plug-in slow.so ...\nThe start waits at most ")))
         << named.toStdString();
@@ -835,7 +827,6 @@ TEST_F(PluginsTest, AFileIsCheckedOnceUntilItsContentsChange) {
     }
     starts(1);
     EXPECT_EQ(checks(), 2);
-    qunsetenv("ORVANE_TEST_RUNS");
 }
 
 // A library that stops the editor itself while it is loaded (here only in a load of its own, not in
