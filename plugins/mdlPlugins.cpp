@@ -116,10 +116,13 @@ void Refuse(const QString& file, const QString& reason) {
 }
 
 // The name is a plug-in's identity (its band's record, the lookup by name): the first file keeps
-// it. A plug-in that tells no name takes none.
-bool NameTaken(const QString& name) {
-    return !name.isEmpty() && std::any_of(gTable.begin(), gTable.end(),
-                                          [&](const LoadedPlugin& entry) { return entry.name == name; });
+// it. The plug-in loaded before that took the name, or null; a plug-in that tells no name takes none.
+const LoadedPlugin* NameTakenBy(const QString& name) {
+    if (name.isEmpty())
+        return nullptr;
+    const auto taken = std::find_if(gTable.begin(), gTable.end(),
+                                    [&](const LoadedPlugin& entry) { return entry.name == name; });
+    return taken == gTable.end() ? nullptr : &*taken;
 }
 
 // Refuses a plug-in for what it answers: a version this editor does not accept (messages 155 and
@@ -134,9 +137,7 @@ bool RefusedForAnswers(const QString& file, int32_t version, const QString& name
         MsgBox(message, vbOKOnly | vbInformation);
         return true;
     }
-    if (NameTaken(name)) {
-        const auto taken = std::find_if(gTable.begin(), gTable.end(),
-                                        [&](const LoadedPlugin& entry) { return entry.name == name; });
+    if (const LoadedPlugin* taken = NameTakenBy(name)) {
         Refuse(file, GetLocaleString(kNameTaken).arg(name, taken->file));
         return true;
     }
@@ -722,7 +723,7 @@ void LoadPlugins() {
             reason = ReasonOf(refusal);
             version = opened.version;
             name = opened.name;
-            const bool accepted = reason.isEmpty() && PluginVersionAccepted(version) && !NameTaken(name);
+            const bool accepted = reason.isEmpty() && PluginVersionAccepted(version) && !NameTakenBy(name);
             if (accepted) {
                 plugin = std::move(opened.plugin);
                 NotePluginCode(index, file, opened.code);
