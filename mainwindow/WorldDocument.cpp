@@ -84,10 +84,6 @@ QString WhyNotLoaded(const QString& file) {
     return WorldNotLoadedLine(file, QOR_engine_get_load_failure());
 }
 
-// Why the last AddWorld's file was refused by the engine, for the command that reports the
-// failure; "" when it was not.
-QString addRefusal;
-
 // The pictures the engine could not read for the world it has just opened or added, in one
 // message: the world is there without them, and nothing else would say why a texture is gone.
 void ReportUnreadPictures() {
@@ -402,17 +398,16 @@ double GetWorldSize() {
     return std::abs(size);
 }
 
-void AddWorld(Form1& form, const QString& path, const Vector3D& location) {
+QString AddWorld(Form1& form, const QString& path, const Vector3D& location) {
     Doc().AddedWorldGrp = 0;
-    addRefusal.clear();
     if (path.isEmpty())
-        return;
+        return QString();
     try {
         const BusyCursor busy(form);
         const QString file = AbsoluteWorldPath(path);
         if (file == Doc().CurrentWorldFile) {
             MsgBox(gStr[9], vbOKOnly | vbInformation);
-            return;
+            return QString();
         }
         // Tracks and backgrounds that are out of the world now are deleted ones an undo record may
         // still bring back or delete for good: the fill must not put them back.
@@ -420,10 +415,8 @@ void AddWorld(Form1& form, const QString& path, const Vector3D& location) {
         Doc().AddedWorldGrp = QOR_engine_add_world(
             EngineText(file).constData(), "",
             EngineText(BitmapsFolderOf(file, QStringLiteral("Bitmaps"))).constData(), location.data());
-        if (Doc().AddedWorldGrp == 0) {
-            addRefusal = WhyNotLoaded(file);
-            return;
-        }
+        if (Doc().AddedWorldGrp == 0)
+            return WhyNotLoaded(file);
         QOR_group_set_location(Doc().AddedWorldGrp, location.data());
         SetGroupPolOrientation(Doc().AddedWorldGrp);
         QOR_group_set_father_group(Doc().AddedWorldGrp, Doc().RootGroup);
@@ -443,6 +436,7 @@ void AddWorld(Form1& form, const QString& path, const Vector3D& location) {
     } catch (...) {
         ReRaiseError(kForm, QStringLiteral("AddWorld"));
     }
+    return QString();
 }
 
 void mnuNew_Click(Form1& form) {
@@ -471,9 +465,9 @@ void mnuAddWorld_Click(Form1& form) {
             return;
         const EntityCensus before;
         const LoadedTextures::Census texturesBefore = LoadedTextures::InWorldNow();
-        AddWorld(form, path, location);
+        const QString refusal = AddWorld(form, path, location);
         if (Doc().AddedWorldGrp == 0) {
-            MsgBox(addRefusal.isEmpty() ? gStr[8] : gStr[8] + QLatin1Char('\n') + addRefusal,
+            MsgBox(refusal.isEmpty() ? gStr[8] : gStr[8] + QLatin1Char('\n') + refusal,
                    vbOKOnly | vbInformation);
             return;
         }

@@ -31,8 +31,8 @@ void NewWorld(Form1& form, bool SkipTemplates);
 // Drops the document; nothing happens while no world is loaded.
 void UnloadWorld(Form1& form);
 // Merges the world file at path into the open world at location; the outcome is
-// AddedWorldGrp.
-void AddWorld(Form1& form, const QString& path, const Vector3D& location);
+// AddedWorldGrp. Returns why the engine refused the file, in the interface language, or "".
+QString AddWorld(Form1& form, const QString& path, const Vector3D& location);
 
 // The largest extent of the root group's box; 10000 when it has no polygons.
 double GetWorldSize();
