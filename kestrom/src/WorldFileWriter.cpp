@@ -220,6 +220,8 @@ public:
         worldFolder_ = world.absolutePath();
         folder_ = world.absoluteDir().filePath(QStringLiteral("bitmaps"));
         written_ = WrittenBitmaps::Of(folder_);
+        // A picture loaded from this folder finds its own name in the list just read.
+        lists_.emplace(folder_, written_);
         const QStringList present =
             QDir(folder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         for (const QString& name : present)
