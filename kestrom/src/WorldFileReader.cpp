@@ -950,6 +950,11 @@ bool ReadInParts(const WorldFileReader::FileRead& read, uint64_t size, WorldImag
     using PolygonStats = WorldFileReader::PolygonStats;
     image = WorldImage{};
     error.clear();
+    const auto notRead = [&] {
+        error = "cannot read the file";
+        fault = LoadFault::NotRead;
+        return false;
+    };
     uint8_t head[wf::kHeaderBytes];
     if (size < wf::kHeaderBytes || !read(0, wf::kHeaderBytes, head) ||
         !WorldFileReader::Recognises(head, wf::kHeaderBytes)) {
@@ -977,11 +982,8 @@ bool ReadInParts(const WorldFileReader::FileRead& read, uint64_t size, WorldImag
             return false;
         }
         uint8_t header[wf::kChunkHeaderBytes];
-        if (!read(at, wf::kChunkHeaderBytes, header)) {
-            error = "cannot read the file";
-            fault = LoadFault::NotRead;
-            return false;
-        }
+        if (!read(at, wf::kChunkHeaderBytes, header))
+            return notRead();
         ByteReader h(header, wf::kChunkHeaderBytes);
         const uint32_t tag = h.U32();
         const uint32_t version = h.U32();
@@ -993,11 +995,8 @@ bool ReadInParts(const WorldFileReader::FileRead& read, uint64_t size, WorldImag
         const uint64_t payloadAt = at + wf::kChunkHeaderBytes;
         at = payloadAt + length + 4;
         uint8_t sumBytes[4];
-        if (!read(payloadAt + length, 4, sumBytes)) {
-            error = "cannot read the file";
-            fault = LoadFault::NotRead;
-            return false;
-        }
+        if (!read(payloadAt + length, 4, sumBytes))
+            return notRead();
         uint32_t stored;
         std::memcpy(&stored, sumBytes, 4);
         // Points whose records fill their chunk exactly stay in the file; any other points chunk
@@ -1005,11 +1004,8 @@ bool ReadInParts(const WorldFileReader::FileRead& read, uint64_t size, WorldImag
         uint64_t count = 0;
         if (tag == wf::Tag("PNTS") && version == wf::kChunkVersion && length >= 8) {
             uint8_t countBytes[8];
-            if (!read(payloadAt, 8, countBytes)) {
-                error = "cannot read the file";
-                fault = LoadFault::NotRead;
-                return false;
-            }
+            if (!read(payloadAt, 8, countBytes))
+                return notRead();
             std::memcpy(&count, countBytes, 8);
         }
         // Polygons whose records fill their chunk exactly are decoded into the image as they are
@@ -1017,11 +1013,8 @@ bool ReadInParts(const WorldFileReader::FileRead& read, uint64_t size, WorldImag
         uint32_t polygonCount = 0;
         if (tag == wf::Tag("POLY") && version == wf::kChunkVersion && length >= 4) {
             uint8_t countBytes[4];
-            if (!read(payloadAt, 4, countBytes)) {
-                error = "cannot read the file";
-                fault = LoadFault::NotRead;
-                return false;
-            }
+            if (!read(payloadAt, 4, countBytes))
+                return notRead();
             std::memcpy(&polygonCount, countBytes, 4);
         }
         if (polygonCount > 0 && 4 + uint64_t{polygonCount} * kPolygonBytes == length) {
@@ -1052,11 +1045,8 @@ bool ReadInParts(const WorldFileReader::FileRead& read, uint64_t size, WorldImag
                 EnginePool().ParallelFor(parts, sumPart);
             else
                 sumPart(0);
-            if (!std::all_of(ok.begin(), ok.end(), [](uint8_t v) { return v != 0; })) {
-                error = "cannot read the file";
-                fault = LoadFault::NotRead;
-                return false;
-            }
+            if (!std::all_of(ok.begin(), ok.end(), [](uint8_t v) { return v != 0; }))
+                return notRead();
             held.emplace_back(4);
             std::memcpy(held.back().data(), &polygonCount, 4);
             uint32_t crc = Crc32::Of(held.back().data(), 4);
@@ -1113,21 +1103,15 @@ bool ReadInParts(const WorldFileReader::FileRead& read, uint64_t size, WorldImag
                 // Unreadable, or a record not finite: the records are read again as Read would
                 // see them, to report the same fault.
                 ScratchVector<uint8_t> payload(static_cast<size_t>(length));
-                if (!read(payloadAt, payload.size(), payload.data())) {
-                    error = "cannot read the file";
-                    fault = LoadFault::NotRead;
-                    return false;
-                }
+                if (!read(payloadAt, payload.size(), payload.data()))
+                    return notRead();
                 bool finite = false;
                 if (PointsSum(payload.data(), payload.size(), finite) != stored) {
                     error = "checksum mismatch in chunk " + TagText(tag);
                     return false;
                 }
-                if (finite) { // sound now, but its parts could not be read a moment ago
-                    error = "cannot read the file";
-                    fault = LoadFault::NotRead;
-                    return false;
-                }
+                if (finite) // sound now, but its parts could not be read a moment ago
+                    return notRead();
                 held.push_back(std::move(payload)); // the parser names the record
             } else {
                 parser.PointsChecked();
@@ -1135,11 +1119,8 @@ bool ReadInParts(const WorldFileReader::FileRead& read, uint64_t size, WorldImag
             }
         } else {
             ScratchVector<uint8_t> payload(static_cast<size_t>(length));
-            if (length > 0 && !read(payloadAt, payload.size(), payload.data())) {
-                error = "cannot read the file";
-                fault = LoadFault::NotRead;
-                return false;
-            }
+            if (length > 0 && !read(payloadAt, payload.size(), payload.data()))
+                return notRead();
             if (stored != Crc32::Of(payload.data(), payload.size())) {
                 error = "checksum mismatch in chunk " + TagText(tag);
                 return false;

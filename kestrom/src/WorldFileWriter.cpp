@@ -3,6 +3,7 @@
 #include "AnimationStore.h"
 #include "BitmapFiles.h"
 #include "BitmapStore.h"
+#include "BmpEncoder.h"
 #include "ByteSink.h"
 #include "Crc32.h"
 #include "FileNames.h"
@@ -219,6 +220,8 @@ public:
         worldFolder_ = world.absolutePath();
         folder_ = world.absoluteDir().filePath(QStringLiteral("bitmaps"));
         written_ = WrittenBitmaps::Of(folder_);
+        // A picture loaded from this folder finds its own name in the list just read.
+        lists_.emplace(folder_, written_);
         const QStringList present =
             QDir(folder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         for (const QString& name : present)
@@ -1030,16 +1033,11 @@ bool SaveWithBitmaps(const QString& path, const Selection& s, int32_t flags, con
         if (std::find(done.begin(), done.end(), s.bitmapNames[i]) != done.end())
             continue;
         const Bitmap& b = *BitmapStore::Get().Find(s.bitmaps[i]);
-        const QString stage = journal.StagePath(s.bitmapNames[i]);
-        if (!BitmapFiles::WriteBmp(*b.pixels, stage, error))
+        // The list's checksum is taken of the bytes written, not of the file read back.
+        const QByteArray whole = BmpEncoder::Palette(*b.pixels);
+        if (!BitmapFiles::WriteWhole(whole, journal.StagePath(s.bitmapNames[i]), error))
             return false;
         done.push_back(s.bitmapNames[i]);
-        PlainFile bytes(stage, PlainFile::Links::Refuse);
-        QByteArray whole;
-        if (!bytes.ReadWhole(whole)) {
-            error = "cannot read back " + stage.toStdString() + ": " + bytes.Why();
-            return false;
-        }
         const auto picture = s.pictureOfFile.find(s.bitmapNames[i]);
         list.Put({QString::fromStdString(s.bitmapNames[i]),
                   QString::fromStdString(picture == s.pictureOfFile.end() ? std::string() : picture->second),

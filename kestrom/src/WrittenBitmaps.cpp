@@ -120,7 +120,7 @@ QStringList WrittenBitmaps::WorldFolders(const QString& bitmapsFolder, const QSt
 }
 
 bool WrittenBitmaps::NamedByWorlds(const QStringList& folders, const QString& except,
-                                   std::set<QString>& names, bool meshes) {
+                                   std::set<QString>& names, Reading reading) {
     const QString skip = except.isEmpty() ? QString() : QFileInfo(except).canonicalFilePath();
     for (const QString& folder : folders) {
         const QFileInfoList entries =
@@ -136,13 +136,15 @@ bool WrittenBitmaps::NamedByWorlds(const QStringList& folders, const QString& ex
                 continue;
             std::vector<std::string> named;
             if (WorldFileReader::Recognises(head, n)) {
+                if (reading == Reading::Meshes)
+                    continue;
                 if (!WorldFileReader::BitmapFileNames(
                         [&file](uint64_t at, size_t count, uint8_t* out) {
                             return file.ReadAt(at, count, out);
                         },
                         static_cast<uint64_t>(file.Size()), named))
                     return false;
-            } else if (meshes && XFileReader::Recognises(head, n)) {
+            } else if (reading != Reading::WorldFiles && XFileReader::Recognises(head, n)) {
                 // A mesh of the folder opens with the pictures of its bitmaps folder too.
                 PlainFile mesh(entry.absoluteFilePath(), PlainFile::Links::Follow, kMostMeshBytes);
                 QByteArray bytes;
@@ -167,15 +169,15 @@ void WrittenBitmaps::TakeAwayOrphans(const QString& bitmapsFolder, const QString
     if (list.state_ != State::Read || list.files_.empty())
         return;
     // The world files first: a mesh, which may be large, is read only when they leave a file
-    // unnamed.
+    // unnamed, and then only the meshes.
     const QStringList folders = list.WorldFolders(bitmapsFolder, worldFolder);
     std::set<QString> named;
-    if (!NamedByWorlds(folders, QString(), named, false))
+    if (!NamedByWorlds(folders, QString(), named, Reading::WorldFiles))
         return;
     if (std::all_of(list.files_.begin(), list.files_.end(),
                     [&](const File& f) { return named.count(f.name.toLower()) != 0; }))
         return;
-    if (!NamedByWorlds(folders, QString(), named))
+    if (!NamedByWorlds(folders, QString(), named, Reading::Meshes))
         return;
     std::vector<File> kept;
     for (const File& f : list.files_) {

@@ -42,9 +42,6 @@ public:
     static WrittenBitmaps Of(const QString& bitmapsFolder);
 
     State Status() const { return state_; }
-    // Whether it may be acted on: there is none, or it was read whole.
-    bool Trusted() const { return state_ == State::Missing || state_ == State::Read; }
-    const std::vector<File>& Files() const { return files_; }
     // The entry of that file name, without regard to case; null when there is none.
     const File* Find(const QString& name) const;
     // Adds the file, or replaces the entry of its name.
@@ -61,13 +58,15 @@ public:
     // the worlds whose saves wrote into it (when the folder is shared through links).
     QStringList WorldFolders(const QString& bitmapsFolder, const QString& worldFolder) const;
 
+    // Which files of the folders NamedByWorlds reads.
+    enum class Reading { WorldFiles, Meshes, Both };
     // The bitmap file names (in lower case) that the world files and meshes of the folders name,
     // except what the file `except` (none when empty) names: the world file being replaced, under
     // its own name or a link to it (a hard link is another name of the old world, which the save
-    // does not change: another world). Meshes are read only when `meshes` is set. False when a file
-    // that is a world cannot be read whole: what it names is not known.
+    // does not change: another world). False when a file that is a world cannot be read whole:
+    // what it names is not known.
     static bool NamedByWorlds(const QStringList& folders, const QString& except, std::set<QString>& names,
-                              bool meshes = true);
+                              Reading reading = Reading::Both);
 
     // Once a save of a world of the folder `worldFolder` stands: takes away the files saves wrote
     // into the bitmaps folder that no world names any more and that still hold what was written,

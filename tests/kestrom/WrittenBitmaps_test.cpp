@@ -146,3 +146,33 @@ TEST(BitmapsSharedThroughLinks, KeepWhatTheWorldsOfEveryFolderShow) {
     EXPECT_EQ(Name(kRed), Name(squareworld::ShownColour(dir.filePath(QStringLiteral("a/second.wld")))));
     QOR_engine_close();
 }
+
+// A mesh beside the worlds opens with the pictures of their bitmaps folder too: a file a save wrote
+// stays while a mesh of the folder shows it, though no world file names it any more, and goes with
+// the next save once the mesh is gone.
+TEST(BitmapsShownByAMesh, StayWhileTheMeshIsThere) {
+    QTemporaryDir dir;
+    const QString art = dir.filePath(QStringLiteral("art"));
+    const QString level = dir.filePath(QStringLiteral("level"));
+    const QString world = QDir(level).filePath(QStringLiteral("level.wld"));
+    const QString wall = QDir(level).filePath(QStringLiteral("bitmaps/wall.bmp"));
+    squareworld::OfColour(art, "wall", kRed);
+    ASSERT_TRUE(Save(world));
+    const QByteArray written = Bytes(wall);
+    ASSERT_FALSE(written.isEmpty());
+    const QString mesh = QDir(level).filePath(QStringLiteral("scene.x"));
+    ASSERT_TRUE(WriteBytes(mesh, "xof 0303txt 0032\nMesh Square {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, "
+                                 "0.0;1.0;0.0;;\n 1; 3;0,1,2;;\n MeshMaterialList { 1; 1; 0;;\n"
+                                 "  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; "
+                                 "TextureFilename { \"wall.bmp\"; } }\n }\n}\n"));
+
+    squareworld::OfColour(art, "floor", kGreen);
+    ASSERT_TRUE(Save(world));
+    EXPECT_EQ(written, Bytes(wall));
+
+    ASSERT_TRUE(QFile::remove(mesh));
+    ASSERT_TRUE(Save(world));
+    EXPECT_FALSE(QFileInfo::exists(wall));
+    EXPECT_EQ(Name(kGreen), Name(squareworld::ShownColour(world)));
+    QOR_engine_close();
+}
