@@ -5,6 +5,7 @@
 // free name, which its world file names.
 #include "SquareWorld.h"
 #include "kestrom/kestrom.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,18 +24,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // An 8 x 8 palette picture of one colour with a dot.
 void Picture(const QString& path, QRgb colour) {
@@ -75,21 +64,21 @@ TEST_P(SharedBitmapsFolder, ASaveReplacesOnlyWhatTheReplacedWorldWroteForItself)
     const QString folder = Path("level");
     GetParam().make(folder, Path("art/new/wall.bmp"), Path("art/other/wall.bmp"));
     const QString wall = QDir(folder).filePath(QStringLiteral("bitmaps/wall.bmp"));
-    const QByteArray before = Bytes(wall);
+    const QByteArray before = FileBytes(wall);
     // The bytes the save writes for the new picture, in a folder of their own.
     squareworld::Showing(Path("art/new/wall.bmp"));
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(Path("alone/level.wld")).constData(), 0, 4611));
-    const QByteArray newBytes = Bytes(Path("alone/bitmaps/wall.bmp"));
+    const QByteArray newBytes = FileBytes(Path("alone/bitmaps/wall.bmp"));
 
     const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
     squareworld::Showing(Path("art/new/wall.bmp"));
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
 
-    EXPECT_EQ(GetParam().replaced ? newBytes : before, Bytes(wall));
+    EXPECT_EQ(GetParam().replaced ? newBytes : before, FileBytes(wall));
     EXPECT_EQ(QString::fromLatin1(GetParam().written),
               squareworld::ShownFile(world) + QStringLiteral(".bmp"));
-    EXPECT_EQ(newBytes, Bytes(QDir(folder).filePath(QStringLiteral("bitmaps/")) +
-                              QString::fromLatin1(GetParam().written)));
+    EXPECT_EQ(newBytes, FileBytes(QDir(folder).filePath(QStringLiteral("bitmaps/")) +
+                                  QString::fromLatin1(GetParam().written)));
     // Another world of the folder opens with its own picture still.
     if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("other.wld")))) {
         EXPECT_EQ(QStringLiteral("wall"),
@@ -146,8 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Taken in any letter case, as a loader looking without regard to case would find it.
         SharedFolderCase{"AnotherCase",
                          [](const QString& folder, const QString&, const QString& other) {
-                             WriteBytes(QDir(folder).filePath(QStringLiteral("bitmaps/WALL.bmp")),
-                                        Bytes(other));
+                             ASSERT_TRUE(
+                                 WriteFileBytes(QDir(folder).filePath(QStringLiteral("bitmaps/WALL.bmp")),
+                                                FileBytes(other)));
                          },
                          false, "wall_2.bmp"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -313,7 +303,7 @@ protected:
             QImage image(8, 8, QImage::Format_RGB888);
             image.fill(step.colour);
             ASSERT_TRUE(image.save(BitmapPath(step.world), "BMP"));
-            users[step.world] = Bytes(BitmapPath(step.world));
+            users[step.world] = FileBytes(BitmapPath(step.world));
             return;
         }
         case Op::UserSame: {
@@ -321,8 +311,9 @@ protected:
             squareworld::Showing(Wall(step.colour));
             const QString alone = dir.filePath(QStringLiteral("alone/level.wld"));
             ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(alone).constData(), 0, 4611));
-            WriteBytes(BitmapPath("wall.bmp"), Bytes(dir.filePath(QStringLiteral("alone/bitmaps/wall.bmp"))));
-            users["wall.bmp"] = Bytes(BitmapPath("wall.bmp"));
+            ASSERT_TRUE(WriteFileBytes(BitmapPath("wall.bmp"),
+                                       FileBytes(dir.filePath(QStringLiteral("alone/bitmaps/wall.bmp")))));
+            users["wall.bmp"] = FileBytes(BitmapPath("wall.bmp"));
             return;
         }
         }
@@ -352,7 +343,7 @@ protected:
                     << world;
             }
         for (const auto& [name, bytes] : users)
-            EXPECT_EQ(bytes, Bytes(BitmapPath(name.c_str()))) << name;
+            EXPECT_EQ(bytes, FileBytes(BitmapPath(name.c_str()))) << name;
         if (step.op != Op::Save && step.op != Op::Resave && step.op != Op::SaveAs)
             return;
         const std::set<QString> named = Named();
@@ -584,7 +575,7 @@ TEST(SharedBitmapsFolderOfAMesh, KeepsEveryPictureOfTheUsersAfterAnySave) {
     ASSERT_TRUE(true24.save(QDir(bitmaps).filePath(QStringLiteral("true24.bmp")), "BMP"));
     std::map<QString, QByteArray> users;
     for (const QString& name : QDir(bitmaps).entryList(QDir::Files))
-        users[name] = Bytes(QDir(bitmaps).filePath(name));
+        users[name] = FileBytes(QDir(bitmaps).filePath(name));
 
     std::string mesh = "xof 0303txt 0032\nMesh Faces {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n 3;"
                        " 3;0,1,2;, 3;0,1,2;, 3;0,1,2;;\n MeshMaterialList { 3; 3; 0,1,2;;\n";
@@ -593,7 +584,8 @@ TEST(SharedBitmapsFolderOfAMesh, KeepsEveryPictureOfTheUsersAfterAnySave) {
                     "  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"") +
                 texture + "\"; } }\n";
     mesh += " }\n}\n";
-    WriteBytes(QDir(folder).filePath(QStringLiteral("scene.x")), QByteArray::fromStdString(mesh));
+    ASSERT_TRUE(
+        WriteFileBytes(QDir(folder).filePath(QStringLiteral("scene.x")), QByteArray::fromStdString(mesh)));
     QOR_engine_close();
     ASSERT_EQ(
         1, QOR_engine_load_world(
@@ -603,7 +595,7 @@ TEST(SharedBitmapsFolderOfAMesh, KeepsEveryPictureOfTheUsersAfterAnySave) {
         SCOPED_TRACE(save);
         ASSERT_EQ(1, QOR_engine_save(world.constData(), 0, 4611));
         for (const auto& [name, bytes] : users)
-            EXPECT_EQ(bytes, Bytes(QDir(bitmaps).filePath(name))) << name.toStdString();
+            EXPECT_EQ(bytes, FileBytes(QDir(bitmaps).filePath(name))) << name.toStdString();
         QOR_engine_close();
         ASSERT_EQ(1, QOR_engine_load_world(world.constData(), "", "", 4));
         EXPECT_EQ(0, QOR_engine_get_number_of_unread_bitmaps());

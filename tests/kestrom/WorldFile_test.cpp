@@ -1,6 +1,7 @@
 #include "WorldSnapshot.h"
 #include "kestrom/kestrom.h"
 #include "support/EngineLog.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,11 +17,6 @@
 #include <zlib.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void WriteAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -192,7 +188,7 @@ TEST_F(FullWorld, SaveAndLoadKeepEverythingAndSavingAgainGivesTheSameBytes) {
     // hold the same bytes, which covers them and every field the snapshot cannot see. It goes to a
     // folder of its own: beside the first, its pictures would take names of their own.
     const QString again = Save("again/level.wld", QOR_group_get_using_name("the_world"), 4611);
-    EXPECT_EQ(ReadAll(path), ReadAll(again));
+    EXPECT_EQ(FileBytes(path), FileBytes(again));
 }
 
 TEST_F(FullWorld, ChaseAndPhysicsSettersRefuseNumbersAWorldFileCannotHold) {
@@ -250,7 +246,7 @@ TEST_F(FullWorld, ASaveWhoseWorldFileFailsLeavesTheOldBitmaps) {
     ASSERT_TRUE(QFile::link(dir.filePath("keep/gone/level.wld"), path));
 
     EXPECT_EQ(0, QOR_engine_save(path.toLocal8Bit().constData(), root, 4611));
-    EXPECT_EQ(QByteArray("the old picture"), ReadAll(wood));
+    EXPECT_EQ(QByteArray("the old picture"), FileBytes(wood));
     EXPECT_EQ((QStringList{".kestrom-written", "wall.bmp"}),
               QDir(dir.filePath("keep/bitmaps"))
                   .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot));
@@ -262,7 +258,7 @@ TEST_F(FullWorld, ASaveWhoseWorldFileFailsLeavesTheOldBitmaps) {
     ASSERT_TRUE(QFile::remove(path));
     for (int save = 1; save <= 2; ++save) {
         Save("keep/level.wld", root, 4611);
-        EXPECT_EQ(QByteArray("the old picture"), ReadAll(wood));
+        EXPECT_EQ(QByteArray("the old picture"), FileBytes(wood));
         EXPECT_EQ((QStringList{".kestrom-written", "wall.bmp", "wall_2.bmp"}),
                   QDir(dir.filePath("keep/bitmaps"))
                       .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot));
@@ -525,7 +521,7 @@ TEST(WorldFile, ASaveInPartsGivesTheSameBytesOnOneThreadAsOnAll) {
     QOR_engine_set_number_of_render_threads(8);
     ASSERT_EQ(1, QOR_engine_save(dir.filePath("all.wld").toLocal8Bit().constData(), 0, 4611));
     QOR_engine_set_number_of_render_threads(threads);
-    const QByteArray one = ReadAll(dir.filePath("one.wld")), all = ReadAll(dir.filePath("all.wld"));
+    const QByteArray one = FileBytes(dir.filePath("one.wld")), all = FileBytes(dir.filePath("all.wld"));
     EXPECT_GT(one.size(), 3 * 1024 * 1024);
     EXPECT_TRUE(one == all);
     ASSERT_EQ(1, QOR_engine_load_world(dir.filePath("all.wld").toLocal8Bit().constData(), "", "", 4));

@@ -4,6 +4,7 @@
 // its worlds.
 #include "SquareWorld.h"
 #include "kestrom/kestrom.h"
+#include "support/FileBytes.h"
 
 #include <QColor>
 #include <QDir>
@@ -16,17 +17,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 bool Save(const QString& world) {
     return QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611) == 1;
@@ -67,7 +57,7 @@ TEST_P(UntrustedLists, LeaveEveryFileAsItIs) {
     ASSERT_TRUE(Save(QDir(folder).filePath(QStringLiteral("c.wld"))));
     ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QStringLiteral("c.wld"))));
     const QString wall = QDir(folder).filePath(QStringLiteral("bitmaps/wall.bmp"));
-    const QByteArray orphan = Bytes(wall);
+    const QByteArray orphan = FileBytes(wall);
     ASSERT_TRUE(QFile::remove(list));
     if (!GetParam().make(list))
         GTEST_SKIP() << "this system cannot make the case";
@@ -80,13 +70,13 @@ TEST_P(UntrustedLists, LeaveEveryFileAsItIs) {
     squareworld::OfColour(art, "floor", kGreen);
     ASSERT_TRUE(Save(d));
 
-    EXPECT_EQ(orphan, Bytes(wall));
+    EXPECT_EQ(orphan, FileBytes(wall));
     EXPECT_EQ(Name(kGreen), Name(squareworld::ShownColour(d)));
     struct stat after {};
     ASSERT_EQ(0, lstat(QFile::encodeName(list).constData(), &after));
     if (S_ISREG(before.st_mode)) {
         // Read no more, it now lists what the saves since wrote.
-        EXPECT_TRUE(Bytes(list).contains("floor.bmp"));
+        EXPECT_TRUE(FileBytes(list).contains("floor.bmp"));
     } else {
         EXPECT_EQ(before.st_ino, after.st_ino);
         EXPECT_EQ(before.st_mode, after.st_mode);
@@ -96,11 +86,11 @@ TEST_P(UntrustedLists, LeaveEveryFileAsItIs) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, UntrustedLists,
     ::testing::Values(
-        BadList{"Garbage", [](const QString& list) { return WriteBytes(list, "\x89PNG not a list"); }},
+        BadList{"Garbage", [](const QString& list) { return WriteFileBytes(list, "\x89PNG not a list"); }},
         BadList{
             "AFileNameThatLeadsOut",
             [](const QString& list) {
-                return WriteBytes(
+                return WriteFileBytes(
                     list,
                     R"({"files": [{"file": "../c.wld", "picture": "c", "size": 1, "crc": 1, "world": ".."}]})");
             }},
@@ -109,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadList{"LinkToAnotherList",
                 [](const QString& list) {
                     const QString elsewhere = list + QStringLiteral("-elsewhere");
-                    return WriteBytes(elsewhere, R"({"files": []})") && QFile::link(elsewhere, list);
+                    return WriteFileBytes(elsewhere, R"({"files": []})") && QFile::link(elsewhere, list);
                 }},
         BadList{"Folder", [](const QString& list) { return QDir().mkpath(list); }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -158,17 +148,17 @@ TEST(BitmapsShownByAMesh, StayWhileTheMeshIsThere) {
     const QString wall = QDir(level).filePath(QStringLiteral("bitmaps/wall.bmp"));
     squareworld::OfColour(art, "wall", kRed);
     ASSERT_TRUE(Save(world));
-    const QByteArray written = Bytes(wall);
+    const QByteArray written = FileBytes(wall);
     ASSERT_FALSE(written.isEmpty());
     const QString mesh = QDir(level).filePath(QStringLiteral("scene.x"));
-    ASSERT_TRUE(WriteBytes(mesh, "xof 0303txt 0032\nMesh Square {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, "
-                                 "0.0;1.0;0.0;;\n 1; 3;0,1,2;;\n MeshMaterialList { 1; 1; 0;;\n"
-                                 "  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; "
-                                 "TextureFilename { \"wall.bmp\"; } }\n }\n}\n"));
+    ASSERT_TRUE(WriteFileBytes(mesh, "xof 0303txt 0032\nMesh Square {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, "
+                                     "0.0;1.0;0.0;;\n 1; 3;0,1,2;;\n MeshMaterialList { 1; 1; 0;;\n"
+                                     "  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; "
+                                     "TextureFilename { \"wall.bmp\"; } }\n }\n}\n"));
 
     squareworld::OfColour(art, "floor", kGreen);
     ASSERT_TRUE(Save(world));
-    EXPECT_EQ(written, Bytes(wall));
+    EXPECT_EQ(written, FileBytes(wall));
 
     ASSERT_TRUE(QFile::remove(mesh));
     ASSERT_TRUE(Save(world));

@@ -11,6 +11,7 @@
 #include "plugins/PluginWindowHost.h"
 #include "plugins/mdlPlugins.h"
 #include "scene/Document.h"
+#include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -39,11 +40,6 @@ void Write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-QByteArray Contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The host interface with nothing of its own: every service answers "not available".
@@ -218,7 +214,7 @@ TEST(PluginCheckGuide, StatesTheTimeLimitAndTheChecksAtOnceTheEditorKeeps) {
     for (const char* file : {"README.md", "plgfrk/PlgFrk.h"}) {
         SCOPED_TRACE(file);
         const QString text =
-            QString::fromUtf8(Contents(QStringLiteral(ORVANE_SOURCE_DIR "/") + QLatin1String(file)))
+            QString::fromUtf8(FileBytes(QStringLiteral(ORVANE_SOURCE_DIR "/") + QLatin1String(file)))
                 .simplified()
                 .remove(QStringLiteral("// "));
         EXPECT_TRUE(text.contains(QStringLiteral("within %1 seconds").arg(kPluginCheckSeconds)));
@@ -806,7 +802,7 @@ TEST_F(PluginsTest, AFileIsCheckedOnceUntilItsContentsChange) {
 
     // One byte of its contents changes; its size and time of change stay.
     const QDateTime changed = QFileInfo(plugin).lastModified();
-    QByteArray bytes = Contents(plugin);
+    QByteArray bytes = FileBytes(plugin);
     const qsizetype at = bytes.indexOf("GCC: ");
     ASSERT_GE(at, 0);
     bytes[at] = 'g';
