@@ -47,6 +47,11 @@ protected:
         SetTestSelection(0, Sel().SelectedEntity());
         SetTestSelection(Sel().SelectedEntityType(), 0);
         WorldDocumentTest::TearDown();
+        // A folder a test made read-only goes with the rest.
+        for (QDirIterator it(ModelGallery::GalleryFolder(), QDir::Dirs | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            QFile::setPermissions(it.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QDir(ModelGallery::GalleryFolder()).removeRecursively();
     }
 
@@ -243,14 +248,7 @@ void PrintTo(const UnwrittenFolderCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class UnwrittenFolder : public Gallery, public ::testing::WithParamInterface<UnwrittenFolderCase> {
-protected:
-    void TearDown() override {
-        QFile::setPermissions(Models(QStringLiteral("Props")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Gallery::TearDown();
-    }
-};
+class UnwrittenFolder : public Gallery, public ::testing::WithParamInterface<UnwrittenFolderCase> {};
 
 TEST_P(UnwrittenFolder, AddToGallerySaysWhyAndWritesNothing) {
     Make({"Props/"});
@@ -508,14 +506,7 @@ bool PutFileOfThatName(const QString& folder) {
     return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
 }
 
-class UnmadeFolder : public Gallery, public ::testing::WithParamInterface<UnmadeFolderCase> {
-protected:
-    void TearDown() override {
-        QFile::setPermissions(Models(QStringLiteral("Cars")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Gallery::TearDown();
-    }
-};
+class UnmadeFolder : public Gallery, public ::testing::WithParamInterface<UnmadeFolderCase> {};
 
 TEST_P(UnmadeFolder, SaysWhyInTheInterfaceLanguage) {
     Make({"Cars/van.wld"});
