@@ -59,6 +59,8 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 
 const QString Form1::kForm = QStringLiteral("Form1");
 
@@ -71,6 +73,8 @@ constexpr double kTwipsPerPixel = 15.0;
 constexpr int kMinWindowWidthTwips = 10300;
 // The workspace panel and the viewport area never get less height than this.
 constexpr int kLeastUsableHeightTwips = 6400;
+// The status bar's six panels, as designed.
+constexpr std::array<int, 6> kStatusPanelTwips = {1440, 1440, 1440, 2440, 2440, 1875};
 
 int TwipsToPixels(double twips) {
     return static_cast<int>(twips / kTwipsPerPixel + 0.5);
@@ -292,11 +296,10 @@ void Form1::BuildToolbars() {
 void Form1::BuildStatusBar() {
     statusBar1_ = new QStatusBar(this);
     statusBar1_->setObjectName(QStringLiteral("StatusBar1"));
-    const int widths[] = {1440, 1440, 1440, 2440, 2440, 1875};
     for (int n = 1; n <= 6; ++n) {
         auto* panel = new QLabel(statusBar1_);
         panel->setObjectName(QStringLiteral("Panel") + QString::number(n));
-        panel->setMinimumWidth(TwipsToPixels(widths[n - 1]));
+        panel->setMinimumWidth(TwipsToPixels(kStatusPanelTwips[static_cast<size_t>(n - 1)]));
         panel->setFrameShape(QFrame::StyledPanel);
         statusBar1_->addWidget(panel, n == 6 ? 1 : 0);
     }
@@ -308,6 +311,40 @@ void Form1::BuildStatusBar() {
     progressBar1_->hide();
     setStatusBar(statusBar1_);
     ListenToStatusLine();
+    FitStatusPanels();
+}
+
+void Form1::FitStatusPanels() {
+    std::array<QLabel*, 6> panels{};
+    int set = 0;
+    for (size_t i = 0; i < panels.size(); ++i) {
+        panels[i] = StatusPanel(static_cast<int>(i) + 1);
+        set += panels[i]->minimumWidth();
+    }
+    // The bar spends the rest of its least width on its margins and spacing.
+    const int room = width() - std::max(0, statusBar1_->layout()->minimumSize().width() - set);
+    const int message = std::max(TwipsToPixels(kStatusPanelTwips[5]), panels[5]->minimumSizeHint().width());
+    // Panels 1 to 5 share what the message leaves, each between what its text needs and its design
+    // width, in the proportion of what they can give up.
+    int designed = 0, least = 0;
+    for (size_t i = 0; i < 5; ++i) {
+        designed += std::max(TwipsToPixels(kStatusPanelTwips[i]), panels[i]->minimumSizeHint().width());
+        least += panels[i]->minimumSizeHint().width();
+    }
+    const int left = room - message;
+    const double share = left >= designed   ? 1.0
+                         : designed > least ? std::max(0, left - least) / double(designed - least)
+                                            : 0.0;
+    int given = 0;
+    for (size_t i = 0; i < 5; ++i) {
+        const int need = panels[i]->minimumSizeHint().width();
+        const int design = std::max(TwipsToPixels(kStatusPanelTwips[i]), need);
+        panels[i]->setMinimumWidth(need + static_cast<int>((design - need) * share));
+        given += panels[i]->minimumWidth();
+    }
+    // The message panel keeps its design width where the bar has room for it; it stretches over
+    // whatever is left beside.
+    panels[5]->setMinimumWidth(std::clamp(room - given, 0, TwipsToPixels(kStatusPanelTwips[5])));
 }
 
 void Form1::ListenToStatusLine() {
@@ -315,8 +352,10 @@ void Form1::ListenToStatusLine() {
     // A new status bar starts empty, whatever an earlier window left.
     line.Reset();
     statusLineListeners_.push_back(line.PanelTextChanged.Connect([this](int number, const QString& text) {
-        if (QLabel* panel = StatusPanel(number))
+        if (QLabel* panel = StatusPanel(number)) {
             panel->setText(text);
+            FitStatusPanels();
+        }
     }));
     statusLineListeners_.push_back(line.ProgressModeChanged.Connect([this](bool on) {
         if (on) {
@@ -393,6 +432,10 @@ void Form1::MDIForm_Resize() {
     }
     try {
         coolBar1_->updateGeometry();
+    } catch (...) {
+    }
+    try {
+        FitStatusPanels();
     } catch (...) {
     }
 }

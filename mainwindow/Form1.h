@@ -323,6 +323,9 @@ private:
     void BuildStatusBar();
     // The status bar shows what the program's status line tells.
     void ListenToStatusLine();
+    // Gives the message panel room for its whole text where the window is narrower than the
+    // panels' widths: the other panels give up theirs, down to what their own texts need.
+    void FitStatusPanels();
     // Wires the menus' commands: each menu's own, then the world document's.
     void ConnectMenus();
     void ConnectFileMenu();

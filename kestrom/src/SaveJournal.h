@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChosenBitmapNames.h"
 #include "kestrom/kestrom.h"
 
 #include <QString>
@@ -67,6 +68,9 @@ public:
     // system) and is gone from where it was. False (with the file left as it was) when it could
     // not be.
     bool Adopt(const QString& file, const std::string& name, std::string& error);
+    // The names a save written aside chose for the bitmaps handed over: Replace refuses when the
+    // bitmaps folder no longer holds under them what they were chosen by.
+    void SetChosenNames(std::optional<ChosenBitmapNames> chosen) { chosen_ = std::move(chosen); }
     // Writes the journal, then puts every new file in place. False (and every old file back) when
     // one could not be.
     bool Replace(std::string& error);
@@ -138,17 +142,24 @@ private:
     // when a new file stands where an old one was and that old one is not kept.
     static bool Replayable(const std::vector<Move>& moves, std::string& refused);
     // None when there is no journal; Refused (with `refused` saying why) for one that may not be
-    // replayed or cannot be read whole.
-    static Journal ReadJournal(const QString& stage, std::vector<Move>& moves, std::string& refused);
+    // replayed or cannot be read whole. `world`: the world file the journal was written for, in
+    // the folder of the save or in another whose bitmaps folder leads here ("" where a journal of
+    // an earlier version names none).
+    static Journal ReadJournal(const QString& stage, std::vector<Move>& moves, QString& world,
+                               std::string& refused);
 
     QString folder_, world_;
-    QString filesFolder_; // where the world file's new and old files lie: beside the file it replaces
+    // The world file's place by the real path of its folder, as the journal names it.
+    QString place_;
+    // Where the world file's new and old files lie: beside the file it replaces.
+    QString filesFolder_;
     bool createdFolder_ = false;
     bool done_ = true;
     int step_ = 0;
     std::unique_ptr<LockedFolder> stage_;
     std::vector<QString> names_;
     std::vector<Move> moves_;
+    std::optional<ChosenBitmapNames> chosen_;
 };
 
 } // namespace kestrom
