@@ -79,6 +79,22 @@ constexpr std::array<int, 6> kStatusPanelTwips = {1440, 1440, 1440, 2440, 2440, 
 int TwipsToPixels(double twips) {
     return static_cast<int>(twips / kTwipsPerPixel + 0.5);
 }
+
+// The width a status panel needs to show its whole text: the text, its indent (half an "x" on
+// each side where it has a frame), its margins and the frame, as the label measures itself.
+int TextWidthIn(const QLabel& panel) {
+    if (panel.text().isEmpty())
+        return 0;
+    const QFontMetrics metrics = panel.fontMetrics();
+    int indent = panel.indent();
+    if (indent < 0 && panel.frameWidth() > 0)
+        indent = metrics.horizontalAdvance(QLatin1Char('x')) - 2 * panel.margin();
+    const QMargins margins = panel.contentsMargins();
+    const int text =
+        metrics.boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, 2000), int(panel.alignment()), panel.text())
+            .width();
+    return text + std::max(0, indent) + 2 * panel.margin() + margins.left() + margins.right();
+}
 double PixelsToTwips(int pixels) {
     return pixels * kTwipsPerPixel;
 }
@@ -310,41 +326,49 @@ void Form1::BuildStatusBar() {
     statusBar1_->addPermanentWidget(progressBar1_);
     progressBar1_->hide();
     setStatusBar(statusBar1_);
+    // What the bar spends beside its six panels (its margins and the spacing between them) is
+    // what its least width holds more than theirs.
+    int panels = 0;
+    for (int n = 1; n <= 6; ++n)
+        panels += StatusPanel(n)->minimumWidth();
+    statusBarOverhead_ = std::max(0, statusBar1_->layout()->minimumSize().width() - panels);
     ListenToStatusLine();
     FitStatusPanels();
 }
 
 void Form1::FitStatusPanels() {
     std::array<QLabel*, 6> panels{};
-    int set = 0;
+    std::array<int, 6> design{}, need{};
     for (size_t i = 0; i < panels.size(); ++i) {
         panels[i] = StatusPanel(static_cast<int>(i) + 1);
-        set += panels[i]->minimumWidth();
+        design[i] = TwipsToPixels(kStatusPanelTwips[i]);
+        need[i] = TextWidthIn(*panels[i]);
     }
-    // The bar spends the rest of its least width on its margins and spacing.
-    const int room = width() - std::max(0, statusBar1_->layout()->minimumSize().width() - set);
-    const int message = std::max(TwipsToPixels(kStatusPanelTwips[5]), panels[5]->minimumSizeHint().width());
-    // Panels 1 to 5 share what the message leaves, each between what its text needs and its design
-    // width, in the proportion of what they can give up.
+    const int room = width() - statusBarOverhead_;
     int designed = 0, least = 0;
     for (size_t i = 0; i < 5; ++i) {
-        designed += std::max(TwipsToPixels(kStatusPanelTwips[i]), panels[i]->minimumSizeHint().width());
-        least += panels[i]->minimumSizeHint().width();
+        designed += std::max(design[i], need[i]);
+        least += need[i];
     }
+    // Panels 1 to 5 keep their design widths while the message beside them has room; else they
+    // give theirs up, each in the proportion of what it can give, down to what its own text needs;
+    // and where even that leaves the message too little, they step aside while it shows.
+    const int message = std::max(design[5], need[5]);
+    const bool aside = room - least < need[5];
     const int left = room - message;
     const double share = left >= designed   ? 1.0
                          : designed > least ? std::max(0, left - least) / double(designed - least)
                                             : 0.0;
     int given = 0;
     for (size_t i = 0; i < 5; ++i) {
-        const int need = panels[i]->minimumSizeHint().width();
-        const int design = std::max(TwipsToPixels(kStatusPanelTwips[i]), need);
-        panels[i]->setMinimumWidth(need + static_cast<int>((design - need) * share));
-        given += panels[i]->minimumWidth();
+        const int wide = std::max(design[i], need[i]);
+        panels[i]->setMinimumWidth(need[i] + static_cast<int>((wide - need[i]) * share));
+        panels[i]->setVisible(!aside);
+        given += aside ? 0 : panels[i]->minimumWidth();
     }
-    // The message panel keeps its design width where the bar has room for it; it stretches over
-    // whatever is left beside.
-    panels[5]->setMinimumWidth(std::clamp(room - given, 0, TwipsToPixels(kStatusPanelTwips[5])));
+    // The message keeps its design width where the bar has room for it and stretches over what is
+    // left beside; its own text's width it gets wherever the bar has that.
+    panels[5]->setMinimumWidth(std::clamp(room - given, 0, std::max(design[5], std::min(need[5], room))));
 }
 
 void Form1::ListenToStatusLine() {

@@ -419,6 +419,7 @@ private:
     QTabWidget* tabWorkspace_ = nullptr;
     ModelGallery* gallery_ = nullptr;
     QStatusBar* statusBar1_ = nullptr;
+    int statusBarOverhead_ = 0; // what the status bar spends beside its panels, in pixels
     QProgressBar* progressBar1_ = nullptr;
     QStatusBar* statusBar2_ = nullptr;
     std::array<QWidget*, 4> picWindow_ = {};

@@ -41,30 +41,36 @@ std::string IdentityOf(const QString& path) {
 
 } // namespace
 
-std::vector<ChosenBitmapNames::Entry> ChosenBitmapNames::Holding(const QString& bitmapsFolder,
-                                                                 const QString& name) {
-    std::vector<Entry> held;
+std::map<QString, std::vector<ChosenBitmapNames::Entry>>
+ChosenBitmapNames::Holding(const QString& bitmapsFolder, const std::vector<QString>& names) {
+    std::map<QString, std::vector<Entry>> held;
+    for (const QString& name : names)
+        held[name.toLower()];
+    // The folder is listed once, however many names there are.
     const QDir folder(bitmapsFolder);
     const QStringList entries =
         folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            held.push_back({entry, IdentityOf(folder.filePath(entry))});
+        if (const auto it = held.find(entry.toLower()); it != held.end())
+            it->second.push_back({entry, IdentityOf(folder.filePath(entry))});
     return held;
 }
 
 ChosenBitmapNames ChosenBitmapNames::Of(const QString& bitmapsFolder, const std::vector<QString>& names) {
     ChosenBitmapNames chosen;
     chosen.folder_ = bitmapsFolder;
-    for (const QString& name : names)
-        chosen.held_[name.toLower()] = Holding(bitmapsFolder, name);
+    chosen.held_ = Holding(bitmapsFolder, names);
     return chosen;
 }
 
 bool ChosenBitmapNames::Unchanged(const std::vector<QString>& names, std::string& why) const {
-    for (const QString& name : names) {
-        const auto it = held_.find(name.toLower());
-        if (it == held_.end() || Holding(folder_, name) == it->second)
+    std::vector<QString> chosen;
+    for (const QString& name : names)
+        if (held_.count(name.toLower()) != 0)
+            chosen.push_back(name);
+    const std::map<QString, std::vector<Entry>> now = Holding(folder_, chosen);
+    for (const QString& name : chosen) {
+        if (now.at(name.toLower()) == held_.at(name.toLower()))
             continue;
         why = QDir::toNativeSeparators(QDir(folder_).filePath(name)).toStdString() +
               " changed after the world was written aside (another save wrote it meanwhile); nothing "

@@ -34,7 +34,9 @@ private:
         std::string identity;
         bool operator==(const Entry&) const = default;
     };
-    static std::vector<Entry> Holding(const QString& bitmapsFolder, const QString& name);
+    // What the folder holds under each of the names, by the name in lower case.
+    static std::map<QString, std::vector<Entry>> Holding(const QString& bitmapsFolder,
+                                                         const std::vector<QString>& names);
     static QString Key(const QString& world);
 
     QString folder_;

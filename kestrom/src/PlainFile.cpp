@@ -19,13 +19,16 @@ PlainFile::PlainFile(const QString& path, Links links, int64_t most) {
     const QByteArray name = QFile::encodeName(path);
     // Looked at before it is opened: opening a device may itself act (a tape rewinds, a watchdog
     // starts), so nothing but a plain file is ever opened.
-    struct stat seen {};
-    if ((links == Links::Refuse ? ::lstat(name.constData(), &seen) : ::stat(name.constData(), &seen)) != 0) {
-        const int error = errno;
+    // Why the look or the open failed, from the system's reason.
+    const auto failed = [this](int error) {
         refused_ = error == ENOENT  ? Refusal::Missing
                    : error == ELOOP ? Refusal::NotPlain
                                     : Refusal::Unreadable;
         why_ = refused_ == Refusal::NotPlain ? std::string("it is a link") : std::strerror(error);
+    };
+    struct stat seen {};
+    if ((links == Links::Refuse ? ::lstat(name.constData(), &seen) : ::stat(name.constData(), &seen)) != 0) {
+        failed(errno);
         return;
     }
     if (S_ISLNK(seen.st_mode)) {
@@ -43,11 +46,7 @@ PlainFile::PlainFile(const QString& path, Links links, int64_t most) {
         flags |= O_NOFOLLOW;
     fd_ = ::open(name.constData(), flags);
     if (fd_ < 0) {
-        const int error = errno;
-        refused_ = error == ENOENT  ? Refusal::Missing
-                   : error == ELOOP ? Refusal::NotPlain
-                                    : Refusal::Unreadable;
-        why_ = refused_ == Refusal::NotPlain ? std::string("it is a link") : std::strerror(error);
+        failed(errno);
         return;
     }
     struct stat st {};

@@ -34,6 +34,10 @@ void PrintTo(const BetweenSteps& c, std::ostream* out) {
 // The folder's sweep: the recovery of the world's saves, or the removal of work folders.
 enum class Sweep { Recovery, WorkFolders };
 
+void PrintTo(Sweep sweep, std::ostream* out) {
+    *out << (sweep == Sweep::Recovery ? "recovery" : "work folders");
+}
+
 class FolderBetweenItsSteps : public ::testing::TestWithParam<std::tuple<BetweenSteps, Sweep>> {
 protected:
     const BetweenSteps& Case() const { return std::get<0>(GetParam()); }

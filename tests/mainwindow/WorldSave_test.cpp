@@ -429,14 +429,19 @@ protected:
     };
 };
 
-// The panels of the status bar that do not show their whole text: narrower than it needs, or
-// reaching past the bar's end.
+// The panels of the status bar that do not show their whole text: narrower than a label of that
+// text and frame asks for, or reaching past the bar's end. A panel stepped aside shows nothing.
 QStringList CutPanels(Form1& form) {
     form.StatusBar1()->layout()->activate();
     QStringList cut;
     for (int n = 1; n <= 6; ++n) {
         const QLabel* panel = form.StatusPanel(n);
-        if (panel->width() < panel->minimumSizeHint().width() ||
+        if (!panel->isVisible())
+            continue;
+        QLabel alone(panel->text());
+        alone.setFrameShape(panel->frameShape());
+        alone.setFont(panel->font());
+        if (panel->width() < alone.minimumSizeHint().width() ||
             panel->geometry().right() >= form.StatusBar1()->width())
             cut << QStringLiteral("%1 \"%2\"").arg(n).arg(panel->text());
     }
@@ -445,7 +450,7 @@ QStringList CutPanels(Form1& form) {
 
 TEST_P(SaveWaitingForAnother, SaysSoAndGoesOnOnceTheOtherHasEnded) {
     OtherSave other(Bitmaps());
-    // In the window's first size, its least.
+    // The window in its first size, its least.
     ASSERT_EQ(form->minimumWidth(), form->width());
     QStringList shown, cut;
     const Connection listening =
@@ -453,10 +458,11 @@ TEST_P(SaveWaitingForAnother, SaysSoAndGoesOnOnceTheOtherHasEnded) {
             if (panel != 6)
                 return;
             shown << text;
-            if (text == WaitingText()) {
-                cut = CutPanels(*form);
+            // Every text of the save, the waiting one among them, shows whole.
+            if (!text.isEmpty())
+                cut << CutPanels(*form);
+            if (text == WaitingText())
                 other.End();
-            }
         });
     ScopedMsgBoxAnswers answers;
     mnuSave_Click(*form);
