@@ -20,17 +20,20 @@ class LockedFolder;
 //
 // The new bitmaps are written into a locked folder of the bitmaps folder (".kestrom-save-" and a
 // unique tail), the new world file beside its target under that folder's name with ".world"
-// added. Before the first old file is replaced, a journal in the folder lists every move (new
-// file, target, where the old file is kept aside, and the new file's size and time). Each old
-// file is kept aside on its own file system (a hard link, or a copy), so that it can be renamed
-// back, and the new one renamed over it, the world file last; removing the journal then commits
-// the save. A kept file is removed only once it is back in place or the save stands. A folder whose lock
-// nobody holds is what a killed save left: Recover rolls back what its journal lists, putting every old file
-// back and taking away new files that replaced none (only while they are still the files the save put there),
-// then removes the folder. Every save of that folder and every load of a world from it recovers first, so a
-// world always opens as it was before the save or as the save made it. A journal that cannot be read
-// whole, or whose old files are not all kept, is never replayed: "nothing to undo" would throw the kept
-// files away with the folder.
+// added. A journal in the folder names the world file the save is for from the moment the folder
+// is made, and before the first old file is replaced it lists every move (new file, target, where
+// the old file is kept aside, and the new file's size and time), all by the real paths of the
+// folders: the bitmaps folder may be shared through links, and a recovery from any world folder
+// sharing it must find the same files. Each old file is kept aside on its own file system (a hard
+// link, or a copy), so that it can be renamed back, and the new one renamed over it, the world
+// file last; a journal that lists no move any more then commits the save. A kept file is removed
+// only once it is back in place or the save stands. A folder whose lock nobody holds is what a
+// killed save left: Recover rolls back what its journal lists, putting every old file back and
+// taking away new files that replaced none (only while they are still the files the save put
+// there), then removes the folder. Every save of that folder and every load of a world from it
+// recovers first, so a world always opens as it was before the save or as the save made it. A
+// journal that cannot be read whole, or whose old files are not all kept, is never replayed:
+// "nothing to undo" would throw the kept files away with the folder.
 class SaveJournal {
 public:
     // A save folder that recovery left as it was.
@@ -74,14 +77,16 @@ public:
     // Writes the journal, then puts every new file in place. False (and every old file back) when
     // one could not be.
     bool Replace(std::string& error);
-    // The save is done: the journal goes, then the old files kept aside.
+    // The save is done: the journal lists no move any more, then the old files kept aside go.
     void Commit();
     // Puts back every old file this save replaced and removes its folder.
     void Restore();
 
-    // Rolls back and removes the folders of saves that were killed, in a bitmaps folder. A journal
-    // naming anything but the save's own files and plain files of the world's folder and its
-    // bitmaps folder, one that cannot be read whole, and one whose old file is not kept where a
+    // Rolls back and removes the folders of saves that were killed, in a bitmaps folder, for the
+    // world each journal names: of this folder or of another whose bitmaps folder leads here. A
+    // journal naming another world, anything but the save's own files and plain files of the
+    // world's folder and its bitmaps folder, one that cannot be read whole, and one whose old file
+    // is not kept where a
     // new file of the save stands, is not replayed and stays; so does a save folder that is a
     // link or whose lock is not a plain file. Why is logged, and each such folder returned.
     static std::vector<Left> Recover(const QString& bitmapsFolder);

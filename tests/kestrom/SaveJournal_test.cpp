@@ -567,6 +567,71 @@ TEST(FirstSave, KilledAnywhereLeavesNoWorldOrTheWholeNewOne) {
     QOR_engine_close();
 }
 
+// The same first save in a folder whose bitmaps folder is a link to the one of the folder "w",
+// killed anywhere, then a world of w opened: the folder holds no world or the whole new one, and
+// nothing of the save is left in either folder.
+TEST(FirstSave, BesideASharingFolderLeavesNoWorldOrTheWholeNewOneWhicheverWorldOpens) {
+    QTemporaryDir dir;
+    const QDir base(dir.path());
+    QDir().mkpath(dir.filePath(QStringLiteral("art/new")));
+    QDir().mkpath(dir.filePath(QStringLiteral("w")));
+    Picture(dir.filePath(QStringLiteral("art/slate.bmp")), qRgb(60, 60, 90));
+    Picture(dir.filePath(QStringLiteral("art/new/wood.bmp")), qRgb(200, 160, 100));
+    Picture(dir.filePath(QStringLiteral("art/grass.bmp")), qRgb(40, 160, 40));
+    Picture(dir.filePath(QStringLiteral("w/stone.bmp")), qRgb(120, 120, 120));
+    QOR_engine_close();
+    TexturedQuad(
+        QOR_group_create("wall"),
+        QOR_bitmap_load(QFile::encodeName(dir.filePath(QStringLiteral("w/stone.bmp"))).constData(), -1), 0);
+    const QByteArray other = QFile::encodeName(dir.filePath(QStringLiteral("w/w.wld")));
+    ASSERT_EQ(1, QOR_engine_save(other.constData(), 0, 4611));
+    const QString shared = dir.filePath(QStringLiteral("w/bitmaps"));
+    const Snapshot sharedBefore = Take(shared);
+    const QStringList otherBefore = QDir(dir.filePath(QStringLiteral("w")))
+                                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    kestrom::SaveJournal::SetStepHook([](int step) { gSteps = step; });
+    BuildNewIn(base);
+    ASSERT_EQ(
+        1, QOR_engine_save(QFile::encodeName(dir.filePath(QStringLiteral("scratch/level.wld"))).constData(),
+                           0, 4611));
+    kestrom::SaveJournal::SetStepHook(nullptr);
+    const int steps = gSteps;
+    int none = 0, whole = 0;
+    for (int killAt = 1; killAt <= steps; ++killAt) {
+        SCOPED_TRACE("killed at step " + std::to_string(killAt));
+        QDir(dir.filePath(QStringLiteral("level"))).removeRecursively();
+        QDir().mkpath(dir.filePath(QStringLiteral("level")));
+        Put(shared, sharedBefore);
+        ASSERT_TRUE(QFile::link(shared, dir.filePath(QStringLiteral("level/bitmaps"))));
+        ASSERT_TRUE(
+            ChildProgram::Run("KilledSave", {dir.path(), QString::number(killAt)}, std::chrono::seconds(30))
+                .KilledBy(SIGKILL));
+        QOR_engine_close();
+        ASSERT_EQ(1, QOR_engine_load_world(other.constData(), "", "", 4));
+        EXPECT_EQ(1, QOR_group_get_number_of_polygons(0));
+        EXPECT_EQ(otherBefore, QDir(dir.filePath(QStringLiteral("w")))
+                                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        const QStringList left = QDir(dir.filePath(QStringLiteral("level")))
+                                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const bool stood = left.contains(QStringLiteral("level.wld"));
+        EXPECT_EQ(stood ? QStringList({QStringLiteral("bitmaps"), QStringLiteral("level.wld")})
+                        : QStringList{QStringLiteral("bitmaps")},
+                  left);
+        for (const auto& [name, bytes] : Take(shared))
+            EXPECT_FALSE(name.contains(QStringLiteral(".kestrom-save-"))) << name.toStdString();
+        ++(stood ? whole : none);
+        if (stood) {
+            QOR_engine_close();
+            ASSERT_EQ(1, QOR_engine_load_world(WorldIn(base).constData(), "", "", 4));
+            EXPECT_EQ(3, QOR_group_get_number_of_polygons(0));
+        }
+    }
+    // Until the world file is in place the save is taken back; after that it stands.
+    EXPECT_EQ(steps - 2, none);
+    EXPECT_EQ(2, whole);
+    QOR_engine_close();
+}
+
 // A save that another process is still running is left alone.
 TEST_F(KilledSave, ASaveStillRunningIsNotTakenBack) {
     QDir().mkpath(Path("level/bitmaps/.kestrom-save-Ab12Cd"));
