@@ -523,29 +523,46 @@ TEST_F(KilledSaveThroughALink, TheNewWorldStandsWhereItsDamagedJournalCannotTell
     EXPECT_TRUE(QFileInfo(Path("level/level.wld")).isSymLink());
 }
 
+namespace {
+
+// Makes the pictures of the new world in the folder `dir` and saves it whole into a folder of its
+// own: how many steps a first save of it takes (0 when it could not be saved).
+int FirstSaveSteps(const QString& dir) {
+    QDir().mkpath(QDir(dir).filePath(QStringLiteral("art/new")));
+    Picture(QDir(dir).filePath(QStringLiteral("art/slate.bmp")), qRgb(60, 60, 90));
+    Picture(QDir(dir).filePath(QStringLiteral("art/new/wood.bmp")), qRgb(200, 160, 100));
+    Picture(QDir(dir).filePath(QStringLiteral("art/grass.bmp")), qRgb(40, 160, 40));
+    gSteps = 0;
+    kestrom::SaveJournal::SetStepHook([](int step) { gSteps = step; });
+    BuildNewIn(QDir(dir));
+    const QByteArray scratch = QFile::encodeName(QDir(dir).filePath(QStringLiteral("scratch/level.wld")));
+    const bool saved = QOR_engine_save(scratch.constData(), 0, 4611) == 1;
+    kestrom::SaveJournal::SetStepHook(nullptr);
+    return saved ? gSteps : 0;
+}
+
+// Saves the new world of the folder `dir` in a program of its own killed at the step given; true
+// when it was killed.
+bool KilledAt(const QString& dir, int killAt) {
+    return ChildProgram::Run("KilledSave", {dir, QString::number(killAt)}, std::chrono::seconds(30))
+        .KilledBy(SIGKILL);
+}
+
+} // namespace
+
 // The first save of a world into a folder, killed at any point: the folder opens with no world, or
 // with the whole new one, whose world file the save put in place last; nothing of the save is left.
 TEST(FirstSave, KilledAnywhereLeavesNoWorldOrTheWholeNewOne) {
     QTemporaryDir dir;
-    QDir().mkpath(dir.filePath(QStringLiteral("art/new")));
-    Picture(dir.filePath(QStringLiteral("art/slate.bmp")), qRgb(60, 60, 90));
-    Picture(dir.filePath(QStringLiteral("art/new/wood.bmp")), qRgb(200, 160, 100));
-    Picture(dir.filePath(QStringLiteral("art/grass.bmp")), qRgb(40, 160, 40));
     const QDir base(dir.path());
-    kestrom::SaveJournal::SetStepHook([](int step) { gSteps = step; });
-    BuildNewIn(base);
-    const QString scratch = dir.filePath(QStringLiteral("scratch/level.wld"));
-    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(scratch).constData(), 0, 4611));
-    kestrom::SaveJournal::SetStepHook(nullptr);
-    const int steps = gSteps;
+    const int steps = FirstSaveSteps(dir.path());
+    ASSERT_GT(steps, 0);
     int none = 0, whole = 0;
     for (int killAt = 1; killAt <= steps; ++killAt) {
         SCOPED_TRACE("killed at step " + std::to_string(killAt));
         QDir(dir.filePath(QStringLiteral("level"))).removeRecursively();
         QDir().mkpath(dir.filePath(QStringLiteral("level")));
-        ASSERT_TRUE(
-            ChildProgram::Run("KilledSave", {dir.path(), QString::number(killAt)}, std::chrono::seconds(30))
-                .KilledBy(SIGKILL));
+        ASSERT_TRUE(KilledAt(dir.path(), killAt));
         QOR_engine_close();
         const bool opened = QOR_engine_load_world(WorldIn(base).constData(), "", "", 4) == 1;
         ++(opened ? whole : none);
@@ -573,11 +590,9 @@ TEST(FirstSave, KilledAnywhereLeavesNoWorldOrTheWholeNewOne) {
 TEST(FirstSave, BesideASharingFolderLeavesNoWorldOrTheWholeNewOneWhicheverWorldOpens) {
     QTemporaryDir dir;
     const QDir base(dir.path());
-    QDir().mkpath(dir.filePath(QStringLiteral("art/new")));
+    const int steps = FirstSaveSteps(dir.path());
+    ASSERT_GT(steps, 0);
     QDir().mkpath(dir.filePath(QStringLiteral("w")));
-    Picture(dir.filePath(QStringLiteral("art/slate.bmp")), qRgb(60, 60, 90));
-    Picture(dir.filePath(QStringLiteral("art/new/wood.bmp")), qRgb(200, 160, 100));
-    Picture(dir.filePath(QStringLiteral("art/grass.bmp")), qRgb(40, 160, 40));
     Picture(dir.filePath(QStringLiteral("w/stone.bmp")), qRgb(120, 120, 120));
     QOR_engine_close();
     TexturedQuad(
@@ -589,13 +604,6 @@ TEST(FirstSave, BesideASharingFolderLeavesNoWorldOrTheWholeNewOneWhicheverWorldO
     const Snapshot sharedBefore = Take(shared);
     const QStringList otherBefore = QDir(dir.filePath(QStringLiteral("w")))
                                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    kestrom::SaveJournal::SetStepHook([](int step) { gSteps = step; });
-    BuildNewIn(base);
-    ASSERT_EQ(
-        1, QOR_engine_save(QFile::encodeName(dir.filePath(QStringLiteral("scratch/level.wld"))).constData(),
-                           0, 4611));
-    kestrom::SaveJournal::SetStepHook(nullptr);
-    const int steps = gSteps;
     int none = 0, whole = 0;
     for (int killAt = 1; killAt <= steps; ++killAt) {
         SCOPED_TRACE("killed at step " + std::to_string(killAt));
@@ -603,9 +611,7 @@ TEST(FirstSave, BesideASharingFolderLeavesNoWorldOrTheWholeNewOneWhicheverWorldO
         QDir().mkpath(dir.filePath(QStringLiteral("level")));
         Put(shared, sharedBefore);
         ASSERT_TRUE(QFile::link(shared, dir.filePath(QStringLiteral("level/bitmaps"))));
-        ASSERT_TRUE(
-            ChildProgram::Run("KilledSave", {dir.path(), QString::number(killAt)}, std::chrono::seconds(30))
-                .KilledBy(SIGKILL));
+        ASSERT_TRUE(KilledAt(dir.path(), killAt));
         QOR_engine_close();
         ASSERT_EQ(1, QOR_engine_load_world(other.constData(), "", "", 4));
         EXPECT_EQ(1, QOR_group_get_number_of_polygons(0));
