@@ -59,6 +59,8 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 
 const QString Form1::kForm = QStringLiteral("Form1");
 
@@ -71,9 +73,27 @@ constexpr double kTwipsPerPixel = 15.0;
 constexpr int kMinWindowWidthTwips = 10300;
 // The workspace panel and the viewport area never get less height than this.
 constexpr int kLeastUsableHeightTwips = 6400;
+// The status bar's six panels, as designed.
+constexpr std::array<int, 6> kStatusPanelTwips = {1440, 1440, 1440, 2440, 2440, 1875};
 
 int TwipsToPixels(double twips) {
     return static_cast<int>(twips / kTwipsPerPixel + 0.5);
+}
+
+// The width a status panel needs to show its whole text: the text, its indent (half an "x" on
+// each side where it has a frame), its margins and the frame, as the label measures itself.
+int TextWidthIn(const QLabel& panel) {
+    if (panel.text().isEmpty())
+        return 0;
+    const QFontMetrics metrics = panel.fontMetrics();
+    int indent = panel.indent();
+    if (indent < 0 && panel.frameWidth() > 0)
+        indent = metrics.horizontalAdvance(QLatin1Char('x')) - 2 * panel.margin();
+    const QMargins margins = panel.contentsMargins();
+    const int text =
+        metrics.boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, 2000), int(panel.alignment()), panel.text())
+            .width();
+    return text + std::max(0, indent) + 2 * panel.margin() + margins.left() + margins.right();
 }
 double PixelsToTwips(int pixels) {
     return pixels * kTwipsPerPixel;
@@ -292,11 +312,10 @@ void Form1::BuildToolbars() {
 void Form1::BuildStatusBar() {
     statusBar1_ = new QStatusBar(this);
     statusBar1_->setObjectName(QStringLiteral("StatusBar1"));
-    const int widths[] = {1440, 1440, 1440, 2440, 2440, 1875};
     for (int n = 1; n <= 6; ++n) {
         auto* panel = new QLabel(statusBar1_);
         panel->setObjectName(QStringLiteral("Panel") + QString::number(n));
-        panel->setMinimumWidth(TwipsToPixels(widths[n - 1]));
+        panel->setMinimumWidth(TwipsToPixels(kStatusPanelTwips[static_cast<size_t>(n - 1)]));
         panel->setFrameShape(QFrame::StyledPanel);
         statusBar1_->addWidget(panel, n == 6 ? 1 : 0);
     }
@@ -307,7 +326,49 @@ void Form1::BuildStatusBar() {
     statusBar1_->addPermanentWidget(progressBar1_);
     progressBar1_->hide();
     setStatusBar(statusBar1_);
+    // What the bar spends beside its six panels (its margins and the spacing between them) is
+    // what its least width holds more than theirs.
+    int panels = 0;
+    for (int n = 1; n <= 6; ++n)
+        panels += StatusPanel(n)->minimumWidth();
+    statusBarOverhead_ = std::max(0, statusBar1_->layout()->minimumSize().width() - panels);
     ListenToStatusLine();
+    FitStatusPanels();
+}
+
+void Form1::FitStatusPanels() {
+    std::array<QLabel*, 6> panels{};
+    std::array<int, 6> design{}, need{};
+    for (size_t i = 0; i < panels.size(); ++i) {
+        panels[i] = StatusPanel(static_cast<int>(i) + 1);
+        design[i] = TwipsToPixels(kStatusPanelTwips[i]);
+        need[i] = TextWidthIn(*panels[i]);
+    }
+    const int room = width() - statusBarOverhead_;
+    int designed = 0, least = 0;
+    for (size_t i = 0; i < 5; ++i) {
+        designed += std::max(design[i], need[i]);
+        least += need[i];
+    }
+    // Panels 1 to 5 keep their design widths while the message beside them has room; else they
+    // give theirs up, each in the proportion of what it can give, down to what its own text needs;
+    // and where even that leaves the message too little, they step aside while it shows.
+    const int message = std::max(design[5], need[5]);
+    const bool aside = room - least < need[5];
+    const int left = room - message;
+    const double share = left >= designed   ? 1.0
+                         : designed > least ? std::max(0, left - least) / double(designed - least)
+                                            : 0.0;
+    int given = 0;
+    for (size_t i = 0; i < 5; ++i) {
+        const int wide = std::max(design[i], need[i]);
+        panels[i]->setMinimumWidth(need[i] + static_cast<int>((wide - need[i]) * share));
+        panels[i]->setVisible(!aside);
+        given += aside ? 0 : panels[i]->minimumWidth();
+    }
+    // The message keeps its design width where the bar has room for it and stretches over what is
+    // left beside; its own text's width it gets wherever the bar has that.
+    panels[5]->setMinimumWidth(std::clamp(room - given, 0, std::max(design[5], std::min(need[5], room))));
 }
 
 void Form1::ListenToStatusLine() {
@@ -315,8 +376,10 @@ void Form1::ListenToStatusLine() {
     // A new status bar starts empty, whatever an earlier window left.
     line.Reset();
     statusLineListeners_.push_back(line.PanelTextChanged.Connect([this](int number, const QString& text) {
-        if (QLabel* panel = StatusPanel(number))
+        if (QLabel* panel = StatusPanel(number)) {
             panel->setText(text);
+            FitStatusPanels();
+        }
     }));
     statusLineListeners_.push_back(line.ProgressModeChanged.Connect([this](bool on) {
         if (on) {
@@ -393,6 +456,10 @@ void Form1::MDIForm_Resize() {
     }
     try {
         coolBar1_->updateGeometry();
+    } catch (...) {
+    }
+    try {
+        FitStatusPanels();
     } catch (...) {
     }
 }

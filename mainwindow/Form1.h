@@ -323,6 +323,9 @@ private:
     void BuildStatusBar();
     // The status bar shows what the program's status line tells.
     void ListenToStatusLine();
+    // Gives the message panel room for its whole text where the window is narrower than the
+    // panels' widths: the other panels give up theirs, down to what their own texts need.
+    void FitStatusPanels();
     // Wires the menus' commands: each menu's own, then the world document's.
     void ConnectMenus();
     void ConnectFileMenu();
@@ -416,6 +419,7 @@ private:
     QTabWidget* tabWorkspace_ = nullptr;
     ModelGallery* gallery_ = nullptr;
     QStatusBar* statusBar1_ = nullptr;
+    int statusBarOverhead_ = 0; // what the status bar spends beside its panels, in pixels
     QProgressBar* progressBar1_ = nullptr;
     QStatusBar* statusBar2_ = nullptr;
     std::array<QWidget*, 4> picWindow_ = {};

@@ -3,12 +3,19 @@
 #include "FileNames.h"
 #include "PlainFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#if defined(__unix__)
+#include <sys/file.h>
+#include <sys/stat.h>
+#endif
 
 namespace kestrom {
 
@@ -20,6 +27,44 @@ constexpr int64_t kMostLockBytes = 4096;
 // Another process's sweep may take a folder in the moment between its making and its locking; a
 // fresh name is then tried.
 constexpr int kAttempts = 4;
+// A folder is made a moment before its lock, and a lock file a moment before its owner is written
+// into it (and locked): until then nothing tells a folder being made from one whose maker was
+// killed in that moment. One younger than this is its maker's still; one older, that no process
+// holds, was left.
+constexpr qint64 kMakingMs = qint64{10} * 60 * 1000;
+
+bool Young(const QString& path) {
+    const QDateTime changed = QFileInfo(path).lastModified();
+    return changed.isValid() && std::llabs(changed.msecsTo(QDateTime::currentDateTime())) < kMakingMs;
+}
+
+bool HoldsNothing(const QString& folder) {
+    return QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Takes away an empty lock file that no process holds: its owner was killed before it wrote its
+// name into it, and QLockFile, which cannot read an owner from it, would wait on it for ever.
+// False while a process holds it (a lock's maker locks it before it writes its name) or it may be
+// being made still.
+bool TakeAwayEmptyLock(const QString& path, const PlainFile& lock) {
+    if (Young(path))
+        return false;
+#if defined(__unix__)
+    if (::flock(lock.Handle(), LOCK_EX | LOCK_NB) != 0)
+        return false;
+    // Still the file looked at, and still empty: a claim beside this one may have replaced it.
+    struct stat named {};
+    struct stat open {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &named) != 0 || ::fstat(lock.Handle(), &open) != 0 ||
+        named.st_dev != open.st_dev || named.st_ino != open.st_ino || open.st_size != 0)
+        return false;
+    return ::unlink(name.constData()) == 0;
+#else
+    (void)lock;
+    return QFile::remove(path);
+#endif
+}
 
 std::unique_ptr<QLockFile> LockOf(const QString& folder) {
     auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(kLockName));
@@ -91,6 +136,14 @@ std::unique_ptr<LockedFolder> LockedFolder::Claim(const QString& folder, Refusal
     }
     if (lock.Refused() != PlainFile::Refusal::None && lock.Refused() != PlainFile::Refusal::Missing) {
         refused = Refusal::LockNotPlain;
+        return nullptr;
+    }
+    const QString lockPath = QDir(folder).filePath(kLockName);
+    const bool making = lock.Refused() == PlainFile::Refusal::Missing
+                            ? HoldsNothing(folder) && Young(folder)
+                            : lock.Size() == 0 && !TakeAwayEmptyLock(lockPath, lock);
+    if (making) {
+        refused = Refusal::InUse;
         return nullptr;
     }
     auto held = LockOf(folder);

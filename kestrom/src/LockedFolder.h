@@ -18,6 +18,11 @@ namespace kestrom {
 // is a folder of its own (not a link) and its lock is absent or a plain file of a lock's size. A
 // FIFO would hold the lock's open until a writer came, and a link to a device could be read for
 // ever, so neither is ever opened.
+//
+// A folder is made a moment before it is locked, and its lock file a moment before the owner's
+// name is written into it: an empty folder without a lock, or a lock that is empty, may be a
+// running process's between those steps. Either is left to its maker for a while (minutes); older,
+// and held by no process, it is what a process killed between them left, and is taken.
 class LockedFolder {
 public:
     ~LockedFolder();
@@ -33,7 +38,7 @@ public:
     // Why Claim found no folder to take.
     enum class Refusal {
         None,
-        InUse,        // a running process holds its lock
+        InUse,        // a running process holds its lock, or may be making the folder
         Link,         // the folder is a link
         NotAFolder,   // a file or anything else but a folder
         LockNotPlain, // its lock is a link, a FIFO, a device or a folder: never opened

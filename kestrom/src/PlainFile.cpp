@@ -16,23 +16,45 @@ namespace kestrom {
 
 PlainFile::PlainFile(const QString& path, Links links, int64_t most) {
 #if defined(__unix__)
-    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
-    if (links == Links::Refuse)
-        flags |= O_NOFOLLOW;
-    fd_ = ::open(QFile::encodeName(path).constData(), flags);
-    if (fd_ < 0) {
-        const int error = errno;
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at before it is opened: opening a device may itself act (a tape rewinds, a watchdog
+    // starts), so nothing but a plain file is ever opened.
+    // Why the look or the open failed, from the system's reason.
+    const auto failed = [this](int error) {
         refused_ = error == ENOENT  ? Refusal::Missing
                    : error == ELOOP ? Refusal::NotPlain
                                     : Refusal::Unreadable;
         why_ = refused_ == Refusal::NotPlain ? std::string("it is a link") : std::strerror(error);
+    };
+    struct stat seen {};
+    if ((links == Links::Refuse ? ::lstat(name.constData(), &seen) : ::stat(name.constData(), &seen)) != 0) {
+        failed(errno);
+        return;
+    }
+    if (S_ISLNK(seen.st_mode)) {
+        refused_ = Refusal::NotPlain;
+        why_ = "it is a link";
+        return;
+    }
+    if (!S_ISREG(seen.st_mode)) {
+        refused_ = Refusal::NotPlain;
+        why_ = "it is not a plain file";
+        return;
+    }
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    if (links == Links::Refuse)
+        flags |= O_NOFOLLOW;
+    fd_ = ::open(name.constData(), flags);
+    if (fd_ < 0) {
+        failed(errno);
         return;
     }
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
         refused_ = Refusal::Unreadable;
         why_ = std::strerror(errno);
-    } else if (!S_ISREG(st.st_mode)) {
+    } else if (!S_ISREG(st.st_mode) || st.st_dev != seen.st_dev || st.st_ino != seen.st_ino) {
+        // Put in the place of the file looked at in the meantime.
         refused_ = Refusal::NotPlain;
         why_ = "it is not a plain file";
     } else if (most >= 0 && st.st_size > most) {

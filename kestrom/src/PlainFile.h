@@ -9,8 +9,9 @@ namespace kestrom {
 
 // A file of a world's folder opened for reading only when it is a plain file: such folders come
 // from anyone, and a FIFO would hold the open until a writer came, a device (or a link to one)
-// could be read for ever, and a link may lead anywhere. The file is opened without waiting and
-// looked at through its open descriptor, so nothing put in its place after a look is read.
+// could be read for ever, and a link may lead anywhere. What the name is, is looked at before it is
+// opened (opening a device may itself act), and the file is opened without waiting and looked at
+// again through its open descriptor, so nothing put in its place after the look is read.
 class PlainFile {
 public:
     enum class Links { Refuse, Follow };

@@ -205,21 +205,36 @@ bool SaveJournal::Open(std::string& error) {
     }
     // The new world file is written, and the old one kept, beside the file it replaces: where a
     // link leads, on that file system, so that each is put in place by one rename.
-    filesFolder_ = FilesFolderOf(world_);
-    if (!QFileInfo(filesFolder_).isDir()) {
+    const QString filesFolder = FilesFolderOf(world_);
+    if (!QFileInfo(filesFolder).isDir()) {
         error = "the world file " + world_.toStdString() + " leads to " + RealTarget(world_).toStdString() +
                 ", in no folder";
         if (createdFolder_)
             QDir().rmdir(folder_);
         return false;
     }
-    stage_ = LockedFolder::Make(folder_, kPrefix, error);
+    // Everything is named by the real paths of its folders (the links on the way followed): the
+    // bitmaps folder may be shared with other world folders through links, and its journal must
+    // name the same files whichever of them a recovery starts from.
+    filesFolder_ = QFileInfo(filesFolder).canonicalFilePath();
+    place_ = QFileInfo(QFileInfo(world_).absolutePath()).canonicalFilePath() + QLatin1Char('/') +
+             QFileInfo(world_).fileName();
+    stage_ = LockedFolder::Make(QFileInfo(folder_).canonicalFilePath(), kPrefix, error);
     if (!stage_) {
         if (createdFolder_)
             QDir().rmdir(folder_);
         return false;
     }
     QDir(stage_->Path()).mkdir(kOldFolder);
+    // The journal names the world before anything is written beside it, and until the folder
+    // goes: a recovery from any folder then finds what the save left there.
+    if (!WriteJournal(error)) {
+        stage_->Remove();
+        stage_.reset();
+        if (createdFolder_)
+            QDir().rmdir(folder_);
+        return false;
+    }
     done_ = false;
     Step();
     return true;
@@ -284,7 +299,10 @@ bool SaveJournal::WriteJournal(std::string& error) const {
                                 {QStringLiteral("modified"), m.modified},
                                 {QStringLiteral("existed"), m.existed.value_or(true)}});
     QSaveFile file(stage.filePath(kJournalName));
-    const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("moves"), list}}).toJson();
+    const QByteArray bytes =
+        QJsonDocument(QJsonObject{{QStringLiteral("world"), stage.relativeFilePath(place_)},
+                                  {QStringLiteral("moves"), list}})
+            .toJson();
     // Recovery refuses a journal larger than this as no save's; no save writes one.
     if (bytes.size() > kMostJournalBytes) {
         error = "too many files for one save's journal in " + folder_.toStdString();
@@ -301,6 +319,12 @@ bool SaveJournal::WriteJournal(std::string& error) const {
 bool SaveJournal::Replace(std::string& error) {
     const QDir stage(stage_->Path());
     moves_.clear();
+    // A name chosen while the world was written aside that another save has taken since is not
+    // replaced: its file is that save's picture.
+    if (chosen_ && !chosen_->Unchanged(names_, error)) {
+        Restore();
+        return false;
+    }
     int n = 0;
     // Each old file is kept aside on its own file system, where it can be renamed back: a
     // bitmap's in this save's folder of the bitmaps folder, the world file's beside it.
@@ -310,10 +334,12 @@ bool SaveJournal::Replace(std::string& error) {
         m.existed = QFileInfo::exists(Target(m));
         moves_.push_back(std::move(m));
     };
+    // The bitmaps folder where it really lies, as the journal names it.
+    const QDir bitmaps(QFileInfo(stage_->Path()).absolutePath());
     for (const QString& name : names_)
-        plan(stage.filePath(name), QDir(folder_).filePath(name),
+        plan(stage.filePath(name), bitmaps.filePath(name),
              stage.filePath(kOldFolder + QLatin1Char('/') + QString::number(++n)), false);
-    plan(WorldStagePath(), world_, KeptWorldPathOf(stage_->Path(), filesFolder_), true);
+    plan(WorldStagePath(), place_, KeptWorldPathOf(stage_->Path(), filesFolder_), true);
     Step();
     if (!WriteJournal(error)) {
         Restore();
@@ -351,14 +377,20 @@ bool SaveJournal::Replace(std::string& error) {
 void SaveJournal::Commit() {
     if (done_)
         return;
-    QFile::remove(QDir(stage_->Path()).filePath(kJournalName));
+    // A journal that lists no move commits the save and still names the world, beside which the
+    // old world file kept goes next. One that cannot be written (a full disk) goes instead: the
+    // save stands all the same.
+    moves_.clear();
+    std::string error;
+    if (!WriteJournal(error))
+        QFile::remove(QDir(stage_->Path()).filePath(kJournalName));
     done_ = true;
     Step();
     Clear();
 }
 
 void SaveJournal::Restore() {
-    if (stage_ && !RollBack(moves_, QFileInfo(world_).absolutePath())) {
+    if (stage_ && !RollBack(moves_, QFileInfo(place_).absolutePath())) {
         // An old file that could not be put back stays where it is kept, with the journal, and
         // the next load or save of the folder tries again.
         QFile::remove(WorldStagePath());
@@ -488,7 +520,7 @@ bool SaveJournal::RollBack(const std::vector<Move>& moves, const QString& worldF
     return allBack;
 }
 
-SaveJournal::Journal SaveJournal::ReadJournal(const QString& stage, std::vector<Move>& moves,
+SaveJournal::Journal SaveJournal::ReadJournal(const QString& stage, std::vector<Move>& moves, QString& world,
                                               std::string& refused) {
     const QString path = QDir(stage).filePath(kJournalName);
     std::error_code ec;
@@ -516,11 +548,36 @@ SaveJournal::Journal SaveJournal::ReadJournal(const QString& stage, std::vector<
         return Journal::Refused;
     }
     const QJsonArray list = listed.toArray();
-    const QDir dir(stage);
     // A journal comes from the folder, which may have come from anyone: it may name nothing but
     // the save's own files and plain files of the world's folder and its bitmaps folder.
-    const QString bitmaps = QFileInfo(stage).absolutePath();
-    const QString worldFolder = QFileInfo(bitmaps).absolutePath();
+    QString bitmaps = QFileInfo(stage).absolutePath();
+    QString worldFolder = QFileInfo(bitmaps).absolutePath();
+    QString base = stage;
+    const QJsonValue named = document.object().value(QStringLiteral("world"));
+    if (!named.isUndefined()) {
+        // It names the world it was written for, and every file, from where the save's folder
+        // really lies: the world may be one of another folder whose bitmaps folder leads here.
+        // That folder's real path, and its bitmaps folder leading here, is all it may be.
+        bitmaps = QFileInfo(bitmaps).canonicalFilePath();
+        base = bitmaps + QLatin1Char('/') + QFileInfo(stage).fileName();
+        const QString relative = named.toString();
+        world = QDir::cleanPath(QDir(base).filePath(relative));
+        worldFolder = QFileInfo(world).absolutePath();
+        std::string why;
+        if (!named.isString() || relative.isEmpty() || QDir::isAbsolutePath(relative) || bitmaps.isEmpty() ||
+            QFileInfo(worldFolder).canonicalFilePath() != worldFolder ||
+            QFileInfo(QDir(worldFolder).filePath(QStringLiteral("bitmaps"))).canonicalFilePath() != bitmaps) {
+            refused = QStringLiteral("\"%1\" is no world of a folder whose bitmaps folder this is")
+                          .arg(relative)
+                          .toStdString();
+            return Journal::Refused;
+        }
+        if (!Acceptable(world, {worldFolder}, true, why)) {
+            refused = QStringLiteral("\"%1\" ").arg(relative).toStdString() + why;
+            return Journal::Refused;
+        }
+    }
+    const QDir dir(base);
     const QString old = dir.filePath(kOldFolder);
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(FileNames::Native(old), ec))) {
         refused = QDir::toNativeSeparators(old).toStdString() + " is a link";
@@ -568,9 +625,11 @@ SaveJournal::Journal SaveJournal::ReadJournal(const QString& stage, std::vector<
         if (m.world) {
             if (!place(o, "to", {worldFolder}, true, m.to))
                 return Journal::Refused;
+            if (!world.isEmpty() && m.to != world)
+                return notOurs("to");
             QStringList filesFolders{worldFolder};
             if (const QString linked = FilesFolderOf(m.to); linked != worldFolder)
-                filesFolders << linked;
+                filesFolders << linked << QFileInfo(linked).canonicalFilePath();
             if (!place(o, "from", filesFolders, false, m.from) ||
                 !place(o, "kept", filesFolders, false, m.kept))
                 return Journal::Refused;
@@ -630,13 +689,17 @@ std::vector<SaveJournal::Left> SaveJournal::Recover(const QString& bitmapsFolder
         }
         std::string refused;
         std::vector<Move> moves;
-        const Journal journal = ReadJournal(stage, moves, refused);
+        QString world;
+        const Journal journal = ReadJournal(stage, moves, world, refused);
         if (journal == Journal::Refused || (journal == Journal::Read && !Replayable(moves, refused))) {
             // Not replayed, and left as it is for the user to look at.
             leave(stage, Left::Refused, refused);
             continue;
         }
-        const QString worldFolder = QFileInfo(bitmapsFolder).absolutePath();
+        // The folder of the world the save was for: this one, or another that shares its bitmaps
+        // folder through a link (a journal of an earlier version names none).
+        const QString here = QFileInfo(bitmapsFolder).absolutePath();
+        const QString worldFolder = world.isEmpty() ? here : QFileInfo(world).absolutePath();
         if (const QString standing = journal == Journal::Read ? Standing(moves) : QString();
             !standing.isEmpty()) {
             // Its journal says the save made that file where none was, but a journal comes with the
@@ -650,7 +713,9 @@ std::vector<SaveJournal::Left> SaveJournal::Recover(const QString& bitmapsFolder
         } else if (journal == Journal::Read && !RollBack(moves, worldFolder)) {
             continue; // what could not be put back stays kept, and its journal with it
         }
-        QStringList filesFolders = LinkedFilesFolders(worldFolder);
+        QStringList filesFolders = LinkedFilesFolders(here);
+        if (!world.isEmpty())
+            filesFolders << worldFolder << FilesFolderOf(world);
         for (const Move& m : moves)
             if (m.world && !filesFolders.contains(QFileInfo(m.from).absolutePath()))
                 filesFolders << QFileInfo(m.from).absolutePath();

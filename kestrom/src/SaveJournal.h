@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChosenBitmapNames.h"
 #include "kestrom/kestrom.h"
 
 #include <QString>
@@ -19,17 +20,20 @@ class LockedFolder;
 //
 // The new bitmaps are written into a locked folder of the bitmaps folder (".kestrom-save-" and a
 // unique tail), the new world file beside its target under that folder's name with ".world"
-// added. Before the first old file is replaced, a journal in the folder lists every move (new
-// file, target, where the old file is kept aside, and the new file's size and time). Each old
-// file is kept aside on its own file system (a hard link, or a copy), so that it can be renamed
-// back, and the new one renamed over it, the world file last; removing the journal then commits
-// the save. A kept file is removed only once it is back in place or the save stands. A folder whose lock
-// nobody holds is what a killed save left: Recover rolls back what its journal lists, putting every old file
-// back and taking away new files that replaced none (only while they are still the files the save put there),
-// then removes the folder. Every save of that folder and every load of a world from it recovers first, so a
-// world always opens as it was before the save or as the save made it. A journal that cannot be read
-// whole, or whose old files are not all kept, is never replayed: "nothing to undo" would throw the kept
-// files away with the folder.
+// added. A journal in the folder names the world file the save is for from the moment the folder
+// is made, and before the first old file is replaced it lists every move (new file, target, where
+// the old file is kept aside, and the new file's size and time), all by the real paths of the
+// folders: the bitmaps folder may be shared through links, and a recovery from any world folder
+// sharing it must find the same files. Each old file is kept aside on its own file system (a hard
+// link, or a copy), so that it can be renamed back, and the new one renamed over it, the world
+// file last; a journal that lists no move any more then commits the save. A kept file is removed
+// only once it is back in place or the save stands. A folder whose lock nobody holds is what a
+// killed save left: Recover rolls back what its journal lists, putting every old file back and
+// taking away new files that replaced none (only while they are still the files the save put
+// there), then removes the folder. Every save of that folder and every load of a world from it
+// recovers first, so a world always opens as it was before the save or as the save made it. A
+// journal that cannot be read whole, or whose old files are not all kept, is never replayed:
+// "nothing to undo" would throw the kept files away with the folder.
 class SaveJournal {
 public:
     // A save folder that recovery left as it was.
@@ -67,17 +71,22 @@ public:
     // system) and is gone from where it was. False (with the file left as it was) when it could
     // not be.
     bool Adopt(const QString& file, const std::string& name, std::string& error);
+    // The names a save written aside chose for the bitmaps handed over: Replace refuses when the
+    // bitmaps folder no longer holds under them what they were chosen by.
+    void SetChosenNames(std::optional<ChosenBitmapNames> chosen) { chosen_ = std::move(chosen); }
     // Writes the journal, then puts every new file in place. False (and every old file back) when
     // one could not be.
     bool Replace(std::string& error);
-    // The save is done: the journal goes, then the old files kept aside.
+    // The save is done: the journal lists no move any more, then the old files kept aside go.
     void Commit();
     // Puts back every old file this save replaced and removes its folder.
     void Restore();
 
-    // Rolls back and removes the folders of saves that were killed, in a bitmaps folder. A journal
-    // naming anything but the save's own files and plain files of the world's folder and its
-    // bitmaps folder, one that cannot be read whole, and one whose old file is not kept where a
+    // Rolls back and removes the folders of saves that were killed, in a bitmaps folder, for the
+    // world each journal names: of this folder or of another whose bitmaps folder leads here. A
+    // journal naming another world, anything but the save's own files and plain files of the
+    // world's folder and its bitmaps folder, one that cannot be read whole, and one whose old file
+    // is not kept where a
     // new file of the save stands, is not replayed and stays; so does a save folder that is a
     // link or whose lock is not a plain file. Why is logged, and each such folder returned.
     static std::vector<Left> Recover(const QString& bitmapsFolder);
@@ -138,17 +147,24 @@ private:
     // when a new file stands where an old one was and that old one is not kept.
     static bool Replayable(const std::vector<Move>& moves, std::string& refused);
     // None when there is no journal; Refused (with `refused` saying why) for one that may not be
-    // replayed or cannot be read whole.
-    static Journal ReadJournal(const QString& stage, std::vector<Move>& moves, std::string& refused);
+    // replayed or cannot be read whole. `world`: the world file the journal was written for, in
+    // the folder of the save or in another whose bitmaps folder leads here ("" where a journal of
+    // an earlier version names none).
+    static Journal ReadJournal(const QString& stage, std::vector<Move>& moves, QString& world,
+                               std::string& refused);
 
     QString folder_, world_;
-    QString filesFolder_; // where the world file's new and old files lie: beside the file it replaces
+    // The world file's place by the real path of its folder, as the journal names it.
+    QString place_;
+    // Where the world file's new and old files lie: beside the file it replaces.
+    QString filesFolder_;
     bool createdFolder_ = false;
     bool done_ = true;
     int step_ = 0;
     std::unique_ptr<LockedFolder> stage_;
     std::vector<QString> names_;
     std::vector<Move> moves_;
+    std::optional<ChosenBitmapNames> chosen_;
 };
 
 } // namespace kestrom

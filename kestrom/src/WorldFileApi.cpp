@@ -1,5 +1,6 @@
 // QOR_engine_load_world, QOR_engine_add_world, QOR_engine_save and the engine log.
 #include "BitmapFiles.h"
+#include "ChosenBitmapNames.h"
 #include "EngineLog.h"
 #include "FileNames.h"
 #include "LoadFault.h"
@@ -440,6 +441,7 @@ int32_t QOR_engine_save_journal_open(const char* file) {
         Log("save", path, error);
         return 0;
     }
+    journal->SetChosenNames(ChosenBitmapNames::Take(path));
     OpenJournalTurn() = std::move(turn);
     OpenSaveJournal() = std::move(journal);
     return 1;

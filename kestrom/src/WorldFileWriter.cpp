@@ -5,6 +5,7 @@
 #include "BitmapStore.h"
 #include "BmpEncoder.h"
 #include "ByteSink.h"
+#include "ChosenBitmapNames.h"
 #include "Crc32.h"
 #include "FileNames.h"
 #include "LightMapper.h"
@@ -1105,6 +1106,16 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
     // that writes none names them as before.
     const BitmapsFolderNames folder(writesBitmaps ? goingTo : QString());
     NameBitmapFiles(s, folder);
+    // Written aside, the files go into place later, through a journal that checks the names are
+    // still what they were chosen by.
+    if (goingTo != path) {
+        std::vector<QString> chosen;
+        for (size_t i = 0; writesBitmaps && i < s.bitmapNames.size(); ++i)
+            chosen.push_back(QString::fromStdString(s.bitmapNames[i]));
+        if (writesBitmaps)
+            chosen.push_back(WrittenBitmaps::kFileName);
+        ChosenBitmapNames::Note(goingTo, ChosenBitmapNames::Of(bitmapsFolder, chosen));
+    }
     // Only a save that puts its files in place itself stands here; one written aside is put in
     // place through the journal (QOR_engine_save_journal_close).
     const auto stood = [&] {

@@ -7,6 +7,7 @@
 #include "kestrom/kestrom.h"
 #include "support/ChildProgram.h"
 #include "support/EngineLog.h"
+#include "support/FileBytes.h"
 #include "support/LeftSaveFolders.h"
 
 #include <QColor>
@@ -342,4 +343,83 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BadLocks,
                                            BadLock{"LinkToDevZero", &LinkToDevZero},
                                            BadLock{"LinkToASmallPlainFile", &LinkToSmallFile},
                                            BadLock{"Folder", &MakeFolder}, BadLock{"Device", &MakeDevice}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Writes the world aside for `world` (the folder not held), then runs `meanwhile`, then hands the
+// files over to the journal: the journal's replace's answer, -1 when a step before it failed.
+int32_t SaveAsideThenReplace(const QString& world, const std::function<void()>& meanwhile) {
+    const QByteArray target = QFile::encodeName(world);
+    QTemporaryDir aside(QFileInfo(world).absolutePath() + QStringLiteral("/.aside-XXXXXX"));
+    const QString written = aside.filePath(QFileInfo(world).fileName());
+    if (QOR_engine_save_aside(QFile::encodeName(written).constData(), target.constData(), 0, 4611) != 1)
+        return -1;
+    meanwhile();
+    if (QOR_engine_save_journal_open(target.constData()) != 1)
+        return -1;
+    bool added = true;
+    const QFileInfoList bitmaps = QDir(aside.filePath(QStringLiteral("bitmaps")))
+                                      .entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& b : bitmaps)
+        added = added && QOR_engine_save_journal_add(QFile::encodeName(b.filePath()).constData(), 1) == 1;
+    added = added && QOR_engine_save_journal_add(QFile::encodeName(written).constData(), 0) == 1;
+    const int32_t replaced = added ? QOR_engine_save_journal_replace() : -1;
+    QOR_engine_save_journal_close(replaced == 1 ? 1 : 0);
+    return replaced;
+}
+
+// What another save writes between the save aside and the journal: a picture of the name the save
+// aside chose, or one of another name, which changes only the folder's list of written files.
+struct Meanwhile {
+    const char* name;
+    const char* picture;
+};
+
+void PrintTo(const Meanwhile& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SaveInStepsWithoutTheFolder : public ::testing::TestWithParam<Meanwhile> {
+protected:
+    void TearDown() override { QOR_engine_close(); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// A program that saves in steps without holding the folder: another save between its save aside
+// and its journal writes into the folder. The journal then replaces nothing (another save's
+// picture, or the list that names what that save wrote), and a save aside again saves whole.
+TEST_P(SaveInStepsWithoutTheFolder, ReplacesNothingAnotherSaveWroteMeanwhile) {
+    const QString level = dir.filePath(QStringLiteral("level"));
+    ASSERT_TRUE(QDir().mkpath(level));
+    const QString art = dir.filePath(QStringLiteral("art"));
+    const QString x = QDir(level).filePath(QStringLiteral("x.wld"));
+    const QString y = QDir(level).filePath(QStringLiteral("y.wld"));
+    const QString list = QDir(level).filePath(QStringLiteral("bitmaps/.kestrom-written"));
+    constexpr QRgb kRed = 0xffc02020, kBlue = 0xff2020c0;
+    const auto otherSave = [&] {
+        const QByteArray picture = GetParam().picture;
+        squareworld::OfColour(art, picture.constData(), kBlue);
+        ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(y).constData(), 0, 4611));
+    };
+
+    squareworld::OfColour(art, "wall", kRed);
+    EXPECT_EQ(0, SaveAsideThenReplace(x, otherSave));
+    EXPECT_NE(std::string::npos, LastLogLine().find("changed after the world was written aside"))
+        << LastLogLine();
+    EXPECT_FALSE(QFileInfo::exists(x));
+    EXPECT_EQ(QColor(kBlue).name().toStdString(), QColor(squareworld::ShownColour(y)).name().toStdString());
+    EXPECT_TRUE(FileBytes(list).contains(QByteArray(GetParam().picture) + ".bmp"));
+
+    squareworld::OfColour(art, "wall", kRed);
+    EXPECT_EQ(1, SaveAsideThenReplace(x, [] {}));
+    EXPECT_EQ(QColor(kRed).name().toStdString(), QColor(squareworld::ShownColour(x)).name().toStdString());
+    EXPECT_EQ(QColor(kBlue).name().toStdString(), QColor(squareworld::ShownColour(y)).name().toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, SaveInStepsWithoutTheFolder,
+                         ::testing::Values(Meanwhile{"APictureOfTheNameChosen", "wall"},
+                                           Meanwhile{"APictureOfAnotherName", "floor"}),
                          [](const auto& info) { return std::string(info.param.name); });

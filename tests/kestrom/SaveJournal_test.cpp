@@ -5,6 +5,7 @@
 #include "kestrom/kestrom.h"
 #include "support/ChildProgram.h"
 #include "support/EngineLog.h"
+#include "support/OpenedFiles.h"
 #include "support/OtherFileSystem.h"
 #include "support/SmallDisk.h"
 
@@ -251,6 +252,9 @@ protected:
     virtual QString BitmapsElsewhere() const { return QString(); }
     // Where the world file leads when it is a link; "" for a file of its own.
     virtual QString WorldElsewhere() const { return QString(); }
+    // The world whose opening takes the killed save back: the saved one, or a world of another
+    // folder sharing its bitmaps folder.
+    virtual QByteArray OpenedFirst() const { return World(); }
 
     // Kills the save at each of its steps in turn and opens the folder after each: it opens as the
     // old world or the new one, whole.
@@ -270,11 +274,16 @@ protected:
             SCOPED_TRACE("killed at step " + std::to_string(killAt));
             Put(Path("level"), before);
             ASSERT_TRUE(SaveInChild(killAt));
-            // Opening the folder puts it right first.
+            // Opening a world of the folder puts it right first.
             QOR_engine_close();
-            ASSERT_EQ(1, QOR_engine_load_world(World().constData(), "", "", 4)) << killAt;
+            ASSERT_EQ(1, QOR_engine_load_world(OpenedFirst().constData(), "", "", 4)) << killAt;
             ExpectNothingBesideTheLinkedWorld();
+            ExpectNothingInOtherFolders();
             const Snapshot opened = Take(Path("level"));
+            if (OpenedFirst() != World()) {
+                QOR_engine_close();
+                ASSERT_EQ(1, QOR_engine_load_world(World().constData(), "", "", 4)) << killAt;
+            }
             if (opened == before) {
                 ++oldWorlds;
                 EXPECT_NE(0, QOR_group_get_using_name("yard"));
@@ -291,6 +300,8 @@ protected:
     }
 
     void ExpectTheNewWorldToStandWhenItsJournalCannotTellTheOldOneBack();
+    // Nothing of a save is left in the folders that share the world's bitmaps folder.
+    virtual void ExpectNothingInOtherFolders() const {}
 
     // Beside where a linked world file leads nothing of a save is left once the folder is opened.
     void ExpectNothingBesideTheLinkedWorld() const {
@@ -402,6 +413,44 @@ TEST_F(KilledSave, AReplaceThatFailsNamesTheWorldInTheLog) {
     EXPECT_EQ(0u, line.rfind("save " + QDir::toNativeSeparators(target).toStdString() + ": ", 0)) << line;
 }
 
+// Two world folders share one bitmaps folder: level's is a link to the one of the folder "w",
+// which has a world of its own. A save of level's world killed anywhere is taken back, or stands,
+// whole, whichever folder's world is opened first, and nothing of it is left in either folder.
+class KilledSaveBesideASharingFolder : public KilledSave, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        QOR_engine_close();
+        ASSERT_TRUE(QDir().mkpath(Path("w")));
+        Picture(Path("w/stone.bmp"), qRgb(120, 120, 120));
+        TexturedQuad(QOR_group_create("wall"),
+                     QOR_bitmap_load(QFile::encodeName(Path("w/stone.bmp")).constData(), -1), 0);
+        ASSERT_EQ(1, QOR_engine_save(OtherWorld().constData(), 0, 4611));
+        KilledSave::SetUp();
+        otherFolder = QDir(Path("w")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QString BitmapsElsewhere() const override { return Path("w/bitmaps"); }
+    QByteArray OpenedFirst() const override { return GetParam() ? OtherWorld() : World(); }
+    QByteArray OtherWorld() const { return QFile::encodeName(Path("w/w.wld")); }
+    void ExpectNothingInOtherFolders() const override {
+        EXPECT_EQ(otherFolder,
+                  QDir(Path("w")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    QStringList otherFolder; // what w holds beside its bitmaps folder
+};
+
+TEST_P(KilledSaveBesideASharingFolder, OpensAsTheOldWorldOrTheNewOneWholeWhereverTheSaveWasKilled) {
+    ExpectOldOrNewWhereverKilled();
+    QOR_engine_close();
+    ASSERT_EQ(1, QOR_engine_load_world(OtherWorld().constData(), "", "", 4));
+    EXPECT_EQ(1, QOR_group_get_number_of_polygons(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenedFirst, KilledSaveBesideASharingFolder, ::testing::Bool(),
+                         [](const auto& info) {
+                             return info.param ? "TheOtherFoldersWorld" : "TheSavedWorld";
+                         });
+
 // With the bitmaps on another disk than the world file, every old file is still kept where it
 // can be put back from.
 TEST_F(KilledSaveOnTwoFileSystems, OpensAsTheOldWorldOrTheNewOneWholeWhereverTheSaveWasKilled) {
@@ -474,29 +523,46 @@ TEST_F(KilledSaveThroughALink, TheNewWorldStandsWhereItsDamagedJournalCannotTell
     EXPECT_TRUE(QFileInfo(Path("level/level.wld")).isSymLink());
 }
 
+namespace {
+
+// Makes the pictures of the new world in the folder `dir` and saves it whole into a folder of its
+// own: how many steps a first save of it takes (0 when it could not be saved).
+int FirstSaveSteps(const QString& dir) {
+    QDir().mkpath(QDir(dir).filePath(QStringLiteral("art/new")));
+    Picture(QDir(dir).filePath(QStringLiteral("art/slate.bmp")), qRgb(60, 60, 90));
+    Picture(QDir(dir).filePath(QStringLiteral("art/new/wood.bmp")), qRgb(200, 160, 100));
+    Picture(QDir(dir).filePath(QStringLiteral("art/grass.bmp")), qRgb(40, 160, 40));
+    gSteps = 0;
+    kestrom::SaveJournal::SetStepHook([](int step) { gSteps = step; });
+    BuildNewIn(QDir(dir));
+    const QByteArray scratch = QFile::encodeName(QDir(dir).filePath(QStringLiteral("scratch/level.wld")));
+    const bool saved = QOR_engine_save(scratch.constData(), 0, 4611) == 1;
+    kestrom::SaveJournal::SetStepHook(nullptr);
+    return saved ? gSteps : 0;
+}
+
+// Saves the new world of the folder `dir` in a program of its own killed at the step given; true
+// when it was killed.
+bool KilledAt(const QString& dir, int killAt) {
+    return ChildProgram::Run("KilledSave", {dir, QString::number(killAt)}, std::chrono::seconds(30))
+        .KilledBy(SIGKILL);
+}
+
+} // namespace
+
 // The first save of a world into a folder, killed at any point: the folder opens with no world, or
 // with the whole new one, whose world file the save put in place last; nothing of the save is left.
 TEST(FirstSave, KilledAnywhereLeavesNoWorldOrTheWholeNewOne) {
     QTemporaryDir dir;
-    QDir().mkpath(dir.filePath(QStringLiteral("art/new")));
-    Picture(dir.filePath(QStringLiteral("art/slate.bmp")), qRgb(60, 60, 90));
-    Picture(dir.filePath(QStringLiteral("art/new/wood.bmp")), qRgb(200, 160, 100));
-    Picture(dir.filePath(QStringLiteral("art/grass.bmp")), qRgb(40, 160, 40));
     const QDir base(dir.path());
-    kestrom::SaveJournal::SetStepHook([](int step) { gSteps = step; });
-    BuildNewIn(base);
-    const QString scratch = dir.filePath(QStringLiteral("scratch/level.wld"));
-    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(scratch).constData(), 0, 4611));
-    kestrom::SaveJournal::SetStepHook(nullptr);
-    const int steps = gSteps;
+    const int steps = FirstSaveSteps(dir.path());
+    ASSERT_GT(steps, 0);
     int none = 0, whole = 0;
     for (int killAt = 1; killAt <= steps; ++killAt) {
         SCOPED_TRACE("killed at step " + std::to_string(killAt));
         QDir(dir.filePath(QStringLiteral("level"))).removeRecursively();
         QDir().mkpath(dir.filePath(QStringLiteral("level")));
-        ASSERT_TRUE(
-            ChildProgram::Run("KilledSave", {dir.path(), QString::number(killAt)}, std::chrono::seconds(30))
-                .KilledBy(SIGKILL));
+        ASSERT_TRUE(KilledAt(dir.path(), killAt));
         QOR_engine_close();
         const bool opened = QOR_engine_load_world(WorldIn(base).constData(), "", "", 4) == 1;
         ++(opened ? whole : none);
@@ -510,6 +576,60 @@ TEST(FirstSave, KilledAnywhereLeavesNoWorldOrTheWholeNewOne) {
                 << name.toStdString();
         if (!opened) {
             EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(WorldIn(base))));
+        }
+    }
+    // Until the world file is in place the save is taken back; after that it stands.
+    EXPECT_EQ(steps - 2, none);
+    EXPECT_EQ(2, whole);
+    QOR_engine_close();
+}
+
+// The same first save in a folder whose bitmaps folder is a link to the one of the folder "w",
+// killed anywhere, then a world of w opened: the folder holds no world or the whole new one, and
+// nothing of the save is left in either folder.
+TEST(FirstSave, BesideASharingFolderLeavesNoWorldOrTheWholeNewOneWhicheverWorldOpens) {
+    QTemporaryDir dir;
+    const QDir base(dir.path());
+    const int steps = FirstSaveSteps(dir.path());
+    ASSERT_GT(steps, 0);
+    QDir().mkpath(dir.filePath(QStringLiteral("w")));
+    Picture(dir.filePath(QStringLiteral("w/stone.bmp")), qRgb(120, 120, 120));
+    QOR_engine_close();
+    TexturedQuad(
+        QOR_group_create("wall"),
+        QOR_bitmap_load(QFile::encodeName(dir.filePath(QStringLiteral("w/stone.bmp"))).constData(), -1), 0);
+    const QByteArray other = QFile::encodeName(dir.filePath(QStringLiteral("w/w.wld")));
+    ASSERT_EQ(1, QOR_engine_save(other.constData(), 0, 4611));
+    const QString shared = dir.filePath(QStringLiteral("w/bitmaps"));
+    const Snapshot sharedBefore = Take(shared);
+    const QStringList otherBefore = QDir(dir.filePath(QStringLiteral("w")))
+                                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    int none = 0, whole = 0;
+    for (int killAt = 1; killAt <= steps; ++killAt) {
+        SCOPED_TRACE("killed at step " + std::to_string(killAt));
+        QDir(dir.filePath(QStringLiteral("level"))).removeRecursively();
+        QDir().mkpath(dir.filePath(QStringLiteral("level")));
+        Put(shared, sharedBefore);
+        ASSERT_TRUE(QFile::link(shared, dir.filePath(QStringLiteral("level/bitmaps"))));
+        ASSERT_TRUE(KilledAt(dir.path(), killAt));
+        QOR_engine_close();
+        ASSERT_EQ(1, QOR_engine_load_world(other.constData(), "", "", 4));
+        EXPECT_EQ(1, QOR_group_get_number_of_polygons(0));
+        EXPECT_EQ(otherBefore, QDir(dir.filePath(QStringLiteral("w")))
+                                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        const QStringList left = QDir(dir.filePath(QStringLiteral("level")))
+                                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const bool stood = left.contains(QStringLiteral("level.wld"));
+        EXPECT_EQ(stood ? QStringList({QStringLiteral("bitmaps"), QStringLiteral("level.wld")})
+                        : QStringList{QStringLiteral("bitmaps")},
+                  left);
+        for (const auto& [name, bytes] : Take(shared))
+            EXPECT_FALSE(name.contains(QStringLiteral(".kestrom-save-"))) << name.toStdString();
+        ++(stood ? whole : none);
+        if (stood) {
+            QOR_engine_close();
+            ASSERT_EQ(1, QOR_engine_load_world(WorldIn(base).constData(), "", "", 4));
+            EXPECT_EQ(3, QOR_group_get_number_of_polygons(0));
         }
     }
     // Until the world file is in place the save is taken back; after that it stands.
@@ -558,6 +678,8 @@ struct HostileJournal {
     // Makes the folder's killed save at `stage`, with `outside` beside the world's folder; returns
     // the journal's one move (from, to, kept), or nothing when this system cannot make the case.
     std::optional<std::array<QString, 3>> (*make)(const QString& stage, const QString& outside);
+    // The world file the journal names, as a save names it from its folder; none when null.
+    const char* world = nullptr;
 };
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {
@@ -597,8 +719,10 @@ TEST_P(HostileJournals, AreNotReplayedAndLeaveEverythingOutsideAsItWas) {
                       {QStringLiteral("kept"), (*move)[2]},
                       {QStringLiteral("size"), 18},
                       {QStringLiteral("modified"), 0}};
-    const QByteArray journal =
-        QJsonDocument(QJsonObject{{QStringLiteral("moves"), QJsonArray{entry}}}).toJson();
+    QJsonObject named{{QStringLiteral("moves"), QJsonArray{entry}}};
+    if (GetParam().world)
+        named.insert(QStringLiteral("world"), QString::fromLatin1(GetParam().world));
+    const QByteArray journal = QJsonDocument(named).toJson();
     WriteBytes(QDir(stage).filePath(QStringLiteral("journal")), journal);
     const Snapshot outsideBefore = Take(outside);
     const Snapshot folderBefore = Take(folder);
@@ -624,6 +748,16 @@ INSTANTIATE_TEST_SUITE_P(
                                               QDir(outside).filePath(QStringLiteral("victim.txt")),
                                               QStringLiteral("old/1")};
             }},
+        // The world a journal names is one of a folder whose bitmaps folder is this one, or none:
+        // never one that would make the folder beside it a folder the journal may act in.
+        HostileJournal{"WorldOfAFolderThatSharesNoBitmaps",
+                       [](const QString& stage, const QString&) -> std::optional<std::array<QString, 3>> {
+                           KeptBytes(stage);
+                           return std::array<QString, 3>{QStringLiteral("gone.bmp"),
+                                                         QStringLiteral("../../../outside/victim.txt"),
+                                                         QStringLiteral("old/1")};
+                       },
+                       "../../../outside/level.wld"},
         HostileJournal{"TargetUpTheTree",
                        [](const QString& stage, const QString&) -> std::optional<std::array<QString, 3>> {
                            KeptBytes(stage);
@@ -757,6 +891,18 @@ TEST_P(DamagedSaves, AreLeftAsTheyAreAndSaidWhileTheWorldOpensAndSavesWithoutWai
     if (left.isEmpty())
         GTEST_SKIP() << "this system cannot make the case";
     const Snapshot damaged = WithoutDeadLocks(Take(Path("level")));
+    // What the folder holds that is no plain file is never opened: a FIFO waits, and opening a
+    // device may itself act.
+    QStringList special;
+    const QFileInfoList entries = stage.isEmpty()
+                                      ? QFileInfoList()
+                                      : QDir(stage).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                                  QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries)
+        if (!entry.isSymLink() && !entry.isFile() && !entry.isDir())
+            special << entry.fileName();
+    OpenedFiles watched(stage.isEmpty() ? Path("level") : stage);
+    ASSERT_TRUE(watched.Watching());
 
     // In a program of its own each, which is killed if it waits: the open as a program that tells
     // its user about the folder does it, then a save of the world.
@@ -772,6 +918,8 @@ TEST_P(DamagedSaves, AreLeftAsTheyAreAndSaidWhileTheWorldOpensAndSavesWithoutWai
 
     const int saved = ChildProgram::Run("SaveOld", {dir.path()}, std::chrono::seconds(30)).Code();
     EXPECT_EQ(0, saved);
+    for (const QString& name : watched.Names())
+        EXPECT_FALSE(special.contains(name)) << name.toStdString() << " was opened";
     // The save went through beside the folder, which keeps what it kept.
     const Snapshot after = WithoutDeadLocks(Take(Path("level")));
     const QString kept = QStringLiteral("bitmaps/") + QFileInfo(left).fileName();

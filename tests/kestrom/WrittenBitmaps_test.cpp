@@ -5,16 +5,21 @@
 #include "SquareWorld.h"
 #include "kestrom/kestrom.h"
 #include "support/FileBytes.h"
+#include "support/OpenedFiles.h"
 
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -164,5 +169,46 @@ TEST(BitmapsShownByAMesh, StayWhileTheMeshIsThere) {
     ASSERT_TRUE(Save(world));
     EXPECT_FALSE(QFileInfo::exists(wall));
     EXPECT_EQ(Name(kGreen), Name(squareworld::ShownColour(world)));
+    QOR_engine_close();
+}
+
+// The list names the folders of the worlds whose saves wrote its files, and a save reads the world
+// files there; the list comes with the folder, and may name any folder. Nothing there but a plain
+// file is ever opened: opening a device may itself act (a tape rewinds, a watchdog starts), and
+// a FIFO is no world.
+TEST(ListsNamingAnotherFolder, MakeNoSaveOpenAnythingThereButPlainFiles) {
+    QTemporaryDir dir;
+    const QString art = dir.filePath(QStringLiteral("art"));
+    const QString trap = dir.filePath(QStringLiteral("trap"));
+    const QString world = dir.filePath(QStringLiteral("level/level.wld"));
+    const QString list = dir.filePath(QStringLiteral("level/bitmaps/.kestrom-written"));
+    ASSERT_TRUE(QDir().mkpath(trap));
+    ASSERT_EQ(0, mkfifo(QFile::encodeName(QDir(trap).filePath(QStringLiteral("pipe"))).constData(), 0600));
+    // Making a device needs the right to; without it the FIFO stands alone.
+    mknod(QFile::encodeName(QDir(trap).filePath(QStringLiteral("null"))).constData(), S_IFCHR | 0600,
+          makedev(1, 3));
+    squareworld::OfColour(art, "wall", kRed);
+    ASSERT_TRUE(Save(world));
+    QJsonObject written = QJsonDocument::fromJson(FileBytes(list)).object();
+    QJsonArray files = written.value(QStringLiteral("files")).toArray();
+    ASSERT_FALSE(files.isEmpty());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        QJsonObject file = files.at(i).toObject();
+        file.insert(QStringLiteral("world"), QStringLiteral("../../trap"));
+        files.replace(i, file);
+    }
+    written.insert(QStringLiteral("files"), files);
+    ASSERT_TRUE(WriteFileBytes(list, QJsonDocument(written).toJson()));
+    OpenedFiles opened(trap);
+    ASSERT_TRUE(opened.Watching());
+
+    // The picture of the same name is written again where it may be: each world of the folders
+    // the list names is looked at first.
+    squareworld::OfColour(art, "wall", kBlue);
+    ASSERT_TRUE(Save(world));
+    ASSERT_TRUE(Save(dir.filePath(QStringLiteral("level/other.wld"))));
+
+    EXPECT_EQ(QStringList(), opened.Names());
+    EXPECT_EQ(Name(kBlue), Name(squareworld::ShownColour(world)));
     QOR_engine_close();
 }

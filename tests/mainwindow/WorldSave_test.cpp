@@ -10,18 +10,23 @@
 #include "support/SmallDisk.h"
 
 #include <QDirIterator>
+#include <QLabel>
+#include <QLayout>
 #include <QLibrary>
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <cmath>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <set>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -424,14 +429,38 @@ protected:
     };
 };
 
+// The panels of the status bar that do not show their whole text: narrower than a label of that
+// text and frame asks for, or reaching past the bar's end. A panel stepped aside shows nothing.
+QStringList CutPanels(Form1& form) {
+    form.StatusBar1()->layout()->activate();
+    QStringList cut;
+    for (int n = 1; n <= 6; ++n) {
+        const QLabel* panel = form.StatusPanel(n);
+        if (!panel->isVisible())
+            continue;
+        QLabel alone(panel->text());
+        alone.setFrameShape(panel->frameShape());
+        alone.setFont(panel->font());
+        if (panel->width() < alone.minimumSizeHint().width() ||
+            panel->geometry().right() >= form.StatusBar1()->width())
+            cut << QStringLiteral("%1 \"%2\"").arg(n).arg(panel->text());
+    }
+    return cut;
+}
+
 TEST_P(SaveWaitingForAnother, SaysSoAndGoesOnOnceTheOtherHasEnded) {
     OtherSave other(Bitmaps());
-    QStringList shown;
+    // The window in its first size, its least.
+    ASSERT_EQ(form->minimumWidth(), form->width());
+    QStringList shown, cut;
     const Connection listening =
         GetStatusLine().PanelTextChanged.Connect([&](int panel, const QString& text) {
             if (panel != 6)
                 return;
             shown << text;
+            // Every text of the save, the waiting one among them, shows whole.
+            if (!text.isEmpty())
+                cut << CutPanels(*form);
             if (text == WaitingText())
                 other.End();
         });
@@ -440,6 +469,7 @@ TEST_P(SaveWaitingForAnother, SaysSoAndGoesOnOnceTheOtherHasEnded) {
 
     EXPECT_TRUE(answers.Requests().empty());
     EXPECT_TRUE(shown.contains(WaitingText())) << shown.join('|').toStdString();
+    EXPECT_EQ(QStringList(), cut);
     EXPECT_FALSE(Unsaved());
     EXPECT_EQ(QString(), GetStatusLine().PanelText(6));
     EXPECT_FALSE(QFileInfo::exists(QDir(Bitmaps()).filePath(QStringLiteral(".kestrom-lock"))));
@@ -471,6 +501,69 @@ TEST_P(SaveWaitingForAnother, AsksWhetherToWaitOnAndFailsSayingWhyWhenTheUserSto
 
 INSTANTIATE_TEST_SUITE_P(Languages, SaveWaitingForAnother, ::testing::Values(409, 407),
                          [](const auto& info) { return info.param == 407 ? "German" : "English"; });
+
+// Saves a world of its own (argument 2) showing the picture file given (argument 3) into the
+// folder of the world (argument 1), when no other save holds that folder: 2 when one did (nothing
+// written), 0 when it saved, 1 when it failed.
+const ChildProgram kSaveUnlessHeld("SaveUnlessHeld", [](const QStringList& arguments) {
+    const int32_t held = QOR_engine_hold_save_folder(QFile::encodeName(arguments.value(0)).constData(), 0);
+    if (held == QOR_SAVE_FOLDER_BUSY)
+        return 2;
+    if (held <= 0)
+        return 1;
+    const int32_t polygon = QOR_polygon_create();
+    QOR_polygon_set_group(polygon, QOR_group_create("shed"));
+    const double corners[3][2] = {{0, 0}, {0, 1}, {1, 1}};
+    for (const auto& c : corners) {
+        const double rec[6] = {c[0], c[1], 0, c[0], c[1], 0};
+        QOR_polygon_add_point(polygon, rec);
+    }
+    QOR_polygon_set_bitmap_fill(polygon,
+                                QOR_bitmap_load(QFile::encodeName(arguments.value(2)).constData(), -1));
+    const int32_t saved =
+        QOR_engine_save(QFile::encodeName(arguments.value(1)).constData(), 0, WorldSaveFlags);
+    QOR_engine_release_save_folder(held);
+    return saved == 1 ? 0 : 1;
+});
+
+// The colour of the first texel of the first polygon's bitmap in the group.
+QColor FirstTexel(int32_t group) {
+    const int32_t bitmap = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(group));
+    const uint8_t* texels = QOR_bitmap_get_memory(bitmap);
+    uint8_t r = 0, g = 0, b = 0;
+    if (!texels || QOR_bitmap_index_to_rgb(bitmap, texels[0], &r, &g, &b) != 1)
+        return QColor();
+    return QColor(r, g, b);
+}
+
+// The editor holds its world's folder from before it chooses its file names until its files are in
+// place: another program that would save a world into the folder meanwhile, its picture of the
+// same name, finds the folder held at every stage of the editor's save and writes nothing.
+TEST_F(WorldSaveTest, HoldsItsFolderAgainstAnotherProgramThroughoutItsSave) {
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    QDir().mkpath(Path(QStringLiteral("art/theirs")));
+    const QString theirs = MakePicture(QStringLiteral("theirs/wood"), Qt::blue);
+    const QString world = Path(QStringLiteral("target/level.wld"));
+    const QString other = Path(QStringLiteral("target/other.wld"));
+    QDir().mkpath(Path(QStringLiteral("target")));
+    Doc().CurrentWorldFile = world;
+    Edit();
+    std::vector<int> answers;
+    SetSaveStageHook([&](SaveStage, const QString&) {
+        answers.push_back(
+            ChildProgram::Run("SaveUnlessHeld", {world, other, theirs}, std::chrono::seconds(60)).Code());
+    });
+    ScopedMsgBoxAnswers told;
+    mnuSave_Click(*form);
+    SetSaveStageHook(nullptr);
+
+    EXPECT_TRUE(told.Requests().empty());
+    EXPECT_FALSE(Unsaved());
+    EXPECT_EQ(std::vector<int>(4, 2), answers);
+    EXPECT_FALSE(QFileInfo::exists(other));
+    ASSERT_TRUE(LoadWorld(*form, world));
+    EXPECT_EQ(QColor(Qt::red), FirstTexel(Group("crate")));
+}
 
 // A world whose file is a link to another file system saves: the new file is written there, the
 // link stays a link and the world reopens as saved.
@@ -582,9 +675,14 @@ TEST_P(SaveLeftovers, GoWhenTheirFolderIsOpenedOrSaved) {
 
     const QString killed = QDir(folder).filePath(QStringLiteral(".orvane-save-Ab12Cd"));
     MakeKilledSaveFolder(killed);
-    // Killed after its folder was made, before it was locked.
+    // Killed after its folder was made, before it was locked, an hour ago.
     const QString unlocked = QDir(folder).filePath(QStringLiteral(".orvane-save-Ij56Kl"));
     ASSERT_TRUE(QDir().mkpath(unlocked));
+    const struct timespec anHourAgo[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, QFile::encodeName(unlocked).constData(), anHourAgo, 0));
+    // Made a moment ago by a save that is about to lock it.
+    const QString making = QDir(folder).filePath(QStringLiteral(".orvane-save-Mn78Op"));
+    ASSERT_TRUE(QDir().mkpath(making));
     const QString running = QDir(folder).filePath(QStringLiteral(".orvane-save-Ef34Gh"));
     ASSERT_TRUE(QDir().mkpath(running));
     QLockFile lock(running + QStringLiteral("/.lock"));
@@ -600,6 +698,7 @@ TEST_P(SaveLeftovers, GoWhenTheirFolderIsOpenedOrSaved) {
     EXPECT_TRUE(answers.Requests().empty());
     EXPECT_FALSE(QFileInfo::exists(killed));
     EXPECT_FALSE(QFileInfo::exists(unlocked));
+    EXPECT_TRUE(QFileInfo(making).isDir());
     EXPECT_EQ(QByteArray("being written"), Contents(running + QStringLiteral("/level.wld")));
     EXPECT_TRUE(QFileInfo(notes).isDir());
     // The world came from its own file, never from a leftover's.

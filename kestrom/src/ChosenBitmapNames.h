@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrom {
+
+// The file names a save written aside chose in the bitmaps folder of the world it is going to,
+// with what the folder held under each of them then. A program that saves in steps puts those
+// files in place later, through a journal: by then another save may have written a file under a
+// name that was free, and the journal would replace it with this world's picture. The journal
+// checks that the folder still holds what the names were chosen by, and refuses otherwise.
+class ChosenBitmapNames {
+public:
+    // What `bitmapsFolder` holds now under each of the names (in any letter case).
+    static ChosenBitmapNames Of(const QString& bitmapsFolder, const std::vector<QString>& names);
+
+    // Whether the folder still holds under each of `names` that were chosen what it held when
+    // they were; false with `why` naming the first that changed. Other names are not looked at.
+    bool Unchanged(const std::vector<QString>& names, std::string& why) const;
+
+    // Kept for the world file `world` until the journal that puts its files in place takes it; a
+    // later save written aside for the same world replaces it.
+    static void Note(const QString& world, ChosenBitmapNames chosen);
+    static std::optional<ChosenBitmapNames> Take(const QString& world);
+
+private:
+    // A file as the folder holds it: a file replaced, even by one of the same size, is another.
+    struct Entry {
+        QString name;
+        std::string identity;
+        bool operator==(const Entry&) const = default;
+    };
+    // What the folder holds under each of the names, by the name in lower case.
+    static std::map<QString, std::vector<Entry>> Holding(const QString& bitmapsFolder,
+                                                         const std::vector<QString>& names);
+    static QString Key(const QString& world);
+
+    QString folder_;
+    std::map<QString, std::vector<Entry>> held_; // by the name chosen, in lower case
+};
+
+} // namespace kestrom
