@@ -129,6 +129,19 @@ protected:
         qputenv("ORVANE_TEST_GATE", QFile::encodeName(gate));
         qputenv("ORVANE_TEST_WAIT_IN", "orvane-plugin-check");
     }
+    // The gate, made and shut: the check programs wait at it until it is removed.
+    QString ShutGate() const {
+        const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
+        Write(gate, "");
+        GateChecks(gate);
+        return gate;
+    }
+    // The file the test plug-ins write their static constructors' runs into (RunsBy).
+    QString CountRuns() const {
+        const QString runs = QDir(dir_.path()).filePath(QStringLiteral("runs.txt"));
+        qputenv("ORVANE_TEST_RUNS", QFile::encodeName(runs));
+        return runs;
+    }
 
     // Copies test plug-in lib into the plugins folder as name; its full path.
     QString Install(const char* lib, const QString& name) {
@@ -507,12 +520,9 @@ QList<pid_t> CheckPrograms() {
 // A check program killed from outside while a file is at hand (a user, the system's out-of-memory
 // killer: SIGKILL) tells nothing of the file: it is refused at this start only, and loads at the
 // next.
-TEST_F(PluginsTest, AFileWhoseCheckWasKilledIsCheckedAgain) {
-    const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
-    const QString runs = QDir(dir_.path()).filePath(QStringLiteral("runs.txt"));
-    Write(gate, "");
-    GateChecks(gate);
-    qputenv("ORVANE_TEST_RUNS", QFile::encodeName(runs));
+TEST_F(PluginsTest, AFileWhoseCheckWasKilledFromOutsideIsCheckedAgain) {
+    const QString gate = ShutGate();
+    const QString runs = CountRuns();
     const QString slow = Install("WaitsAtTheGate", QStringLiteral("a.so"));
     // Once its check has loaded the library, its program is killed.
     int killed = 0;
@@ -653,9 +663,7 @@ TEST_F(PluginsTest, AFileThatDidNotFinishAtTwoStartsIsNotCheckedAgainUntilItChan
 // and at the second start, once the slow file finishes in time, it loads while each hanging file is
 // refused for good.
 TEST_F(PluginsTest, FilesAfterHangingFilesHaveTheWholeLimitFromTheirOwnLoad) {
-    const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
-    Write(gate, "");
-    GateChecks(gate);
+    const QString gate = ShutGate();
     QStringList hanging;
     for (const char* name : {"a.so", "b.so", "c.so", "d.so", "e.so"})
         hanging.append(Install("StaticHang", QLatin1String(name)));
@@ -705,9 +713,7 @@ TEST_F(PluginsTest, FilesAfterHangingFilesHaveTheWholeLimitFromTheirOwnLoad) {
 // While the start waits for a check, the window names every file being checked at the moment and
 // the seconds the start may still wait, counting down.
 TEST_F(PluginsTest, TheCheckWindowNamesEveryFileBeingCheckedAndCountsDown) {
-    const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
-    Write(gate, "");
-    GateChecks(gate);
+    const QString gate = ShutGate();
     Install("WaitsAtTheGate", QStringLiteral("a.so"));
     Install("WaitsAtTheGateToo", QStringLiteral("b.so"));
     const QRegularExpression both(QStringLiteral("^Checking 2 plug-ins at once:\na\\.so\nb\\.so\nThe start "
@@ -744,11 +750,8 @@ TEST_F(PluginsTest, TheCheckWindowNamesEveryFileBeingCheckedAndCountsDown) {
 // A slow file holds up no file after it: they are checked beside it while it loads, and it is
 // checked to its end, each file once.
 TEST_F(PluginsTest, TheFilesAfterASlowOneAreCheckedWhileItLoads) {
-    const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
-    const QString runs = QDir(dir_.path()).filePath(QStringLiteral("runs.txt"));
-    Write(gate, "");
-    GateChecks(gate);
-    qputenv("ORVANE_TEST_RUNS", QFile::encodeName(runs));
+    const QString gate = ShutGate();
+    const QString runs = CountRuns();
     const QString slow = Install("WaitsAtTheGate", QStringLiteral("a.so"));
     const QString next = Install("AsksTheDisplay", QStringLiteral("b.so"));
     const auto checks = [&] { return RunsBy(runs, "orvane-plugin-check"); };
@@ -793,8 +796,7 @@ TEST_F(PluginsTest, ARefusalForACauseOutsideTheFileHoldsUntilTheCauseIsGone) {
          }},
         {"its check took too long", "WaitsAtTheGate",
          [&] {
-             Write(gate, "");
-             GateChecks(gate);
+             ShutGate();
              ShortLimit(2);
          },
          QStringLiteral("The plug-in did not return from PlgFrkCreatePlugin within 2 seconds."),
@@ -908,9 +910,7 @@ TEST_F(PluginsTest, ACheckThatCannotRunIsToldOnceForAllItsFiles) {
 // While the start waits for a check, the events go on (what is on the screen stays painted and
 // answers), and once that takes more than a moment a window names the file being checked.
 TEST_F(PluginsTest, WhileACheckWaitsTheEventsGoOnAndAWindowNamesTheFile) {
-    const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
-    Write(gate, "");
-    GateChecks(gate);
+    const QString gate = ShutGate();
     const QString file = Install("WaitsAtTheGate", QStringLiteral("slow.so"));
     QString named;
     QTimer look;
@@ -940,8 +940,7 @@ TEST_F(PluginsTest, WhileACheckWaitsTheEventsGoOnAndAWindowNamesTheFile) {
 // whose contents change is checked again, even at the same size and time of change. A refused one
 // is refused from the kept verdict, with its reason, until it changes.
 TEST_F(PluginsTest, AFileIsCheckedOnceUntilItsContentsChange) {
-    const QString runs = QDir(dir_.path()).filePath(QStringLiteral("runs.txt"));
-    qputenv("ORVANE_TEST_RUNS", QFile::encodeName(runs));
+    const QString runs = CountRuns();
     const QString plugin = Install("AsksTheDisplay", QStringLiteral("a.so"));
     const QString thrower = Install("StaticThrow", QStringLiteral("b.so"));
     const auto starts = [&](int n) {
