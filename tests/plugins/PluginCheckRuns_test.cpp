@@ -6,6 +6,7 @@
 #include "plugins/PluginCheckRuns.h"
 #include "plugins/PluginVerdicts.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -384,14 +385,16 @@ private:
     std::map<size_t, std::shared_ptr<Program>> programs_;
 };
 
-// Hanging files in a row (never checked before), then a file that takes nine tenths of the limit
-// and good files after them: start after start, with the verdicts kept as the editor keeps them.
-// Every good file loads by the second start, the slow one is never refused for what it did, each
-// start waits at most the check's time and a file's limit, and once every hanging file has had its
-// whole limit at two starts (and is refused for good), no start runs a check.
+// Hanging files in a row (never checked before), a file that takes nine tenths of the limit (after
+// them, or before them) and good files after them all: start after start, with the verdicts kept as
+// the editor keeps them. Every good file loads by the second start, the slow one is never refused
+// for what it did, each start waits at most the check's time and a file's limit, and once every
+// hanging file has had its whole limit at two starts (and is refused for good), no start runs a
+// check.
 struct ManyHangingCase {
     const char* name;
     int hanging;
+    bool slowFirst;
     // How long a check program takes to start: an idle machine's, a busy one's.
     qint64 startUpMs;
 };
@@ -406,17 +409,21 @@ TEST_P(PluginCheckStarts, HangingFilesKeepNoGoodFileOutPastTheSecondStart) {
     const ManyHangingCase& c = GetParam();
     QStringList files;
     std::vector<qint64> loadMs;
-    for (int i = 0; i < c.hanging; ++i) {
-        files.append(QStringLiteral("/p/hangs%1.so").arg(i, 2, 10, QLatin1Char('0')));
-        loadMs.push_back(ScriptedCheck::kNever);
-    }
-    const qsizetype slow = files.size();
-    files.append(QStringLiteral("/p/slow.so"));
-    loadMs.push_back(kLimitMs * 9 / 10);
-    for (const char* good : {"/p/x1.so", "/p/x2.so", "/p/x3.so"}) {
-        files.append(QLatin1String(good));
-        loadMs.push_back(50);
-    }
+    QStringList hanging;
+    QStringList good;
+    const auto add = [&](const QString& file, qint64 ms) {
+        files.append(file);
+        loadMs.push_back(ms);
+        (ms == ScriptedCheck::kNever ? hanging : good).append(file);
+    };
+    if (c.slowFirst)
+        add(QStringLiteral("/p/a-slow.so"), kLimitMs * 9 / 10);
+    for (int i = 0; i < c.hanging; ++i)
+        add(QStringLiteral("/p/hangs%1.so").arg(i, 2, 10, QLatin1Char('0')), ScriptedCheck::kNever);
+    if (!c.slowFirst)
+        add(QStringLiteral("/p/slow.so"), kLimitMs * 9 / 10);
+    for (const char* name : {"/p/x1.so", "/p/x2.so", "/p/x3.so"})
+        add(QLatin1String(name), 50);
     PluginVerdicts verdicts;
     for (const QString& file : files)
         verdicts.Set(
@@ -448,30 +455,35 @@ TEST_P(PluginCheckStarts, HangingFilesKeepNoGoodFileOutPastTheSecondStart) {
             checked.push_back(*verdict);
         }
         verdicts.Keep(toCheck, checked);
-        for (qsizetype i = slow; i < files.size(); ++i) {
-            const PluginVerdict& kept = *verdicts.Find(files[i]);
+        for (const QString& file : good) {
+            const PluginVerdict& kept = *verdicts.Find(file);
             EXPECT_TRUE(!kept.refusal.Refused() || kept.refusal.kind == PluginRefusalKind::NotReached)
-                << files[i].toStdString() << ": " << PluginRefusal::NameOf(kept.refusal.kind).toStdString();
+                << file.toStdString() << ": " << PluginRefusal::NameOf(kept.refusal.kind).toStdString();
             if (start >= 2) {
-                EXPECT_TRUE(!kept.refusal.Refused() && kept.Holds()) << files[i].toStdString();
+                EXPECT_TRUE(!kept.refusal.Refused() && kept.Holds()) << file.toStdString();
             }
         }
-        for (qsizetype i = 0; i < slow; ++i)
-            EXPECT_TRUE(verdicts.Find(files[i])->refusal.Refused()) << files[i].toStdString();
+        for (const QString& file : hanging)
+            EXPECT_TRUE(verdicts.Find(file)->refusal.Refused()) << file.toStdString();
     }
     // Every hanging file is refused for good, and the starts after that run no check.
-    for (qsizetype i = 0; i < slow; ++i)
-        EXPECT_EQ(verdicts.Find(files[i])->refusal.kind, PluginRefusalKind::HungAgain)
-            << files[i].toStdString();
+    for (const QString& file : hanging)
+        EXPECT_EQ(verdicts.Find(file)->refusal.kind, PluginRefusalKind::HungAgain) << file.toStdString();
     // Each hanging file needs its whole limit at two starts, and a start has at most mostAtOnce
     // programs: no more starts wait than that takes.
-    EXPECT_LE(lastWaiting, (2 * c.hanging + kMostPluginChecksAtOnce - 1) / kMostPluginChecksAtOnce);
+    EXPECT_LE(lastWaiting,
+              std::max(2, (2 * c.hanging + kMostPluginChecksAtOnce - 1) / kMostPluginChecksAtOnce));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PluginCheckStarts,
-    ::testing::Values(ManyHangingCase{"SeventeenIdle", 17, 300}, ManyHangingCase{"SeventeenBusy", 17, 4500},
-                      ManyHangingCase{"ThirtyIdle", 30, 300}, ManyHangingCase{"ThirtyBusy", 30, 4500}),
-    [](const ::testing::TestParamInfo<ManyHangingCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PluginCheckStarts,
+                         ::testing::Values(ManyHangingCase{"OneAfterASlowerFile", 1, true, 300},
+                                           ManyHangingCase{"SeventeenIdle", 17, false, 300},
+                                           ManyHangingCase{"SeventeenBusy", 17, false, 4500},
+                                           ManyHangingCase{"SeventeenAfterASlowerFileBusy", 17, true, 4500},
+                                           ManyHangingCase{"ThirtyIdle", 30, false, 300},
+                                           ManyHangingCase{"ThirtyBusy", 30, false, 4500}),
+                         [](const ::testing::TestParamInfo<ManyHangingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
