@@ -407,7 +407,7 @@ PluginVerdicts VerdictsFor(const QString& folder, const QStringList& files,
         else if (!begun->considered.contains(file) && !VerdictHolds(begun->verdicts, file))
             late.append(file);
     }
-    // Within the time of the start's check: a start waits for it once.
+    // In the start's check's time to come to files: a file found late begins no later than one found first.
     if (!late.isEmpty()) {
         PluginChecks checks(late, begun->checks->TimeOver(), begun->verdicts.ToCheckAgain(late));
         begun->verdicts.Keep(late, WaitFor(checks));
