@@ -660,6 +660,10 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {853, "These plug-ins are not loaded; they are checked at the next start:"},
     {854, "Checking the plug-in %1 ..."},
     {855, "The start waits at most %1 seconds for the check."},
+    {856, "The check was ended from outside (%1) while the system loaded the library."},
+    {857, "The check was ended from outside (%2) while the plug-in was in %1."},
+    {858, "%1 plug-in files are not loaded:"},
+    {859, "And %1 more; the error log names each one."},
     {860, "This value is refused: where it puts the selection, or at the size it gives it, the world's "
           "coordinates are too coarse to hold its shape, which would be lost. Nothing was changed."},
     {870,

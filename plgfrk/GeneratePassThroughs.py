@@ -445,6 +445,13 @@ def section_note(doc):
     return (title, body) if body else None
 
 
+def without_pointers_to(text, called):
+    """The engine's text with its pointers, "(QOR_name)", to functions that no slot calls left out:
+    a plug-in cannot call them, and what they do for a program of the engine's the host does for it
+    (or not at all)."""
+    return re.sub(r"\s*\((QOR_[a-z][a-z0-9_]*)\)", lambda m: m.group(0) if m.group(1) in called else "", text)
+
+
 SCENE_WALK_DOCS = {
     62: "The first group inside FatherGroup, at any depth, in the engine's group order, hidden "
         "(disabled) groups included; 0 when there is none. Walks the editor's scene model, not one "
@@ -458,6 +465,7 @@ def reference(rows, engine, docs):
     if missing:
         raise Fault("these engine functions have no comment directly above their row: %s" % ", ".join(missing))
     # The notes the slots' functions link to, in the tables' order.
+    called = {r.function for r in rows if not r.reserved and r.function in engine}
     used = {docs[r.function].table for r in rows if r.function in docs}
     used |= {(docs[r.function].table, section_note(docs[r.function])) for r in rows if r.function in docs}
     notes = []
@@ -482,7 +490,7 @@ def reference(rows, engine, docs):
            "function it calls, that function's documentation and the notes of its table and section. A",
            "method's result is the engine function's result.", "", "## Notes", ""]
     for _, title, body in notes:
-        out += ['### <a id="%s"></a>%s' % (anchor("note " + title), title), "", paragraph(body), ""]
+        out += ['### <a id="%s"></a>%s' % (anchor("note " + title), title), "", paragraph(without_pointers_to(body, called)), ""]
     out += ["## Slots", ""]
     for r in rows:
         if r.reserved:
@@ -503,7 +511,7 @@ def reference(rows, engine, docs):
             # A section's comment that opens the row's own: its title goes, its body stays.
             title, body = section_parts(d.section)
             comment = (title + ". " + body + comment[len(d.section):]).strip()
-        out += [paragraph(comment), ""]
+        out += [paragraph(without_pointers_to(comment, called)), ""]
         links = ["[%s](#%s)" % (d.table, anchor("note " + d.table))] if d.note and d.note not in d.comment else []
         if section_note(d):
             title = "%s: %s" % (d.table, section_note(d)[0])

@@ -30,19 +30,18 @@
 // starts there (threads, child processes, also one in a session of its own) ends with it. A
 // library that throws, crashes or ends the program there (checked alone when others were loaded
 // before it) is refused with what happened, until the file changes; the editor keeps the verdict
-// and does not check an unchanged file again. The check of a file must finish within 30 seconds,
-// and the start waits that long at most once: a file still loading then, one the system could not
-// load (a library it needs is missing) and those the check did not come to are refused at this
-// start only and checked again at the next; one that did not finish at two starts in a row, each
-// time with the whole limit, is refused until the file changes (a file slow files before it took
-// time from is checked again, alone, with the whole limit). So a
-// library's static constructors, and the plug-in's constructor, run at least twice (in the check,
-// then in the editor), again at each start until the check passes the file, then once a start:
-// they must not rely on the display (the check has none) or end the program. A file whose library
-// or plug-in stopped the editor all the same, at start-up or in a later call (a crash in its code,
-// also in a thread of its own while another file loads), is named at the next start and passed
-// over unless the user chooses to try it again. Two plug-ins of one PluginName: the second file is
-// refused.
+// and does not check an unchanged file again. The check of a file must finish within 30 seconds
+// from the moment its load begins, however late that is: a file still loading then, one the system
+// could not load (a library it needs is missing), one whose check was killed from outside and
+// those the check did not come to within its 30 seconds are refused at this start only and checked
+// again at the next; one that did not finish at two starts in a row is refused until the file
+// changes. So a library's static constructors, and the plug-in's constructor, run at least twice
+// (in the check, then in the editor), again at each start until the check passes the file, then
+// once a start: they must not rely on the display (the check has none) or end the program. A file
+// whose library or plug-in stopped the editor all the same, at start-up or in a later call (a crash
+// in its code, also in a thread of its own while another file loads), is named at the next start
+// and passed over unless the user chooses to try it again. Two plug-ins of one PluginName: the
+// second file is refused.
 //
 // Both interfaces are tables of virtual operations in a fixed order: the order of the
 // declarations below is the layout, which kPlgFrkLayoutVersion stands for. Every operation

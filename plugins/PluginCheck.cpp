@@ -40,10 +40,15 @@ constexpr qsizetype kMostReportBytes = 1 << 16;
 constexpr int kStopWaitMs = 10000;
 
 int gLimitSeconds = 0;
+int gTimeToReachSeconds = 0;
 QString gProgram;
 
 int LimitSeconds() {
     return gLimitSeconds > 0 ? gLimitSeconds : kPluginCheckSeconds;
+}
+
+int TimeToReachSeconds() {
+    return gTimeToReachSeconds > 0 ? gTimeToReachSeconds : LimitSeconds();
 }
 
 // The check program beside the editor's executable.
@@ -221,12 +226,11 @@ using Runs = PluginCheckRuns;
 struct PluginChecks::State {
     std::vector<QByteArray> names;
     QByteArray program;
-    QDeadlineTimer deadline;
+    QDeadlineTimer timeOver;
     QElapsedTimer clock;
     std::unique_ptr<PluginCheckRuns> runs;
     // By run; a deque, so that a process's place stays while runs are added.
     std::deque<Process> processes;
-    bool timeOver = false;
 
     qint64 Now() const { return clock.elapsed(); }
 
@@ -292,25 +296,24 @@ struct PluginChecks::State {
     }
 };
 
-PluginChecks::PluginChecks(const QStringList& files, QDeadlineTimer deadline, const QStringList& alone)
+PluginChecks::PluginChecks(const QStringList& files, QDeadlineTimer timeOver, const QStringList& again)
     : state_(std::make_unique<State>()) {
     State& s = *state_;
-    const int limit = LimitSeconds();
     s.clock.start();
-    s.deadline = deadline.isForever() ? QDeadlineTimer(limit * 1000LL) : deadline;
+    s.timeOver = timeOver.isForever() ? QDeadlineTimer(TimeToReachSeconds() * 1000LL) : timeOver;
     for (const QString& f : files)
         s.names.push_back(QFile::encodeName(f));
     s.program = QFile::encodeName(Program());
-    std::vector<size_t> ownRuns;
+    std::vector<size_t> checkedAgain;
     for (qsizetype i = 0; i < files.size(); ++i)
-        if (alone.contains(files[i]))
-            ownRuns.push_back(static_cast<size_t>(i));
+        if (again.contains(files[i]))
+            checkedAgain.push_back(static_cast<size_t>(i));
     PluginCheckRuns::Limits limits;
-    limits.limitMs = limit * 1000LL;
-    limits.deadlineMs = std::max<qint64>(0, s.deadline.remainingTime());
-    limits.mostAtOnce = kMostPluginChecksAtOnce;
+    limits.limitMs = LimitSeconds() * 1000LL;
+    limits.timeMs = TimeToReachSeconds() * 1000LL;
+    limits.reachMs = std::max<qint64>(0, s.timeOver.remainingTime());
     limits.program = QFile::decodeName(s.program);
-    s.runs = std::make_unique<PluginCheckRuns>(s.names.size(), ownRuns, limits);
+    s.runs = std::make_unique<PluginCheckRuns>(s.names.size(), checkedAgain, limits);
     s.Feed({Runs::EventKind::Begun, s.Now()});
 }
 
@@ -320,19 +323,23 @@ PluginChecks::~PluginChecks() {
             StopProgram(process);
 }
 
-QDeadlineTimer PluginChecks::Deadline() const {
-    return state_->deadline;
+QDeadlineTimer PluginChecks::TimeOver() const {
+    return state_->timeOver;
+}
+
+QDeadlineTimer PluginChecks::LatestEnd() const {
+    return QDeadlineTimer(std::max<qint64>(0, state_->runs->LatestEndMs() - state_->Now()));
 }
 
 bool PluginChecks::Look(int waitMs) {
     State& s = *state_;
     if (s.runs->Over())
         return true;
-    long long wait =
-        std::min<long long>(std::max(0, waitMs), std::max<qint64>(0, s.deadline.remainingTime()));
-    // Woken when a file at hand has had its moment, to hand over what comes after it.
-    if (const qint64 moment = s.runs->NextMomentMs(); moment >= 0)
-        wait = std::min<long long>(wait, std::max<qint64>(0, moment - s.Now()));
+    long long wait = std::max(0, waitMs);
+    // Woken when time passing changes something: a file at hand has had its moment (what comes
+    // after it is handed over) or its limit, or the check's time is over.
+    if (const qint64 next = s.runs->NextTimeMs(); next >= 0)
+        wait = std::min<long long>(wait, std::max<qint64>(0, next - s.Now()));
     std::vector<pollfd> polled;
     for (const Process& process : s.processes) {
         if (!process.running)
@@ -370,14 +377,10 @@ bool PluginChecks::Look(int waitMs) {
                 {},
                 {},
                 whole && WIFEXITED(status) && WEXITSTATUS(status) == 0,
-                HowItEnded(status)});
+                HowItEnded(status),
+                WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL});
     }
-    if (!s.timeOver && s.deadline.hasExpired()) {
-        s.timeOver = true;
-        s.Feed({Runs::EventKind::Deadline, s.Now()});
-    } else {
-        s.Feed({Runs::EventKind::MomentPassed, s.Now()});
-    }
+    s.Feed({Runs::EventKind::TimePassed, s.Now()});
     return s.runs->Over();
 }
 
@@ -392,7 +395,7 @@ std::vector<PluginCheckVerdict> PluginChecks::Wait(const std::function<void()>& 
     const auto verdicts = [this] {
         // A file without a verdict must not pass: it is checked at the next start.
         const PluginCheckVerdict none{
-            {PluginRefusalKind::NotReached, {QString::number(LimitSeconds())}}, 0, QString()};
+            {PluginRefusalKind::NotReached, {QString::number(TimeToReachSeconds())}}, 0, QString()};
         std::vector<PluginCheckVerdict> all;
         for (const auto& verdict : state_->runs->Verdicts())
             all.push_back(verdict.value_or(none));
@@ -401,7 +404,9 @@ std::vector<PluginCheckVerdict> PluginChecks::Wait(const std::function<void()>& 
     if (Look(0))
         return verdicts();
     const auto block = [&] {
-        while (!Look(static_cast<int>(std::max<qint64>(0, state_->deadline.remainingTime())))) {
+        // Each look wakes when time passing changes something, or a program reports or ends.
+        constexpr int kLongestLookMs = 1000;
+        while (!Look(kLongestLookMs)) {
         }
         return verdicts();
     };
@@ -427,6 +432,10 @@ std::vector<PluginCheckVerdict> PluginChecks::Wait(const std::function<void()>& 
 
 void SetPluginCheckTimeLimit(int seconds) {
     gLimitSeconds = seconds;
+}
+
+void SetPluginCheckTimeToReach(int seconds) {
+    gTimeToReachSeconds = seconds;
 }
 
 void SetPluginCheckProgram(const QString& program) {

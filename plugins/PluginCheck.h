@@ -19,17 +19,18 @@
 // runs of programs follow PluginCheckRuns, which this drives with the programs' reports and ends
 // and the clock.
 //
-// The check starts with the object and runs while the editor goes on with its own start-up. All
-// its files share one deadline: what has not finished then is ended, the file at hand refused with
-// the seconds it had (and whether that was the whole limit), the files the check did not come to as
-// not reached. A program that cannot be started refuses its files with the system's reason. What
-// still runs when the object goes is ended.
+// The check starts with the object and runs while the editor goes on with its own start-up. Each
+// file has the time limit from the moment its own load begins: one still loading then is ended and
+// refused for it. The check's time (the limit, from the check's start) is what it has to come to
+// the files: one it has not come to then is not reached. A program that cannot be started refuses
+// its files with the system's reason. What still runs when the object goes is ended.
 class PluginChecks {
 public:
-    // The check ends by deadline; by default the time limit from now. The files of alone (its last
-    // check of each ran out of time) have programs of their own from the start.
-    explicit PluginChecks(const QStringList& files, QDeadlineTimer deadline = QDeadlineTimer::Forever,
-                          const QStringList& alone = {});
+    // The check's time is over at timeOver, by default the check's time from now; a check of files
+    // found late shares the time of the start's check. The files of again (their last check ran out
+    // of time) are checked in programs of their own.
+    explicit PluginChecks(const QStringList& files, QDeadlineTimer timeOver = QDeadlineTimer::Forever,
+                          const QStringList& again = {});
     ~PluginChecks();
     PluginChecks(const PluginChecks&) = delete;
     PluginChecks& operator=(const PluginChecks&) = delete;
@@ -42,18 +43,19 @@ public:
     bool Look(int waitMs);
     // The files being checked now, in order.
     QStringList FilesAtHand() const;
-    QDeadlineTimer Deadline() const;
+    QDeadlineTimer TimeOver() const;
+    // The latest the check can be over, as it stands now.
+    QDeadlineTimer LatestEnd() const;
 
 private:
     struct State;
     std::unique_ptr<State> state_;
 };
 
-// The time limit of a start's check, in seconds, and the most check programs that run at once; the
-// guide for plug-in authors states both.
-inline constexpr int kPluginCheckSeconds = 30;
-inline constexpr int kMostPluginChecksAtOnce = 16;
-// Tests set a shorter limit; 0 brings the default back.
+// Tests set a shorter limit (a file's, and the check's time); 0 brings the default back.
 void SetPluginCheckTimeLimit(int seconds);
+// Tests give the check more time to come to the files than a file's limit, so that no file is left
+// unreached on a busy machine; 0 makes it the limit again.
+void SetPluginCheckTimeToReach(int seconds);
 // Tests name another check program; empty brings the one beside the editor back.
 void SetPluginCheckProgram(const QString& program);

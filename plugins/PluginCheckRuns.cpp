@@ -11,25 +11,28 @@ QString SecondsOf(qint64 ms) {
 
 } // namespace
 
-PluginCheckRuns::PluginCheckRuns(size_t fileCount, const std::vector<size_t>& alone, Limits limits)
-    : limits_(limits), verdicts_(fileCount) {
-    std::vector<size_t> normal;
+PluginCheckRuns::PluginCheckRuns(size_t fileCount, const std::vector<size_t>& again, Limits limits)
+    : limits_(std::move(limits)), verdicts_(fileCount) {
+    const auto checkedAgain = [&](size_t file) {
+        return std::find(again.begin(), again.end(), file) != again.end();
+    };
+    std::vector<size_t> fresh;
     for (size_t i = 0; i < fileCount; ++i)
-        if (std::find(alone.begin(), alone.end(), i) == alone.end())
-            normal.push_back(i);
+        if (!checkedAgain(i))
+            fresh.push_back(i);
     // Most of a check is the program's own start (the toolkit's libraries), which a run makes once
     // for all its files: one run for a folder of the usual size, a few side by side for a larger.
     const size_t parts =
-        std::min(limits_.runsAtFirst, (normal.size() + limits_.filesARun - 1) / limits_.filesARun);
+        std::min(limits_.runsAtFirst, (fresh.size() + limits_.filesARun - 1) / limits_.filesARun);
     runs_.resize(parts);
-    for (size_t i = 0; i < normal.size(); ++i)
-        runs_[i * parts / normal.size()].files.push_back(normal[i]);
+    for (size_t i = 0; i < fresh.size(); ++i)
+        runs_[i * parts / fresh.size()].toCome.push_back(fresh[i]);
     for (size_t i = 0; i < fileCount; ++i) {
-        if (std::find(alone.begin(), alone.end(), i) == alone.end())
+        if (!checkedAgain(i))
             continue;
         Run own;
-        own.files = {i};
-        own.alone = true;
+        own.again = true;
+        own.toCome = {i};
         runs_.push_back(std::move(own));
     }
 }
@@ -39,201 +42,282 @@ std::vector<PluginCheckRuns::Action> PluginCheckRuns::On(const Event& event) {
     Run* run = event.run < runs_.size() ? &runs_[event.run] : nullptr;
     switch (event.kind) {
     case EventKind::Begun:
-    case EventKind::MomentPassed:
-        Fill(event.atMs, actions);
+        break;
+    case EventKind::TimePassed:
+        TimePassed(event.atMs, actions);
         break;
     case EventKind::FileBegun:
-        if (run && run->phase == Phase::Running)
-            FileBegun(*run, event.run, event.atMs, actions);
+        if (run)
+            FileBegun(event.run, event.atMs, actions);
         break;
     case EventKind::StepBegun:
-        if (run && run->phase == Phase::Running)
+        if (run && run->phase == Phase::Loading)
             run->step = event.step;
         break;
     case EventKind::FileDone:
-        if (run && run->phase == Phase::Running && AtHand(*run))
-            run->reported = event.verdict;
-        break;
-    case EventKind::Deadline:
-        TimeOver(event.atMs, actions);
+        if (run && run->phase == Phase::Loading) {
+            run->told = event.verdict;
+            run->phase = Phase::Told;
+        }
         break;
     case EventKind::ProgramEnded:
         if (run)
-            Ended(*run, event, actions);
+            Ended(event.run, event);
         break;
     case EventKind::ProgramStopped:
-        if (run && run->phase == Phase::Stopping) {
+        if (run && run->phase == Phase::Stopping)
             run->phase = Phase::Ended;
-            Fill(event.atMs, actions);
-        }
         break;
     }
+    // Whatever the event changed, the programs free now serve what waits for one.
+    Fill(event.atMs, actions);
     return actions;
 }
 
 bool PluginCheckRuns::MayHandOver(const Run& run) const {
-    return run.phase == Phase::Running && run.held && AtHand(run) && !run.reported &&
-           run.announced < run.files.size();
+    return !timeOver_ && run.phase == Phase::Loading && !run.toCome.empty();
 }
 
 void PluginCheckRuns::Decide(size_t file, const PluginCheckVerdict& verdict) {
     verdicts_[file] = verdict;
 }
 
-void PluginCheckRuns::Start(size_t index, qint64 atMs, std::vector<Action>& actions) {
-    Run& run = runs_[index];
-    run.phase = Phase::Running;
-    run.startedAt = run.announced;
-    run.held = true;
-    run.programBegunMs = atMs;
-    run.couldBeginMs = atMs;
-    run.step.clear();
-    run.reported.reset();
+// A run added once the check's time is over cannot begin: its files are not reached.
+void PluginCheckRuns::Add(Run run) {
+    if (timeOver_) {
+        for (const size_t file : run.toCome)
+            Decide(file,
+                   {{PluginRefusalKind::NotReached, {QString::number(limits_.timeMs / 1000)}}, 0, QString()});
+        return;
+    }
+    runs_.push_back(std::move(run));
+}
+
+void PluginCheckRuns::Start(size_t index, std::vector<Action>& actions) {
+    runs_[index].phase = Phase::Starting;
     actions.push_back({ActionKind::Start, index});
 }
 
-void PluginCheckRuns::Fill(qint64 atMs, std::vector<Action>& actions) {
-    if (over_)
-        return;
-    // The files after one at hand for longer than a moment go to a program of their own, so that
-    // none of them waits for a file that is slow or never finishes; the program at hand ends after
-    // its file.
-    for (size_t i = 0; i < runs_.size() && Running() < limits_.mostAtOnce; ++i) {
-        if (!MayHandOver(runs_[i]) || atMs - runs_[i].atHandMs < MomentMs())
-            continue;
-        Run rest;
-        rest.files.assign(runs_[i].files.begin() + static_cast<std::ptrdiff_t>(runs_[i].announced),
-                          runs_[i].files.end());
-        runs_[i].files.resize(runs_[i].announced);
-        runs_[i].held = false;
-        actions.push_back({ActionKind::LetGo, i});
-        runs_.push_back(std::move(rest));
-        Start(runs_.size() - 1, atMs, actions);
-    }
-    for (size_t i = 0; i < runs_.size() && Running() < limits_.mostAtOnce; ++i)
-        if (runs_[i].phase == Phase::Waiting)
-            Start(i, atMs, actions);
+void PluginCheckRuns::Stop(size_t index, std::vector<Action>& actions) {
+    runs_[index].phase = Phase::Stopping;
+    actions.push_back({ActionKind::Stop, index});
 }
 
-void PluginCheckRuns::FileBegun(Run& run, size_t index, qint64 atMs, std::vector<Action>& actions) {
-    // The file before it is over: its verdict has all come.
-    if (AtHand(run))
-        Decide(run.files[run.announced - 1],
-               run.reported
-                   ? *run.reported
-                   : PluginCheckVerdict{{PluginRefusalKind::CheckNotRun, {QString()}}, 0, QString()});
-    if (run.announced == run.files.size()) {
-        // It went on to a file that another run took over, after its last file's verdict.
-        run.phase = Phase::Stopping;
-        actions.push_back({ActionKind::Stop, index});
+size_t PluginCheckRuns::NeededByNewFiles() const {
+    size_t needed = 0;
+    for (const Run& run : runs_) {
+        if (run.again || run.phase == Phase::Stopping || run.phase == Phase::Ended)
+            continue;
+        // The next file of a program that is starting, or that goes on from a file that told its
+        // verdict, is that program's.
+        const bool ownNext = run.phase == Phase::Starting || run.phase == Phase::Told;
+        needed += run.toCome.size() - (ownNext && !run.toCome.empty() ? 1 : 0);
+    }
+    return needed;
+}
+
+// The files after the one at hand go to new runs, so that none of them waits for a file that is slow
+// or never finishes; the program at hand ends after its file. Two runs where two programs are free:
+// a second slow file among them then holds up only half of them.
+void PluginCheckRuns::HandOver(size_t index, std::vector<Action>& actions) {
+    std::deque<size_t> rest = std::move(runs_[index].toCome);
+    runs_[index].toCome.clear();
+    actions.push_back({ActionKind::LetGo, index});
+    const bool split = rest.size() >= 2 && Running() + 2 <= limits_.mostAtOnce;
+    const auto half = static_cast<std::ptrdiff_t>(split ? rest.size() / 2 : rest.size());
+    Run first;
+    first.toCome.assign(rest.begin(), rest.begin() + half);
+    runs_.push_back(std::move(first));
+    Start(runs_.size() - 1, actions);
+    if (split) {
+        Run second;
+        second.toCome.assign(rest.begin() + half, rest.end());
+        runs_.push_back(std::move(second));
+        Start(runs_.size() - 1, actions);
+    }
+}
+
+void PluginCheckRuns::Fill(qint64 atMs, std::vector<Action>& actions) {
+    // No program starts for files that could not begin any more (a check of files found late, after
+    // the start's check took its time).
+    if (timeOver_ || atMs >= limits_.reachMs)
+        return;
+    const auto free = [&] { return Running() < limits_.mostAtOnce; };
+    // Runs are added meanwhile: by index, not by reference.
+    for (size_t i = 0; i < runs_.size() && free(); ++i)
+        if (MayHandOver(runs_[i]) && atMs - runs_[i].sinceMs >= MomentMs())
+            HandOver(i, actions);
+    for (size_t i = 0; i < runs_.size() && free(); ++i)
+        if (!runs_[i].again && runs_[i].phase == Phase::Waiting)
+            Start(i, actions);
+    for (size_t i = 0; i < runs_.size(); ++i)
+        if (runs_[i].again && runs_[i].phase == Phase::Waiting &&
+            static_cast<size_t>(Running()) + NeededByNewFiles() < static_cast<size_t>(limits_.mostAtOnce))
+            Start(i, actions);
+}
+
+void PluginCheckRuns::FileBegun(size_t index, qint64 atMs, std::vector<Action>& actions) {
+    Run& run = runs_[index];
+    if (run.phase != Phase::Starting && !AtHand(run))
+        return;
+    // The file before it is over: its verdict has all come. One without a verdict had one its
+    // program could not tell.
+    if (run.phase == Phase::Told)
+        Decide(run.file, run.told);
+    else if (run.phase == Phase::Loading)
+        Decide(run.file, {{PluginRefusalKind::CheckNotRun, {QString()}}, 0, QString()});
+    const bool afterOthers = AtHand(run);
+    if (run.toCome.empty()) {
+        // It went on to a file another run took over, or one the check no longer comes to.
+        Stop(index, actions);
         return;
     }
-    run.couldBeginMs = AtHand(run) ? atMs : run.programBegunMs;
-    ++run.announced;
-    run.atHandMs = atMs;
+    run.file = run.toCome.front();
+    run.toCome.pop_front();
+    run.phase = Phase::Loading;
+    run.sinceMs = atMs;
     run.step.clear();
-    run.reported.reset();
+    run.afterOthers = afterOthers;
+    run.told = {};
 }
 
 // A file whose library ended a program that had loaded others before it is checked again alone:
 // the end may have come from one of them (a thread it started), and only an end that is the file's
-// own is kept against it. A program that ended before it announced a file cannot check them: the
+// own is kept against it. A program killed from outside says nothing of the file: it is checked
+// again at the next start. A program that ended before it announced a file cannot check them: the
 // rest of its run is refused with how it ended, not tried again and again.
-void PluginCheckRuns::Ended(Run& run, const Event& event, std::vector<Action>& actions) {
-    if (run.phase == Phase::Stopping) {
+void PluginCheckRuns::Ended(size_t index, const Event& event) {
+    Run& run = runs_[index];
+    switch (run.phase) {
+    case Phase::Waiting:
+    case Phase::Ended:
+        return;
+    case Phase::Stopping:
         run.phase = Phase::Ended;
-        Fill(event.atMs, actions);
-        return;
-    }
-    if (run.phase != Phase::Running)
-        return;
-    run.phase = Phase::Ended;
-    if (!AtHand(run)) {
-        for (size_t i = run.announced; i < run.files.size(); ++i)
-            Decide(run.files[i],
+        break;
+    case Phase::Starting:
+        for (const size_t file : run.toCome)
+            Decide(file,
                    {{PluginRefusalKind::CheckNotRun, {limits_.program + QStringLiteral(": ") + event.how}},
                     0,
                     QString()});
-        run.announced = run.files.size();
-    } else {
-        const size_t file = run.files[run.announced - 1];
-        const bool again = !(run.reported && event.clean) && run.announced - 1 > run.startedAt;
-        if (run.reported && event.clean)
-            Decide(file, *run.reported);
-        else if (!again)
+        run.toCome.clear();
+        run.phase = Phase::Ended;
+        break;
+    case Phase::Loading:
+    case Phase::Told: {
+        const size_t file = run.file;
+        std::optional<Run> alone;
+        if (run.phase == Phase::Told && event.clean) {
+            Decide(file, run.told);
+        } else if (run.afterOthers) {
+            alone.emplace();
+            alone->toCome = {file};
+        } else if (event.killed) {
+            Decide(file, {{PluginRefusalKind::Killed, {run.step, event.how}}, 0, QString()});
+        } else {
             Decide(file, {{PluginRefusalKind::Stopped, {run.step, event.how}}, 0, QString()});
-        // The files after it go on in a program of their own.
-        if (run.announced < run.files.size())
-            run.phase = Phase::Waiting;
-        // Last: a run added moves the others.
-        if (again) {
-            Run alone;
-            alone.files = {file};
-            alone.alone = true;
-            runs_.push_back(std::move(alone));
         }
+        // The files after it go on in a program of their own.
+        run.phase = run.toCome.empty() ? Phase::Ended : Phase::Waiting;
+        // Last: a run added moves the others.
+        if (alone)
+            Add(std::move(*alone));
+        break;
     }
-    Fill(event.atMs, actions);
+    }
 }
 
-// Every file still without a verdict gets one: the file at hand that it did not finish within the
-// seconds it had (counted against it only when that was the whole limit, give or take a moment),
-// the others that the check did not come to them.
-void PluginCheckRuns::TimeOver(qint64, std::vector<Action>& actions) {
-    if (over_)
-        return;
-    over_ = true;
+// A file at hand for its whole limit did not finish: it is refused for it, and its program is ended.
+// The files after it that were not handed over yet (no program was free) wait for one.
+void PluginCheckRuns::TimePassed(qint64 atMs, std::vector<Action>& actions) {
+    if (!timeOver_ && atMs >= limits_.reachMs)
+        TimeOver(actions);
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        if (runs_[i].phase != Phase::Loading || atMs - runs_[i].sinceMs < limits_.limitMs)
+            continue;
+        Decide(runs_[i].file,
+               {{PluginRefusalKind::Hung, {runs_[i].step, SecondsOf(limits_.limitMs)}}, 0, QString()});
+        Run rest;
+        rest.toCome = std::move(runs_[i].toCome);
+        runs_[i].toCome.clear();
+        Stop(i, actions);
+        if (!rest.toCome.empty())
+            Add(std::move(rest));
+    }
+}
+
+// No file begins any more: those the check did not come to are not reached, and the programs
+// without a file at hand are ended. Each file at hand keeps its whole limit; its program ends after
+// it.
+void PluginCheckRuns::TimeOver(std::vector<Action>& actions) {
+    timeOver_ = true;
     const PluginCheckVerdict notReached{
-        {PluginRefusalKind::NotReached, {QString::number(limits_.limitMs / 1000)}}, 0, QString()};
+        {PluginRefusalKind::NotReached, {QString::number(limits_.timeMs / 1000)}}, 0, QString()};
     for (size_t i = 0; i < runs_.size(); ++i) {
         Run& run = runs_[i];
-        if (run.phase != Phase::Running && run.phase != Phase::Waiting)
-            continue;
-        if (run.phase == Phase::Running && AtHand(run)) {
-            const size_t file = run.files[run.announced - 1];
-            if (run.reported) {
-                Decide(file, *run.reported);
-            } else {
-                const qint64 had = limits_.deadlineMs - run.couldBeginMs;
-                const bool whole = had >= limits_.limitMs - MomentMs();
-                Decide(file, {{whole ? PluginRefusalKind::Hung : PluginRefusalKind::CutShort,
-                               {run.step, SecondsOf(had)}},
-                              0,
-                              QString()});
-            }
-        }
-        for (size_t f = run.announced; f < run.files.size(); ++f)
-            Decide(run.files[f], notReached);
-        if (run.phase == Phase::Running) {
-            run.phase = Phase::Stopping;
-            actions.push_back({ActionKind::Stop, i});
-        } else {
+        const bool handedOver = !run.toCome.empty();
+        for (const size_t file : run.toCome)
+            Decide(file, notReached);
+        run.toCome.clear();
+        switch (run.phase) {
+        case Phase::Waiting:
             run.phase = Phase::Ended;
+            break;
+        case Phase::Starting:
+            Stop(i, actions);
+            break;
+        case Phase::Loading:
+        case Phase::Told:
+            if (handedOver)
+                actions.push_back({ActionKind::LetGo, i});
+            break;
+        case Phase::Stopping:
+        case Phase::Ended:
+            break;
         }
     }
 }
 
 std::vector<size_t> PluginCheckRuns::FilesToCheck(size_t run) const {
     const Run& r = runs_.at(run);
-    return std::vector<size_t>(r.files.begin() + static_cast<std::ptrdiff_t>(r.announced), r.files.end());
+    return std::vector<size_t>(r.toCome.begin(), r.toCome.end());
 }
 
 std::vector<size_t> PluginCheckRuns::FilesAtHand() const {
     std::vector<size_t> files;
     for (const Run& run : runs_)
-        if (run.phase == Phase::Running && AtHand(run) && !run.reported)
-            files.push_back(run.files[run.announced - 1]);
+        if (run.phase == Phase::Loading)
+            files.push_back(run.file);
     return files;
 }
 
-qint64 PluginCheckRuns::NextMomentMs() const {
-    if (over_ || Running() >= limits_.mostAtOnce)
-        return -1;
+qint64 PluginCheckRuns::NextTimeMs() const {
     qint64 next = -1;
-    for (const Run& run : runs_)
-        if (MayHandOver(run) && (next < 0 || run.atHandMs + MomentMs() < next))
-            next = run.atHandMs + MomentMs();
+    const auto soonest = [&](qint64 atMs) { next = next < 0 ? atMs : std::min(next, atMs); };
+    if (Over())
+        return next;
+    if (!timeOver_)
+        soonest(limits_.reachMs);
+    for (const Run& run : runs_) {
+        if (run.phase != Phase::Loading)
+            continue;
+        soonest(run.sinceMs + limits_.limitMs);
+        if (MayHandOver(run) && Running() < limits_.mostAtOnce)
+            soonest(run.sinceMs + MomentMs());
+    }
     return next;
+}
+
+qint64 PluginCheckRuns::LatestEndMs() const {
+    qint64 latest = 0;
+    for (const Run& run : runs_) {
+        if (!timeOver_ && (run.phase == Phase::Waiting || !run.toCome.empty()))
+            latest = std::max(latest, limits_.reachMs + limits_.limitMs);
+        else if (run.phase == Phase::Loading)
+            latest = std::max(latest, run.sinceMs + limits_.limitMs);
+    }
+    return latest;
 }
 
 bool PluginCheckRuns::Over() const {
@@ -242,6 +326,6 @@ bool PluginCheckRuns::Over() const {
 
 int PluginCheckRuns::Running() const {
     return static_cast<int>(std::count_if(runs_.begin(), runs_.end(), [](const Run& run) {
-        return run.phase == Phase::Running || run.phase == Phase::Stopping;
+        return run.phase != Phase::Waiting && run.phase != Phase::Ended;
     }));
 }

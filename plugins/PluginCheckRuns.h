@@ -6,8 +6,14 @@
 #include <QtGlobal>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
+
+// A file's time limit at its check, in seconds, and the most check programs that run at once; the
+// guide for plug-in authors states both.
+inline constexpr int kPluginCheckSeconds = 30;
+inline constexpr int kMostPluginChecksAtOnce = 16;
 
 // What the check found of one file: why it is refused, or, for a plug-in it could create, the
 // version and name the plug-in told, which the editor judges before it loads the file.
@@ -25,24 +31,29 @@ struct PluginCheckVerdict {
 //
 // A run is one program checking some of the files in order; a run's program that ends before its
 // last file is followed by another over the rest. Its files are checked one after the other, as
-// the editor loads them into one process. The normal files are shared among a few runs; a file
-// whose last check ran out of time has a run of its own from the check's start, so that it has the
-// whole time limit this time. A file at hand longer than a moment (a thirtieth of the limit) gives
-// the files after it to a run of its own, and its program ends after it: no file waits for a slow
-// one. At most mostAtOnce programs run at once; a run that finds none free waits for one, the
-// normal files' hand-overs first. When the check's time is over, every file without a verdict gets
-// one: the file at hand that it ran out of time, the files not yet at hand that the check did not
-// come to them.
+// the editor loads them into one process. The files not checked before are shared among a few
+// runs; a file whose last check ran out of time is checked again in a run of its own. Each file
+// has the whole time limit from the moment its own load begins, whatever the programs' start took
+// and whatever came before it. A file at hand longer than a moment (a thirtieth of the limit) gives
+// the files after it to new runs (two, where programs are free, so that many slow files in a row
+// are passed in few steps), and its program ends after it: no file waits for a slow one. At most
+// mostAtOnce programs run at once. The files not checked before come first: their hand-overs and
+// runs take the programs that come free, and a file checked again waits while they may still need
+// them. Once the check's time is over no file begins: those the check did not come to are not
+// reached, while each file at hand keeps its whole limit.
 class PluginCheckRuns {
 public:
     struct Limits {
-        // A file's whole time limit; its thirtieth is the moment.
-        qint64 limitMs = 30000;
-        // When the check's time is over, on the events' clock (the check began at 0): the limit, or
-        // less for a check that has only what is left of another's time.
-        qint64 deadlineMs = 30000;
-        int mostAtOnce = 16;
-        // Files a run takes at first, and runs the normal files are shared among at first.
+        // A file's time limit, from the moment its load begins; its thirtieth is the moment.
+        qint64 limitMs = kPluginCheckSeconds * 1000LL;
+        // The check's time, as the files it did not come to are told, and when it is over on the
+        // events' clock (the check began at 0): the check's time, or less for a check that has only
+        // what is left of another's.
+        qint64 timeMs = kPluginCheckSeconds * 1000LL;
+        qint64 reachMs = kPluginCheckSeconds * 1000LL;
+        int mostAtOnce = kMostPluginChecksAtOnce;
+        // Files a run takes at first, and runs the files not checked before are shared among at
+        // first.
         size_t filesARun = 24;
         size_t runsAtFirst = 4;
         // The check program, as the refusal of files it could not check names it.
@@ -57,10 +68,8 @@ public:
         StepBegun,
         // The run's program gave the verdict of the file at hand.
         FileDone,
-        // Time passed (a file at hand may have had its moment).
-        MomentPassed,
-        // The check's time is over.
-        Deadline,
+        // Time passed (a file may have had its moment or its limit, the check its time).
+        TimePassed,
         // The run's program ended by itself, or could not be started: how it ended (or why it did
         // not start), and whether cleanly (exit code 0, its report whole).
         ProgramEnded,
@@ -76,6 +85,9 @@ public:
         PluginCheckVerdict verdict = PluginCheckVerdict();
         bool clean = false;
         QString how = QString();
+        // The program was killed (SIGKILL): no library asks for that, a user or the system's
+        // out-of-memory killer does.
+        bool killed = false;
     };
 
     enum class ActionKind {
@@ -93,19 +105,22 @@ public:
     };
 
     // The check of fileCount files, 0 to fileCount - 1 in the order the editor loads them; those in
-    // alone have runs of their own.
-    PluginCheckRuns(size_t fileCount, const std::vector<size_t>& alone, Limits limits);
+    // again are checked again, in runs of their own.
+    PluginCheckRuns(size_t fileCount, const std::vector<size_t>& again, Limits limits);
 
     // The one transition: what the event changes, and what is to be done for it, in order.
     std::vector<Action> On(const Event& event);
 
     // The files a Start of run is to check, in order.
     std::vector<size_t> FilesToCheck(size_t run) const;
-    // The files being checked now, in order of their runs.
+    // The files being checked now (at hand, without a verdict yet), in order of their runs.
     std::vector<size_t> FilesAtHand() const;
-    // When the next MomentPassed can hand files over, or -1 while none can (no file at hand has
-    // files after it, or no program is free).
-    qint64 NextMomentMs() const;
+    // When time passing next changes something (a hand-over, a file's limit, the end of the
+    // check's time), or -1 while nothing can (no program is free for a hand-over).
+    qint64 NextTimeMs() const;
+    // The latest the check can be over: the end of the limit of the last file that can still
+    // begin, or of the files at hand; 0 once nothing is checked.
+    qint64 LatestEndMs() const;
     // Every file has its verdict and no program runs.
     bool Over() const;
     // Each file's verdict, once it has one.
@@ -116,38 +131,53 @@ public:
     qint64 MomentMs() const { return limits_.limitMs / 30; }
 
 private:
-    enum class Phase { Waiting, Running, Stopping, Ended };
+    enum class Phase {
+        // For a program.
+        Waiting,
+        // Its program started; no file is at hand yet.
+        Starting,
+        // A file is at hand, without its verdict.
+        Loading,
+        // The file at hand told its verdict; the program goes on to the next file, or ends.
+        Told,
+        Stopping,
+        Ended,
+    };
     struct Run {
-        std::vector<size_t> files;
-        bool alone = false;
+        // Files checked again have programs only while the files not checked before cannot need
+        // them.
+        bool again = false;
+        // The files not yet at hand, in order.
+        std::deque<size_t> toCome;
         Phase phase = Phase::Waiting;
-        // Files announced so far, by this run's programs; the last is the one at hand. Those
-        // before startedAt were announced by an earlier program of the run.
-        size_t announced = 0;
-        size_t startedAt = 0;
-        // The program may go on to the next file.
-        bool held = true;
-        qint64 programBegunMs = 0;
-        // When the file at hand could begin (its program's start, or the end of the file before
-        // it) and when it was announced.
-        qint64 couldBeginMs = 0;
-        qint64 atHandMs = 0;
+        // The file at hand (Loading, Told): since when, its step, whether its program loaded files
+        // before it, and the verdict it told.
+        size_t file = 0;
+        qint64 sinceMs = 0;
         QString step = QString();
-        std::optional<PluginCheckVerdict> reported = std::nullopt;
+        bool afterOthers = false;
+        PluginCheckVerdict told = PluginCheckVerdict();
     };
 
-    bool AtHand(const Run& run) const { return run.announced > run.startedAt; }
+    static bool AtHand(const Run& run) { return run.phase == Phase::Loading || run.phase == Phase::Told; }
     bool MayHandOver(const Run& run) const;
     void Decide(size_t file, const PluginCheckVerdict& verdict);
-    void Start(size_t run, qint64 atMs, std::vector<Action>& actions);
+    void Add(Run run);
+    void Start(size_t run, std::vector<Action>& actions);
+    void Stop(size_t run, std::vector<Action>& actions);
+    // Programs the files not checked before may still need: one for each file to come.
+    size_t NeededByNewFiles() const;
     // Hands over what is due and starts waiting runs while programs are free.
     void Fill(qint64 atMs, std::vector<Action>& actions);
-    void FileBegun(Run& run, size_t index, qint64 atMs, std::vector<Action>& actions);
-    void Ended(Run& run, const Event& event, std::vector<Action>& actions);
-    void TimeOver(qint64 atMs, std::vector<Action>& actions);
+    void HandOver(size_t run, std::vector<Action>& actions);
+    void FileBegun(size_t run, qint64 atMs, std::vector<Action>& actions);
+    void Ended(size_t run, const Event& event);
+    void TimePassed(qint64 atMs, std::vector<Action>& actions);
+    void TimeOver(std::vector<Action>& actions);
 
     Limits limits_;
     std::vector<Run> runs_;
     std::vector<std::optional<PluginCheckVerdict>> verdicts_;
-    bool over_ = false;
+    // The check's time is over: no file begins.
+    bool timeOver_ = false;
 };

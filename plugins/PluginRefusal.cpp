@@ -25,6 +25,7 @@ constexpr KindEntry kKinds[] = {
     {PluginRefusalKind::NotLoaded, "not loaded", false},
     {PluginRefusalKind::Hung, "hung", false},
     {PluginRefusalKind::CutShort, "cut short", false},
+    {PluginRefusalKind::Killed, "killed", false},
     {PluginRefusalKind::NotReached, "not reached", false},
     {PluginRefusalKind::CheckNotRun, "check not run", false},
 };

@@ -1,6 +1,7 @@
 #include "plugins/PluginVerdicts.h"
 
 #include "app/SettingsStore.h"
+#include "plugins/PluginLibrary.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -59,6 +60,8 @@ QJsonObject ToJson(const PluginVerdict& v) {
         o.insert(QStringLiteral("version"), v.version);
     if (!v.name.isEmpty())
         o.insert(QStringLiteral("name"), v.name);
+    if (v.again)
+        o.insert(QStringLiteral("again"), true);
     return o;
 }
 
@@ -79,6 +82,7 @@ PluginVerdict FromJson(const QJsonObject& o) {
     v.unfinished = std::max(0, o.value(QStringLiteral("unfinished")).toInt());
     v.version = o.value(QStringLiteral("version")).toInt();
     v.name = o.value(QStringLiteral("name")).toString();
+    v.again = o.value(QStringLiteral("again")).toBool();
     return v;
 }
 
@@ -120,8 +124,6 @@ bool PluginVerdicts::Write() {
     for (auto it = read_.cbegin(); it != read_.cend(); ++it)
         if (!byPath_.contains(it.key()))
             forgotten.append(it.key());
-    if (changed.isEmpty() && forgotten.isEmpty())
-        return true;
     // Without the lock (another editor holds it for longer than any write takes) the write goes on:
     // a stop not kept would let the file stop the editor again.
     QLockFile lock(LockFile());
@@ -143,18 +145,32 @@ bool PluginVerdicts::Write() {
     }
     for (const QString& path : forgotten)
         all.remove(path);
-    const bool written =
-        all.isEmpty() ? DeleteSetting(kSection, kKey)
-                      : SaveSetting(kSection, kKey,
-                                    QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact)));
-    if (!written)
-        return false;
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
-        read_.insert(it.key(), it.value());
-        byPath_.find(it.key())->stop = StopOf(it.value().value(stop).toString());
+    if (!changed.isEmpty() || !forgotten.isEmpty()) {
+        const bool written =
+            all.isEmpty() ? DeleteSetting(kSection, kKey)
+                          : SaveSetting(kSection, kKey,
+                                        QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact)));
+        if (!written)
+            return false;
     }
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+        read_.insert(it.key(), it.value());
     for (const QString& path : forgotten)
         read_.remove(path);
+    // Every file's stop as the store holds it for the same contents, whether this copy wrote it or
+    // not: what the load decides must not hang on whether a file's record changed for another reason.
+    for (auto it = byPath_.begin(); it != byPath_.end(); ++it) {
+        const QJsonObject stored = all.value(it.key()).toObject();
+        if (stored.value(digest).toString() != it.value().digest)
+            continue;
+        it.value().stop = StopOf(stored.value(stop).toString());
+        QJsonObject read = read_.value(it.key());
+        if (stored.contains(stop))
+            read.insert(stop, stored.value(stop));
+        else
+            read.remove(stop);
+        read_.insert(it.key(), read);
+    }
     return true;
 }
 
@@ -167,11 +183,64 @@ void PluginVerdicts::Set(const QString& path, const PluginVerdict& verdict) {
     byPath_.insert(path, verdict);
 }
 
+void PluginVerdicts::Keep(const QStringList& files, const std::vector<PluginCheckVerdict>& checked) {
+    for (qsizetype i = 0; i < files.size() && static_cast<size_t>(i) < checked.size(); ++i) {
+        PluginVerdict* verdict = Find(files[i]);
+        if (!verdict)
+            continue;
+        const PluginCheckVerdict& found = checked[static_cast<size_t>(i)];
+        verdict->refusal = found.refusal;
+        verdict->version = found.version;
+        verdict->name = found.name;
+        switch (verdict->refusal.kind) {
+        case PluginRefusalKind::Hung:
+            verdict->again = true;
+            if (++verdict->unfinished >= 2)
+                verdict->refusal.kind = PluginRefusalKind::HungAgain;
+            break;
+        case PluginRefusalKind::CutShort:
+        case PluginRefusalKind::Killed:
+            verdict->again = true;
+            break;
+        case PluginRefusalKind::NotReached:
+        case PluginRefusalKind::CheckNotRun:
+            break;
+        default:
+            verdict->unfinished = 0;
+            verdict->again = false;
+            break;
+        }
+        const bool kept = !verdict->refusal.Refused() || verdict->refusal.FilesOwn();
+        verdict->stamp = kept ? PluginCheckStamp() : QString();
+    }
+}
+
+QStringList PluginVerdicts::ToCheckAgain(const QStringList& files) const {
+    QStringList again;
+    for (const QString& file : files) {
+        const auto kept = byPath_.constFind(file);
+        // A verdict kept before the editor noted it tells by its refusal.
+        if (kept != byPath_.cend() &&
+            (kept->again || kept->unfinished > 0 || kept->refusal.kind == PluginRefusalKind::Hung ||
+             kept->refusal.kind == PluginRefusalKind::CutShort))
+            again.append(file);
+    }
+    return again;
+}
+
 void PluginVerdicts::KeepOnly(const QString& folder, const QStringList& present) {
     const QString absolute = QDir(folder).absolutePath();
     byPath_.removeIf([&](const QHash<QString, PluginVerdict>::iterator& it) {
         return QFileInfo(it.key()).absolutePath() == absolute && !present.contains(it.key());
     });
+}
+
+bool PluginVerdict::Holds() const {
+    // A file that did not finish at two checks runs no faster for another version of the check, of
+    // the layout or of Qt: that refusal outlives a change of them.
+    if (refusal.kind == PluginRefusalKind::HungAgain)
+        return true;
+    return stamp == PluginCheckStamp() && (!refusal.Refused() || refusal.FilesOwn());
 }
 
 QString PluginFileSignature(const QString& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugins/PluginCheckRuns.h"
 #include "plugins/PluginRefusal.h"
 
 #include <QHash>
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 // What the editor keeps, in the settings store, of each plug-in file it has checked: the digest of
 // the file's contents, the check's verdict (PluginCheck.h) and whether the file stopped the editor
@@ -36,6 +38,12 @@ struct PluginVerdict {
     // What a plug-in the check passed answered, for the editor to judge before it loads the file.
     int32_t version = 0;
     QString name = QString();
+    // Its next check runs in a program of its own: its last one ran out of time or was killed.
+    // A start whose check did not come to it keeps that.
+    bool again = false;
+
+    // Whether it holds as it is, made by this editor's check and kept; otherwise the file is checked.
+    bool Holds() const;
 };
 
 class PluginVerdicts {
@@ -45,8 +53,9 @@ public:
     // Keeps the verdicts of the files changed since they were read (or last written), each over
     // what the store holds at that moment, and forgets those of the files forgotten here: another
     // editor's verdicts of other files stay, and so does a stop it kept meanwhile for a file's same
-    // contents (which this copy then holds too), unless this copy changed that file's stop itself.
-    // False when the store could not be written.
+    // contents, unless this copy changed that file's stop itself. Then this copy holds the stops the
+    // store holds for the contents it has, whether or not it wrote them. False when the store could
+    // not be written.
     bool Write();
 
     // The verdict kept for path, or null.
@@ -54,6 +63,17 @@ public:
     void Set(const QString& path, const PluginVerdict& verdict);
     // Forgets the verdicts of the files in folder that are not among present.
     void KeepOnly(const QString& folder, const QStringList& present);
+
+    // Takes the verdicts of a check of files, in their order, into the kept ones. Only what the
+    // file itself did is kept for its contents; a refusal for a cause that may lie outside it (a
+    // library it needs, the time, the check program) holds for this start only. A file that did not
+    // finish at two checks in a row, each time with the whole limit (the checks that did not come
+    // to it, or were cut short, count for nothing), is refused for that until it changes: no start
+    // waits for it again.
+    void Keep(const QStringList& files, const std::vector<PluginCheckVerdict>& checked);
+    // Of files to check, those whose last check ran out of time or was cut short: they are checked
+    // in programs of their own.
+    QStringList ToCheckAgain(const QStringList& files) const;
 
 private:
     QHash<QString, PluginVerdict> byPath_;

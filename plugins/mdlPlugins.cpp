@@ -62,6 +62,10 @@ constexpr int32_t kCheckedAgain = 851;
 constexpr int32_t kNotReached = 852;
 constexpr int32_t kNotCheckedFiles = 853;
 constexpr int32_t kNotCheckedAgain = 880;
+constexpr int32_t kKilledWhileLoading = 856;
+constexpr int32_t kKilledInStep = 857;
+constexpr int32_t kFilesNotLoaded = 858;
+constexpr int32_t kAndMoreInTheLog = 859;
 
 // The viewport events are stopped together: they come at event rate.
 const QString kViewportEvents = QStringLiteral("viewport events");
@@ -108,12 +112,29 @@ QString ErrorLine(const AppError& error) {
     return GetLocaleString(kErrorLine).arg(QString::number(error.Number()), error.Description());
 }
 
-// A file the loader refuses: logged and shown with its path and the reason.
-void Refuse(const QString& file, const QString& reason) {
-    const QString message = gStr[157] + QStringLiteral(": ") + file + QLatin1Char('\n') + reason;
-    LogEventQuietly(message, ErrLog::vbLogEventTypeError);
-    MsgBox(message, vbOKOnly | vbInformation);
-}
+// What a load refuses: each file logged as it comes, and all of them told in one box at the load's
+// end, however many there are, with the files the check did not come to.
+class LoadRefusals {
+public:
+    // A file refused with its path and the reason.
+    void Refuse(const QString& file, const QString& reason) {
+        Add(gStr[157] + QStringLiteral(": ") + file + QLatin1Char('\n') + reason);
+    }
+    // The message, and more for the log.
+    void Add(const QString& message, const QString& logged = QString()) {
+        LogEventQuietly(logged.isEmpty() ? message : message + QLatin1Char('\n') + logged,
+                        ErrLog::vbLogEventTypeError);
+        messages_.append(message);
+    }
+    // Files the check could not check: why, once for all of them.
+    void Unchecked(const QString& file, const PluginRefusal& refusal);
+    void Tell() const;
+
+private:
+    QStringList messages_;
+    QStringList unchecked_;
+    QString whyUnchecked_;
+};
 
 // The name is a plug-in's identity (its band's record, the lookup by name): the first file keeps
 // it. The plug-in loaded before that took the name, or null; a plug-in that tells no name takes none.
@@ -127,18 +148,15 @@ const LoadedPlugin* NameTakenBy(const QString& name) {
 
 // Refuses a plug-in for what it answers: a version this editor does not accept (messages 155 and
 // 156), or a name a plug-in loaded before it took. Whether it was refused.
-bool RefusedForAnswers(const QString& file, int32_t version, const QString& name) {
+bool RefusedForAnswers(LoadRefusals& refusals, const QString& file, int32_t version, const QString& name) {
     if (!PluginVersionAccepted(version)) {
         const QString message =
             gStr[155] + QStringLiteral(" '") + name + QStringLiteral("' ") + gStr[156] + QStringLiteral(" 2");
-        LogEventQuietly(message + QLatin1Char('\n') + file + QStringLiteral(": PluginVersion ") +
-                            QString::number(version),
-                        ErrLog::vbLogEventTypeError);
-        MsgBox(message, vbOKOnly | vbInformation);
+        refusals.Add(message, file + QStringLiteral(": PluginVersion ") + QString::number(version));
         return true;
     }
     if (const LoadedPlugin* taken = NameTakenBy(name)) {
-        Refuse(file, GetLocaleString(kNameTaken).arg(name, taken->file));
+        refusals.Refuse(file, GetLocaleString(kNameTaken).arg(name, taken->file));
         return true;
     }
     return false;
@@ -188,6 +206,10 @@ QString ReasonOf(const PluginRefusal& refusal) {
         reason = atLoad || first.isEmpty() ? GetLocaleString(kLoadTookTooLong).arg(second)
                                            : GetLocaleString(kStepTookTooLong).arg(first, second);
         break;
+    case PluginRefusalKind::Killed:
+        reason = atLoad || first.isEmpty() ? GetLocaleString(kKilledWhileLoading).arg(second)
+                                           : GetLocaleString(kKilledInStep).arg(first, second);
+        break;
     case PluginRefusalKind::NotReached:
         reason = GetLocaleString(kNotReached).arg(first);
         break;
@@ -200,11 +222,37 @@ QString ReasonOf(const PluginRefusal& refusal) {
     return refusal.FilesOwn() ? reason : reason + QLatin1Char(' ') + GetLocaleString(kCheckedAgain);
 }
 
-// Why the check gave no verdict of a file, without the file.
-QString UncheckedReason(const PluginRefusal& refusal) {
-    return refusal.kind == PluginRefusalKind::NotReached
-               ? GetLocaleString(kNotReached).arg(refusal.details.value(0))
-               : GetLocaleString(kCheckNotRun).arg(refusal.details.value(0));
+void LoadRefusals::Unchecked(const QString& file, const PluginRefusal& refusal) {
+    // Why the check gave no verdict, as the first such file's refusal says.
+    if (unchecked_.isEmpty())
+        whyUnchecked_ = refusal.kind == PluginRefusalKind::NotReached
+                            ? GetLocaleString(kNotReached).arg(refusal.details.value(0))
+                            : GetLocaleString(kCheckNotRun).arg(refusal.details.value(0));
+    unchecked_.append(file);
+}
+
+// One refusal is told as it is; several under a line that counts them, as many as a box can show
+// (the log has each one).
+void LoadRefusals::Tell() const {
+    constexpr qsizetype kMostShown = 10;
+    QStringList parts;
+    if (messages_.size() == 1) {
+        parts.append(messages_.first());
+    } else if (messages_.size() > 1) {
+        QStringList listed{GetLocaleString(kFilesNotLoaded).arg(messages_.size())};
+        listed += messages_.mid(0, kMostShown);
+        if (messages_.size() > kMostShown)
+            listed.append(GetLocaleString(kAndMoreInTheLog).arg(messages_.size() - kMostShown));
+        parts.append(listed.join(QStringLiteral("\n\n")));
+    }
+    if (!unchecked_.isEmpty()) {
+        const QString message = whyUnchecked_ + QLatin1Char('\n') + GetLocaleString(kNotCheckedFiles) +
+                                QLatin1Char('\n') + unchecked_.join(QLatin1Char('\n'));
+        LogEventQuietly(message, ErrLog::vbLogEventTypeError);
+        parts.append(message);
+    }
+    if (!parts.isEmpty())
+        MsgBox(parts.join(QStringLiteral("\n\n")), vbOKOnly | vbInformation);
 }
 
 // The kind of a special file named like a plug-in (a named pipe, a device, a socket): reading it
@@ -262,51 +310,7 @@ bool VerdictHolds(PluginVerdicts& verdicts, const QString& file) {
         kept = verdicts.Find(file);
     }
     kept->signature = signature;
-    return kept->stamp == PluginCheckStamp() && (!kept->refusal.Refused() || kept->refusal.FilesOwn());
-}
-
-// Takes the verdicts of a check of files into the kept ones. A file whose check ran out of time
-// twice in a row, each time with the whole time limit, is refused for it until it changes: no start
-// waits for it again. One whose time others took part of is checked again, alone (ToCheckAlone).
-void KeepChecked(PluginVerdicts& verdicts, const QStringList& files,
-                 const std::vector<PluginCheckVerdict>& checked) {
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        PluginVerdict& verdict = *verdicts.Find(files[i]);
-        const PluginCheckVerdict& found = checked[static_cast<size_t>(i)];
-        verdict.refusal = found.refusal;
-        verdict.version = found.version;
-        verdict.name = found.name;
-        switch (verdict.refusal.kind) {
-        case PluginRefusalKind::Hung:
-            if (++verdict.unfinished >= 2)
-                verdict.refusal.kind = PluginRefusalKind::HungAgain;
-            break;
-        case PluginRefusalKind::CutShort:
-        case PluginRefusalKind::NotReached:
-        case PluginRefusalKind::CheckNotRun:
-            break;
-        default:
-            verdict.unfinished = 0;
-            break;
-        }
-        // Only what the file itself did is kept; the next start checks again a file refused for a
-        // cause that may lie outside it (a library it needs, the time, the check program).
-        const bool kept = !verdict.refusal.Refused() || verdict.refusal.FilesOwn();
-        verdict.stamp = kept ? PluginCheckStamp() : QString();
-    }
-}
-
-// Of files to check, those whose last check ran out of time: each is checked in a program of its
-// own from the check's start, so that it has the whole time limit.
-QStringList ToCheckAlone(PluginVerdicts& verdicts, const QStringList& files) {
-    QStringList alone;
-    for (const QString& file : files) {
-        const PluginVerdict* kept = verdicts.Find(file);
-        if (kept && (kept->unfinished > 0 || kept->refusal.kind == PluginRefusalKind::Hung ||
-                     kept->refusal.kind == PluginRefusalKind::CutShort))
-            alone.append(file);
-    }
-    return alone;
+    return kept->Holds();
 }
 
 // The folder the plug-ins are loaded from.
@@ -363,7 +367,7 @@ std::unique_ptr<BegunChecks> BeginChecks(const QString& folder, const QStringLis
             begun->unchecked.append(file);
     }
     begun->checks = std::make_unique<PluginChecks>(begun->unchecked, QDeadlineTimer::Forever,
-                                                   ToCheckAlone(begun->verdicts, begun->unchecked));
+                                                   begun->verdicts.ToCheckAgain(begun->unchecked));
     return begun;
 }
 
@@ -380,7 +384,7 @@ std::vector<PluginCheckVerdict> WaitFor(PluginChecks& checks) {
             return;
         if (!progress)
             progress = std::make_unique<PluginCheckProgress>();
-        progress->Show(files, static_cast<int>((checks.Deadline().remainingTime() + 999) / 1000));
+        progress->Show(files, static_cast<int>((checks.LatestEnd().remainingTime() + 999) / 1000));
     });
 }
 
@@ -392,7 +396,7 @@ PluginVerdicts VerdictsFor(const QString& folder, const QStringList& files,
     std::unique_ptr<BegunChecks> begun = std::move(gBegun);
     if (!begun || begun->folder != folder || begun->files != files)
         begun = BeginChecks(folder, files);
-    KeepChecked(begun->verdicts, begun->unchecked, WaitFor(*begun->checks));
+    begun->verdicts.Keep(begun->unchecked, WaitFor(*begun->checks));
     // What has changed since the check began (a file that could not be a plug-in then) is checked
     // now.
     QStringList late;
@@ -403,10 +407,10 @@ PluginVerdicts VerdictsFor(const QString& folder, const QStringList& files,
         else if (!begun->considered.contains(file) && !VerdictHolds(begun->verdicts, file))
             late.append(file);
     }
-    // Within the time of the start's check: a start waits for it once.
+    // In the start's check's time to come to files: a file found late begins no later than one found first.
     if (!late.isEmpty()) {
-        PluginChecks checks(late, begun->checks->Deadline(), ToCheckAlone(begun->verdicts, late));
-        KeepChecked(begun->verdicts, late, WaitFor(checks));
+        PluginChecks checks(late, begun->checks->TimeOver(), begun->verdicts.ToCheckAgain(late));
+        begun->verdicts.Keep(late, WaitFor(checks));
     }
     begun->verdicts.Write();
     return std::move(begun->verdicts);
@@ -678,30 +682,27 @@ void LoadPlugins() {
     if (files.isEmpty())
         return;
     BeginPluginNotes();
-    // Files the check could not check (its program could not run, or its time was over before it
-    // came to them) are told in one message for all, which says why.
-    QStringList unchecked;
-    QString whyUnchecked;
+    LoadRefusals refusals;
     for (const QString& file : files) {
         if (problems.contains(file)) {
-            Refuse(file, problems.value(file));
+            refusals.Refuse(file, problems.value(file));
             continue;
         }
         PluginVerdict& verdict = *verdicts.Find(file);
+        // The check could not check it: its program could not run, or its time was over before it
+        // came to the file.
         if (verdict.refusal.kind == PluginRefusalKind::CheckNotRun ||
             verdict.refusal.kind == PluginRefusalKind::NotReached) {
-            if (unchecked.isEmpty())
-                whyUnchecked = UncheckedReason(verdict.refusal);
-            unchecked.append(file);
+            refusals.Unchecked(file, verdict.refusal);
             continue;
         }
         if (verdict.refusal.Refused()) {
-            Refuse(file, ReasonOf(verdict.refusal));
+            refusals.Refuse(file, ReasonOf(verdict.refusal));
             continue;
         }
         // What the check found the plug-in to answer is judged before its library is loaded: a file
         // the editor refuses never runs in it.
-        if (RefusedForAnswers(file, verdict.version, verdict.name))
+        if (RefusedForAnswers(refusals, file, verdict.version, verdict.name))
             continue;
         if (verdict.stop != PluginStop::None) {
             if (!TryAgainAfterStop(file, verdict.stop))
@@ -734,20 +735,15 @@ void LoadPlugins() {
             }
         }
         if (!reason.isEmpty()) {
-            Refuse(file, reason);
+            refusals.Refuse(file, reason);
             continue;
         }
-        if (RefusedForAnswers(file, version, name))
+        if (RefusedForAnswers(refusals, file, version, name))
             continue;
         gTable.push_back(LoadedPlugin{file, name, nullptr, std::move(plugin), {}, {}});
     }
     gCount = static_cast<int32_t>(gTable.size());
-    if (!unchecked.isEmpty()) {
-        const QString message = whyUnchecked + QLatin1Char('\n') + GetLocaleString(kNotCheckedFiles) +
-                                QLatin1Char('\n') + unchecked.join(QLatin1Char('\n'));
-        LogEventQuietly(message, ErrLog::vbLogEventTypeError);
-        MsgBox(message, vbOKOnly | vbInformation);
-    }
+    refusals.Tell();
 }
 
 void InitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window) {

@@ -47,20 +47,24 @@ void LoadAndInitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window
 // process of its own (PluginCheck.h) while its verdict is kept (PluginVerdicts.h): one that throws,
 // crashes or ends while it loads or while its plug-in is created or tells its version, lacks the
 // factory, was built for another layout or a newer Qt, gets message 157 and the reason, from the
-// kept verdict until it changes. One the system cannot load (a library it needs may be missing) or
-// whose check ran out of the check's time gets it at this start only, and is checked again at the
-// next; one whose check ran out of time at two starts in a row, each time with the whole limit,
-// keeps it until it changes, and one whose time others took part of is checked again alone. The
-// files the check did not come to, or could not check at all, are named in one message. No file's
-// check waits for a slow one's. The start waits for the check with the events going on, at most
-// the check's time limit once, and a small window names the files being checked and the seconds
-// left once that takes more than a moment. A plug-in the check found to tell a version this editor
-// does not accept gives messages 155 and 156, one that told the name of a plug-in loaded before it
-// message 157, and either is skipped without being loaded; then the editor loads the file, and
-// judges the same again by what the plug-in tells it there (a library refused then stays loaded,
-// its code noted, PluginCrashNotes.h). A file that stopped the editor at an earlier
-// start, or whose plug-in stopped it in a later call, is named at the next start and passed over
-// unless the user answers Yes (No is the default) to trying it again (PluginCrashNotes.h).
+// kept verdict until it changes. Each file has the check's time limit from the moment its own load
+// begins. One the system cannot load (a library it needs may be missing), whose check ran out of
+// that time or was killed from outside gets it at this start only, and is checked again at the
+// next (in a program of its own when its time ran out or it was killed); one whose check ran out of
+// time at two starts
+// in a row keeps it until it changes, also when the check, the layout or Qt changes. No file's
+// check waits for a slow one's. The start waits for the check with the events going on: the check
+// comes to no file after the time limit from its start, a file at hand then keeps its own limit,
+// and a small window names the files being checked and the seconds left once that takes more than
+// a moment. A plug-in the check found to tell a version this editor does not accept gives messages
+// 155 and 156, one that told the name of a plug-in loaded before it message 157, and either is
+// skipped without being loaded; then the editor loads the file, and judges the same again by what
+// the plug-in tells it there (a library refused then stays loaded, its code noted,
+// PluginCrashNotes.h). Every file the load refuses is told in one box at its end, with the files
+// the check did not come to or could not check at all. A file that stopped the editor at an
+// earlier start, or whose plug-in stopped it in a later call, is named at the next start and
+// passed over unless the user answers Yes (No is the default) to trying it again, from the stops
+// kept when the check is over (PluginCrashNotes.h).
 void LoadPlugins();
 // For each plug-in in table order, under its note of start-up: SetHost, RootGroupHandle, PluginIndex,
 // PluginType and the

@@ -680,6 +680,10 @@ constexpr auto kTexts = std::to_array<Entry>({
     {853, "Diese Plug-ins werden nicht geladen; sie werden beim nächsten Start geprüft:"},
     {854, "Das Plug-in %1 wird geprüft ..."},
     {855, "Der Start wartet höchstens %1 Sekunden auf die Prüfung."},
+    {856, "Die Prüfung wurde von außen beendet (%1), während das System die Bibliothek lud."},
+    {857, "Die Prüfung wurde von außen beendet (%2), während das Plug-in in %1 war."},
+    {858, "%1 Plug-in-Dateien werden nicht geladen:"},
+    {859, "Und %1 weitere; das Fehlerprotokoll nennt jede."},
     {860,
      "Dieser Wert wird abgelehnt: Wo er die Auswahl hinsetzt oder in der Größe, die er ihr gibt, sind die "
      "Koordinaten der Welt zu grob, um ihre Form zu halten; sie ginge verloren. Es wurde nichts geändert."},

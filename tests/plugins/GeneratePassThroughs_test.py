@@ -195,6 +195,17 @@ class Reference(unittest.TestCase):
         self.assertIn('The engine has no `QOR_group_get_name` yet: the method answers 445, "Not available".', ref)
         self.assertNotIn("49 `", ref)
 
+    def test_pointers_to_functions_no_slot_calls_are_left_out(self):
+        pointing = API.replace("/* Moves the group by step. */",
+                               "/* Moves the group by step; moves take turns\n"
+                               " * (QOR_group_hold). Measure it after (QOR_group_get_bounding_box). */")
+        p = self.g.run_with(api=pointing, reference=True)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        move = self.g.read("ref.md")
+        move = move[move.index("268 `IZULtoPlgFrk_QorGroupMove`"):move.index("269 `")]
+        self.assertIn("Moves the group by step; moves take turns. Measure it after (QOR_group_get_bounding_box).", move)
+        self.assertNotIn("QOR_group_hold", move)
+
     def test_a_function_without_a_comment_or_a_stale_reference_stops_it(self):
         bare = API.replace("/* Moves the group by step. */\n", "")
         p = self.g.run_with(api=bare, reference=True)

@@ -15,34 +15,45 @@
 
 namespace {
 
-// A file that never finishes loading is refused with the seconds it had. A check that begins with
-// less than the whole time limit left (as the check of files that changed while the start's check
-// ran, which shares its deadline) does not claim the whole limit for it, nor count it against it.
-TEST(PluginCheck, AFileThatNeverFinishesIsRefusedWithTheSecondsItHad) {
-    constexpr int kSecondsLeft = 3;
-    PluginChecks checks({QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/StaticHang.so")},
-                        QDeadlineTimer(kSecondsLeft * 1000));
+// The check comes to the file however long its program takes to start on a busy machine: the
+// check's time is far above that here, while the file's own limit is short.
+constexpr int kTimeToReachSeconds = 120;
+
+class PluginCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetPluginCheckTimeLimit(kLimitSeconds);
+        SetPluginCheckTimeToReach(kTimeToReachSeconds);
+    }
+    void TearDown() override {
+        SetPluginCheckTimeLimit(0);
+        SetPluginCheckTimeToReach(0);
+    }
+    static constexpr int kLimitSeconds = 2;
+};
+
+// A file that never finishes loading is refused once it has had the whole limit from the moment its
+// load began, with those seconds, and its program is ended.
+TEST_F(PluginCheck, AFileThatNeverFinishesIsRefusedWithTheWholeLimit) {
+    PluginChecks checks({QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/StaticHang.so")});
     const std::vector<PluginCheckVerdict> verdicts = checks.Wait();
     ASSERT_EQ(verdicts.size(), 1u);
-    const PluginRefusal& refusal = verdicts[0].refusal;
-    ASSERT_EQ(refusal.kind, PluginRefusalKind::CutShort) << refusal.details.join(' ').toStdString();
-    EXPECT_EQ(refusal.details.value(0), QLatin1String(kPluginStepLoad));
-    EXPECT_GE(refusal.details.value(1).toInt(), 1);
-    EXPECT_LE(refusal.details.value(1).toInt(), kSecondsLeft);
+    EXPECT_EQ(verdicts[0].refusal,
+              (PluginRefusal{PluginRefusalKind::Hung,
+                             {QLatin1String(kPluginStepLoad), QString::number(kLimitSeconds)}}));
 }
 
 // A look that may wait waits for something to happen: while the last file of a check is slow,
 // with nothing after it to hand over, a look does not come back at once, over and over.
-TEST(PluginCheck, ALookWaitsWhileTheLastFileLoads) {
-    constexpr int kSecondsLeft = 3;
-    PluginChecks checks({QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/StaticHang.so")},
-                        QDeadlineTimer(kSecondsLeft * 1000));
+TEST_F(PluginCheck, ALookWaitsWhileTheLastFileLoads) {
+    PluginChecks checks({QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/StaticHang.so")});
     int looks = 1;
-    while (!checks.Look(kSecondsLeft * 1000))
+    while (!checks.Look(kTimeToReachSeconds * 1000))
         ++looks;
-    // One look per line of the report and one for the end, or one every 20 ms where the system
-    // cannot tell a process's end (150 in these seconds); a look that came back at once would run
-    // tens of thousands of times.
+    // One look per line of the report, one for the end of the file's limit and one for the
+    // program's, or one every 20 ms where the system cannot tell a process's end (100 in these
+    // seconds, more while the program starts on a busy machine); a look that came back at once
+    // would run tens of thousands of times.
     EXPECT_LT(looks, 1000);
 }
 
@@ -102,6 +113,7 @@ protected:
         qunsetenv("ORVANE_TEST_PIDS");
         qunsetenv("ORVANE_TEST_GATE");
         SetPluginCheckTimeLimit(0);
+        SetPluginCheckTimeToReach(0);
     }
     QString Pids() const { return dir_.filePath(QStringLiteral("pids")); }
     QString Gate() const { return dir_.filePath(QStringLiteral("gate")); }
@@ -123,6 +135,8 @@ TEST_P(PluginCheckEnds, EveryProcessTheCheckStartedEndsWithIt) {
         EXPECT_TRUE(ended.KilledBy(SIGKILL)) << ended.Code();
     } else {
         SetPluginCheckTimeLimit(end == CheckEnd::Passes ? 0 : 2);
+        // The file is reached (and its daemon started) however slowly the program starts.
+        SetPluginCheckTimeToReach(kTimeToReachSeconds);
         PluginChecks checks({kDaemonLibrary});
         const std::vector<PluginCheckVerdict> verdicts = checks.Wait();
         ASSERT_EQ(verdicts.size(), 1u);

@@ -174,9 +174,9 @@ TEST_P(HostileFiles, TheMainWindowComesAtTheSecondStartTheFileIsNamedAndTheGoodP
     const Start first = Run(c.firstArguments);
     EXPECT_EQ(first.crashed, c.firstCrashes) << first.said.toStdString();
     EXPECT_EQ(first.mainWindow, c.firstShowsTheWindow) << first.said.toStdString();
-    // A file refused for taking too long is checked again, within the same limit.
+    // A file refused for taking too long is checked again, within the same limits.
     const qsizetype limit = c.firstArguments.indexOf(QStringLiteral("--check-seconds"));
-    const Start second = Run(limit < 0 ? QStringList() : c.firstArguments.mid(limit, 2));
+    const Start second = Run(limit < 0 ? QStringList() : c.firstArguments.mid(limit));
     ExpectAWorkingEditor(second);
     // The start with the window tells why the file is not loaded; a start that the file stopped
     // before the window may have said nothing.
@@ -206,6 +206,8 @@ TEST_P(HostileFiles, TheMainWindowComesAtTheSecondStartTheFileIsNamedAndTheGoodP
 }
 
 const QString kStoppedAtStart = QStringLiteral("The file stopped the editor when it was last loaded");
+// The check comes to a file however slowly its program starts on a busy machine.
+const QString kTimeToReach = QStringLiteral("120");
 const QString kStoppedInACall = QStringLiteral("The file's plug-in stopped the editor in one of its calls");
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
             false},
         HostileCase{"StaticConstructorNeverReturns",
                     CopyOf("StaticHang"),
-                    {QStringLiteral("--check-seconds"), QStringLiteral("10")},
+                    {QStringLiteral("--check-seconds"), QStringLiteral("10"),
+                     QStringLiteral("--check-time-to-reach"), kTimeToReach},
                     false,
                     true,
                     QStringLiteral("The library did not finish loading within "),
@@ -325,7 +328,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PluginStart, AFileThatHangsAtLoadKeepsNoGoodPluginOut) {
     const QString file = PluginPath(QStringLiteral("AHang.so"));
     CopyOf("StaticHang")(file);
-    const QStringList limit = {QStringLiteral("--check-seconds"), QStringLiteral("5")};
+    const QStringList limit = {QStringLiteral("--check-seconds"), QStringLiteral("5"),
+                               QStringLiteral("--check-time-to-reach"), kTimeToReach};
     const QString checkedAgain = QStringLiteral(" It is checked again at the next start.");
     const QString notAgain = QStringLiteral(" It did not finish at its check before either, so it is not "
                                             "checked again until the file changes.");

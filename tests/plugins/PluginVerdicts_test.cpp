@@ -46,7 +46,8 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-class PluginVerdictsWrite : public ::testing::TestWithParam<Case> {
+// The store holds the verdicts of two files, x and y, for the test.
+class PluginVerdictsStore : public ::testing::Test {
 protected:
     void SetUp() override {
         DeleteSetting(QStringLiteral("Plugin Checks"));
@@ -57,6 +58,8 @@ protected:
     }
     void TearDown() override { DeleteSetting(QStringLiteral("Plugin Checks")); }
 };
+
+class PluginVerdictsWrite : public PluginVerdictsStore, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(PluginVerdictsWrite, OnlyTheFilesItIsAboutOverWhatTheStoreHoldsThen) {
     PluginVerdicts mine = PluginVerdicts::Read();
@@ -127,6 +130,99 @@ INSTANTIATE_TEST_SUITE_P(
                                EXPECT_EQ(v.Find(kY)->refusal.kind, PluginRefusalKind::Stopped);
                            }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// After a write, the copy holds the stop the store holds for each file of the same contents, also
+// for the files it did not write: what a load decides does not hang on whether a file's record
+// changed for another reason meanwhile. A stop taken back elsewhere is not kept again by the copy's
+// next write.
+TEST_F(PluginVerdictsStore, AfterAWriteTheCopyHoldsTheStopsTheStoreHolds) {
+    PluginVerdicts mine = PluginVerdicts::Read();
+    {
+        PluginVerdicts other = PluginVerdicts::Read();
+        other.Find(kX)->stop = PluginStop::AtStart;
+        other.Set(kZ, Passed("z1", PluginStop::InCall));
+        ASSERT_TRUE(other.Write());
+    }
+    mine.Set(kZ, Passed("z2"));
+    ASSERT_TRUE(mine.Write());
+    EXPECT_EQ(mine.Find(kX)->stop, PluginStop::AtStart);
+    EXPECT_EQ(mine.Find(kY)->stop, PluginStop::None);
+    // Other contents: the stop is not this file's.
+    EXPECT_EQ(mine.Find(kZ)->stop, PluginStop::None);
+    {
+        PluginVerdicts other = PluginVerdicts::Read();
+        other.Find(kX)->stop = PluginStop::None;
+        ASSERT_TRUE(other.Write());
+    }
+    mine.Find(kY)->unfinished = 1;
+    ASSERT_TRUE(mine.Write());
+    EXPECT_EQ(Stored().Find(kX)->stop, PluginStop::None);
+    EXPECT_EQ(mine.Find(kX)->stop, PluginStop::None);
+}
+
+// Start after start, what the check found is kept as the next start needs it: a file whose check
+// ran out of time, or was cut short or killed from outside, is checked again in a program of its
+// own until a verdict of its own comes, also past a start that did not come to it; one that did not
+// finish at two checks, each with the whole limit, is refused for that until it changes, and that
+// refusal holds when the check, the layout or Qt changes, which others do not.
+TEST_F(PluginVerdictsStore, KeptChecksTellWhatTheNextStartChecksAndHow) {
+    PluginVerdicts verdicts = PluginVerdicts::Read();
+    const auto keep = [&](const QString& file, PluginRefusalKind kind) {
+        verdicts.Keep({file}, {PluginCheckVerdict{
+                                  {kind, {QStringLiteral("load"), QStringLiteral("30")}}, 0, QString()}});
+    };
+    const auto checkedAgain = [&](const QString& file) {
+        return verdicts.ToCheckAgain({kX, kY}).contains(file);
+    };
+    struct Step {
+        PluginRefusalKind kind;
+        bool again;
+        bool holds;
+    };
+    const std::pair<const char*, std::vector<Step>> sequences[] = {
+        {"killed, not reached, passed",
+         {{PluginRefusalKind::Killed, true, false},
+          {PluginRefusalKind::NotReached, true, false},
+          {PluginRefusalKind::None, false, true}}},
+        {"hung, not reached, hung",
+         {{PluginRefusalKind::Hung, true, false},
+          {PluginRefusalKind::NotReached, true, false},
+          {PluginRefusalKind::Hung, true, true}}},
+        {"hung, passed, hung",
+         {{PluginRefusalKind::Hung, true, false},
+          {PluginRefusalKind::None, false, true},
+          {PluginRefusalKind::Hung, true, false}}},
+    };
+    for (const auto& [what, steps] : sequences) {
+        SCOPED_TRACE(what);
+        verdicts.Set(kX, Passed("x1"));
+        for (const Step& step : steps) {
+            keep(kX, step.kind);
+            EXPECT_EQ(checkedAgain(kX), step.again) << PluginRefusal::NameOf(step.kind).toStdString();
+            EXPECT_EQ(verdicts.Find(kX)->Holds(), step.holds)
+                << PluginRefusal::NameOf(step.kind).toStdString();
+        }
+        // The editor's check changed since: only a refusal for not finishing twice holds.
+        const bool hungTwice = verdicts.Find(kX)->refusal.kind == PluginRefusalKind::HungAgain;
+        verdicts.Find(kX)->stamp = QStringLiteral("check 1, layout 1, Qt 6.0.0");
+        EXPECT_EQ(verdicts.Find(kX)->Holds(), hungTwice);
+    }
+    // The kept form carries it from one start to the next.
+    keep(kX, PluginRefusalKind::Killed);
+    ASSERT_TRUE(verdicts.Write());
+    EXPECT_TRUE(Stored().ToCheckAgain({kX, kY}).contains(kX));
+    EXPECT_FALSE(Stored().ToCheckAgain({kX, kY}).contains(kY));
+}
+
+// A failed comparison of refusals and verdicts prints their kinds and details.
+TEST(PluginRefusalPrinter, PrintsTheKindAndTheDetails) {
+    EXPECT_EQ(::testing::PrintToString(
+                  PluginRefusal{PluginRefusalKind::Hung, {QStringLiteral("load"), QStringLiteral("30")}}),
+              "hung, \"load\", \"30\"");
+    EXPECT_EQ(::testing::PrintToString(PluginRefusalKind::Killed), "killed");
+    EXPECT_EQ(::testing::PrintToString(PluginCheckVerdict{{}, 12, QStringLiteral("Hello")}),
+              "passed, version 12, name \"Hello\"");
+}
 
 // Another editor's start in a process of its own, writing verdicts while this one does: once the
 // gate is gone, it keeps one verdict after another of files of its own, each in a write of its own.

@@ -4,14 +4,17 @@
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "app/SettingsStore.h"
 #include "plgfrk/PlgFrk.h"
 #include "plgfrk/PlgFrkGuard.h"
 #include "plugins/PluginCheck.h"
 #include "plugins/PluginCheckProgress.h"
+#include "plugins/PluginVerdicts.h"
 #include "plugins/PluginWindowHost.h"
 #include "plugins/mdlPlugins.h"
 #include "scene/Document.h"
 #include "support/FileBytes.h"
+#include "support/GermanComponent.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -25,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -88,6 +92,7 @@ protected:
         UnloadPlugins();
         // What a test changed of the check, also when it ended early.
         SetPluginCheckTimeLimit(0);
+        SetPluginCheckTimeToReach(0);
         SetPluginCheckProgram(QString());
         SetErrorWindowRunner(nullptr);
         gErrLog = std::move(savedLog_);
@@ -96,10 +101,46 @@ protected:
             qunsetenv(name);
     }
 
+    // A file's limit at its check is short, and the check comes to every file however slowly its
+    // programs start on a busy machine.
+    static void ShortLimit(int seconds) {
+        SetPluginCheckTimeLimit(seconds);
+        SetPluginCheckTimeToReach(kTimeToReachSeconds);
+    }
+    static constexpr int kTimeToReachSeconds = 120;
+
+    // The messages of the one box a load shows for the files it refused: one message as it is,
+    // several under the line that counts them.
+    static QStringList Refusals(const ScopedMsgBoxAnswers& told) {
+        if (told.Requests().empty())
+            return {};
+        const QString prompt = told.Requests().back().prompt;
+        const QRegularExpression counted(QStringLiteral("^(\\d+) plug-in files are not loaded:\n\n"));
+        const QRegularExpressionMatch m = counted.match(prompt);
+        if (!m.hasMatch())
+            return {prompt};
+        QStringList each = prompt.mid(m.capturedLength()).split(QStringLiteral("\n\n"));
+        EXPECT_EQ(each.size(), m.captured(1).toInt());
+        return each;
+    }
+
     // Until the test ends, every check program waits at its start while the file gate is there.
     static void GateChecks(const QString& gate) {
         qputenv("ORVANE_TEST_GATE", QFile::encodeName(gate));
         qputenv("ORVANE_TEST_WAIT_IN", "orvane-plugin-check");
+    }
+    // The gate, made and shut: the check programs wait at it until it is removed.
+    QString ShutGate() const {
+        const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
+        Write(gate, "");
+        GateChecks(gate);
+        return gate;
+    }
+    // The file the test plug-ins write their static constructors' runs into (RunsBy).
+    QString CountRuns() const {
+        const QString runs = QDir(dir_.path()).filePath(QStringLiteral("runs.txt"));
+        qputenv("ORVANE_TEST_RUNS", QFile::encodeName(runs));
+        return runs;
     }
 
     // Copies test plug-in lib into the plugins folder as name; its full path.
@@ -396,29 +437,176 @@ TEST_F(PluginsTest, HostileFilesSideBySideEachGetTheirOwnReason) {
     LoadPlugins();
     ASSERT_EQ(PluginCount(), 2);
     EXPECT_EQ(QStringList({PluginFile(1), PluginFile(2)}), loaded);
-    size_t k = 0;
+    // One box tells them all, in order.
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    const QStringList refusals = Refusals(boxes);
+    qsizetype k = 0;
     for (const File& f : files) {
         if (!f.reason)
             continue;
         SCOPED_TRACE(f.name);
-        ASSERT_LT(k, boxes.Requests().size());
-        EXPECT_TRUE(boxes.Requests()[k++].prompt.startsWith(
-            QStringLiteral("Failed Loading Plugin: ") +
-            QDir(dir_.path()).filePath(QStringLiteral("plugins/")) + QLatin1String(f.name) +
-            QLatin1Char('\n') + QLatin1String(f.reason)))
-            << boxes.Requests()[k - 1].prompt.toStdString();
+        ASSERT_LT(k, refusals.size());
+        EXPECT_TRUE(refusals[k++].startsWith(QStringLiteral("Failed Loading Plugin: ") +
+                                             QDir(dir_.path()).filePath(QStringLiteral("plugins/")) +
+                                             QLatin1String(f.name) + QLatin1Char('\n') +
+                                             QLatin1String(f.reason)))
+            << refusals[k - 1].toStdString();
     }
-    EXPECT_EQ(k, boxes.Requests().size());
+    EXPECT_EQ(k, refusals.size());
 }
 
-// The check's time limit holds once for a start, and no file waits for another: beside files that
-// never finish loading, the good file after them is checked and loads at the first start. Each
-// hanging file is refused with the seconds it had, and checked again at the next start; one that
-// did not finish at two starts in a row, each time with the whole time limit, is refused from its
-// kept verdict until it changes, so from then on no check runs for it (at the fourth start none
-// could run at all); once it changes it is checked again. The second hanging file was handed over
-// by the first at the first start, so that start does not count against it.
-TEST_F(PluginsTest, AStartWaitsForTheCheckAtMostItsTimeLimitOnce) {
+// However many files a load refuses, it tells them in one box, in the interface language: each with
+// its path and reason, as many as a box shows under a line that counts them all, and how many more
+// there are; the error log names every one.
+TEST_F(PluginsTest, ManyRefusedFilesAreToldInOneBox) {
+    QStringList refused;
+    for (int i = 1; i <= 12; ++i)
+        refused.append(InstallText(QStringLiteral("x%1.so").arg(i, 2, 10, QLatin1Char('0'))));
+    Install("Recorder", QStringLiteral("y.so"));
+    ASSERT_NO_FATAL_FAILURE(InstallGermanComponent());
+    struct Case {
+        int language;
+        QString counted;
+        QString more;
+    };
+    const Case cases[] = {
+        {409, QStringLiteral("12 plug-in files are not loaded:"),
+         QStringLiteral("And 2 more; the error log names each one.")},
+        {407, QStringLiteral("12 Plug-in-Dateien werden nicht geladen:"),
+         QStringLiteral("Und 2 weitere; das Fehlerprotokoll nennt jede.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetAppLCID(c.language);
+        const qsizetype logged = Log().size();
+        ScopedMsgBoxAnswers told;
+        LoadPlugins();
+        EXPECT_EQ(PluginCount(), 1);
+        ASSERT_EQ(told.Requests().size(), 1u);
+        const QStringList parts = told.Requests()[0].prompt.split(QStringLiteral("\n\n"));
+        ASSERT_EQ(parts.size(), 12) << told.Requests()[0].prompt.toStdString();
+        EXPECT_EQ(parts.first(), c.counted);
+        EXPECT_EQ(parts.last(), c.more);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(parts[i + 1], gStr[157] + QStringLiteral(": ") + refused[i] + QLatin1Char('\n') +
+                                        GetLocaleString(794));
+        const QString log = Log().mid(logged);
+        for (const QString& file : refused)
+            EXPECT_TRUE(log.contains(file + QStringLiteral("\r\n"))) << file.toStdString();
+        UnloadPlugins();
+    }
+    SetAppLCID(409);
+}
+
+// The check program's processes that this process started (the keepers), by their numbers.
+QList<pid_t> CheckPrograms() {
+    QList<pid_t> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = static_cast<pid_t>(entry.toLongLong(&number));
+        if (!number)
+            continue;
+        const QByteArray stat = FileBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        const QByteArray program =
+            FileBytes(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0').value(0);
+        if (fields.size() > 1 && fields[1].toLongLong() == ::getpid() &&
+            program.endsWith("/orvane-plugin-check"))
+            found.append(pid);
+    }
+    return found;
+}
+
+// A check program killed from outside while a file is at hand (a user, the system's out-of-memory
+// killer: SIGKILL) tells nothing of the file: it is refused at this start only, and loads at the
+// next.
+TEST_F(PluginsTest, AFileWhoseCheckWasKilledFromOutsideIsCheckedAgain) {
+    const QString gate = ShutGate();
+    const QString runs = CountRuns();
+    const QString slow = Install("WaitsAtTheGate", QStringLiteral("a.so"));
+    // Once its check has loaded the library, its program is killed.
+    int killed = 0;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (RunsBy(runs, "orvane-plugin-check") == 0)
+            return;
+        for (const pid_t pid : CheckPrograms())
+            killed += ::kill(pid, SIGKILL) == 0 ? 1 : 0;
+        look.stop();
+    });
+    look.start();
+    {
+        ScopedMsgBoxAnswers told;
+        LoadPlugins();
+        EXPECT_EQ(killed, 1);
+        EXPECT_EQ(PluginCount(), 0);
+        ASSERT_EQ(told.Requests().size(), 1u);
+        const QString prompt = told.Requests()[0].prompt;
+        EXPECT_TRUE(
+            prompt.startsWith(QStringLiteral("Failed Loading Plugin: ") + slow +
+                              QStringLiteral("\nThe check was ended from outside (SIGKILL, Killed) while ")))
+            << prompt.toStdString();
+        EXPECT_TRUE(prompt.endsWith(QStringLiteral(" It is checked again at the next start.")))
+            << prompt.toStdString();
+        UnloadPlugins();
+    }
+    QFile::remove(gate);
+    ScopedMsgBoxAnswers next;
+    LoadPlugins();
+    EXPECT_EQ(PluginCount(), 1);
+    EXPECT_TRUE(next.Requests().empty()) << next.Requests()[0].prompt.toStdString();
+}
+
+// A file kept as refused for not finishing at two checks stays refused when the editor's check
+// changes (its version, the interface layout or Qt): no start runs its check again, and none waits
+// for it. Other kept verdicts are made again by the new check.
+TEST_F(PluginsTest, ARefusalForNotFinishingTwiceOutlivesAChangeOfTheCheck) {
+    const QString hangs = Install("StaticHang", QStringLiteral("a.so"));
+    const QString thrower = Install("StaticThrow", QStringLiteral("b.so"));
+    const QString before = QStringLiteral("check 1, layout 1, Qt 6.0.0");
+    {
+        PluginVerdicts kept = PluginVerdicts::Read();
+        PluginVerdict hung{PluginFileDigest(hangs),
+                           QString(),
+                           before,
+                           {PluginRefusalKind::HungAgain, {QStringLiteral("load"), QStringLiteral("30")}},
+                           PluginStop::None};
+        hung.unfinished = 2;
+        kept.Set(hangs, hung);
+        kept.Set(thrower, PluginVerdict{PluginFileDigest(thrower),
+                                        QString(),
+                                        before,
+                                        {PluginRefusalKind::Threw, {QStringLiteral("old")}},
+                                        PluginStop::None});
+        ASSERT_TRUE(kept.Write());
+    }
+    // No check can run: a file that needs one is told so.
+    const QString missing = QDir(dir_.path()).filePath(QStringLiteral("missing"));
+    SetPluginCheckProgram(missing);
+    LoadPlugins();
+    EXPECT_EQ(PluginCount(), 0);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(
+        boxes.Requests()[0].prompt,
+        QStringLiteral("Failed Loading Plugin: ") + hangs +
+            QStringLiteral("\nThe library did not finish loading within 30 seconds. It did not finish at its "
+                           "check before either, so it is not checked again until the file changes.\n\n"
+                           "The plug-in check could not be run: ") +
+            missing +
+            QStringLiteral(": No such file or directory\nThese plug-ins are not loaded; they are "
+                           "checked at the next start:\n") +
+            thrower);
+}
+
+// No file waits for another: beside files that never finish loading, the good files after them are
+// checked and load at the first start. Each hanging file has the whole limit from the moment its
+// own load begins, the one handed over by the first as well: it is refused with those seconds, and
+// checked again at the next start; one that did not finish at two starts in a row is refused from
+// its kept verdict until it changes, so from then on no check runs for it (at the third start none
+// could run at all); once it changes it is checked again. All of a start's refusals are told in one
+// box.
+TEST_F(PluginsTest, AFileThatDidNotFinishAtTwoStartsIsNotCheckedAgainUntilItChanges) {
     const QString good = Install("Recorder", QStringLiteral("c.so"));
     LoadPlugins();
     ASSERT_EQ(PluginCount(), 1);
@@ -426,8 +614,8 @@ TEST_F(PluginsTest, AStartWaitsForTheCheckAtMostItsTimeLimitOnce) {
     const QString hangs = Install("StaticHang", QStringLiteral("a.so"));
     const QString after = Install("StaticHang", QStringLiteral("b.so"));
     const QString late = Install("FailWorld", QStringLiteral("d.so"));
-    constexpr int kSeconds = 5;
-    SetPluginCheckTimeLimit(kSeconds);
+    constexpr int kSeconds = 3;
+    ShortLimit(kSeconds);
     const QString again = QStringLiteral(" It is checked again at the next start.");
     const QString kept = QStringLiteral(
         " It did not finish at its check before either, so it is not checked again until the file changes.");
@@ -438,11 +626,10 @@ TEST_F(PluginsTest, AStartWaitsForTheCheckAtMostItsTimeLimitOnce) {
     };
     const Start starts[] = {
         {"first", [] {}, again, again},
-        {"second", [] {}, kept, again},
-        {"third", [] {}, kept, kept},
-        {"fourth, no check program", [&] { SetPluginCheckProgram(QStringLiteral("/nonexistent/check")); },
+        {"second", [] {}, kept, kept},
+        {"third, no check program", [&] { SetPluginCheckProgram(QStringLiteral("/nonexistent/check")); },
          kept, kept},
-        {"fifth, the first hanging file changed",
+        {"fourth, the first hanging file changed",
          [&] {
              SetPluginCheckProgram(QString());
              QFile file(hangs);
@@ -459,72 +646,66 @@ TEST_F(PluginsTest, AStartWaitsForTheCheckAtMostItsTimeLimitOnce) {
         ASSERT_EQ(PluginCount(), 2);
         EXPECT_EQ(PluginFile(1), good);
         EXPECT_EQ(PluginFile(2), late);
-        ASSERT_EQ(told.Requests().size(), 2u) << told.Requests().back().prompt.toStdString();
-        const QRegularExpression hung(
-            QStringLiteral("Failed Loading Plugin: (.*)\nThe library did not finish loading within (\\d+) "
-                           "seconds\\.( .*)"));
-        for (size_t i = 0; i < 2; ++i) {
-            const QRegularExpressionMatch told_i = hung.match(told.Requests()[i].prompt);
-            ASSERT_TRUE(told_i.hasMatch()) << told.Requests()[i].prompt.toStdString();
-            EXPECT_EQ(told_i.captured(1), i == 0 ? hangs : after);
-            EXPECT_GE(told_i.captured(2).toInt(), 1);
-            EXPECT_LE(told_i.captured(2).toInt(), kSeconds);
-            EXPECT_EQ(told_i.captured(3), i == 0 ? start.hangsTail : start.afterTail);
-        }
+        ASSERT_EQ(told.Requests().size(), 1u) << told.Requests().back().prompt.toStdString();
+        const QStringList refusals = Refusals(told);
+        ASSERT_EQ(refusals.size(), 2) << told.Requests()[0].prompt.toStdString();
+        const QString said =
+            QStringLiteral("\nThe library did not finish loading within %1 seconds.").arg(kSeconds);
+        EXPECT_EQ(refusals[0], QStringLiteral("Failed Loading Plugin: ") + hangs + said + start.hangsTail);
+        EXPECT_EQ(refusals[1], QStringLiteral("Failed Loading Plugin: ") + after + said + start.afterTail);
         UnloadPlugins();
     }
 }
 
-// A file placed after files that hang is handed over from one to the next and has only what is
-// left of the check's time: its running out does not count against it. At the next start it has a
-// program of its own from the check's start, and the whole limit; so a file that hangs at two starts
-// (gated here, as a slow file would be) is not refused for good behind five hanging files, and
-// loads at the third start once it finishes in time, while each hanging file is refused for good.
-TEST_F(PluginsTest, AFileAfterHangingFilesIsCheckedAgainWithTheWholeLimitAndLoadsByTheThirdStart) {
-    const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
-    Write(gate, "");
-    GateChecks(gate);
+// Files placed after files that hang are handed over to programs of their own and have the whole
+// limit from the moment their own load begins, however late that is: a file gated there (as a slow
+// file would be) is refused with the whole limit, the good file after it loads at the first start,
+// and at the second start, once the slow file finishes in time, it loads while each hanging file is
+// refused for good.
+TEST_F(PluginsTest, FilesAfterHangingFilesHaveTheWholeLimitFromTheirOwnLoad) {
+    const QString gate = ShutGate();
     QStringList hanging;
     for (const char* name : {"a.so", "b.so", "c.so", "d.so", "e.so"})
         hanging.append(Install("StaticHang", QLatin1String(name)));
     const QString slow = Install("WaitsAtTheGate", QStringLiteral("f.so"));
     const QString good = Install("Recorder", QStringLiteral("g.so"));
-    constexpr int kSeconds = 5;
-    SetPluginCheckTimeLimit(kSeconds);
+    constexpr int kSeconds = 3;
+    ShortLimit(kSeconds);
+    const QString said = QStringLiteral(" within %1 seconds.").arg(kSeconds);
+    const QString again = QStringLiteral(" It is checked again at the next start.");
     const QString kept = QStringLiteral(
         " It did not finish at its check before either, so it is not checked again until the file changes.");
-    const auto toldOf = [](const ScopedMsgBoxAnswers& told, const QString& file) {
-        for (const MsgBoxRequest& r : told.Requests())
-            if (r.prompt.contains(file))
-                return r.prompt;
+    const auto toldOf = [](const QStringList& refusals, const QString& file) {
+        for (const QString& r : refusals)
+            if (r.startsWith(QStringLiteral("Failed Loading Plugin: ") + file + QLatin1Char('\n')))
+                return r;
         return QString();
     };
-    for (int start = 1; start <= 3; ++start) {
+    for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE("start " + std::to_string(start));
-        if (start == 3)
+        if (start == 2)
             QFile::remove(gate);
         ScopedMsgBoxAnswers told;
         LoadPlugins();
-        const QString slowTold = toldOf(told, slow);
-        if (start < 3) {
-            for (int32_t k = 1; k <= PluginCount(); ++k)
-                EXPECT_NE(PluginFile(k), slow);
-            EXPECT_FALSE(slowTold.endsWith(kept)) << slowTold.toStdString();
-        }
-        // At the second start it had a program of its own from the check's start: the whole limit.
-        if (start == 2) {
-            EXPECT_EQ(slowTold,
-                      QStringLiteral("Failed Loading Plugin: ") + slow +
-                          QStringLiteral("\nThe plug-in did not return from PlgFrkCreatePlugin within 5 "
-                                         "seconds. It is checked again at the next start."));
-        }
-        if (start == 3) {
+        ASSERT_EQ(told.Requests().size(), 1u);
+        const QStringList refusals = Refusals(told);
+        if (start == 1) {
+            ASSERT_EQ(PluginCount(), 1);
+            EXPECT_EQ(PluginFile(1), good);
+            EXPECT_EQ(toldOf(refusals, slow), QStringLiteral("Failed Loading Plugin: ") + slow +
+                                                  QStringLiteral("\nThe plug-in did not return from "
+                                                                 "PlgFrkCreatePlugin") +
+                                                  said + again);
+        } else {
             ASSERT_EQ(PluginCount(), 2);
             EXPECT_EQ(PluginFile(1), slow);
             EXPECT_EQ(PluginFile(2), good);
-            for (const QString& file : hanging)
-                EXPECT_TRUE(toldOf(told, file).endsWith(kept)) << toldOf(told, file).toStdString();
         }
+        EXPECT_EQ(refusals.size(), hanging.size() + (start == 1 ? 1 : 0));
+        for (const QString& file : hanging)
+            EXPECT_EQ(toldOf(refusals, file), QStringLiteral("Failed Loading Plugin: ") + file +
+                                                  QStringLiteral("\nThe library did not finish loading") +
+                                                  said + (start == 1 ? again : kept));
         UnloadPlugins();
     }
 }
@@ -532,9 +713,7 @@ TEST_F(PluginsTest, AFileAfterHangingFilesIsCheckedAgainWithTheWholeLimitAndLoad
 // While the start waits for a check, the window names every file being checked at the moment and
 // the seconds the start may still wait, counting down.
 TEST_F(PluginsTest, TheCheckWindowNamesEveryFileBeingCheckedAndCountsDown) {
-    const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
-    Write(gate, "");
-    GateChecks(gate);
+    const QString gate = ShutGate();
     Install("WaitsAtTheGate", QStringLiteral("a.so"));
     Install("WaitsAtTheGateToo", QStringLiteral("b.so"));
     const QRegularExpression both(QStringLiteral("^Checking 2 plug-ins at once:\na\\.so\nb\\.so\nThe start "
@@ -571,11 +750,8 @@ TEST_F(PluginsTest, TheCheckWindowNamesEveryFileBeingCheckedAndCountsDown) {
 // A slow file holds up no file after it: they are checked beside it while it loads, and it is
 // checked to its end, each file once.
 TEST_F(PluginsTest, TheFilesAfterASlowOneAreCheckedWhileItLoads) {
-    const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
-    const QString runs = QDir(dir_.path()).filePath(QStringLiteral("runs.txt"));
-    Write(gate, "");
-    GateChecks(gate);
-    qputenv("ORVANE_TEST_RUNS", QFile::encodeName(runs));
+    const QString gate = ShutGate();
+    const QString runs = CountRuns();
     const QString slow = Install("WaitsAtTheGate", QStringLiteral("a.so"));
     const QString next = Install("AsksTheDisplay", QStringLiteral("b.so"));
     const auto checks = [&] { return RunsBy(runs, "orvane-plugin-check"); };
@@ -620,15 +796,11 @@ TEST_F(PluginsTest, ARefusalForACauseOutsideTheFileHoldsUntilTheCauseIsGone) {
          }},
         {"its check took too long", "WaitsAtTheGate",
          [&] {
-             Write(gate, "");
-             GateChecks(gate);
-             SetPluginCheckTimeLimit(2);
+             ShutGate();
+             ShortLimit(2);
          },
          QStringLiteral("The plug-in did not return from PlgFrkCreatePlugin within 2 seconds."),
-         [&] {
-             QFile::remove(gate);
-             SetPluginCheckTimeLimit(0);
-         }},
+         [&] { QFile::remove(gate); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -640,19 +812,11 @@ TEST_F(PluginsTest, ARefusalForACauseOutsideTheFileHoldsUntilTheCauseIsGone) {
             EXPECT_EQ(PluginCount(), 0);
             ASSERT_EQ(told.Requests().size(), 1u);
             const QString prompt = told.Requests()[0].prompt;
-            // The program may not even have come to the file in time on a busy machine.
-            const bool notReached =
-                prompt ==
-                QStringLiteral("The plug-in check did not finish within 2 seconds.\nThese plug-ins are "
-                               "not loaded; they are checked at the next start:\n") +
-                    file;
-            if (!notReached) {
-                EXPECT_TRUE(prompt.startsWith(QStringLiteral("Failed Loading Plugin: ") + file +
-                                              QLatin1Char('\n') + c.reason))
-                    << prompt.toStdString();
-                EXPECT_TRUE(prompt.endsWith(QStringLiteral(" It is checked again at the next start.")))
-                    << prompt.toStdString();
-            }
+            EXPECT_TRUE(prompt.startsWith(QStringLiteral("Failed Loading Plugin: ") + file +
+                                          QLatin1Char('\n') + c.reason))
+                << prompt.toStdString();
+            EXPECT_TRUE(prompt.endsWith(QStringLiteral(" It is checked again at the next start.")))
+                << prompt.toStdString();
             UnloadPlugins();
         }
         c.mend();
@@ -746,9 +910,7 @@ TEST_F(PluginsTest, ACheckThatCannotRunIsToldOnceForAllItsFiles) {
 // While the start waits for a check, the events go on (what is on the screen stays painted and
 // answers), and once that takes more than a moment a window names the file being checked.
 TEST_F(PluginsTest, WhileACheckWaitsTheEventsGoOnAndAWindowNamesTheFile) {
-    const QString gate = QDir(dir_.path()).filePath(QStringLiteral("gate"));
-    Write(gate, "");
-    GateChecks(gate);
+    const QString gate = ShutGate();
     const QString file = Install("WaitsAtTheGate", QStringLiteral("slow.so"));
     QString named;
     QTimer look;
@@ -778,8 +940,7 @@ TEST_F(PluginsTest, WhileACheckWaitsTheEventsGoOnAndAWindowNamesTheFile) {
 // whose contents change is checked again, even at the same size and time of change. A refused one
 // is refused from the kept verdict, with its reason, until it changes.
 TEST_F(PluginsTest, AFileIsCheckedOnceUntilItsContentsChange) {
-    const QString runs = QDir(dir_.path()).filePath(QStringLiteral("runs.txt"));
-    qputenv("ORVANE_TEST_RUNS", QFile::encodeName(runs));
+    const QString runs = CountRuns();
     const QString plugin = Install("AsksTheDisplay", QStringLiteral("a.so"));
     const QString thrower = Install("StaticThrow", QStringLiteral("b.so"));
     const auto starts = [&](int n) {
@@ -902,34 +1063,55 @@ TEST_F(PluginsTest, AStopIsKeptWhenTheStartThatReadItEndsDuringTheCheck) {
 }
 
 // An editor that started before another one crashed keeps the verdicts it makes (here of a file
-// new to it) without taking back the stop that a start after the crash kept meanwhile: the next
-// start asks about the file that stopped the editor.
+// new to it) without taking back the stop that a start after the crash kept meanwhile, and it takes
+// that stop itself as it keeps its verdicts: it asks about the file that stopped the editor, and so
+// does the next start. Whether the file's own record changed meanwhile (its signature settles once
+// the file is a few seconds old, which a busy machine reaches sooner) makes no difference.
 TEST_F(PluginsTest, AStopKeptMeanwhileOutlivesTheVerdictsOfAnEditorStartedBefore) {
-    // The check this editor begins runs on its clock while two other editors start whole: a time
-    // limit that ran out meanwhile would leave the new file unchecked, so it must outlast them
-    // however busy the machine is. The files are quick: a long limit costs nothing.
-    constexpr int kOutlastsTwoStartsSeconds = 100;
-    SetPluginCheckTimeLimit(kOutlastsTwoStartsSeconds);
-    const QString crasher = Install("CrashAtLoadHere", QStringLiteral("a.so"));
-    Install("Recorder", QStringLiteral("b.so"));
-    LoadPlugins();
-    ASSERT_EQ(PluginCount(), 2);
-    UnloadPlugins();
-    Install("FailWorld", QStringLiteral("c.so"));
-    // This editor begins its start; another crashes on the file, and a third keeps the stop.
-    BeginPluginChecks();
-    EXPECT_TRUE(LoadCrashes());
-    EXPECT_FALSE(LoadCrashes(false));
-    LoadPlugins();
-    EXPECT_EQ(PluginCount(), 3);
-    UnloadPlugins();
-    ScopedMsgBoxAnswers next;
-    LoadPlugins();
-    EXPECT_EQ(PluginCount(), 2);
-    ASSERT_EQ(next.Requests().size(), 1u);
-    EXPECT_TRUE(next.Requests()[0].prompt.startsWith(QStringLiteral("Failed Loading Plugin: ") + crasher +
-                                                     QStringLiteral("\nThe file stopped the editor")))
-        << next.Requests()[0].prompt.toStdString();
+    // The check this editor begins runs on its clock while two other editors start whole: it must
+    // still come to the new file however busy the machine is.
+    SetPluginCheckTimeToReach(kTimeToReachSeconds);
+    const QString crasher = QDir(dir_.path()).filePath(QStringLiteral("plugins/a.so"));
+    const QString added = QDir(dir_.path()).filePath(QStringLiteral("plugins/c.so"));
+    const QString stopped =
+        QStringLiteral("Failed Loading Plugin: ") + crasher + QStringLiteral("\nThe file stopped the editor");
+    enum class Settles { BeforeTheFirstStart, BeforeThisStart };
+    for (const Settles settles : {Settles::BeforeTheFirstStart, Settles::BeforeThisStart}) {
+        SCOPED_TRACE(settles == Settles::BeforeTheFirstStart ? "settled before the first start"
+                                                             : "settled before this start");
+        DeleteSetting(QStringLiteral("Plugin Checks"));
+        for (const char* name : {"a.so", "b.so", "c.so"})
+            QFile::remove(QDir(dir_.path()).filePath(QStringLiteral("plugins/") + QLatin1String(name)));
+        Install("CrashAtLoadHere", QStringLiteral("a.so"));
+        Install("Recorder", QStringLiteral("b.so"));
+        constexpr unsigned long kSettledMs = 2100;
+        if (settles == Settles::BeforeTheFirstStart)
+            QThread::msleep(kSettledMs);
+        {
+            ScopedMsgBoxAnswers first;
+            LoadPlugins();
+            ASSERT_EQ(PluginCount(), 2);
+            UnloadPlugins();
+        }
+        if (settles == Settles::BeforeThisStart)
+            QThread::msleep(kSettledMs);
+        Install("FailWorld", QStringLiteral("c.so"));
+        // This editor begins its start; another crashes on the file, and a third keeps the stop.
+        BeginPluginChecks();
+        EXPECT_TRUE(LoadCrashes());
+        EXPECT_FALSE(LoadCrashes(false));
+        for (const char* start : {"this start", "the next"}) {
+            SCOPED_TRACE(start);
+            ScopedMsgBoxAnswers told;
+            LoadPlugins();
+            EXPECT_EQ(PluginCount(), 2);
+            EXPECT_EQ(PluginFile(2), added);
+            ASSERT_EQ(told.Requests().size(), 1u);
+            EXPECT_TRUE(told.Requests()[0].prompt.startsWith(stopped))
+                << told.Requests()[0].prompt.toStdString();
+            UnloadPlugins();
+        }
+    }
 }
 
 // The name is a plug-in's identity: a second file with a name taken is refused naming both files.

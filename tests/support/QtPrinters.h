@@ -10,3 +10,13 @@
 class QString;
 
 void PrintTo(const QString& text, std::ostream* os);
+
+// The plug-in check's refusals and verdicts by their kinds' names and their details, not as dumps
+// of their bytes. Defined beside the plug-in tests (PluginPrinters.cpp), which link the plug-ins.
+enum class PluginRefusalKind;
+struct PluginRefusal;
+struct PluginCheckVerdict;
+
+void PrintTo(PluginRefusalKind kind, std::ostream* os);
+void PrintTo(const PluginRefusal& refusal, std::ostream* os);
+void PrintTo(const PluginCheckVerdict& verdict, std::ostream* os);

@@ -9,8 +9,10 @@
 //   closed                 the main window closed again
 // (texts percent-encoded). After the main window it picks File > Import > NAME (--import NAME)
 // or the tool bar button of text TEXT (--press TEXT), when asked, then closes the window.
-// --check-seconds and --check-program set the plug-in check's time limit and program.
-//   editor_start [--import NAME] [--press TEXT] [--check-seconds N] [--check-program PATH]
+// --check-seconds, --check-time-to-reach and --check-program set a file's time limit at the plug-in
+// check, the check's time to come to the files, and its program.
+//   editor_start [--import NAME] [--press TEXT] [--check-seconds N] [--check-time-to-reach N]
+//                [--check-program PATH]
 #include "app/EditorApplication.h"
 #include "app/ErrorHandling.h"
 #include "app/MsgBox.h"
@@ -54,6 +56,8 @@ int main(int argc, char* argv[]) {
             press = QString::fromLocal8Bit(argv[i + 1]);
         else if (name == "--check-seconds")
             SetPluginCheckTimeLimit(QByteArray(argv[i + 1]).toInt());
+        else if (name == "--check-time-to-reach")
+            SetPluginCheckTimeToReach(QByteArray(argv[i + 1]).toInt());
         else if (name == "--check-program")
             SetPluginCheckProgram(QString::fromLocal8Bit(argv[i + 1]));
     }
