@@ -206,9 +206,9 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
 // and was saved with its bitmap files, or the folder's list of written files says a save wrote it
 // for a picture of this name and it still holds those bytes. Any other file of the name stays as it
 // is, and the picture takes a free name; while a world of the folder cannot be read whole, no file
-// that is there is written over. A name another world or mesh of the folder would open, from the
-// folder "bitmaps" or, missing there, from beside itself or from nowhere, is not taken either: the
-// save would change what that file shows.
+// that is there is written over but the replaced world's own. A name another world or mesh of the
+// folder would open, from the folder "bitmaps" or, missing there, from beside itself or from
+// nowhere, is not taken either: the save would change what that file shows.
 //
 // A file that merely holds the bytes a save would write is not taken either: the world naming it
 // would share it with another world or with the user, and a later save of either one would
@@ -252,8 +252,6 @@ public:
         const auto it = present_.find(lower);
         if (it == present_.end())
             return true;
-        if (othersUnknown_)
-            return false;
         for (const QString& name : it->second) {
             std::error_code ec;
             const auto kind =
@@ -304,7 +302,9 @@ private:
     }
 
     // Whether the file is the replaced world's own or one a save wrote for this picture that still
-    // holds the bytes it wrote; never one written for a picture of another name.
+    // holds the bytes it wrote; never one written for a picture of another name. While a world of
+    // the folder cannot be read whole, only the replaced world's own: a world that cannot be read
+    // and shows it too shows a copy of this world's picture of the same name.
     bool SavesOwn(const QString& name, const QString& picture) const {
         const WrittenBitmaps::File* entry =
             written_.Status() == WrittenBitmaps::State::Read ? written_.Find(name) : nullptr;
@@ -312,7 +312,9 @@ private:
             entry = nullptr;
         if (entry && entry->picture.compare(picture, Qt::CaseInsensitive) != 0)
             return false;
-        return owned_.count(name.toLower()) != 0 || (entry && WrittenBitmaps::StillWritten(folder_, *entry));
+        if (owned_.count(name.toLower()) != 0)
+            return true;
+        return !othersUnknown_ && entry && WrittenBitmaps::StillWritten(folder_, *entry);
     }
 
     // Whether another world or mesh that may look into the folder (those of the world's folder, of

@@ -676,13 +676,15 @@ TEST_P(WorldsOutOfSight, OpenWithTheirPicturesAfterTheOtherWorldsSaves) {
     if (!GetParam().away(world))
         GTEST_SKIP() << "this system cannot make the case";
 
-    // A picture whose own name is c's file's, then another name: neither writes over c's file nor
-    // takes it away.
+    // A picture whose own name is c's file's, then another name, saved again: none writes over c's
+    // file or takes it away, and d's own file is written again.
     const QStringList before = Files();
     ASSERT_TRUE(Save(world.Level("d.wld"), "wall_2", kBlue));
+    ASSERT_TRUE(Save(world.Level("d.wld"), "floor", kBlue));
     ASSERT_TRUE(Save(world.Level("d.wld"), "floor", kGreen));
     for (const QString& file : before)
         EXPECT_TRUE(Files().contains(file)) << file.toStdString() << " was taken away";
+    EXPECT_FALSE(Files().contains(QStringLiteral("floor_2.bmp")));
     GetParam().back(world);
     EXPECT_EQ(QColor(kRed).name().toStdString(), QColor(squareworld::ShownColour(c)).name().toStdString());
     EXPECT_EQ(QColor(kYellow).name().toStdString(),
@@ -742,13 +744,12 @@ INSTANTIATE_TEST_SUITE_P(
                            QFile::setPermissions(w.Level("c.wld"), QFile::ReadOwner | QFile::WriteOwner));
                    },
                    true},
-        // Refused by the reader while it is cut short (a copy still coming in, say): what any user
-        // makes unreadable.
+        // Refused by the reader while it is cut short before its pictures (a copy still coming in,
+        // say): what any user makes unreadable.
         UnseenCase{"CutShortForAWhile", &SavedInLevel,
                    [](UnseenWorld& w) {
                        w.kept = FileBytes(w.Level("c.wld"));
-                       return !w.kept.isEmpty() &&
-                              WriteFileBytes(w.Level("c.wld"), w.kept.left(w.kept.size() / 2));
+                       return !w.kept.isEmpty() && WriteFileBytes(w.Level("c.wld"), w.kept.left(24));
                    },
                    [](UnseenWorld& w) { ASSERT_TRUE(WriteFileBytes(w.Level("c.wld"), w.kept)); }, true},
         // Saved in a folder whose "bitmaps" is a link to this one, and that folder renamed since.
