@@ -611,6 +611,37 @@ TEST_F(Gallery, DeleteFolderRemovesAFolderModelsWereAddedTo) {
     EXPECT_EQ("MODELS", Tree());
 }
 
+// Remove from Gallery leaves the textures of the folder's bitmaps folder, and so do the models added
+// to that folder after it: another model (or a copy of the one removed kept elsewhere) may show them.
+TEST_F(Gallery, TexturesOfARemovedModelStayThroughLaterAdds) {
+    Make({"Props/"});
+    const int32_t crate = AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const int32_t barrel = AddTexturedGroup("barrel", MakePicture(QStringLiteral("slate"), Qt::blue), 20);
+    G().PopulateModelGallery();
+    const auto add = [&](int32_t group, std::initializer_list<int> replies) {
+        Select(Models(QStringLiteral("Props")));
+        SelectGroup(group);
+        ScopedMsgBoxAnswers answers(replies);
+        Trigger("mnuModelGalleryAdd");
+        EXPECT_EQ(replies.size(), answers.Requests().size());
+    };
+    add(crate, {});
+    const QString wood = Models(QStringLiteral("Props/bitmaps/wood.bmp"));
+    const QByteArray written = Contents(wood);
+    ASSERT_FALSE(written.isEmpty());
+    {
+        Select(Models(QStringLiteral("Props/crate.plomex")));
+        ScopedMsgBoxAnswers answers({vbOK});
+        Trigger("mnuModelGalleryRemove");
+    }
+    ASSERT_FALSE(QFileInfo::exists(Models(QStringLiteral("Props/crate.plomex"))));
+
+    add(barrel, {});
+    add(barrel, {vbOK}); // replacing the model of its name
+    EXPECT_EQ(written, Contents(wood));
+    EXPECT_TRUE(QFileInfo(Models(QStringLiteral("Props/bitmaps/slate.bmp"))).isFile());
+}
+
 TEST_F(Gallery, RemoveFromGalleryDeletesTheModelAndItsPreviewOnlyWhenConfirmed) {
     Make({"Props/crate.plomex", "Props/crate.jpg", "Props/bitmaps/wood.bmp", "Props/barrel.wld"});
     G().PopulateModelGallery();
