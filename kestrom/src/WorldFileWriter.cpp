@@ -484,7 +484,7 @@ public:
         const uint64_t pointBytes = 8 + uint64_t{wf::kPointBytes} * s_.points;
         const auto pictures = PictureNameList();
         bool ok = Chunk(out, "BMPS", [&](ByteSink& o) { Bitmaps(o); }) &&
-                  (pictures.empty() || Chunk(out, "BNAM", [&](ByteSink& o) { PictureNames(o, pictures); })) &&
+                  (pictures.empty() || Chunk(out, "BNAM", [&](ByteSink& o) { NamedRecords(o, pictures); })) &&
                   Chunk(out, "ANIM", [&](ByteSink& o) { Animations(o); }) &&
                   Chunk(out, "MATL", [&](ByteSink& o) { Materials(o); }) &&
                   (!SurfaceLightWanted() || Chunk(out, "MLIT", [&](ByteSink& o) { SurfaceLight(o); })) &&
@@ -493,7 +493,7 @@ public:
                   Chunk(out, "GRPS", [&](ByteSink& o) { Groups(o); }) &&
                   Chunk(out, "POLY", polygonBytes, [&](ByteSink& o) { Polygons(o); }) &&
                   Chunk(out, "PNTS", pointBytes, [&](ByteSink& o) { Points(o); }) &&
-                  Chunk(out, "PNAM", [&](ByteSink& o) { PolygonNames(o, names); }) &&
+                  Chunk(out, "PNAM", [&](ByteSink& o) { NamedRecords(o, names); }) &&
                   Chunk(out, "PRGB", 4 + 7 * uint64_t{colours.size()},
                         [&](ByteSink& o) { PointColours(o, colours); }) &&
                   Chunk(out, "PBRI", 4 + 12 * uint64_t{brightness.size()},
@@ -615,14 +615,6 @@ private:
                 list.emplace_back(static_cast<uint32_t>(i), &picture->second);
         }
         return list;
-    }
-
-    void PictureNames(ByteSink& o, const std::vector<std::pair<uint32_t, const std::string*>>& list) const {
-        o.U32(static_cast<uint32_t>(list.size()));
-        for (const auto& [index, picture] : list) {
-            o.U32(index);
-            o.Text(*picture);
-        }
     }
 
     void Animations(ByteSink& o) const {
@@ -921,7 +913,8 @@ private:
         return names;
     }
 
-    void PolygonNames(ByteSink& o, const std::vector<std::pair<uint32_t, const std::string*>>& names) const {
+    // Records of a reference into a list of the file and a name: the polygons' names, the pictures'.
+    static void NamedRecords(ByteSink& o, const std::vector<std::pair<uint32_t, const std::string*>>& names) {
         o.U32(static_cast<uint32_t>(names.size()));
         for (const auto& [index, name] : names) {
             o.U32(index);
