@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "engine/QorBitmap.h"
 #include "engine/QorEntity.h"
 #include "math/AppError.h"
 #include "math/MathChecks.h"
@@ -70,6 +71,15 @@ QByteArray BitmapEngineName(int32_t bitmap) {
 QString TextureNameComponent(const QString& name) {
     const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     return name.mid(cut + 1);
+}
+
+QString OwnPictureName(int32_t bitmap) {
+    QByteArray picture(4096, '\0');
+    if (QOR_bitmap_get_picture_name(bitmap, picture.data(), static_cast<int32_t>(picture.size())) != 1)
+        return QString();
+    const QString name = QString::fromLocal8Bit(picture.constData());
+    return name.compare(TextureNameComponent(GetEntityName(bitmap)), Qt::CaseInsensitive) == 0 ? QString()
+                                                                                               : name;
 }
 
 QString FindTextureFile(const QString& name, const QString& bitmapsFolder) {

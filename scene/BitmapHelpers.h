@@ -38,6 +38,9 @@ QString FindTextureFile(const QString& name, const QString& bitmapsFolder);
 QByteArray BitmapEngineName(int32_t bitmap);
 // The last component of an engine name: the text the textures panel shows for it.
 QString TextureNameComponent(const QString& name);
+// The name of the bitmap's picture as its world file keeps it where a save had to write the
+// picture under another file name ("wall" for "wall_2.bmp"); empty when it is its file's name.
+QString OwnPictureName(int32_t bitmap);
 
 // Where a preview control goes in its frame, in twips, with its size as single-precision
 // numbers: the bitmap at its own pixel size when that fits strictly inside 90 % of the frame,

@@ -225,6 +225,9 @@ void TexturesPanel::RemoveNode(const QString& key) {
 }
 
 QString TexturesPanel::BitmapText(int32_t bitmap) const {
+    // A picture a save wrote under a free file name is shown by the name it had.
+    if (const QString own = OwnPictureName(bitmap); !own.isEmpty())
+        return own;
     const QString name = GetEntityName(bitmap);
     const QString file = FindTextureFile(name, bitmapsFolder_);
     return file.isEmpty() ? TextureNameComponent(name) : QFileInfo(file).completeBaseName();

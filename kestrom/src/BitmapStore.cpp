@@ -17,12 +17,13 @@ void BitmapStore::Clear() {
 }
 
 uint32_t BitmapStore::Add(std::string name, int16_t transparentIndex,
-                          std::shared_ptr<const BitmapPixels> pixels) {
+                          std::shared_ptr<const BitmapPixels> pixels, std::string picture) {
     if (bitmaps_.size() >= HandleTable::kMaxIndex || !pixels)
         return 0;
     Bitmap b;
     b.alive = true;
     b.name = std::move(name);
+    b.picture = std::move(picture);
     b.transparentIndex = transparentIndex;
     b.pixels = std::move(pixels);
     b.handle = World::Get().Handles().Add(Kind::Bitmap, static_cast<uint32_t>(bitmaps_.size()));

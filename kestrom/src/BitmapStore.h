@@ -30,6 +30,10 @@ struct Bitmap {
     uint32_t handle = 0;
     bool alive = false;
     std::string name;
+    // The name of the picture as its user knows it, where it differs from its file's: a save that
+    // found "wall.bmp" taken wrote the picture "wall" as "wall_2.bmp", and its world file keeps
+    // "wall". Empty: the file's name without the folder and extension.
+    std::string picture;
     int16_t transparentIndex = -1; // -1: no transparent colour
     // False: out of the world (an undone load kept for a redo); a world save leaves it out
     // unless something it saves shows it.
@@ -51,7 +55,8 @@ public:
 
     void Clear();
     // A new bitmap; returns its handle, 0 when the handle table is full.
-    uint32_t Add(std::string name, int16_t transparentIndex, std::shared_ptr<const BitmapPixels> pixels);
+    uint32_t Add(std::string name, int16_t transparentIndex, std::shared_ptr<const BitmapPixels> pixels,
+                 std::string picture = std::string());
     const Bitmap* Find(uint32_t handle) const;
     // The live bitmap of that name and transparent index, 0 when there is none.
     uint32_t FindByName(const std::string& name, int16_t transparentIndex) const;

@@ -125,6 +125,17 @@ int32_t QOR_bitmap_get_name(int32_t bitmap, char* buffer, int32_t size) {
     return CopyNameOrClear(b ? &b->name : nullptr, buffer, size);
 }
 
+int32_t QOR_bitmap_get_picture_name(int32_t bitmap, char* buffer, int32_t size) {
+    const Bitmap* b = Bmp(bitmap);
+    if (!b)
+        return CopyNameOrClear(nullptr, buffer, size);
+    const size_t cut = b->name.find_last_of("/\\");
+    const std::string picture = !b->picture.empty()        ? b->picture
+                                : cut == std::string::npos ? b->name
+                                                           : b->name.substr(cut + 1);
+    return CopyNameOrClear(&picture, buffer, size);
+}
+
 int32_t QOR_bitmap_get_number_of_polygons_using_bitmap(int32_t bitmap) {
     if (!Bmp(bitmap))
         return -1;

@@ -9,6 +9,7 @@
 #include "NameBuffer.h"
 #include "PageAllocator.h"
 #include "PageWarmer.h"
+#include "PictureLookup.h"
 #include "PlainFile.h"
 #include "Renderer.h"
 #include "SaveFolderLock.h"
@@ -17,7 +18,6 @@
 #include "WorldBuilder.h"
 #include "WorldFileReader.h"
 #include "WorldFileWriter.h"
-#include "WrittenBitmaps.h"
 #include "XFileReader.h"
 #include "kestrom/kestrom.h"
 
@@ -116,21 +116,6 @@ void NoteUnread(const std::string& name, PictureFault fault) {
     unreadBitmaps.push_back({name, fault});
 }
 
-// Where a world file's bitmaps may be: the folder the caller names, the "bitmaps" folder beside
-// the file (any letter case), and the file's own folder.
-std::vector<QString> BitmapFolders(const QString& path, const char* bitmapsFolder) {
-    std::vector<QString> folders;
-    const QString given = FileNames::ExistingFolder(FileNames::FromEngine(bitmapsFolder));
-    if (!given.isEmpty())
-        folders.push_back(given);
-    const QString dir = QFileInfo(path).absolutePath();
-    const QString beside = FileNames::FindNoCase(dir, QStringLiteral("bitmaps"));
-    if (!beside.isEmpty() && QFileInfo(beside).isDir())
-        folders.push_back(beside);
-    folders.push_back(dir);
-    return folders;
-}
-
 // Notes a picture that was not read under each name the file writes it by (a .x file's texture
 // paths as they stand); one written with folders and not found is said to have been looked for by
 // its file name alone.
@@ -148,7 +133,7 @@ void NoteUnread(const ImageBitmap& bitmap, PictureFault fault) {
 // Finds and decodes the bitmaps an image names.
 bool FindBitmaps(const char* what, const QString& path, const char* bitmapsFolder, bool adding,
                  const WorldImage& image, std::vector<FoundBitmap>& found) {
-    const std::vector<QString> folders = BitmapFolders(path, bitmapsFolder);
+    const PictureLookup lookup(path, FileNames::FromEngine(bitmapsFolder));
     std::map<QString, std::shared_ptr<const BitmapPixels>> decoded;
     // A bitmap's name is its file's path without the extension: of two pictures that differ only
     // there ("good.jpg", "good.bmp"), the first that is read keeps the name and a later one is
@@ -158,13 +143,7 @@ bool FindBitmaps(const char* what, const QString& path, const char* bitmapsFolde
     for (size_t i = 0; i < image.bitmaps.size(); ++i) {
         const ImageBitmap& bitmap = image.bitmaps[i];
         const QString name = QString::fromLocal8Bit(bitmap.fileName);
-        QString file;
-        for (const QString& dir : folders) {
-            file = FileNames::FindNoCase(dir, name);
-            if (!file.isEmpty() && QFileInfo(file).isFile())
-                break;
-            file.clear();
-        }
+        const QString file = lookup.Find(name);
         if (file.isEmpty()) {
             Log(what, path, "bitmap " + bitmap.fileName + " not found; its polygons show their colour");
             NoteUnread(bitmap, PictureFault::NoFile);
@@ -477,11 +456,7 @@ int32_t QOR_engine_save_journal_close(int32_t commit) {
         return 0;
     if (commit) {
         OpenSaveJournal()->Commit();
-        // The save stands: the files its folder's saves wrote that no world names any more go,
-        // while its turn is still held.
-        const QString world = OpenSaveJournal()->World();
-        SaveFolderLock::Stood(BitmapsFolderBeside(world));
-        WrittenBitmaps::TakeAwayOrphans(BitmapsFolderBeside(world), QFileInfo(world).absolutePath());
+        SaveFolderLock::Stood(BitmapsFolderBeside(OpenSaveJournal()->World()));
     }
     CloseSaveJournal();
     return 1;

@@ -75,6 +75,26 @@ public:
         return r.Ok();
     }
 
+    // The pictures' own names, kept apart from their files' names where a save had to write a
+    // picture under a free one.
+    bool PictureNames(ByteReader& r) {
+        const uint32_t n = r.Count(8);
+        std::vector<bool> named(im_.bitmaps.size(), false);
+        for (uint32_t i = 0; i < n; ++i) {
+            const uint32_t bitmap = r.U32();
+            std::string name = r.Text();
+            if (!r.Ok())
+                break;
+            if (bitmap >= im_.bitmaps.size() || named[bitmap])
+                return Fail("picture name of a missing bitmap, or a second one");
+            if (name.empty() || !FileNames::IsPlainName(name + ".bmp"))
+                return Fail("picture name \"" + name + "\" is not a plain file name");
+            named[bitmap] = true;
+            im_.bitmaps[bitmap].picture = std::move(name);
+        }
+        return r.Ok();
+    }
+
     bool Animations(ByteReader& r) {
         const uint32_t n = r.Count(29);
         im_.animations.resize(n);
@@ -700,16 +720,27 @@ bool ParseChunks(const std::map<uint32_t, Span>& chunks, ChunkParser& parser, Wo
                  std::string& error) {
     using Step = bool (ChunkParser::*)(ByteReader&);
     const std::pair<const char*, Step> order[] = {
-        {"BMPS", &ChunkParser::Bitmaps},         {"ANIM", &ChunkParser::Animations},
-        {"MATL", &ChunkParser::Materials},       {"MLIT", &ChunkParser::SurfaceLight},
-        {"TRKS", &ChunkParser::Tracks},          {"GRPS", &ChunkParser::Groups},
-        {"POLY", &ChunkParser::Polygons},        {"PNTS", &ChunkParser::Points},
-        {"PNAM", &ChunkParser::PolygonNames},    {"PRGB", &ChunkParser::PointColours},
-        {"PBRI", &ChunkParser::PointBrightness}, {"PUV2", &ChunkParser::PointSecondCoordinates},
-        {"PTCH", &ChunkParser::Patches},         {"PVAL", &ChunkParser::PolygonValues},
-        {"GVAL", &ChunkParser::GroupValues},     {"CAMS", &ChunkParser::Cameras},
-        {"LITS", &ChunkParser::Lights},          {"BKGS", &ChunkParser::Backgrounds},
-        {"ENVI", &ChunkParser::Environment},     {"MCOL", &ChunkParser::SurfaceColours},
+        {"BMPS", &ChunkParser::Bitmaps},
+        {"BNAM", &ChunkParser::PictureNames},
+        {"ANIM", &ChunkParser::Animations},
+        {"MATL", &ChunkParser::Materials},
+        {"MLIT", &ChunkParser::SurfaceLight},
+        {"TRKS", &ChunkParser::Tracks},
+        {"GRPS", &ChunkParser::Groups},
+        {"POLY", &ChunkParser::Polygons},
+        {"PNTS", &ChunkParser::Points},
+        {"PNAM", &ChunkParser::PolygonNames},
+        {"PRGB", &ChunkParser::PointColours},
+        {"PBRI", &ChunkParser::PointBrightness},
+        {"PUV2", &ChunkParser::PointSecondCoordinates},
+        {"PTCH", &ChunkParser::Patches},
+        {"PVAL", &ChunkParser::PolygonValues},
+        {"GVAL", &ChunkParser::GroupValues},
+        {"CAMS", &ChunkParser::Cameras},
+        {"LITS", &ChunkParser::Lights},
+        {"BKGS", &ChunkParser::Backgrounds},
+        {"ENVI", &ChunkParser::Environment},
+        {"MCOL", &ChunkParser::SurfaceColours},
         {"MNRM", &ChunkParser::OwnNormals},
     };
     for (const auto& [name, step] : order) {

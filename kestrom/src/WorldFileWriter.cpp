@@ -10,6 +10,7 @@
 #include "FileNames.h"
 #include "LightMapper.h"
 #include "PatchFile.h"
+#include "PictureLookup.h"
 #include "PlainFile.h"
 #include "SaveFolderLock.h"
 #include "SaveJournal.h"
@@ -200,11 +201,15 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
 
 // Which names of a world's bitmaps folder a save may write its pictures under. The folder may be
 // shared: other worlds saved beside this one and the user's own pictures (those a .x file found
-// there) live in it too. A file there is rewritten only when no other world names it and it is a
-// save's own: the old world file at the target names it and was saved with its bitmap files, or
-// the folder's list of written files says a save wrote it and it still holds those bytes (a file
-// no world names any more). Any other file of the name stays as it is, and the picture takes a free
-// name.
+// there) live in it too, and worlds the save cannot see (moved out for a while, behind a link
+// whose disk is away) may still show its files. A file there is rewritten only when no other world
+// or mesh of the folder opens it and it is a save's own: the old world file at the target names it
+// and was saved with its bitmap files, or the folder's list of written files says a save wrote it
+// for a picture of this name and it still holds those bytes. Any other file of the name stays as it
+// is, and the picture takes a free name; while a world of the folder cannot be read whole, no file
+// that is there is written over but the replaced world's own. A name another world or mesh of the
+// folder would open, from the folder "bitmaps" or, missing there, from beside itself or from
+// nowhere, is not taken either: the save would change what that file shows.
 //
 // A file that merely holds the bytes a save would write is not taken either: the world naming it
 // would share it with another world or with the user, and a later save of either one would
@@ -236,19 +241,24 @@ public:
             owned_.clear();
     }
 
-    // Whether the picture may be written as `file`: no file of that name (in any letter case) is
-    // there, or each one is a save's own plain file that no other world names.
-    bool MayWrite(const std::string& file) const {
-        const auto it = present_.find(QString::fromStdString(file).toLower());
+    // Whether the picture `picture` may be written as `file`: no other world or mesh of the folder
+    // would open it, and no file of that name (in any letter case) is there, or each one is a
+    // save's own plain file of this picture.
+    bool MayWrite(const std::string& file, const std::string& picture) const {
+        if (folder_.isEmpty())
+            return true;
+        const QString lower = QString::fromStdString(file).toLower();
+        if (OpenedByAnother(lower))
+            return false;
+        const auto it = present_.find(lower);
         if (it == present_.end())
             return true;
         for (const QString& name : it->second) {
             std::error_code ec;
             const auto kind =
                 std::filesystem::symlink_status(FileNames::Native(QDir(folder_).filePath(name)), ec).type();
-            if (kind != std::filesystem::file_type::regular || !NamedByNoOther(name))
-                return false;
-            if (owned_.count(name.toLower()) == 0 && !SaveWrote(name))
+            if (kind != std::filesystem::file_type::regular ||
+                !SavesOwn(name, QString::fromStdString(picture)))
                 return false;
         }
         return true;
@@ -292,32 +302,56 @@ private:
         return true;
     }
 
-    // Whether the file is one a save wrote and still holds the bytes it wrote.
-    bool SaveWrote(const QString& name) const {
+    // Whether the file is the replaced world's own or one a save wrote for this picture that still
+    // holds the bytes it wrote; never one written for a picture of another name. While a world of
+    // the folder cannot be read whole, only the replaced world's own: a world that cannot be read
+    // and shows it too shows a copy of this world's picture of the same name.
+    bool SavesOwn(const QString& name, const QString& picture) const {
         const WrittenBitmaps::File* entry =
             written_.Status() == WrittenBitmaps::State::Read ? written_.Find(name) : nullptr;
-        return entry && entry->name == name && WrittenBitmaps::StillWritten(folder_, *entry);
+        if (entry && entry->name != name)
+            entry = nullptr;
+        if (entry && entry->picture.compare(picture, Qt::CaseInsensitive) != 0)
+            return false;
+        if (owned_.count(name.toLower()) != 0)
+            return true;
+        return !othersUnknown_ && entry && WrittenBitmaps::StillWritten(folder_, *entry);
     }
 
-    // Whether no world of the folder but the one replaced names the file, read once when first
-    // asked. Every other world file counts, a second name made as a hard link of the replaced one
-    // among them: the save replaces the file under its own name only, and the other name keeps the
-    // old world with the pictures it names. A world that cannot be read names anything.
-    bool NamedByNoOther(const QString& name) const {
-        if (!others_) {
-            others_.emplace();
-            if (!WrittenBitmaps::NamedByWorlds(written_.WorldFolders(folder_, worldFolder_), world_,
-                                               *others_))
-                othersUnknown_ = true;
+    // Whether another world or mesh that may look into the folder (those of the world's folder, of
+    // the folders whose saves wrote into it through links, and of the folder itself) would open a
+    // file of that name written there. The files are read once, when first asked. Every other
+    // world file counts, a second name made as a hard link of the replaced one among them: the
+    // save replaces the file under its own name only, and the other name keeps the old world with
+    // the pictures it names.
+    bool OpenedByAnother(const QString& lower) const {
+        if (!namers_) {
+            namers_.emplace();
+            QStringList folders = written_.WorldFolders(folder_, worldFolder_);
+            if (const QString own = QFileInfo(folder_).canonicalFilePath();
+                !own.isEmpty() && !folders.contains(own))
+                folders << own;
+            std::vector<PictureLookup::Named> worlds;
+            othersUnknown_ = !PictureLookup::NamedIn(folders, world_, worlds);
+            for (const PictureLookup::Named& w : worlds) {
+                lookups_.push_back(std::make_unique<PictureLookup>(w.file));
+                for (const QString& name : w.names)
+                    (*namers_)[name.toLower()].push_back(lookups_.back().get());
+            }
         }
-        return !othersUnknown_ && others_->count(name.toLower()) == 0;
+        const auto it = namers_->find(lower);
+        return it != namers_->end() &&
+               std::any_of(it->second.begin(), it->second.end(),
+                           [&](const PictureLookup* l) { return l->WouldOpen(folder_, lower); });
     }
 
     QString world_, worldFolder_, folder_;
     WrittenBitmaps written_;
     std::map<QString, std::vector<QString>> present_; // by the name in lower case
     std::set<QString> owned_;                         // in lower case
-    mutable std::optional<std::set<QString>> others_; // in lower case
+    // The other worlds and meshes by the names (in lower case) they name, each with its lookup.
+    mutable std::optional<std::map<QString, std::vector<const PictureLookup*>>> namers_;
+    mutable std::vector<std::unique_ptr<PictureLookup>> lookups_;
     mutable bool othersUnknown_ = false;
     mutable std::map<QString, WrittenBitmaps> lists_; // of the folders pictures were loaded from
 };
@@ -341,7 +375,9 @@ void NameBitmapFiles(Selection& s, const BitmapsFolderNames& folder) {
                 break;
             }
         if (file.empty()) {
-            std::string stem = folder.PictureName(b.name);
+            // The picture's own name, as its world file kept it or as its folder's list of
+            // written files has it; the file's name otherwise.
+            std::string stem = b.picture.empty() ? folder.PictureName(b.name) : b.picture;
             if (!FileNames::IsPlainName(stem + ".bmp") || stem.empty())
                 stem = "bitmap";
             auto taken = [&](const std::string& f) {
@@ -351,7 +387,7 @@ void NameBitmapFiles(Selection& s, const BitmapsFolderNames& folder) {
                 });
             };
             file = stem + ".bmp";
-            for (int k = 2; taken(file) || !folder.MayWrite(file); ++k)
+            for (int k = 2; taken(file) || !folder.MayWrite(file, stem); ++k)
                 file = stem + "_" + std::to_string(k) + ".bmp";
             written.push_back({file, b.pixels.get()});
             s.pictureOfFile[file] = stem;
@@ -447,7 +483,9 @@ public:
         const auto groupValues = GroupValueList();
         const uint64_t polygonBytes = 4 + uint64_t{kPolygonRecordBytes} * s_.polygons.size();
         const uint64_t pointBytes = 8 + uint64_t{wf::kPointBytes} * s_.points;
+        const auto pictures = PictureNameList();
         bool ok = Chunk(out, "BMPS", [&](ByteSink& o) { Bitmaps(o); }) &&
+                  (pictures.empty() || Chunk(out, "BNAM", [&](ByteSink& o) { NamedRecords(o, pictures); })) &&
                   Chunk(out, "ANIM", [&](ByteSink& o) { Animations(o); }) &&
                   Chunk(out, "MATL", [&](ByteSink& o) { Materials(o); }) &&
                   (!SurfaceLightWanted() || Chunk(out, "MLIT", [&](ByteSink& o) { SurfaceLight(o); })) &&
@@ -456,7 +494,7 @@ public:
                   Chunk(out, "GRPS", [&](ByteSink& o) { Groups(o); }) &&
                   Chunk(out, "POLY", polygonBytes, [&](ByteSink& o) { Polygons(o); }) &&
                   Chunk(out, "PNTS", pointBytes, [&](ByteSink& o) { Points(o); }) &&
-                  Chunk(out, "PNAM", [&](ByteSink& o) { PolygonNames(o, names); }) &&
+                  Chunk(out, "PNAM", [&](ByteSink& o) { NamedRecords(o, names); }) &&
                   Chunk(out, "PRGB", 4 + 7 * uint64_t{colours.size()},
                         [&](ByteSink& o) { PointColours(o, colours); }) &&
                   Chunk(out, "PBRI", 4 + 12 * uint64_t{brightness.size()},
@@ -567,6 +605,17 @@ private:
             o.Text(s_.bitmapNames[i]);
             o.I16(BitmapStore::Get().Find(s_.bitmaps[i])->transparentIndex);
         }
+    }
+
+    // The bitmap records whose file is not named after their picture, with the picture's name.
+    std::vector<std::pair<uint32_t, const std::string*>> PictureNameList() const {
+        std::vector<std::pair<uint32_t, const std::string*>> list;
+        for (size_t i = 0; i < s_.bitmaps.size(); ++i) {
+            const auto picture = s_.pictureOfFile.find(s_.bitmapNames[i]);
+            if (picture != s_.pictureOfFile.end() && s_.bitmapNames[i] != picture->second + ".bmp")
+                list.emplace_back(static_cast<uint32_t>(i), &picture->second);
+        }
+        return list;
     }
 
     void Animations(ByteSink& o) const {
@@ -865,7 +914,8 @@ private:
         return names;
     }
 
-    void PolygonNames(ByteSink& o, const std::vector<std::pair<uint32_t, const std::string*>>& names) const {
+    // Records of a reference into a list of the file and a name: the polygons' names, the pictures'.
+    static void NamedRecords(ByteSink& o, const std::vector<std::pair<uint32_t, const std::string*>>& names) {
         o.U32(static_cast<uint32_t>(names.size()));
         for (const auto& [index, name] : names) {
             o.U32(index);
@@ -1122,7 +1172,6 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
         if (!turn || goingTo != path)
             return;
         SaveFolderLock::Stood(bitmapsFolder);
-        WrittenBitmaps::TakeAwayOrphans(bitmapsFolder, target.absolutePath());
     };
 
     // Everything is written aside first; the old files are replaced only once all of it is.

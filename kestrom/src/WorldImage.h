@@ -34,6 +34,9 @@ struct ImageBitmap {
     // How a .x file writes it, each texture path once as it stands ("a/tex.jpg"): a picture that
     // is not read is told of as the file names it. Empty for a world file, whose names are plain.
     std::vector<std::string> writtenAs;
+    // The picture's own name where it differs from the file's ("wall" for "wall_2.bmp"); empty:
+    // the file's name without its extension.
+    std::string picture;
 };
 
 struct ImageAnimation {

@@ -4,17 +4,18 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <set>
 #include <vector>
 
 namespace kestrom {
 
 // The files of a bitmaps folder that world saves wrote, listed in the folder's file
 // ".kestrom-written": nothing else on the disk tells a file a save wrote for a world from one the
-// user put there. A save may write its pictures over a listed file that no world names any more,
-// and takes such files away once it stands; a file the list does not name, or one that no longer
-// holds the bytes a save wrote (the user put another picture there under its name), is the
-// user's and is never touched.
+// user put there. A save may write a picture again over a listed file that was written for a
+// picture of that name, still holds the bytes written and that no other world or mesh of the
+// folder opens; a file the list does not name, or one that no longer holds the bytes a save wrote
+// (the user put another picture there under its name), is the user's and is never touched. No
+// save takes a file away: a world it cannot see (moved out for a while, behind a link whose disk is
+// away, of a folder that shares this one through a link) may still show it.
 //
 // The list also keeps each picture's own name: a picture whose name another file of the folder
 // held was written under a free one ("wall_2.bmp" for "wall"), and is loaded under that one; saved
@@ -22,7 +23,7 @@ namespace kestrom {
 //
 // The list comes with the folder, from whoever made it: it names only plain files of the folder,
 // is read only when it is a plain file of a list's size and read whole, and anything else is not
-// trusted (nothing is taken away or written over by it).
+// trusted (nothing is written over by it).
 class WrittenBitmaps {
 public:
     struct File {
@@ -57,21 +58,6 @@ public:
     // The folders whose worlds may name files of the bitmaps folder: the world's own and those of
     // the worlds whose saves wrote into it (when the folder is shared through links).
     QStringList WorldFolders(const QString& bitmapsFolder, const QString& worldFolder) const;
-
-    // Which files of the folders NamedByWorlds reads.
-    enum class Reading { WorldFiles, Meshes, Both };
-    // The bitmap file names (in lower case) that the world files and meshes of the folders name,
-    // except what the file `except` (none when empty) names: the world file being replaced, under
-    // its own name or a link to it (a hard link is another name of the old world, which the save
-    // does not change: another world). False when a file that is a world cannot be read whole:
-    // what it names is not known.
-    static bool NamedByWorlds(const QStringList& folders, const QString& except, std::set<QString>& names,
-                              Reading reading = Reading::Both);
-
-    // Once a save of a world of the folder `worldFolder` stands: takes away the files saves wrote
-    // into the bitmaps folder that no world names any more and that still hold what was written,
-    // and forgets them and the files that are gone or the user's now.
-    static void TakeAwayOrphans(const QString& bitmapsFolder, const QString& worldFolder);
 
 private:
     State state_ = State::Missing;

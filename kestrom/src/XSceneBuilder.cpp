@@ -101,7 +101,7 @@ uint32_t XSceneBuilder::ImageMaterialOf(uint32_t material, const std::array<uint
     if (const std::string base = BaseName(x.texture); !base.empty()) {
         auto [it, added] = bitmaps_.try_emplace(base, static_cast<uint32_t>(im_.bitmaps.size()));
         if (added)
-            im_.bitmaps.push_back({base, -1, {}});
+            im_.bitmaps.push_back({base, -1, {}, {}});
         std::vector<std::string>& written = im_.bitmaps[it->second].writtenAs;
         if (std::find(written.begin(), written.end(), x.texture) == written.end())
             written.push_back(x.texture);

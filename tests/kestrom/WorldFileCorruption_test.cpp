@@ -281,6 +281,24 @@ const Case kCases[] = {
          return p.File();
      },
      "PUV2", QOR_LOAD_FAILURE_DAMAGED},
+    {"PictureNameClimbsOut",
+     [] {
+         Parts p;
+         Bytes b;
+         b.Put<uint32_t>(1).Put<uint32_t>(0).Text("../evil");
+         p.extra = Chunk("BNAM", b.s);
+         return p.File();
+     },
+     "../evil", QOR_LOAD_FAILURE_DAMAGED},
+    {"PictureNameOfAMissingBitmap",
+     [] {
+         Parts p;
+         Bytes b;
+         b.Put<uint32_t>(1).Put<uint32_t>(1).Text("wall");
+         p.extra = Chunk("BNAM", b.s);
+         return p.File();
+     },
+     "missing bitmap", QOR_LOAD_FAILURE_DAMAGED},
     {"BinaryDirectX", [] { return std::string("xof 0302bin 0032") + std::string(40, '\0'); },
      "an object was expected", QOR_LOAD_FAILURE_DAMAGED},
     {"CompressedDirectX", [] { return std::string("xof 0302tzip0032") + std::string(40, 'z'); }, "MSZIP",

@@ -7,15 +7,18 @@
 #include "kestrom/kestrom.h"
 #include "support/FileBytes.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <set>
@@ -148,9 +151,9 @@ namespace {
 // whatever the order (the same picture in two worlds, a picture changed and saved, a world saved
 // over another, a world file of an earlier version naming another world's file, a picture of the
 // user's of the same name or the same bytes), every world opens with the picture it was last saved
-// with and no picture of the user's changes; after every save the folder holds only the files some
-// world of the folder names and the user's, and no picture's name grows from save to save. Gallery
-// models follow the same rule.
+// with and no picture of the user's changes; no save takes a file away (a world out of its sight
+// may show it), and no picture's name grows from save to save. Gallery models follow the same
+// rule.
 enum class Op {
     Save,     // a world showing a picture of `colour`, made anew, saved as `world`
     Resave,   // `world` opened, its picture's colour changed to `colour`, saved over itself
@@ -233,25 +236,12 @@ protected:
         return qRgb(r, g, bl);
     }
 
-    // The files (in lower case) of the bitmaps folder that the worlds of the folder show.
-    std::set<QString> Named() {
-        std::set<QString> named;
-        for (const QString& world : QDir(Folder()).entryList(QDir::Files)) {
-            if (!Open(QDir(Folder()).filePath(world)))
-                continue;
-            for (int32_t b = QOR_bitmap_get_first_bitmap(); b; b = QOR_bitmap_get_next(b)) {
-                char name[1024] = {};
-                QOR_entity_get_name(b, name, static_cast<int32_t>(sizeof name));
-                const QFileInfo file(QString::fromLocal8Bit(name) + QStringLiteral(".bmp"));
-                if (file.absolutePath() == QDir(Folder()).filePath(QStringLiteral("bitmaps")))
-                    named.insert(file.fileName().toLower());
-            }
-        }
-        return named;
-    }
-
     void Run(const Step& step) {
         const QString world = WorldPath(step.world);
+        if (step.op != Op::UserWall && step.op != Op::UserSame && step.op != Op::Remove)
+            everWorlds.insert(step.world);
+        if (step.op == Op::Save)
+            everPictures.insert(step.picture);
         switch (step.op) {
         case Op::Save:
             squareworld::Showing(Wall(step.colour, step.picture));
@@ -330,8 +320,8 @@ protected:
     }
 
     // Every world opens with what it was last saved with, the user's pictures are as they were, and
-    // after a save the folder holds only what some world names and the user's, and each file's name
-    // is its picture's own or that with one free-name suffix.
+    // after a save each file's name is a picture's own or that with a free-name suffix no larger than
+    // the worlds and the user's pictures that can hold the names before it: no name grows.
     void ExpectEveryRule(const Step& step) {
         for (const auto& [world, colour] : lastSaved)
             EXPECT_EQ(QColor(colour).name().toStdString(), QColor(Shown(world.c_str())).name().toStdString())
@@ -346,29 +336,26 @@ protected:
             EXPECT_EQ(bytes, FileBytes(BitmapPath(name.c_str()))) << name;
         if (step.op != Op::Save && step.op != Op::Resave && step.op != Op::SaveAs)
             return;
-        const std::set<QString> named = Named();
         const QStringList files =
             QDir(QDir(Folder()).filePath(QStringLiteral("bitmaps"))).entryList(QDir::Files);
-        std::set<QString> own;
-        for (const auto& [world, picture] : pictures)
-            own.insert(QString::fromLatin1(picture));
+        const QRegularExpression named(QStringLiteral("^([a-z0-9]+)(_([0-9]+))?$"));
         for (const QString& file : files) {
             if (users.count(file.toStdString()))
                 continue;
-            EXPECT_TRUE(named.count(file.toLower())) << file.toStdString() << " is named by no world";
-            const QString stem = file.section(QLatin1Char('.'), 0, 0);
-            const QString picture = stem.section(QLatin1Char('_'), 0, 0);
-            EXPECT_TRUE(own.count(picture) &&
-                        QRegularExpression(QStringLiteral("^[a-z0-9]+(_[0-9])?$")).match(stem).hasMatch())
-                << file.toStdString() << " is no picture's name with at most one free-name suffix";
+            const QRegularExpressionMatch match = named.match(file.section(QLatin1Char('.'), 0, 0));
+            const int suffix = match.captured(3).isEmpty() ? 1 : match.captured(3).toInt();
+            EXPECT_TRUE(match.hasMatch() && everPictures.count(match.captured(1).toStdString()) &&
+                        suffix <= static_cast<int>(everWorlds.size() + users.size()))
+                << file.toStdString() << " is no picture's name with a free-name suffix its folder needs";
         }
     }
 
     QTemporaryDir dir;
-    std::map<std::string, QRgb> lastSaved;       // world -> the colour it was last saved with
-    std::map<std::string, std::string> sameAs;   // a symbolic link -> the world it leads to
-    std::map<std::string, const char*> pictures; // world -> its picture's name
-    std::map<std::string, QByteArray> users;     // the user's pictures in the bitmaps folder
+    std::map<std::string, QRgb> lastSaved;          // world -> the colour it was last saved with
+    std::map<std::string, std::string> sameAs;      // a symbolic link -> the world it leads to
+    std::map<std::string, const char*> pictures;    // world -> its picture's name
+    std::map<std::string, QByteArray> users;        // the user's pictures in the bitmaps folder
+    std::set<std::string> everWorlds, everPictures; // every world file and picture name there was
 };
 
 // Random sequences over four worlds, of fixed seeds: new worlds of one of two picture names,
@@ -488,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(
                      4611,
                      2},
         // A world saved over with another picture name, then the first again: the file no world
-        // names any more goes, and the first name is written again.
+        // names any more stays, and each name's file is written again.
         SaveSequence{"AnotherSetOfPictureNames",
                      {{Op::Save, "c.wld", kRed, nullptr, 0, "p0"},
                       {Op::Save, "c.wld", kBlue, nullptr, 0, "p1"},
@@ -496,9 +483,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {Op::Save, "c.wld", kYellow, nullptr, 0, "p1"},
                       {Op::Save, "c.wld", kRed, nullptr, 0, "p0"}},
                      4611,
-                     1},
-        // A world file removed by hand leaves pictures no world names: the next save of the
-        // folder writes over them where its own have their names, and takes the others away.
+                     2,
+                     {QStringLiteral("p0.bmp"), QStringLiteral("p1.bmp")}},
+        // A world file removed by hand leaves pictures no world names: they stay (the world may be
+        // away for a while), and the next save of the folder writes over them where its own
+        // pictures have their names.
         SaveSequence{"AWorldFileRemovedByHand",
                      {{Op::Save, "c.wld", kRed},
                       {Op::Save, "d.wld", kBlue, nullptr, 0, "floor"},
@@ -507,8 +496,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {Op::Remove, "d.wld"},
                       {Op::Save, "f.wld", kYellow}},
                      4611,
-                     2,
-                     {QStringLiteral("wall.bmp"), QStringLiteral("wall_2.bmp")}},
+                     3,
+                     {QStringLiteral("floor.bmp"), QStringLiteral("wall.bmp"), QStringLiteral("wall_2.bmp")}},
         // A picture of the user's put in place of a file a save wrote, after its world was
         // removed: it is the user's now, neither written over nor taken away.
         SaveSequence{"AUsersPictureInPlaceOfAWrittenOne",
@@ -608,5 +597,331 @@ TEST(SharedBitmapsFolderOfAMesh, KeepsEveryPictureOfTheUsersAfterAnySave) {
     }
     // The second save replaced the world's own files in place: no third name came.
     EXPECT_EQ(users.size() + 2, static_cast<size_t>(QDir(bitmaps).entryList(QDir::Files).size()));
+    QOR_engine_close();
+}
+
+namespace {
+
+// Where the world c is while other worlds of its folder are saved: out of the save's sight, or in
+// its sight but unreadable. No save knows every world that uses a folder, so none takes a file
+// away, and none writes a picture of another name over c's; a world the save sees but cannot read
+// has nothing listed written over, while one it cannot see at all has its file replaced only by a
+// picture of the same name, as a save of a same-named picture always replaced the file.
+struct UnseenWorld {
+    QTemporaryDir& dir;
+    QString Path(const char* relative) const { return dir.filePath(QString::fromLatin1(relative)); }
+    QString Level(const char* name = "") const {
+        return QDir(Path("level")).filePath(QString::fromLatin1(name));
+    }
+    QByteArray kept; // c's bytes, while they are away
+};
+
+struct UnseenCase {
+    const char* name;
+    // Saves c, showing `save` (a world showing its picture, made anew), where the case keeps it;
+    // the path it opens from once back.
+    QString (*save)(UnseenWorld& w, const std::function<void(const QString&)>& save);
+    // Takes c out of sight, or makes it unreadable; false where this system cannot.
+    bool (*away)(UnseenWorld& w);
+    void (*back)(UnseenWorld& w);
+    bool seen; // the save sees a world file there that it cannot read
+};
+
+void PrintTo(const UnseenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+QString SavedInLevel(UnseenWorld& w, const std::function<void(const QString&)>& save) {
+    save(w.Level("c.wld"));
+    return w.Level("c.wld");
+}
+
+bool Rename(const QString& from, const QString& to) {
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    return QFile::rename(from, to);
+}
+
+void NoWayBack(UnseenWorld&) {}
+
+class WorldsOutOfSight : public ::testing::TestWithParam<UnseenCase> {
+protected:
+    void TearDown() override {
+        // An unreadable world file goes with the folder.
+        QFile::setPermissions(world.Level("c.wld"), QFile::ReadOwner | QFile::WriteOwner);
+        QOR_engine_close();
+    }
+    // A world showing the picture `name` of that colour, saved as `path`.
+    bool Save(const QString& path, const char* name, QRgb colour) {
+        squareworld::OfColour(dir.filePath(QStringLiteral("art")), name, colour);
+        return QOR_engine_save(QFile::encodeName(path).constData(), 0, 4611) == 1;
+    }
+    QStringList Files() const {
+        return QDir(world.Level("bitmaps")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+    QTemporaryDir dir;
+    UnseenWorld world{dir, {}};
+};
+
+constexpr QRgb kCyan = 0xff20c0c0;
+
+} // namespace
+
+TEST_P(WorldsOutOfSight, OpenWithTheirPicturesAfterTheOtherWorldsSaves) {
+    // b's wall was there first, so c's wall is in wall_2.bmp.
+    ASSERT_TRUE(Save(world.Level("b.wld"), "wall", kYellow));
+    const QString c =
+        GetParam().save(world, [&](const QString& path) { ASSERT_TRUE(Save(path, "wall", kRed)); });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(QStringLiteral("wall_2"), squareworld::ShownFile(c));
+    if (!GetParam().away(world))
+        GTEST_SKIP() << "this system cannot make the case";
+
+    // A picture whose own name is c's file's, then another name, saved again: none writes over c's
+    // file or takes it away, and d's own file is written again.
+    const QStringList before = Files();
+    ASSERT_TRUE(Save(world.Level("d.wld"), "wall_2", kBlue));
+    ASSERT_TRUE(Save(world.Level("d.wld"), "floor", kBlue));
+    ASSERT_TRUE(Save(world.Level("d.wld"), "floor", kGreen));
+    for (const QString& file : before)
+        EXPECT_TRUE(Files().contains(file)) << file.toStdString() << " was taken away";
+    EXPECT_FALSE(Files().contains(QStringLiteral("floor_2.bmp")));
+    GetParam().back(world);
+    EXPECT_EQ(QColor(kRed).name().toStdString(), QColor(squareworld::ShownColour(c)).name().toStdString());
+    EXPECT_EQ(QColor(kYellow).name().toStdString(),
+              QColor(squareworld::ShownColour(world.Level("b.wld"))).name().toStdString());
+    EXPECT_EQ(QColor(kGreen).name().toStdString(),
+              QColor(squareworld::ShownColour(world.Level("d.wld"))).name().toStdString());
+
+    // Another world's picture of c's picture's name: a world the save sees but cannot read keeps
+    // its file; one it cannot see has it replaced, as a same-named picture's file always was.
+    ASSERT_TRUE(GetParam().away(world));
+    ASSERT_TRUE(Save(world.Level("e.wld"), "wall", kCyan));
+    GetParam().back(world);
+    EXPECT_EQ(QColor(GetParam().seen ? kRed : kCyan).name().toStdString(),
+              QColor(squareworld::ShownColour(c)).name().toStdString());
+    EXPECT_EQ(QColor(kCyan).name().toStdString(),
+              QColor(squareworld::ShownColour(world.Level("e.wld"))).name().toStdString());
+    EXPECT_EQ(QColor(kYellow).name().toStdString(),
+              QColor(squareworld::ShownColour(world.Level("b.wld"))).name().toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, WorldsOutOfSight,
+    ::testing::Values(
+        UnseenCase{"MovedOutOfTheFolder", &SavedInLevel,
+                   [](UnseenWorld& w) { return Rename(w.Level("c.wld"), w.Path("elsewhere/c.wld")); },
+                   [](UnseenWorld& w) { ASSERT_TRUE(Rename(w.Path("elsewhere/c.wld"), w.Level("c.wld"))); },
+                   false},
+        UnseenCase{"MovedIntoASubfolder", &SavedInLevel,
+                   [](UnseenWorld& w) { return Rename(w.Level("c.wld"), w.Level("sub/c.wld")); },
+                   [](UnseenWorld& w) { ASSERT_TRUE(Rename(w.Level("sub/c.wld"), w.Level("c.wld"))); },
+                   false},
+        UnseenCase{"DeletedAndRestored", &SavedInLevel,
+                   [](UnseenWorld& w) {
+                       w.kept = FileBytes(w.Level("c.wld"));
+                       return !w.kept.isEmpty() && QFile::remove(w.Level("c.wld"));
+                   },
+                   [](UnseenWorld& w) { ASSERT_TRUE(WriteFileBytes(w.Level("c.wld"), w.kept)); }, false},
+        // c.wld a link to a disk that is away while the others save.
+        UnseenCase{"BehindALinkWhoseDiskIsAway",
+                   [](UnseenWorld& w, const std::function<void(const QString&)>& save) {
+                       QDir().mkpath(w.Path("disk"));
+                       QDir().mkpath(w.Level());
+                       EXPECT_TRUE(QFile::link(w.Path("disk/c.wld"), w.Level("c.wld")));
+                       save(w.Level("c.wld"));
+                       return w.Level("c.wld");
+                   },
+                   [](UnseenWorld& w) { return Rename(w.Path("disk"), w.Path("disk-away")); },
+                   [](UnseenWorld& w) { ASSERT_TRUE(Rename(w.Path("disk-away"), w.Path("disk"))); }, true},
+        // The system's administrator reads every file, so this case is made only for another user.
+        UnseenCase{"UnreadableToTheSaver", &SavedInLevel,
+                   [](UnseenWorld& w) {
+                       return geteuid() != 0 &&
+                              QFile::setPermissions(w.Level("c.wld"), QFileDevice::Permissions());
+                   },
+                   [](UnseenWorld& w) {
+                       ASSERT_TRUE(
+                           QFile::setPermissions(w.Level("c.wld"), QFile::ReadOwner | QFile::WriteOwner));
+                   },
+                   true},
+        // Refused by the reader while it is cut short before its pictures (a copy still coming in,
+        // say): what any user makes unreadable.
+        UnseenCase{"CutShortForAWhile", &SavedInLevel,
+                   [](UnseenWorld& w) {
+                       w.kept = FileBytes(w.Level("c.wld"));
+                       return !w.kept.isEmpty() && WriteFileBytes(w.Level("c.wld"), w.kept.left(24));
+                   },
+                   [](UnseenWorld& w) { ASSERT_TRUE(WriteFileBytes(w.Level("c.wld"), w.kept)); }, true},
+        // Saved in a folder whose "bitmaps" is a link to this one, and that folder renamed since.
+        UnseenCase{"OfALinkedFolderRenamedSince",
+                   [](UnseenWorld& w, const std::function<void(const QString&)>& save) {
+                       QDir().mkpath(w.Path("w2"));
+                       EXPECT_TRUE(QFile::link(w.Level("bitmaps"), w.Path("w2/bitmaps")));
+                       save(w.Path("w2/c.wld"));
+                       return w.Path("w2/c.wld");
+                   },
+                   [](UnseenWorld& w) { return Rename(w.Path("w2"), w.Path("w3")); },
+                   [](UnseenWorld& w) { ASSERT_TRUE(Rename(w.Path("w3"), w.Path("w2"))); }, false},
+        // Copied into a folder next door whose "bitmaps" is a link to this one, and gone from here.
+        UnseenCase{"CopiedNextDoor",
+                   [](UnseenWorld& w, const std::function<void(const QString&)>& save) {
+                       save(w.Level("c.wld"));
+                       QDir().mkpath(w.Path("next"));
+                       EXPECT_TRUE(QFile::link(w.Level("bitmaps"), w.Path("next/bitmaps")));
+                       EXPECT_TRUE(QFile::copy(w.Level("c.wld"), w.Path("next/c.wld")));
+                       EXPECT_TRUE(QFile::remove(w.Level("c.wld")));
+                       return w.Path("next/c.wld");
+                   },
+                   [](UnseenWorld&) { return true; }, &NoWayBack, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Another file of the folder that opens a picture named wall.bmp: a mesh or a world file, in the
+// world's folder or in its bitmaps folder, its picture beside it, in its own bitmaps folder or
+// nowhere. A world saved into the folder showing a picture named wall writes it where that file
+// does not look, so it opens what it opened before.
+struct OtherFileCase {
+    const char* name;
+    const char* file;    // relative to the world's folder; a mesh when it ends in ".x"
+    const char* picture; // where its wall.bmp lies, relative to the world's folder; none when empty
+    const char* written; // the file the saved world's wall goes to
+};
+
+void PrintTo(const OtherFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OtherFileOfTheFolder : public ::testing::TestWithParam<OtherFileCase> {
+protected:
+    void TearDown() override { QOR_engine_close(); }
+    QString Level(const char* relative) const {
+        return dir.filePath(QStringLiteral("level/") + QString::fromLatin1(relative));
+    }
+    // The file the other file's picture is read from and the colour it shows; "" and 0 for none.
+    std::pair<QString, QRgb> Opened() {
+        QOR_engine_close();
+        if (QOR_engine_load_world(QFile::encodeName(Level(GetParam().file)).constData(), "", "", 4) != 1)
+            return {QStringLiteral("(not opened)"), 0};
+        const int32_t b = QOR_bitmap_get_first_bitmap();
+        char name[1024] = {};
+        if (b == 0 || QOR_entity_get_name(b, name, static_cast<int32_t>(sizeof name)) != 1)
+            return {QString(), 0};
+        uint8_t r = 0, g = 0, bl = 0;
+        QOR_bitmap_index_to_rgb(b, QOR_bitmap_get_memory(b)[0], &r, &g, &bl);
+        return {QString::fromLocal8Bit(name), qRgb(r, g, bl)};
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_P(OtherFileOfTheFolder, OpensWhatItOpenedAfterAWorldOfTheFolderIsSaved) {
+    const QString other = Level(GetParam().file);
+    if (other.endsWith(QStringLiteral(".x"))) {
+        ASSERT_TRUE(WriteFileBytes(other, "xof 0303txt 0032\nMesh Square {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, "
+                                          "0.0;1.0;0.0;;\n 1; 3;0,1,2;;\n MeshMaterialList { 1; 1; 0;;\n"
+                                          "  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; "
+                                          "TextureFilename { \"wall.bmp\"; } }\n }\n}\n"));
+    } else {
+        // A world file naming wall.bmp, its picture not in the bitmaps folder beside it.
+        squareworld::OfColour(dir.filePath(QStringLiteral("art")), "wall", kBlue);
+        const QString alone = dir.filePath(QStringLiteral("alone/other.wld"));
+        ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(alone).constData(), 0, 4611));
+        ASSERT_TRUE(WriteFileBytes(other, FileBytes(alone)));
+    }
+    if (*GetParam().picture)
+        Picture(Level(GetParam().picture), kBlue);
+    const std::pair<QString, QRgb> before = Opened();
+    ASSERT_EQ(*GetParam().picture ? QFileInfo(Level(GetParam().picture)).absoluteFilePath().chopped(4)
+                                  : QString(),
+              before.first);
+
+    squareworld::OfColour(dir.filePath(QStringLiteral("art")), "wall", kRed);
+    const QString world = Level("level.wld");
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+
+    EXPECT_EQ(before, Opened());
+    EXPECT_EQ(QString::fromLatin1(GetParam().written),
+              squareworld::ShownFile(world) + QStringLiteral(".bmp"));
+    EXPECT_EQ(QColor(kRed).name().toStdString(),
+              QColor(squareworld::ShownColour(world)).name().toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OtherFileOfTheFolder,
+    ::testing::Values(OtherFileCase{"AMeshWhosePictureLiesBesideIt", "scene.x", "wall.bmp", "wall_2.bmp"},
+                      OtherFileCase{"AWorldWhosePictureLiesBesideIt", "other.wld", "wall.bmp", "wall_2.bmp"},
+                      OtherFileCase{"AMeshWhosePictureIsMissing", "scene.x", "", "wall_2.bmp"},
+                      OtherFileCase{"AWorldWhosePictureIsMissing", "other.wld", "", "wall_2.bmp"},
+                      // In the bitmaps folder, a mesh looks in its own bitmaps folder first, then
+                      // beside itself: where the world's picture goes.
+                      OtherFileCase{"AMeshInTheBitmapsFolder", "bitmaps/scene.x", "", "wall_2.bmp"},
+                      OtherFileCase{"AMeshInTheBitmapsFolderWithItsOwnBitmaps", "bitmaps/scene.x",
+                                    "bitmaps/bitmaps/wall.bmp", "wall.bmp"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The name of the picture the square of the world shows, as the engine gives it to its user.
+std::string ShownPicture(const QString& world) {
+    const std::optional<int32_t> b = squareworld::ShownBitmap(world);
+    char name[256] = {};
+    if (!b || QOR_bitmap_get_picture_name(*b, name, static_cast<int32_t>(sizeof name)) != 1)
+        return "(none)";
+    return name;
+}
+
+// The world file's bytes with its chunk of that tag left out, as a writer that knew no such chunk
+// would have written them.
+QByteArray Without(const QByteArray& file, const char* tag) {
+    QByteArray out = file.left(16);
+    for (qsizetype at = 16; at + 16 <= file.size();) {
+        quint64 length = 0;
+        std::memcpy(&length, file.constData() + at + 8, sizeof length);
+        const qsizetype next = at + 16 + static_cast<qsizetype>(length) + 4;
+        if (file.mid(at, 4) != QByteArray(tag))
+            out += file.mid(at, next - at);
+        at = next;
+    }
+    return out;
+}
+
+} // namespace
+
+// Worlds c and d of one folder each show a picture named wall, d's in wall_2.bmp: opened, saved as
+// each other back and forth and opened again, each shows a picture named wall still.
+TEST(PictureNames, StayThroughSavesAsEachOtherAndReopening) {
+    QTemporaryDir dir;
+    const QString c = dir.filePath(QStringLiteral("level/c.wld"));
+    const QString d = dir.filePath(QStringLiteral("level/d.wld"));
+    squareworld::OfColour(dir.filePath(QStringLiteral("art")), "wall", kRed);
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(c).constData(), 0, 4611));
+    squareworld::OfColour(dir.filePath(QStringLiteral("art")), "wall", kBlue);
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(d).constData(), 0, 4611));
+    ASSERT_EQ(QStringLiteral("wall_2"), squareworld::ShownFile(d));
+    EXPECT_EQ("wall", ShownPicture(d));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        for (const auto& [from, to] : {std::pair{c, d}, std::pair{d, c}}) {
+            ASSERT_TRUE(squareworld::ShownBitmap(from));
+            ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(to).constData(), 0, 4611));
+        }
+        EXPECT_EQ("wall", ShownPicture(c));
+        EXPECT_EQ("wall", ShownPicture(d));
+        EXPECT_EQ(2, QDir(dir.filePath(QStringLiteral("level/bitmaps"))).entryList(QDir::Files).size());
+    }
+    // A file written before the names were kept names the picture by its file, and opens with the
+    // same picture; saved again, the picture is named as its folder's list of written files has it.
+    const QByteArray kept = FileBytes(d);
+    const QRgb colour = squareworld::ShownColour(d);
+    ASSERT_TRUE(kept.contains("BNAM"));
+    ASSERT_TRUE(WriteFileBytes(d, Without(kept, "BNAM")));
+    EXPECT_EQ("wall_2", ShownPicture(d));
+    EXPECT_EQ(QColor(colour).name().toStdString(), QColor(squareworld::ShownColour(d)).name().toStdString());
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(d).constData(), 0, 4611));
+    EXPECT_EQ("wall", ShownPicture(d));
+    // A world whose pictures are named by their files keeps no names apart.
+    EXPECT_FALSE(FileBytes(c).contains("BNAM"));
     QOR_engine_close();
 }

@@ -1,7 +1,7 @@
 // A bitmaps folder's list of the files saves wrote tells them from the user's: a save writes over
-// and takes away only listed files no world names. The list comes with the folder: one that cannot
-// be trusted makes no save touch a file, and worlds that share the folder through links count as
-// its worlds.
+// only listed files no world names, and takes none away. The list comes with the folder: one that
+// cannot be trusted makes no save touch a file, and worlds that share the folder through links
+// count as its worlds.
 #include "SquareWorld.h"
 #include "kestrom/kestrom.h"
 #include "support/FileBytes.h"
@@ -131,8 +131,8 @@ TEST(BitmapsSharedThroughLinks, KeepWhatTheWorldsOfEveryFolderShow) {
     ASSERT_TRUE(Save(a));
     EXPECT_EQ(Name(kBlue), Name(squareworld::ShownColour(b)));
     EXPECT_EQ(Name(kGreen), Name(squareworld::ShownColour(a)));
-    // a's own wall, named by no world now, went; b's is there.
-    EXPECT_EQ("floor.bmp wall_2.bmp",
+    // a's own wall, named by no world now, stays beside b's.
+    EXPECT_EQ("floor.bmp wall.bmp wall_2.bmp",
               QDir(shared).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString());
     // A world of a showing a wall again writes over no file of b's.
     squareworld::OfColour(art, "wall", kRed);
@@ -143,9 +143,9 @@ TEST(BitmapsSharedThroughLinks, KeepWhatTheWorldsOfEveryFolderShow) {
 }
 
 // A mesh beside the worlds opens with the pictures of their bitmaps folder too: a file a save wrote
-// stays while a mesh of the folder shows it, though no world file names it any more, and goes with
-// the next save once the mesh is gone.
-TEST(BitmapsShownByAMesh, StayWhileTheMeshIsThere) {
+// that a mesh of the folder shows is not written over by a picture of its name, though no world
+// file names it any more; with the mesh gone, it is written again.
+TEST(BitmapsShownByAMesh, AreNotWrittenOverWhileTheMeshIsThere) {
     QTemporaryDir dir;
     const QString art = dir.filePath(QStringLiteral("art"));
     const QString level = dir.filePath(QStringLiteral("level"));
@@ -163,11 +163,17 @@ TEST(BitmapsShownByAMesh, StayWhileTheMeshIsThere) {
 
     squareworld::OfColour(art, "floor", kGreen);
     ASSERT_TRUE(Save(world));
+    squareworld::OfColour(art, "wall", kBlue);
+    const QString second = QDir(level).filePath(QStringLiteral("second.wld"));
+    ASSERT_TRUE(Save(second));
     EXPECT_EQ(written, FileBytes(wall));
+    EXPECT_EQ(QStringLiteral("wall_2"), squareworld::ShownFile(second));
 
     ASSERT_TRUE(QFile::remove(mesh));
-    ASSERT_TRUE(Save(world));
-    EXPECT_FALSE(QFileInfo::exists(wall));
+    ASSERT_TRUE(QFile::remove(second));
+    ASSERT_TRUE(Save(second));
+    EXPECT_EQ(QStringLiteral("wall"), squareworld::ShownFile(second));
+    EXPECT_EQ(Name(kBlue), Name(squareworld::ShownColour(second)));
     EXPECT_EQ(Name(kGreen), Name(squareworld::ShownColour(world)));
     QOR_engine_close();
 }

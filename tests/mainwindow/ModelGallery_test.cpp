@@ -91,6 +91,15 @@ protected:
         SetTestSelection(Sel().SelectedEntityType(), group);
     }
 
+    // Add to Gallery of the group into the folder, answering its questions with the replies.
+    void AddToGallery(const char* folder, int32_t group, std::initializer_list<int> replies) {
+        Select(Models(QString::fromLatin1(folder)));
+        SelectGroup(group);
+        ScopedMsgBoxAnswers answers(replies);
+        Trigger("mnuModelGalleryAdd");
+        EXPECT_EQ(replies.size(), answers.Requests().size());
+    }
+
     static double Coordinate(int32_t group, int axis) {
         double p[3] = {};
         QOR_group_get_location(group, &p[0], &p[1], &p[2]);
@@ -315,13 +324,6 @@ TEST_F(Gallery, ModelsOfTheSamePictureKeepTheirOwnWhenOneIsReplaced) {
     const int32_t crate = AddTexturedGroup("crate", wood, 0);
     const int32_t barrel = AddTexturedGroup("barrel", wood, 20);
     G().PopulateModelGallery();
-    const auto add = [&](int32_t group, std::initializer_list<int> replies) {
-        Select(Models(QStringLiteral("Props")));
-        SelectGroup(group);
-        ScopedMsgBoxAnswers answers(replies);
-        Trigger("mnuModelGalleryAdd");
-        EXPECT_EQ(replies.size(), answers.Requests().size());
-    };
     // The colour a model's picture shows, read from the gallery's files.
     const auto shown = [&](const char* model) {
         const int32_t added = QOR_engine_add_world(
@@ -333,11 +335,11 @@ TEST_F(Gallery, ModelsOfTheSamePictureKeepTheirOwnWhenOneIsReplaced) {
         EXPECT_TRUE(pixels && QOR_bitmap_index_to_rgb(bitmap, pixels[0], &r, &g, &b) == 1) << model;
         return QColor(r, g, b);
     };
-    add(crate, {});
-    add(barrel, {});
+    AddToGallery("Props", crate, {});
+    AddToGallery("Props", barrel, {});
     const int32_t bitmap = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(barrel));
     ASSERT_EQ(1, QOR_bitmap_set_palette_color(bitmap, QOR_bitmap_get_memory(bitmap)[0], 0, 0, 255));
-    add(barrel, {vbOK});
+    AddToGallery("Props", barrel, {vbOK});
 
     EXPECT_EQ(QColor(Qt::red), shown("crate.plomex"));
     EXPECT_EQ(QColor(Qt::blue), shown("barrel.plomex"));
@@ -609,6 +611,30 @@ TEST_F(Gallery, DeleteFolderRemovesAFolderModelsWereAddedTo) {
 
     EXPECT_FALSE(QFileInfo::exists(Models(QStringLiteral("Props"))));
     EXPECT_EQ("MODELS", Tree());
+}
+
+// Remove from Gallery leaves the textures of the folder's bitmaps folder, and so do the models added
+// to that folder after it: another model (or a copy of the one removed kept elsewhere) may show them.
+TEST_F(Gallery, TexturesOfARemovedModelStayThroughLaterAdds) {
+    Make({"Props/"});
+    const int32_t crate = AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const int32_t barrel = AddTexturedGroup("barrel", MakePicture(QStringLiteral("slate"), Qt::blue), 20);
+    G().PopulateModelGallery();
+    AddToGallery("Props", crate, {});
+    const QString wood = Models(QStringLiteral("Props/bitmaps/wood.bmp"));
+    const QByteArray written = Contents(wood);
+    ASSERT_FALSE(written.isEmpty());
+    {
+        Select(Models(QStringLiteral("Props/crate.plomex")));
+        ScopedMsgBoxAnswers answers({vbOK});
+        Trigger("mnuModelGalleryRemove");
+    }
+    ASSERT_FALSE(QFileInfo::exists(Models(QStringLiteral("Props/crate.plomex"))));
+
+    AddToGallery("Props", barrel, {});
+    AddToGallery("Props", barrel, {vbOK}); // replacing the model of its name
+    EXPECT_EQ(written, Contents(wood));
+    EXPECT_TRUE(QFileInfo(Models(QStringLiteral("Props/bitmaps/slate.bmp"))).isFile());
 }
 
 TEST_F(Gallery, RemoveFromGalleryDeletesTheModelAndItsPreviewOnlyWhenConfirmed) {

@@ -8,6 +8,7 @@
 #include "support/LeftSaveFolders.h"
 #include "support/OtherFileSystem.h"
 #include "support/SmallDisk.h"
+#include "textures/TexturesPanel.h"
 
 #include <QDirIterator>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTest>
+#include <QTreeWidget>
 #include <cmath>
 #include <csignal>
 #include <ctime>
@@ -282,13 +285,14 @@ void PrintTo(const SharedWallCase& c, std::ostream* out) {
 // Worlds whose group "crate" shows a picture named wall of one colour, saved in the editor.
 class WallWorlds : public WorldSaveTest {
 protected:
-    // A new world showing the colour's wall, saved as the world file without a question.
-    void SaveWall(const QString& world, const QColor& colour) {
+    // A new world showing the colour's wall (or picture of another name), saved as the world file
+    // without a question.
+    void SaveWall(const QString& world, const QColor& colour, const QString& name = QStringLiteral("wall")) {
         NewWorld(*form, true);
         QDir().mkpath(Path(colour.name()));
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(colour);
-        const QString file = QDir(Path(colour.name())).filePath(QStringLiteral("wall.bmp"));
+        const QString file = QDir(Path(colour.name())).filePath(name + QStringLiteral(".bmp"));
         ASSERT_TRUE(picture.save(file, "BMP"));
         AddTexturedGroup("crate", file, 0);
         Doc().CurrentWorldFile = world;
@@ -303,6 +307,18 @@ protected:
         EXPECT_TRUE(LoadWorld(*form, world));
         return QString::fromStdString(
             Name(QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(Group("crate")))));
+    }
+    // The colour of the picture the crate shows once the world is opened.
+    QColor ShownColour(const QString& world) {
+        return QImage(ShownWall(world) + QStringLiteral(".bmp")).pixelColor(1, 1);
+    }
+    // The names the Textures panel lists for the open world's pictures.
+    static QStringList ListedPictures() {
+        const QTreeWidgetItem* pictures = TexturesPanel::Instance()->trwTextures->topLevelItem(0);
+        QStringList names;
+        for (int i = 0; pictures && i < pictures->childCount(); ++i)
+            names << pictures->child(i)->text(0);
+        return names;
     }
 };
 
@@ -346,7 +362,8 @@ INSTANTIATE_TEST_SUITE_P(Sequences, SharedWalls,
 
 // Open c, Save As onto d; open d, Save As onto c; three times: each save writes over what the
 // world it replaces alone named, so the folder keeps two pictures under their first names, and
-// each world opens with the picture it was saved with.
+// each world opens with the picture it was saved with, listed in the Textures panel by the name it
+// had (d's in wall_2.bmp as wall).
 TEST_F(WallWorlds, SavingAsBackAndForthNeitherGrowsTheFolderNorRenamesThePictures) {
     const QString folder = Path(QStringLiteral("shared"));
     QDir().mkpath(folder);
@@ -356,6 +373,8 @@ TEST_F(WallWorlds, SavingAsBackAndForthNeitherGrowsTheFolderNorRenamesThePicture
         ASSERT_NO_FATAL_FAILURE(SaveWall(world, colour));
     const auto shown = [&](const QString& world) { return QFileInfo(ShownWall(world)).fileName(); };
     const QStringList first = {shown(c), shown(d)};
+    ASSERT_EQ(QStringLiteral("wall_2"), first[1]);
+    EXPECT_EQ(QStringList{QStringLiteral("wall")}, ListedPictures());
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
         for (const auto& [from, to] : {std::pair{c, d}, std::pair{d, c}}) {
@@ -372,9 +391,49 @@ TEST_F(WallWorlds, SavingAsBackAndForthNeitherGrowsTheFolderNorRenamesThePicture
                    .join(' ')
                    .toStdString();
         // What the Textures panel lists is the name the picture had.
-        EXPECT_TRUE(first.contains(shown(c))) << shown(c).toStdString();
-        EXPECT_TRUE(first.contains(shown(d))) << shown(d).toStdString();
+        for (const QString& world : {c, d}) {
+            EXPECT_TRUE(first.contains(shown(world))) << shown(world).toStdString();
+            EXPECT_EQ(QStringList{QStringLiteral("wall")}, ListedPictures()) << world.toStdString();
+        }
     }
+}
+
+// A world moved out of its folder for a while, or kept through a link whose disk is away, keeps
+// its picture through the editor's saves of another world there, Ctrl+S among them.
+TEST_F(WallWorlds, AWorldAwayFromItsFolderKeepsItsPictureThroughTheEditorsSaves) {
+    const QString folder = Path(QStringLiteral("shared"));
+    QDir().mkpath(folder);
+    QDir().mkpath(Path(QStringLiteral("disk")));
+    const QString moved = QDir(folder).filePath(QStringLiteral("moved.wld"));
+    const QString linked = QDir(folder).filePath(QStringLiteral("linked.wld"));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("disk/linked.wld")), linked));
+    ASSERT_NO_FATAL_FAILURE(SaveWall(moved, Qt::red));
+    ASSERT_NO_FATAL_FAILURE(SaveWall(linked, Qt::yellow, QStringLiteral("brick")));
+    ASSERT_TRUE(QFile::rename(moved, Path(QStringLiteral("moved.wld"))));
+    ASSERT_TRUE(QFile::rename(Path(QStringLiteral("disk")), Path(QStringLiteral("disk-away"))));
+
+    const QString other = QDir(folder).filePath(QStringLiteral("other.wld"));
+    ASSERT_NO_FATAL_FAILURE(SaveWall(other, Qt::blue, QStringLiteral("floor")));
+    const int32_t floor = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(Group("crate")));
+    ASSERT_EQ(1, QOR_bitmap_set_palette_color(floor, QOR_bitmap_get_memory(floor)[0], 0, 255, 0));
+    Edit();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    {
+        ScopedMsgBoxAnswers answers;
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(answers.Requests().empty());
+    }
+    ASSERT_FALSE(Unsaved());
+
+    ASSERT_TRUE(QFile::rename(Path(QStringLiteral("moved.wld")), moved));
+    ASSERT_TRUE(QFile::rename(Path(QStringLiteral("disk-away")), Path(QStringLiteral("disk"))));
+    // Every picture is there: no world opens with a message of pictures not found.
+    ScopedMsgBoxAnswers answers;
+    EXPECT_EQ(QColor(Qt::red), ShownColour(moved));
+    EXPECT_EQ(QColor(Qt::yellow), ShownColour(linked));
+    EXPECT_EQ(QColor(Qt::green), ShownColour(other));
+    EXPECT_TRUE(answers.Requests().empty());
 }
 
 // Another save holds the world's folder (another editor's, say): the save waits for it, telling

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace kestrom {
+
+// Where a world file or a DirectX mesh finds the pictures it names: the folder its opener names,
+// then the folder "bitmaps" beside it (any letter case), then its own folder; in each, a file of
+// the picture's name without regard to case. The loader opens pictures by it, and a save asks it
+// which file another world or mesh of the folder would open, so that writing a picture never
+// changes what another file opens.
+class PictureLookup {
+public:
+    // The folders the file at `path` looks in; `given` is the folder its opener names (none when
+    // empty), left out when it does not exist.
+    explicit PictureLookup(const QString& path, const QString& given = QString());
+
+    // The picture file `name` opens, empty when none of the folders holds it.
+    QString Find(const QString& name) const;
+    // Whether a file `name` written into `folder` (which need not exist yet) would be what `name`
+    // opens: `folder` is one of the folders, and none before it holds the name. It would then
+    // show in place of the file opened now, or where none was.
+    bool WouldOpen(const QString& folder, const QString& name) const;
+
+    // A world file or mesh and the picture file names it names, each once.
+    struct Named {
+        QString file;
+        std::vector<QString> names;
+    };
+    // The world files and meshes among the files of the folders (a link is read where it leads),
+    // with what each names, but the file `except` (none when empty) under its own name or a link
+    // to it: the world a save replaces (a hard link is another name of the old world, which the
+    // save does not change: another world). False when a file that may be a world cannot be read
+    // whole: a world or mesh cut short or damaged, or a file named as one (".wld", ".x", ...) that
+    // cannot be read at all, the system refusing it or its link leading to a disk that is away.
+    // What it names is not known; the others are all there.
+    static bool NamedIn(const QStringList& folders, const QString& except, std::vector<Named>& named);
+
+private:
+    // The folders in looking order; "bitmaps" beside the file is there even while it does not
+    // exist, as a save may make it.
+    std::vector<QString> folders_;
+};
+
+} // namespace kestrom
