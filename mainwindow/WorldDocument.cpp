@@ -1,6 +1,5 @@
 #include "mainwindow/WorldDocument.h"
 
-#include "app/ErrLog.h"
 #include "app/ErrorHandling.h"
 #include "app/FileDialog.h"
 #include "app/LocaleResources.h"
@@ -78,9 +77,7 @@ QString BitmapsFolderOf(const QString& absolutePath, const QString& folderName) 
 // access denied, empty, cut short, not a world of this engine, ...); the engine's own line, which
 // names what exactly it refused, goes to the error log.
 QString WhyNotLoaded(const QString& file) {
-    const QString engineLine = LastEngineLogLine();
-    if (!engineLine.isEmpty())
-        LogEventQuietly(engineLine, ErrLog::vbLogEventTypeWarning);
+    LogEngineLineOfRefusal(LastEngineLogLine());
     return WorldNotLoadedLine(file, QOR_engine_get_load_failure());
 }
 

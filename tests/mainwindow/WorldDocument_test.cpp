@@ -20,6 +20,8 @@
 #include "scene/WeldedPoints.h"
 #include "selection/ObjectSelection.h"
 #include "support/SelectionSetup.h"
+#include "support/XFileEncoder.h"
+#include "tests/panels/SelectionShown.h"
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportCommands.h"
@@ -312,6 +314,22 @@ QString MeshCutInHalf(const QString& good) {
     return file;
 }
 
+// A compressed mesh whose header states 4 GB, far more than its few hundred bytes can hold.
+QString CompressedMeshStatingFourGigabytes(const QString& good) {
+    const std::string cube =
+        "xof 0303txt 0032\nMesh cube {\n 8;\n 0.0;0.0;0.0;, 1.0;0.0;0.0;, 1.0;1.0;0.0;, 0.0;1.0;0.0;,\n"
+        " 0.0;0.0;1.0;, 1.0;0.0;1.0;, 1.0;1.0;1.0;, 0.0;1.0;1.0;;\n 6;\n 4;0,3,2,1;, 4;4,5,6,7;, 4;0,1,5,4;,"
+        " 4;1,2,6,5;, 4;2,3,7,6;, 4;3,0,4,7;;\n}\n";
+    std::string bytes = xfile::Compress(cube);
+    const uint32_t stated = 0xFFFFFFFF;
+    bytes.replace(16, 4, reinterpret_cast<const char*>(&stated), 4);
+    const QString file = QFileInfo(good).absolutePath() + QStringLiteral("/cube.x");
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return file;
+}
+
 QString BrokenChunk(const QString& good) {
     const QString copy = CopyOf(good);
     QFile file(copy);
@@ -418,6 +436,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"TextNamedLikeAWorld", &Garbage, "neither a world file of this engine nor a DirectX mesh",
                     "weder eine Weltdatei dieser Engine noch ein DirectX-Mesh"},
         RefusedFile{"BrokenChunk", &BrokenChunk, "the file is damaged", "die Datei ist beschädigt"},
+        RefusedFile{"CompressedMeshStatingFourGigabytes", &CompressedMeshStatingFourGigabytes,
+                    "the file is damaged", "die Datei ist beschädigt"},
         RefusedFile{"Missing", &Missing, "there is no such file or folder",
                     "die Datei oder der Ordner ist nicht vorhanden"},
         RefusedFile{"AFolder", &AFolder, "it is a folder, not a file", "es ist ein Ordner, keine Datei"},
