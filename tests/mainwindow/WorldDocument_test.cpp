@@ -1,6 +1,7 @@
 #include "WorldDocumentFixture.h"
 #include "app/ErrLog.h"
 #include "app/StatusLine.h"
+#include "entities/CreateEntities.h"
 #include "panels/KeyedTree.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/formSurfaceSimplification.h"
@@ -609,6 +610,52 @@ TEST_F(WorldDocument, ZoomExtentsAfterAddWorldFramesTheSelectionOrTheWorldInEver
             EXPECT_GT(farthest, 0.2) << i;
         }
     }
+}
+
+// After File > Add World the views show the merged world, the added group with its selection
+// box, and the workspace shows the added group selected as Undo and Redo of the addition leave
+// it: a panel left showing the light selected before would apply its fields to the group.
+TEST_F(WorldDocument, AddWorldIsShownAtOnceAndTheAddedGroupIsTheSelectionEverywhere) {
+    const int32_t rock = QOR_group_create("rock");
+    QOR_group_set_father_group(rock, Doc().RootGroup);
+    const int32_t square = QOR_polygon_create();
+    QOR_polygon_set_group(square, rock);
+    for (const auto& c : {std::array{-1, -1}, std::array{-1, 1}, std::array{1, 1}, std::array{1, -1}}) {
+        const double rec[6] = {c[0] * 300.0, c[1] * 300.0, 0, 0, 0, 0};
+        QOR_polygon_add_point(square, rec);
+    }
+    QOR_polygon_set_color_fill(square, 250, 200, 30);
+    const QString added = Path(QStringLiteral("rocks.wld"));
+    AnswerDialogs({added});
+    mnuSaveAs_Click(*form);
+    NewWorld(*form, true);
+    form->resize(1100, 800);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    int32_t omni = 0;
+    CreateLight(omni);
+    ::UpdateCameras();
+    const auto pictures = [] {
+        std::vector<QImage> shown;
+        for (int i = 0; i < 4; ++i)
+            shown.push_back(CurrentViewportArea()->View(i)->PresentedPicture());
+        return shown;
+    };
+    const std::vector<QImage> before = pictures();
+
+    AnswerDialogs({added});
+    form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
+    ASSERT_NE(0, Doc().AddedWorldGrp);
+    const std::vector<QImage> shown = pictures();
+    const SelectionShown selection = ShownOfSelection();
+    EXPECT_NE(before, shown);
+    ::UpdateCameras();
+    EXPECT_TRUE(shown == pictures()) << "the views waited for a redraw";
+    EXPECT_EQ("group " + Name(Doc().AddedWorldGrp), selection.selection);
+    EXPECT_EQ("", selection.frames);
+
+    form->mnuUndo_Click();
+    form->mnuRedo_Click();
+    EXPECT_EQ(ShownOfSelection(), selection);
 }
 
 TEST_F(WorldDocument, AddingTheOpenWorldItselfIsRefused) {
