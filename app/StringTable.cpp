@@ -575,6 +575,8 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {726, "Arrange Buttons"},
     {727, "Move &Up"},
     {728, "Move &Down"},
+    {729, "\"%1\" must be greater than 0."},
+    {730, "\"%1\" must be at least %2."},
     {760, "The file is not a shared library for this system."},
     {761, "The file is incomplete: it is %1 bytes long, but its contents reach to byte %2. It may not have "
           "been copied whole."},

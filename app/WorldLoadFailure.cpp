@@ -1,5 +1,6 @@
 #include "app/WorldLoadFailure.h"
 
+#include "app/ErrLog.h"
 #include "engine/QorEngine.h"
 
 #include <QDir>
@@ -47,4 +48,9 @@ QString WorldNotLoadedLine(const QString& file, int32_t kind, InterfaceText text
         return text(kStrFileNotOpened).arg(native, unreadable);
     const QString reason = WorldLoadFailureReason(kind, text);
     return native + QStringLiteral(": ") + (reason.isEmpty() ? text(kStrRefused) : reason);
+}
+
+void LogEngineLineOfRefusal(const QString& engineLine) {
+    if (!engineLine.isEmpty())
+        LogEventQuietly(engineLine, ErrLog::vbLogEventTypeWarning);
 }

@@ -17,3 +17,7 @@ QString WorldNotLoadedLine(const QString& file, int32_t kind, InterfaceText text
 inline QString WorldNotLoadedLine(const QString& file, int32_t kind) {
     return WorldNotLoadedLine(file, kind, GetLocaleString);
 }
+
+// Writes the engine's own line of a refused file to the error log as a warning: it names what
+// exactly the engine refused, which the user's line leaves out. Nothing for an empty line.
+void LogEngineLineOfRefusal(const QString& engineLine);

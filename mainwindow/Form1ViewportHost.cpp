@@ -43,7 +43,7 @@ void Form1::OpenDroppedWorld(const QString& file) {
 }
 
 int32_t Form1::AddDroppedModel(const QString& file, const Vector3D& location) {
-    AddWorld(*this, file, location);
+    AddWorldAsCreation(*this, file, location, true);
     return Doc().AddedWorldGrp;
 }
 

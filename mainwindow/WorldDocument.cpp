@@ -1,6 +1,5 @@
 #include "mainwindow/WorldDocument.h"
 
-#include "app/ErrLog.h"
 #include "app/ErrorHandling.h"
 #include "app/FileDialog.h"
 #include "app/LocaleResources.h"
@@ -78,9 +77,7 @@ QString BitmapsFolderOf(const QString& absolutePath, const QString& folderName) 
 // access denied, empty, cut short, not a world of this engine, ...); the engine's own line, which
 // names what exactly it refused, goes to the error log.
 QString WhyNotLoaded(const QString& file) {
-    const QString engineLine = LastEngineLogLine();
-    if (!engineLine.isEmpty())
-        LogEventQuietly(engineLine, ErrLog::vbLogEventTypeWarning);
+    LogEngineLineOfRefusal(LastEngineLogLine());
     return WorldNotLoadedLine(file, QOR_engine_get_load_failure());
 }
 
@@ -455,34 +452,49 @@ void mnuOpenFile_Click(Form1& form) {
     });
 }
 
+QString AddWorldAsCreation(Form1& form, const QString& path, const Vector3D& location, bool standOnLocation) {
+    const EntityCensus before;
+    const LoadedTextures::Census texturesBefore = LoadedTextures::InWorldNow();
+    const QString refusal = AddWorld(form, path, location);
+    const int32_t added = Doc().AddedWorldGrp;
+    if (added == 0)
+        return refusal;
+    if (standOnLocation) {
+        double size[3] = {};
+        QOR_group_get_dimensions(added, size);
+        const double lift[3] = {0, 0, size[2] / 2};
+        QOR_group_move(added, lift, 0);
+    }
+    // Followed like any new entity: a panel left showing the former selection would apply its
+    // fields to the added group.
+    Sel().Select(EntityGroup, added);
+    auto entry = NewUndoEntry(ActionCode::Create);
+    entry->Record<ActionCreate>()->SetCreatedEntity(EntityGroup, added);
+    // The file's cameras, lights, tracks and backgrounds go and come back with its group.
+    entry->Record<ActionCreate>()->SetCreatedWith(before.AddedSince());
+    // So do its bitmaps and 2D animations.
+    LoadedTextures brought;
+    brought.AddBroughtSince(texturesBefore);
+    entry->Record<ActionCreate>()->SetLoadedTextures(std::move(brought));
+    PushUndoEntry(std::move(entry));
+    return QString();
+}
+
 void mnuAddWorld_Click(Form1& form) {
     ReportFailuresOf(kForm, "mnuAddWorld_Click", [&] {
         if (!form.WorldLoaded())
             return;
-        const Vector3D location = {0, 0, 0};
         const QString path = GetOpenedFile(form);
         if (path.isEmpty())
             return;
-        const EntityCensus before;
-        const LoadedTextures::Census texturesBefore = LoadedTextures::InWorldNow();
-        const QString refusal = AddWorld(form, path, location);
+        const QString refusal = AddWorldAsCreation(form, path, Vector3D{0, 0, 0}, false);
         if (Doc().AddedWorldGrp == 0) {
             MsgBox(refusal.isEmpty() ? gStr[8] : gStr[8] + QLatin1Char('\n') + refusal,
                    vbOKOnly | vbInformation);
             return;
         }
-        // The added world is the selection, which nothing follows until the next change.
-        Sel().SelectQuietly(EntityGroup, Doc().AddedWorldGrp);
-        auto entry = NewUndoEntry(ActionCode::Create);
-        entry->Record<ActionCreate>()->SetCreatedEntity(EntityGroup, Doc().AddedWorldGrp);
-        // The file's cameras, lights, tracks and backgrounds go and come back with its group.
-        entry->Record<ActionCreate>()->SetCreatedWith(before.AddedSince());
-        // So do its bitmaps and 2D animations.
-        LoadedTextures brought;
-        brought.AddBroughtSince(texturesBefore);
-        entry->Record<ActionCreate>()->SetLoadedTextures(std::move(brought));
-        PushUndoEntry(std::move(entry));
-        Sel().MeasureSelBoundingBox(Doc().AddedWorldGrp);
+        // The views show the world as it now is, the added one with its selection box.
+        ::UpdateCameras();
     });
 }
 

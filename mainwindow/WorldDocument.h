@@ -33,6 +33,12 @@ void UnloadWorld(Form1& form);
 // Merges the world file at path into the open world at location; the outcome is
 // AddedWorldGrp. Returns why the engine refused the file, in the interface language, or "".
 QString AddWorld(Form1& form, const QString& path, const Vector3D& location);
+// AddWorld as one creation, for File > Add World and a gallery model dropped on a view: the added
+// group, lifted by half its height when standOnLocation so that it stands on the location,
+// becomes the selection, followed like any new entity, and one undo entry takes it out again with
+// the cameras, lights, tracks, backgrounds, bitmaps and 2D animations the file brought. The views
+// are left to the caller to repaint.
+QString AddWorldAsCreation(Form1& form, const QString& path, const Vector3D& location, bool standOnLocation);
 
 // The largest extent of the root group's box; 10000 when it has no polygons.
 double GetWorldSize();

@@ -8,6 +8,9 @@ namespace {
 
 using C = NewObjectModel::Control;
 
+// The refusals' texts, naming the field by its caption.
+constexpr int32_t kStrNotPositive = 729, kStrBelowMinimum = 730;
+
 // Per kind: its text, then for spinners 0, 1 and 2 the dimension and the segment controls (shown,
 // caption entry, starting value), then the segment minimums.
 const std::array<NewObjectModel::KindTable, NewObjectModel::KindCount> kKinds = {{
@@ -89,11 +92,10 @@ std::optional<QString> NewObjectModel::Refusal() const {
     const Passed& p = kPassed.at(static_cast<size_t>(kind_));
     for (size_t i = 0; i < 3; ++i)
         if (p.dims[i] && !(std::isfinite(dims_[i]) && dims_[i] > 0))
-            return QStringLiteral("\"%1\" must be greater than 0.")
-                .arg(gStr[static_cast<size_t>(t.dims[i].caption)]);
+            return GetLocaleString(kStrNotPositive).arg(gStr[static_cast<size_t>(t.dims[i].caption)]);
     for (size_t i = 0; i < 3; ++i)
         if (p.segs[i] && segs_[i] < t.segsMin[i])
-            return QStringLiteral("\"%1\" must be at least %2.")
+            return GetLocaleString(kStrBelowMinimum)
                 .arg(gStr[static_cast<size_t>(t.segs[i].caption)])
                 .arg(t.segsMin[i]);
     return std::nullopt;

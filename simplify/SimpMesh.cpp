@@ -556,10 +556,6 @@ void SimpMesh::RestoreGeomFromCopy() {
             flags.fill(true);
             flags[0] = false;
         };
-        const auto zero = [](auto& array, size_t size) {
-            array.resize(size);
-            array.zero();
-        };
         const size_t pts = copy_.ptPos.size(), edges = copy_.edEnds.size(), tris = copy_.trLinks.size();
         valid(d_.ptValid, pts);
         // The copy's edge records keep the flags they had when it was taken: all valid, no

@@ -2,6 +2,7 @@
 
 #include "app/EditorSaveFolders.h"
 #include "app/WorldLoadFailure.h"
+#include "engine/EngineLogLine.h"
 #include "kestrom/kestrom.h"
 #include "viewer/ViewerTexts.h"
 
@@ -75,7 +76,9 @@ void ViewerWindow::OpenWorld(const QString& worldFile) {
     notice_ = left.join(QLatin1Char('\n'));
     if (QOR_engine_load_world(path.constData(), "", bitmaps.constData(), kLoadMode) == -1) {
         // Said why in the interface language, as the editor says it: why the file cannot be
-        // opened, or the kind of fault the engine found in it.
+        // opened, or the kind of fault the engine found in it; the engine's own line goes to the
+        // log.
+        LogEngineLineOfRefusal(WholeEngineLogLine(QOR_engine_get_last_log_line));
         problem_ = ViewerString(kStrViewerWorldNotOpened) +
                    WorldNotLoadedLine(file.absoluteFilePath(), QOR_engine_get_load_failure(), ViewerString);
         return;

@@ -3,15 +3,6 @@
 #include "app/ErrorHandling.h"
 #include "app/Globals.h"
 #include "engine/Qor.h"
-#include "entities/EntityCommands.h"
-#include "scene/BoundingBox.h"
-#include "scene/Document.h"
-#include "scene/EntityCensus.h"
-#include "scene/EntityType.h"
-#include "scene/SelectionState.h"
-#include "undo/ActionCreate.h"
-#include "undo/ActionUndoRedo.h"
-#include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/ViewportHost.h"
 #include "viewport/ViewportMouseRules.h"
 #include "viewport/ViewportServices.h"
@@ -19,7 +10,6 @@
 #include "viewport/picWindow.h"
 
 #include <QDropEvent>
-#include <QLabel>
 #include <QMimeData>
 #include <QUrl>
 #include <optional>
@@ -131,22 +121,7 @@ void ViewportDrop::DropGalleryModel(int16_t index, float x, float y) {
         if (QOR_engine_2D_point_to_3D(ViewportMouseRules::Pixel(x), ViewportMouseRules::Pixel(y), at.data(),
                                       &object, &polygon) == -1)
             at = {0, 0, 0};
-        const EntityCensus before;
-        const int32_t added = host_.AddDroppedModel(model, at);
-        if (added != 0) {
-            double size[3] = {};
-            QOR_group_get_dimensions(added, size);
-            // The model stands on the point instead of sinking halfway into it.
-            const double lift[3] = {0, 0, size[2] / 2};
-            QOR_group_move(added, lift, 0);
-            // The model is the selection, which nothing follows until the next change.
-            Sel().SelectQuietly(EntityGroup, added);
-            auto entry = NewUndoEntry(ActionCode::Create);
-            entry->Record<ActionCreate>()->SetCreatedEntity(EntityGroup, added);
-            entry->Record<ActionCreate>()->SetCreatedWith(before.AddedSince());
-            PushUndoEntry(std::move(entry));
-            Sel().MeasureSelBoundingBox(added);
-        }
+        host_.AddDroppedModel(model, at);
         UpdateCameras();
     }
     host_.EndGalleryModelDrag();

@@ -43,8 +43,8 @@ public:
     // A world file dropped from outside opens as the current world: unsaved changes are asked
     // about first, and a world that opened goes to the top of the recent files.
     virtual void OpenDroppedWorld(const QString& file) = 0;
-    // Merges a model file into the world at location; the group that holds it, 0 when nothing was
-    // added.
+    // Merges a model file into the world as one undoable creation, standing on location and
+    // selected; the group that holds it, 0 when nothing was added. The views are not repainted.
     virtual int32_t AddDroppedModel(const QString& file, const Vector3D& location) = 0;
 
     // The plug-ins' share of the viewport events: drawing into the picture being painted (the

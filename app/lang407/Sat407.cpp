@@ -588,6 +588,8 @@ constexpr auto kTexts = std::to_array<Entry>({
     {726, "Schaltflächen anordnen"},
     {727, "Nach &oben"},
     {728, "Nach &unten"},
+    {729, "\"%1\" muss größer als 0 sein."},
+    {730, "\"%1\" muss mindestens %2 sein."},
     {760, "Die Datei ist keine gemeinsam genutzte Bibliothek für dieses System."},
     {761, "Die Datei ist unvollständig: Sie ist %1 Byte lang, ihr Inhalt reicht aber bis Byte %2. Sie wurde "
           "vielleicht nicht ganz kopiert."},

@@ -30,6 +30,14 @@ uint32_t U32(const uint8_t* p) {
     return static_cast<uint32_t>(U16(p)) | static_cast<uint32_t>(U16(p + 2)) << 16;
 }
 
+// The most that `size` bytes of blocks can inflate to: each block takes its header, its
+// signature and at least the 3 bytes of the shortest deflate stream that yields a byte, and yields
+// at most a whole block.
+constexpr size_t kShortestBlock = kBlockHeader + 2 + 3;
+size_t MostInflatedFrom(size_t size) {
+    return size < 4 ? 0 : (size - 4) / kShortestBlock * kBlock;
+}
+
 // zlib's stream, ended on every path.
 struct Inflater {
     z_stream z{};
@@ -79,8 +87,14 @@ bool MsZip::Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::s
             error = "a compressed block has no MSZIP header";
             return refused(LoadFault::Damaged);
         }
-        // Both bounds are checked before the block is inflated, so a refused file costs at most
-        // the bytes it stated.
+        // The bounds are checked before the block is inflated, so a refused file costs at most
+        // the bytes it stated. A stated size beyond what the file's own blocks could inflate to is
+        // a damaged header, not a large world.
+        if (stated > MostInflatedFrom(size) + kFileHeader) {
+            error = "the compressed file states " + std::to_string(stated) + " inflated bytes, more than its " +
+                    std::to_string(size) + " compressed bytes can hold; nothing was inflated";
+            return refused(LoadFault::Damaged);
+        }
         if (stated > kMaxInflated + kFileHeader) {
             error = "the compressed file states " + std::to_string(stated) +
                     " inflated bytes, more than the engine reads (" + std::to_string(kMaxInflated) +

@@ -35,8 +35,9 @@ public:
     // Inflates what follows a compressed file's 16-byte header into `out`. False (with `error`)
     // for a broken or cut-short stream, or one that inflates past the whole size it states; the
     // inflater stops at the first block that would pass it. `fault`, when given, tells a stream
-    // that ends before its last block is whole (cut short) or states more than the engine reads
-    // (too large) from a broken one (damaged).
+    // that ends before its last block is whole (cut short) or whose blocks could inflate to more
+    // than the engine reads and state so (too large) from a broken one (damaged), which includes a
+    // stated size more than its own bytes could inflate to.
     static bool Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::string& error,
                         LoadFault* fault = nullptr);
 };

@@ -212,8 +212,9 @@ TEST_F(LightMap, TheObstacleNamesWhyAPolygonGetsNoMap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.obstacle, QOR_polygon_get_lightmap_obstacle(c.polygon, c.number));
-        if (c.obstacle >= 0)
+        if (c.obstacle >= 0) {
             EXPECT_EQ(c.obstacle == 0 ? 1 : 0, QOR_polygon_create_lightmap(c.polygon, 16, 1, 1, 0, c.number));
+        }
     }
 }
 
@@ -601,8 +602,9 @@ TEST_F(LightMap, MapsWithTheSameTexelsShareAFileAndSavingAgainKeepsEveryPicture)
     const auto [second, secondFiles] = save("second");
     ASSERT_EQ(4u, secondFiles.size());
     for (const auto& [name, bytes] : firstFiles)
-        if (name != QStringLiteral("room.wld"))
+        if (name != QStringLiteral("room.wld")) {
             EXPECT_EQ(bytes, secondFiles.at(name)) << name.toStdString();
+        }
     EXPECT_LT(secondFiles.at(QStringLiteral("room.wld")).size(),
               firstFiles.at(QStringLiteral("room.wld")).size());
     ASSERT_EQ(1, load(second));

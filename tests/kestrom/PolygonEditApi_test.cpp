@@ -155,8 +155,9 @@ TEST_F(PolygonApi, ConvexityAndPointInsideForBothForms) {
     EXPECT_EQ(0, QOR_polygon_is_convex(ell));
     for (const Case& c : cases) {
         EXPECT_EQ(c.concaveTest, QOR_polygon_is_point_inside_polygon_concave(c.polygon, c.point)) << c.name;
-        if (c.polygon == square)
+        if (c.polygon == square) {
             EXPECT_EQ(c.convexTest, QOR_polygon_is_point_inside_polygon(c.polygon, c.point)) << c.name;
+        }
     }
     // A star turns one way at every corner but winds twice: not convex.
     std::vector<std::array<double, 2>> star;
@@ -188,9 +189,10 @@ TEST_F(PolygonApi, SegmentHitsMissesAndEdgeHits) {
     for (const Case& c : cases) {
         double at[3] = {9, 9, 9};
         ASSERT_EQ(c.hit, QOR_polygon_check_intersection_with_line_segment(square, c.a, c.b, at)) << c.name;
-        if (c.hit)
+        if (c.hit) {
             for (int k = 0; k < 3; ++k)
                 EXPECT_NEAR(c.at[k], at[k], 1e-12) << c.name;
+        }
     }
     // Two polygons: a wall through the square, one touching its edge, one apart.
     const int32_t wall = QOR_polygon_create();

@@ -67,9 +67,9 @@ TEST_F(RenderModes, ColourFillLeavesOutTheBitmapAndWireFrameDrawsOnlyTheOutline)
         EXPECT_EQ(c.inside, Pixel(17, 24));
         if (c.inside == Rgb(0, 0, 40)) {
             // The four sides, and neither diagonal of the two triangles the square is cut into.
-            for (const auto [x, y] : {std::pair{15, 24}, {48, 24}, {32, 7}, {32, 40}})
+            for (const auto& [x, y] : {std::pair{15, 24}, {48, 24}, {32, 7}, {32, 40}})
                 EXPECT_EQ(Rgb(200, 0, 0), Pixel(x, y)) << x << ", " << y;
-            for (const auto [x, y] : {std::pair{24, 16}, {40, 16}, {24, 32}, {40, 32}, {20, 24}})
+            for (const auto& [x, y] : {std::pair{24, 16}, {40, 16}, {24, 32}, {40, 32}, {20, 24}})
                 EXPECT_EQ(Rgb(0, 0, 40), Pixel(x, y)) << x << ", " << y;
             EXPECT_EQ(Rgb(0, 0, 40), Pixel(5, 5));
         }

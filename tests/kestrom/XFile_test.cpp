@@ -717,9 +717,49 @@ INSTANTIATE_TEST_SUITE_P(
                                  "inflates past the 100000", 98304, QOR_LOAD_FAILURE_DAMAGED},
                       StatedSize{"StatesLessThanOneBlock", [](int64_t) -> int64_t { return 200; }, false,
                                  "inflates past the 200", 0, QOR_LOAD_FAILURE_DAMAGED},
-                      StatedSize{"StatesMoreThanTheCeiling", [](int64_t) -> int64_t { return 0xFFFFFFFF; },
-                                 false, "nothing was inflated", -1, QOR_LOAD_FAILURE_TOO_LARGE}),
+                      // 4 GB from 5 KB: more than those bytes can hold, whatever the ceiling.
+                      StatedSize{"StatesMoreThanItsBytesCanHold", [](int64_t) -> int64_t { return 0xFFFFFFFF; },
+                                 false, "compressed bytes can hold; nothing was inflated", -1,
+                                 QOR_LOAD_FAILURE_DAMAGED},
+                      StatedSize{"StatesJustPastTheCeiling",
+                                 [](int64_t) -> int64_t { return (int64_t{1} << 30) + 17; }, false,
+                                 "compressed bytes can hold; nothing was inflated", -1,
+                                 QOR_LOAD_FAILURE_DAMAGED}),
     [](const ::testing::TestParamInfo<StatedSize>& i) { return std::string(i.param.name); });
+
+// A file whose blocks truly inflate past the engine's ceiling, and say so in their stated size, is
+// too large: the blank blocks of the bomb repeated until they hold more than a gigabyte. It is
+// refused before anything is inflated.
+TEST_F(XFiles, ACompressedFileThatTrulyInflatesPastTheCeilingIsTooLarge) {
+    const std::string text = kTriangle + std::string(size_t{1} << 17, ' ');
+    const std::string bomb = xfile::Compress(text);
+    // The blocks after the 16-byte header and the stated size: the third is blanks with blanks
+    // before it, so it inflates alike wherever it follows the second.
+    std::vector<std::string> blocks;
+    for (size_t at = 20; at < bomb.size();) {
+        const size_t length = 4 + (static_cast<uint8_t>(bomb[at + 2]) | static_cast<uint8_t>(bomb[at + 3]) << 8);
+        blocks.push_back(bomb.substr(at, length));
+        at += length;
+    }
+    ASSERT_GE(blocks.size(), 3u);
+    const size_t repeats = (size_t{1} << 30) / 32768 + 2;
+    std::string huge = bomb.substr(0, 20) + blocks[0] + blocks[1];
+    huge.reserve(huge.size() + repeats * blocks[2].size());
+    for (size_t i = 0; i < repeats; ++i)
+        huge += blocks[2];
+    // Each block starts with the size it inflates to.
+    const auto inflated = [](const std::string& block) {
+        return static_cast<size_t>(static_cast<uint8_t>(block[0]) | static_cast<uint8_t>(block[1]) << 8);
+    };
+    const auto whole =
+        static_cast<uint32_t>(16 + inflated(blocks[0]) + inflated(blocks[1]) + repeats * inflated(blocks[2]));
+    ASSERT_GT(whole, (uint32_t{1} << 30) + 16);
+    huge.replace(16, 4, reinterpret_cast<const char*>(&whole), 4);
+
+    EXPECT_EQ(-1, Load(huge));
+    EXPECT_EQ(QOR_LOAD_FAILURE_TOO_LARGE, QOR_engine_get_load_failure());
+    EXPECT_NE(std::string::npos, LastLogLine().find("more than the engine reads")) << LastLogLine();
+}
 
 namespace {
 

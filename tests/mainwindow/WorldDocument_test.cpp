@@ -1,6 +1,7 @@
 #include "WorldDocumentFixture.h"
 #include "app/ErrLog.h"
 #include "app/StatusLine.h"
+#include "entities/CreateEntities.h"
 #include "panels/KeyedTree.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/formSurfaceSimplification.h"
@@ -20,6 +21,8 @@
 #include "scene/WeldedPoints.h"
 #include "selection/ObjectSelection.h"
 #include "support/SelectionSetup.h"
+#include "support/XFileEncoder.h"
+#include "tests/panels/SelectionShown.h"
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportCommands.h"
@@ -312,6 +315,22 @@ QString MeshCutInHalf(const QString& good) {
     return file;
 }
 
+// A compressed mesh whose header states 4 GB, far more than its few hundred bytes can hold.
+QString CompressedMeshStatingFourGigabytes(const QString& good) {
+    const std::string cube =
+        "xof 0303txt 0032\nMesh cube {\n 8;\n 0.0;0.0;0.0;, 1.0;0.0;0.0;, 1.0;1.0;0.0;, 0.0;1.0;0.0;,\n"
+        " 0.0;0.0;1.0;, 1.0;0.0;1.0;, 1.0;1.0;1.0;, 0.0;1.0;1.0;;\n 6;\n 4;0,3,2,1;, 4;4,5,6,7;, 4;0,1,5,4;,"
+        " 4;1,2,6,5;, 4;2,3,7,6;, 4;3,0,4,7;;\n}\n";
+    std::string bytes = xfile::Compress(cube);
+    const uint32_t stated = 0xFFFFFFFF;
+    bytes.replace(16, 4, reinterpret_cast<const char*>(&stated), 4);
+    const QString file = QFileInfo(good).absolutePath() + QStringLiteral("/cube.x");
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return file;
+}
+
 QString BrokenChunk(const QString& good) {
     const QString copy = CopyOf(good);
     QFile file(copy);
@@ -418,6 +437,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"TextNamedLikeAWorld", &Garbage, "neither a world file of this engine nor a DirectX mesh",
                     "weder eine Weltdatei dieser Engine noch ein DirectX-Mesh"},
         RefusedFile{"BrokenChunk", &BrokenChunk, "the file is damaged", "die Datei ist beschädigt"},
+        RefusedFile{"CompressedMeshStatingFourGigabytes", &CompressedMeshStatingFourGigabytes,
+                    "the file is damaged", "die Datei ist beschädigt"},
         RefusedFile{"Missing", &Missing, "there is no such file or folder",
                     "die Datei oder der Ordner ist nicht vorhanden"},
         RefusedFile{"AFolder", &AFolder, "it is a folder, not a file", "es ist ein Ordner, keine Datei"},
@@ -589,6 +610,52 @@ TEST_F(WorldDocument, ZoomExtentsAfterAddWorldFramesTheSelectionOrTheWorldInEver
             EXPECT_GT(farthest, 0.2) << i;
         }
     }
+}
+
+// After File > Add World the views show the merged world, the added group with its selection
+// box, and the workspace shows the added group selected as Undo and Redo of the addition leave
+// it: a panel left showing the light selected before would apply its fields to the group.
+TEST_F(WorldDocument, AddWorldIsShownAtOnceAndTheAddedGroupIsTheSelectionEverywhere) {
+    const int32_t rock = QOR_group_create("rock");
+    QOR_group_set_father_group(rock, Doc().RootGroup);
+    const int32_t square = QOR_polygon_create();
+    QOR_polygon_set_group(square, rock);
+    for (const auto& c : {std::array{-1, -1}, std::array{-1, 1}, std::array{1, 1}, std::array{1, -1}}) {
+        const double rec[6] = {c[0] * 300.0, c[1] * 300.0, 0, 0, 0, 0};
+        QOR_polygon_add_point(square, rec);
+    }
+    QOR_polygon_set_color_fill(square, 250, 200, 30);
+    const QString added = Path(QStringLiteral("rocks.wld"));
+    AnswerDialogs({added});
+    mnuSaveAs_Click(*form);
+    NewWorld(*form, true);
+    form->resize(1100, 800);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    int32_t omni = 0;
+    CreateLight(omni);
+    ::UpdateCameras();
+    const auto pictures = [] {
+        std::vector<QImage> shown;
+        for (int i = 0; i < 4; ++i)
+            shown.push_back(CurrentViewportArea()->View(i)->PresentedPicture());
+        return shown;
+    };
+    const std::vector<QImage> before = pictures();
+
+    AnswerDialogs({added});
+    form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
+    ASSERT_NE(0, Doc().AddedWorldGrp);
+    const std::vector<QImage> shown = pictures();
+    const SelectionShown selection = ShownOfSelection();
+    EXPECT_NE(before, shown);
+    ::UpdateCameras();
+    EXPECT_TRUE(shown == pictures()) << "the views waited for a redraw";
+    EXPECT_EQ("group " + Name(Doc().AddedWorldGrp), selection.selection);
+    EXPECT_EQ("", selection.frames);
+
+    form->mnuUndo_Click();
+    form->mnuRedo_Click();
+    EXPECT_EQ(ShownOfSelection(), selection);
 }
 
 TEST_F(WorldDocument, AddingTheOpenWorldItselfIsRefused) {

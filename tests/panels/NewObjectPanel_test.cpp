@@ -1,6 +1,7 @@
 // The New Object panel on the real main window: its kinds and their spinners, the values that
 // reach a generator, the checks before one runs, and Create with Undo and Redo.
 #include "app/AppWideValues.h"
+#include "app/LocaleResources.h"
 #include "modelling/PrimitiveFrame.h"
 #include "panels/DoubleSpinner.h"
 #include "panels/NewObjectPanel.h"
@@ -120,17 +121,51 @@ TEST_F(NewObjectPanelTest, ARefusedCylinderRecordsNothing) {
     EXPECT_TRUE(form->MenuItem(QStringLiteral("mnuUndo"))->isEnabled());
 }
 
-TEST_F(NewObjectPanelTest, AZeroDimensionIsNamedAndNothingIsBuilt) {
-    ScopedMsgBoxAnswers answers({vbOK});
-    Choose(84);
-    // The spinner shows two decimals, so its smallest value reads as 0.
-    Panel().spnBoxDim[1]->setDecimals(2);
-    Panel().spnBoxDim[1]->SetValue(0);
-    QTest::mouseClick(Panel().cmdCreate, Qt::LeftButton);
-    ASSERT_EQ(1u, answers.Requests().size());
-    EXPECT_TRUE(answers.Requests()[0].prompt.contains(QStringLiteral("Width")))
-        << answers.Requests()[0].prompt.toStdString();
-    EXPECT_EQ(0, GroupsNamed("Box01"));
+// A refusal is said in the interface language, naming the field by its caption there.
+TEST_F(NewObjectPanelTest, AZeroDimensionIsNamedInTheInterfaceLanguageAndNothingIsBuilt) {
+    ASSERT_NO_FATAL_FAILURE(InstallGerman());
+    const struct {
+        int32_t language;
+        const char* refusal;
+    } languages[] = {{409, "\"Width\" must be greater than 0."}, {407, "\"Breite\" muss größer als 0 sein."}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        // As the preferences window changes the language.
+        SetAppLCID(l.language);
+        form->LanguageChanged();
+        ScopedMsgBoxAnswers answers({vbOK});
+        Choose(84);
+        // The spinner shows two decimals, so its smallest value reads as 0.
+        Panel().spnBoxDim[1]->setDecimals(2);
+        Panel().spnBoxDim[1]->SetValue(0);
+        QTest::mouseClick(Panel().cmdCreate, Qt::LeftButton);
+        ASSERT_EQ(1u, answers.Requests().size());
+        EXPECT_EQ(QString::fromUtf8(l.refusal), answers.Requests()[0].prompt);
+        EXPECT_EQ(0, GroupsNamed("Box01"));
+    }
+}
+
+// A count below its kind's minimum, which the model may hold, is named in the interface language.
+TEST_F(NewObjectPanelTest, ACountBelowItsKindsMinimumIsNamedInTheInterfaceLanguage) {
+    ASSERT_NO_FATAL_FAILURE(InstallGerman());
+    SetAppLCID(407);
+    const struct {
+        NewObjectModel::Kind kind;
+        int index;
+        int32_t segments;
+        const char* refusal;
+    } counts[] = {
+        {NewObjectModel::Torus, 0, 2, "\"Segmente\" muss mindestens 3 sein."},
+        {NewObjectModel::Cylinder, 1, 2, "\"Seiten\" muss mindestens 3 sein."},
+        {NewObjectModel::Box, 2, 0, "\"Höhensegmente\" muss mindestens 1 sein."},
+    };
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.kind);
+        NewObjectModel model;
+        model.Choose(c.kind);
+        model.SetSegs(c.index, c.segments);
+        EXPECT_EQ(QString::fromUtf8(c.refusal), model.Refusal().value_or(QString()));
+    }
 }
 
 TEST_F(NewObjectPanelTest, TheHiddenCapSpinnerCannotChangeWhatTheGeneratorGets) {

@@ -12,6 +12,7 @@
 #include "selection/SelectionDispatcher.h"
 #include "support/SelectionSetup.h"
 #include "support/TestEnvironment.h"
+#include "tests/panels/SelectionShown.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
 #include "viewport/picWindow.h"
@@ -27,6 +28,7 @@
 #include <QToolBar>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,6 +177,43 @@ TEST_F(SamplePlugin, ItsDeleteIsUndoneAndRedoneWithEditUndoAndRedo) {
     redo->trigger();
     EXPECT_FALSE(RequireSceneTreeNodes().HasNode(cameraKey));
     EXPECT_EQ(0, QOR_camera_get_save_flag(camera));
+}
+
+// Its Undo gives back what its Delete took, the selection included, as the editor's own delete
+// does: the trees and panels show the entity selected again.
+TEST_F(SamplePlugin, ItsUndoGivesTheDeletedEntityBackSelected) {
+    const int32_t group = QOR_group_create("SampleBox");
+    QOR_group_set_father_group(group, Doc().RootGroup);
+    RequireSceneTreeNodes().AddNode(QString(), TreeNodeKey(1, group), QStringLiteral("SampleBox"),
+                                    QStringLiteral("Group"));
+    const struct {
+        const char* kind;
+        std::function<void()> select;
+    } cases[] = {
+        {"group",
+         [group] {
+             Sel().Select(1, group);
+             RecordSelectionChange();
+         }},
+        {"light",
+         [] {
+             int32_t omni = 0;
+             CreateLight(omni);
+         }},
+        {"camera", [] { CreateNewCam(); }},
+    };
+    QAction* undo = form->MenuItem(QStringLiteral("mnuUndo"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        // Each from nothing selected, so that what the panels keep of an earlier entity is alike.
+        Sel().Select(0, Sel().SelectedEntity());
+        c.select();
+        const SelectionShown selected = ShownOfSelection();
+        Button(QStringLiteral("Delete"))->trigger();
+        ASSERT_EQ(0, Sel().SelectedEntityType());
+        undo->trigger();
+        EXPECT_EQ(selected, ShownOfSelection());
+    }
 }
 
 TEST_F(SamplePlugin, ItsDeleteWithNothingSelectedOnlySaysSo) {

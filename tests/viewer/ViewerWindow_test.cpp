@@ -1,10 +1,13 @@
 // The viewer's opening view frames the whole world, whatever its size and the window's shape; its
 // title is in the editor's interface language.
+#include "app/ErrLog.h"
 #include "app/SettingsStore.h"
 #include "kestrom/kestrom.h"
+#include "support/EngineLog.h"
 #include "support/HangGuard.h"
 #include "support/LeftSaveFolders.h"
 #include "support/TestEnvironment.h"
+#include "viewer/ViewerErrorLog.h"
 #include "viewer/ViewerTexts.h"
 #include "viewer/ViewerWindow.h"
 
@@ -193,6 +196,34 @@ TEST(ViewerWorldNotOpened, SaysWhyInTheEditorsInterfaceLanguage) {
     }
     QDir(languages).removeRecursively();
     TestEnvironment::ResetSettings();
+}
+
+// The engine's own line of a refused world, which names what it refused, goes to the viewer's
+// error log in the viewer's folder, as the editor keeps it in its own; the log is emptied at each
+// start of the viewer.
+TEST(ViewerWorldNotOpened, KeepsTheEnginesOwnLineInItsErrorLog) {
+    QTemporaryDir dir;
+    const QString notes = dir.filePath(QStringLiteral("notes.wld"));
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("These are my notes, not a world.\n");
+    file.close();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ViewerErrorLogFile()).absolutePath()));
+    QFile log(ViewerErrorLogFile());
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("left from the last start\r\n");
+    log.close();
+
+    StartViewerErrorLog();
+    const ViewerWindow window(notes);
+    ASSERT_FALSE(window.WorldOpened());
+    const std::string engineLine = LastLogLine();
+    ASSERT_NE(std::string::npos, engineLine.find(QFile::encodeName(notes).toStdString())) << engineLine;
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ("Warning:\r\n" + engineLine + "\r\n\r\n", log.readAll().toStdString());
+    log.close();
+    gErrLog.reset();
+    QFile::remove(ViewerErrorLogFile());
 }
 
 namespace {

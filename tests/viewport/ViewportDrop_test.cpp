@@ -3,6 +3,7 @@
 #include "app/MsgBox.h"
 #include "app/SettingsStore.h"
 #include "engine/Qor.h"
+#include "entities/CreateEntities.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/ModelGallery.h"
 #include "mainwindow/MostRecentUsedFiles.h"
@@ -12,8 +13,10 @@
 #include "scene/SelectionState.h"
 #include "support/SelectionSetup.h"
 #include "support/TestEnvironment.h"
+#include "tests/panels/SelectionShown.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
+#include "undo/LoadedTextures.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
 #include "viewport/picWindow.h"
@@ -21,6 +24,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -362,6 +366,41 @@ TEST_F(GalleryDrop, UndoingTheDropOfAWorldTakesOutItsCameraAndLightToo) {
     form->mnuRedo_Click();
     EXPECT_EQ(1, QOR_camera_get_save_flag(camera));
     EXPECT_EQ(1, QOR_light_get_save_flag(light));
+}
+
+// A dropped model is the selection on the workspace as it is after Undo and Redo of the drop (the
+// light panel that showed before would apply its fields to the model), and Undo takes the model's
+// pictures out of the world with it, as for File > Add World.
+TEST_F(GalleryDrop, DroppedModelIsShownSelectedAndItsPicturesLeaveWithItOnUndo) {
+    QImage wood(4, 4, QImage::Format_RGB32);
+    wood.fill(Qt::red);
+    const QString picture = Path(QStringLiteral("wood.bmp"));
+    ASSERT_TRUE(wood.save(picture, "BMP"));
+    const QString crate = QDir(ModelGallery::GalleryFolder()).filePath(QStringLiteral("Props/crate.plomex"));
+    const int32_t group = Floor("crate", 5);
+    QOR_polygon_set_bitmap_fill(QOR_group_get_first_polygon(group),
+                                QOR_bitmap_load(QFile::encodeName(picture).constData(), -1));
+    ASSERT_TRUE(QorEngineSave(*form, crate, group, ModelSaveFlags, SaveMarking::KeepUnsaved));
+    NewWorld(*form, true);
+    int32_t omni = 0;
+    CreateLight(omni);
+    Gallery().PopulateModelGallery();
+    Gallery().trwModel()->setCurrentItem(Gallery().NodeOf(crate));
+    const LoadedTextures::Census before = LoadedTextures::InWorldNow();
+
+    QMimeData data;
+    ASSERT_EQ(2, Gallery().picModelPreview_OLEStartDrag(data));
+    ASSERT_TRUE(DragAndDrop(0, data, QPoint(20, 20), nullptr, Qt::MoveAction, Qt::MoveAction));
+    ASSERT_NE(0, Doc().AddedWorldGrp);
+    ASSERT_NE(before.bitmaps, LoadedTextures::InWorldNow().bitmaps);
+    const SelectionShown shown = ShownOfSelection();
+    EXPECT_EQ("group " + GetEntityName(Doc().AddedWorldGrp).toStdString(), shown.selection);
+    EXPECT_EQ("", shown.frames);
+
+    form->mnuUndo_Click();
+    EXPECT_EQ(before.bitmaps, LoadedTextures::InWorldNow().bitmaps);
+    form->mnuRedo_Click();
+    EXPECT_EQ(shown, ShownOfSelection());
 }
 
 TEST_F(GalleryDrop, FolderOfTheGalleryStartsNoDrag) {

@@ -169,13 +169,13 @@ int32_t ToolbarMark::UnDelete(const DeleteAction& action) {
     return status.Succeeded() ? flag : -1;
 }
 
-void ToolbarMark::SelectNothing() {
+void ToolbarMark::Select(int32_t kind, int32_t handle) {
     // The editor catches up only when the selection differs from the previous one: the current
     // selection becomes the previous one first.
-    int32_t kind = 0, handle = 0;
-    Host()->IZULtoPlgFrk_GetSelectedEntity(kind, handle);
-    Host()->IZULtoPlgFrk_SetPrevSelectedEntity(kind, handle);
-    Host()->IZULtoPlgFrk_SetSelectedEntity(0, 0);
+    int32_t current = 0, currentHandle = 0;
+    Host()->IZULtoPlgFrk_GetSelectedEntity(current, currentHandle);
+    Host()->IZULtoPlgFrk_SetPrevSelectedEntity(current, currentHandle);
+    Host()->IZULtoPlgFrk_SetSelectedEntity(kind, handle);
     Host()->IZULtoPlgFrk_SelectedEntityChangedPostProcessing();
 }
 
@@ -203,7 +203,7 @@ PlgFrkStatus ToolbarMark::DeleteSelected() {
         Fails(Host()->IZULtoPlgFrk_QORgroupgetfathergroup(action.handle, &action.father), failure))
         return failure;
     // Deselected before it goes, while its tree node still exists.
-    SelectNothing();
+    Select(0, 0);
     if (FakeDelete(action) != 0) {
         text = QStringLiteral("Toolbar Mark: the selection cannot be deleted.");
         return Host()->IZULtoPlgFrk_SetStatusString(text);
@@ -228,7 +228,9 @@ PlgFrkStatus ToolbarMark::Undo() {
                                      QStringLiteral("ToolbarMark.Undo"));
     done_.pop_back();
     undone_.push_back(action);
-    RefreshEditor();
+    // What the delete took is given back whole: the entity, selected again, as the editor's own
+    // delete gives it back.
+    Select(action.kind, action.handle);
     return PlgFrkStatus::Ok();
 }
 
@@ -239,7 +241,7 @@ PlgFrkStatus ToolbarMark::Redo() {
     int32_t kind = 0, handle = 0;
     Host()->IZULtoPlgFrk_GetSelectedEntity(kind, handle);
     if (kind == action.kind && handle == action.handle)
-        SelectNothing();
+        Select(0, 0);
     if (FakeDelete(action) != 0)
         return PlgFrkStatus::Failure(5, QStringLiteral("The entity cannot be deleted again."),
                                      QStringLiteral("ToolbarMark.Redo"));

@@ -54,8 +54,9 @@ private:
     // The host's delete or undelete of the action's entity: its result, -1 when refused.
     int32_t FakeDelete(const DeleteAction& action);
     int32_t UnDelete(const DeleteAction& action);
-    // Nothing selected any more, told to the editor the way a plug-in changes the selection.
-    void SelectNothing();
+    // (kind, handle) selected, (0, 0) for nothing, told to the editor the way a plug-in changes
+    // the selection.
+    void Select(int32_t kind, int32_t handle);
     // The editor's menus and status bar brought in line with a changed world, the selection
     // unchanged.
     void RefreshEditor();
