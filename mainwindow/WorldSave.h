@@ -18,11 +18,11 @@ inline constexpr int32_t ModelSaveFlags = 579;
 // elsewhere, so the user's own file still has unsaved changes after them.
 enum class SaveMarking { MarkSaved, KeepUnsaved };
 
-// Writes Group and everything under it to File with its bitmaps in "bitmaps" beside it. Saves
-// into one folder, from this editor, another one or any program on the engine, take turns: a save
-// that finds another under way waits for it, telling the user in the status line, and fails with a
-// message saying so when the user stops waiting. The
-// engine writes into a fresh temporary folder beside the target (temporary folders that killed
+// Writes Group and everything under it to File with its bitmaps in "bitmaps" beside it (or in the
+// folder of that name in another letter case where only such a one is there, as the open looks
+// there). Saves into one folder, from this editor, another one or any program on the engine, take
+// turns: a save that finds another under way waits for it, telling the user in the status line,
+// and fails with a message saying so when the user stops waiting. The engine writes into a fresh temporary folder beside the target (temporary folders that killed
 // saves left there are taken back and removed first); the bitmaps and then the world file are
 // moved into place only when everything was written, through a journal, so that a save killed
 // part-way leaves the old world whole. Hidden groups are saved enabled and hidden again

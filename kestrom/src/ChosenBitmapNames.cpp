@@ -63,11 +63,18 @@ ChosenBitmapNames ChosenBitmapNames::Of(const QString& bitmapsFolder, const std:
     return chosen;
 }
 
-bool ChosenBitmapNames::Unchanged(const std::vector<QString>& names, std::string& why) const {
+bool ChosenBitmapNames::Unchanged(const QString& bitmapsFolder, const std::vector<QString>& names,
+                                  std::string& why) const {
     std::vector<QString> chosen;
     for (const QString& name : names)
         if (held_.count(name.toLower()) != 0)
             chosen.push_back(name);
+    if (!chosen.empty() && Key(bitmapsFolder) != Key(folder_)) {
+        why = "the pictures were named in " + QDir::toNativeSeparators(folder_).toStdString() +
+              ", but the world's bitmaps folder is now " +
+              QDir::toNativeSeparators(bitmapsFolder).toStdString() + "; nothing was replaced";
+        return false;
+    }
     const std::map<QString, std::vector<Entry>> now = Holding(folder_, chosen);
     for (const QString& name : chosen) {
         if (now.at(name.toLower()) == held_.at(name.toLower()))
@@ -81,8 +88,8 @@ bool ChosenBitmapNames::Unchanged(const std::vector<QString>& names, std::string
 }
 
 QString ChosenBitmapNames::Key(const QString& world) {
-    // The world file's place by the real path of its folder: the save aside and the journal may
-    // name it through different links.
+    // The place of a world file or of its bitmaps folder by the real path of the folder it lies in:
+    // the save aside and the journal may name it through different links.
     const QFileInfo info(world);
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();

@@ -18,9 +18,11 @@ public:
     // What `bitmapsFolder` holds now under each of the names (in any letter case).
     static ChosenBitmapNames Of(const QString& bitmapsFolder, const std::vector<QString>& names);
 
-    // Whether the folder still holds under each of `names` that were chosen what it held when
-    // they were; false with `why` naming the first that changed. Other names are not looked at.
-    bool Unchanged(const std::vector<QString>& names, std::string& why) const;
+    // Whether `bitmapsFolder`, where the files are to go, is the folder the names were chosen in
+    // (another may have come up beside it since, in another letter case) and still holds under
+    // each of `names` that were chosen what it held when they were; false with `why` saying what
+    // changed. Other names are not looked at.
+    bool Unchanged(const QString& bitmapsFolder, const std::vector<QString>& names, std::string& why) const;
 
     // Kept for the world file `world` until the journal that puts its files in place takes it; a
     // later save written aside for the same world replaces it.

@@ -82,12 +82,22 @@ PictureLookup::PictureLookup(const QString& path, const QString& given) {
     const QString named = FileNames::ExistingFolder(given);
     if (!named.isEmpty())
         folders_.push_back(named);
-    const QString dir = QFileInfo(path).absolutePath();
-    const QString beside = FileNames::FindNoCase(dir, QStringLiteral("bitmaps"));
-    folders_.push_back(!beside.isEmpty() && QFileInfo(beside).isDir()
-                           ? beside
-                           : QDir(dir).filePath(QStringLiteral("bitmaps")));
-    folders_.push_back(dir);
+    folders_.push_back(BitmapsFolderOf(path));
+    folders_.push_back(QFileInfo(path).absolutePath());
+}
+
+QString PictureLookup::BitmapsFolderOf(const QString& path) {
+    const QDir dir(QFileInfo(path).absolutePath());
+    const QString exact = dir.filePath(QStringLiteral("bitmaps"));
+    if (QFileInfo(exact).isDir())
+        return exact;
+    // Sorted by name with case, so that every process picks the same one of several.
+    const QStringList folders =
+        dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : folders)
+        if (name.compare(QStringLiteral("bitmaps"), Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    return exact;
 }
 
 QString PictureLookup::Find(const QString& name) const {

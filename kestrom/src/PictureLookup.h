@@ -17,6 +17,14 @@ public:
     // empty), left out when it does not exist.
     explicit PictureLookup(const QString& path, const QString& given = QString());
 
+    // The bitmaps folder of the world file or mesh at `path`, where it looks after the folder its
+    // opener names and where every save of a world there writes: the folder "bitmaps" beside it;
+    // where that is no folder, one of that name in another letter case (of several, the first by
+    // name), as a world copied from a disk blind to case keeps it; else "bitmaps", for a save to
+    // make. A save that made a second "bitmaps" beside a "Bitmaps" would change what every other
+    // world and mesh of the folder opens.
+    static QString BitmapsFolderOf(const QString& path);
+
     // The picture file `name` opens, empty when none of the folders holds it.
     QString Find(const QString& name) const;
     // Whether a file `name` written into `folder` (which need not exist yet) would be what `name`
@@ -39,8 +47,8 @@ public:
     static bool NamedIn(const QStringList& folders, const QString& except, std::vector<Named>& named);
 
 private:
-    // The folders in looking order; "bitmaps" beside the file is there even while it does not
-    // exist, as a save may make it.
+    // The folders in looking order; the bitmaps folder is there even while it does not exist, as a
+    // save may make it.
     std::vector<QString> folders_;
 };
 

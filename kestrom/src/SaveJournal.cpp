@@ -3,6 +3,7 @@
 #include "EngineLog.h"
 #include "FileNames.h"
 #include "LockedFolder.h"
+#include "PictureLookup.h"
 #include "PlainFile.h"
 #include "SaveFolderLock.h"
 
@@ -321,7 +322,7 @@ bool SaveJournal::Replace(std::string& error) {
     moves_.clear();
     // A name chosen while the world was written aside that another save has taken since is not
     // replaced: its file is that save's picture.
-    if (chosen_ && !chosen_->Unchanged(names_, error)) {
+    if (chosen_ && !chosen_->Unchanged(folder_, names_, error)) {
         Restore();
         return false;
     }
@@ -566,7 +567,7 @@ SaveJournal::Journal SaveJournal::ReadJournal(const QString& stage, std::vector<
         std::string why;
         if (!named.isString() || relative.isEmpty() || QDir::isAbsolutePath(relative) || bitmaps.isEmpty() ||
             QFileInfo(worldFolder).canonicalFilePath() != worldFolder ||
-            QFileInfo(QDir(worldFolder).filePath(QStringLiteral("bitmaps"))).canonicalFilePath() != bitmaps) {
+            QFileInfo(PictureLookup::BitmapsFolderOf(world)).canonicalFilePath() != bitmaps) {
             refused = QStringLiteral("\"%1\" is no world of a folder whose bitmaps folder this is")
                           .arg(relative)
                           .toStdString();

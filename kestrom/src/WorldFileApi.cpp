@@ -49,9 +49,9 @@ void Log(const char* what, const QString& path, const std::string& why) {
     EngineLog::Get().Add(line.append(": ").append(why));
 }
 
-// The folder "bitmaps" beside a world file, which a save writes and its journal lives in.
+// The bitmaps folder beside a world file, which a save writes and its journal lives in.
 QString BitmapsFolderBeside(const QString& path) {
-    return QFileInfo(path).absoluteDir().filePath(QStringLiteral("bitmaps"));
+    return PictureLookup::BitmapsFolderOf(path);
 }
 
 // Whether the path names a file a save can go to; the log says why not.
@@ -392,6 +392,13 @@ int32_t QOR_engine_save(const char* file, int32_t group, int32_t flags) {
         return 0;
     }
     return 1;
+}
+
+int32_t QOR_engine_get_bitmaps_folder(const char* file, char* buffer, int32_t size) {
+    const QString path = FileNames::FromEngine(file);
+    if (path.isEmpty())
+        return CopyNameOrClear(nullptr, buffer, size);
+    return CopyName(BitmapsFolderBeside(path).toLocal8Bit().toStdString(), buffer, size);
 }
 
 int32_t QOR_engine_save_aside(const char* file, const char* target, int32_t group, int32_t flags) {

@@ -224,7 +224,7 @@ public:
         const QFileInfo world(target);
         world_ = world.absoluteFilePath();
         worldFolder_ = world.absolutePath();
-        folder_ = world.absoluteDir().filePath(QStringLiteral("bitmaps"));
+        folder_ = PictureLookup::BitmapsFolderOf(world_);
         written_ = WrittenBitmaps::Of(folder_);
         // A picture loaded from this folder finds its own name in the list just read.
         lists_.emplace(folder_, written_);
@@ -1056,7 +1056,7 @@ private:
 bool SaveWithBitmaps(const QString& path, const Selection& s, int32_t flags, const BitmapsFolderNames& folder,
                      std::string& error) {
     const QFileInfo target(path);
-    SaveJournal journal(target.absoluteDir().filePath(QStringLiteral("bitmaps")), target.absoluteFilePath());
+    SaveJournal journal(PictureLookup::BitmapsFolderOf(path), target.absoluteFilePath());
     if (!journal.Open(error))
         return false;
     QFile file(journal.WorldStagePath());
@@ -1139,7 +1139,7 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
     // Saves into one bitmaps folder take turns from choosing their bitmap file names until they
     // commit, so that none takes a file another wrote meanwhile. A save without pictures takes its
     // turn too where the folder is there: it changes what the folder's worlds name.
-    const QString bitmapsFolder = QFileInfo(goingTo).absoluteDir().filePath(QStringLiteral("bitmaps"));
+    const QString bitmapsFolder = PictureLookup::BitmapsFolderOf(goingTo);
     std::unique_ptr<SaveFolderLock> turn;
     if (writesBitmaps || QFileInfo(bitmapsFolder).isDir()) {
         SaveFolderLock::Result result = SaveFolderLock::Result::Failed;
@@ -1149,7 +1149,7 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
     }
     // A save of the folder that was killed is taken back first: it must never be taken back later,
     // over this one, and the bitmap files are named by the folder as it stands without it.
-    SaveJournal::Recover(target.absoluteDir().filePath(QStringLiteral("bitmaps")));
+    SaveJournal::Recover(PictureLookup::BitmapsFolderOf(path));
     if (goingTo != path)
         SaveJournal::Recover(bitmapsFolder);
     // The bitmap files are named by what they would replace where the world is going; a save

@@ -210,6 +210,9 @@ protected:
             QDir().mkpath(Path("level"));
             ASSERT_TRUE(QFile::link(BitmapsElsewhere(), Path("level/bitmaps")));
         }
+        if (BitmapsName() != QLatin1String("bitmaps")) {
+            ASSERT_TRUE(QDir().mkpath(Path("level/") + BitmapsName()));
+        }
         if (!WorldElsewhere().isEmpty()) {
             QDir().mkpath(Path("level"));
             QDir().mkpath(QFileInfo(WorldElsewhere()).absolutePath());
@@ -223,7 +226,7 @@ protected:
         // bitmaps.
         BuildOld();
         ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, 4611));
-        QFile note(Path("level/bitmaps/notes.txt"));
+        QFile note(Path("level/") + BitmapsName() + QStringLiteral("/notes.txt"));
         ASSERT_TRUE(note.open(QIODevice::WriteOnly));
         note.write("mine");
         note.close();
@@ -234,7 +237,8 @@ protected:
         QOR_engine_close();
     }
 
-    QString Path(const char* relative) const { return dir.filePath(QString::fromLatin1(relative)); }
+    QString Path(const QString& relative) const { return dir.filePath(relative); }
+    QString Path(const char* relative) const { return Path(QString::fromLatin1(relative)); }
     QByteArray World() const { return QFile::encodeName(Path("level/level.wld")); }
 
     void BuildOld() const { BuildOldIn(QDir(dir.path())); }
@@ -248,6 +252,8 @@ protected:
         return killAt == 0 ? outcome.ExitedWith(0) : outcome.KilledBy(SIGKILL);
     }
 
+    // The name of the world's bitmaps folder, there before the first save.
+    virtual QString BitmapsName() const { return QStringLiteral("bitmaps"); }
     // Where the world's bitmaps folder leads, on another file system; "" for a folder of its own.
     virtual QString BitmapsElsewhere() const { return QString(); }
     // Where the world file leads when it is a link; "" for a file of its own.
@@ -411,6 +417,26 @@ TEST_F(KilledSave, AReplaceThatFailsNamesTheWorldInTheLog) {
     ASSERT_EQ(0, QOR_engine_save_journal_replace());
     const std::string line = LastLogLine();
     EXPECT_EQ(0u, line.rfind("save " + QDir::toNativeSeparators(target).toStdString() + ": ", 0)) << line;
+}
+
+// The world's bitmaps folder is "Bitmaps", as a world copied from a disk blind to letter case
+// keeps it: the saves write there and no second "bitmaps" comes up, and a save killed there is
+// taken back from there, whole.
+class KilledSaveInAFolderOfAnotherCase : public KilledSave {
+protected:
+    void SetUp() override {
+        KilledSave::SetUp();
+        ExpectNothingInOtherFolders();
+    }
+    QString BitmapsName() const override { return QStringLiteral("Bitmaps"); }
+    void ExpectNothingInOtherFolders() const override {
+        EXPECT_FALSE(QFileInfo::exists(Path("level/bitmaps")));
+        EXPECT_TRUE(QFileInfo::exists(Path("level/Bitmaps/notes.txt")));
+    }
+};
+
+TEST_F(KilledSaveInAFolderOfAnotherCase, OpensAsTheOldWorldOrTheNewOneWholeWhereverTheSaveWasKilled) {
+    ExpectOldOrNewWhereverKilled();
 }
 
 // Two world folders share one bitmaps folder: level's is a link to the one of the folder "w",
@@ -1085,7 +1111,8 @@ protected:
     }
     void TearDown() override { QOR_engine_close(); }
 
-    QString Path(const char* relative) const { return dir.filePath(QString::fromLatin1(relative)); }
+    QString Path(const QString& relative) const { return dir.filePath(relative); }
+    QString Path(const char* relative) const { return Path(QString::fromLatin1(relative)); }
     QByteArray World() const { return QFile::encodeName(Path("level/level.wld")); }
     virtual QString Store() const { return Path("store"); }
     QString StoredWorld() const { return QDir(Store()).filePath(QStringLiteral("level.wld")); }

@@ -438,12 +438,23 @@ TEST_F(WallWorlds, AWorldAwayFromItsFolderKeepsItsPictureThroughTheEditorsSaves)
 
 // Another save holds the world's folder (another editor's, say): the save waits for it, telling
 // the user in the status line in the interface language, and goes on once that save has ended; a
-// user who stops waiting is told why nothing was written.
-class SaveWaitingForAnother : public WorldSaveTest, public ::testing::WithParamInterface<int32_t> {
+// user who stops waiting is told why nothing was written. The folder may be of another letter case
+// ("Bitmaps"): it is the one both saves take turns on, and the one the user is told of.
+struct WaitingCase {
+    const char* name;
+    int32_t language;
+    const char* bitmaps; // the name of the world's bitmaps folder
+};
+
+void PrintTo(const WaitingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SaveWaitingForAnother : public WorldSaveTest, public ::testing::WithParamInterface<WaitingCase> {
 protected:
     void SetUp() override {
         WorldSaveTest::SetUp();
-        if (GetParam() == 407) {
+        if (GetParam().language == 407) {
 #ifdef ORVANE_GERMAN_COMPONENT
             ASSERT_NO_FATAL_FAILURE(InstallGerman());
 #endif
@@ -464,7 +475,7 @@ protected:
         return Path(QStringLiteral("target/level.wld"));
     }
     QString Bitmaps() const {
-        return Path(QStringLiteral("target/bitmaps"));
+        return Path(QStringLiteral("target/") + QLatin1String(GetParam().bitmaps));
     }
     QString WaitingText() const {
         return GetLocaleString(920).arg(QDir::toNativeSeparators(Bitmaps()));
@@ -558,8 +569,11 @@ TEST_P(SaveWaitingForAnother, AsksWhetherToWaitOnAndFailsSayingWhyWhenTheUserSto
     EXPECT_FALSE(form->IsBusy());
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, SaveWaitingForAnother, ::testing::Values(409, 407),
-                         [](const auto& info) { return info.param == 407 ? "German" : "English"; });
+INSTANTIATE_TEST_SUITE_P(Languages, SaveWaitingForAnother,
+                         ::testing::Values(WaitingCase{"English", 409, "bitmaps"},
+                                           WaitingCase{"German", 407, "bitmaps"},
+                                           WaitingCase{"EnglishIntoAFolderOfAnotherCase", 409, "Bitmaps"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Saves a world of its own (argument 2) showing the picture file given (argument 3) into the
 // folder of the world (argument 1), when no other save holds that folder: 2 when one did (nothing
@@ -622,6 +636,91 @@ TEST_F(WorldSaveTest, HoldsItsFolderAgainstAnotherProgramThroughoutItsSave) {
     EXPECT_FALSE(QFileInfo::exists(other));
     ASSERT_TRUE(LoadWorld(*form, world));
     EXPECT_EQ(QColor(Qt::red), FirstTexel(Group("crate")));
+}
+
+// The picture files the open world shows, group by group (relative to the folder), with their
+// bytes.
+std::map<std::string, std::pair<QString, QByteArray>> ShownFiles(const QString& folder) {
+    std::map<std::string, std::pair<QString, QByteArray>> shown;
+    for (const char* group : {"crate", "stone"}) {
+        char name[4096] = {};
+        QOR_entity_get_name(QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(QOR_group_get_using_name(group))),
+                            name, static_cast<int32_t>(sizeof name));
+        QFile file(QString::fromLocal8Bit(name) + QStringLiteral(".bmp"));
+        shown[group] = {QDir(folder).relativeFilePath(file.fileName()),
+                        file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()};
+    }
+    return shown;
+}
+
+// The world's bitmaps folder is "Bitmaps", as worlds copied from a disk blind to letter case keep
+// it: worlds a and b there show wall.bmp and rock.bmp from it. The editor's saves, Ctrl+S of a
+// and Save As of a new world into the folder, write there too: b keeps opening the same files, no
+// second folder "bitmaps" comes up that the open would look in first, and the saved worlds open
+// with their own pictures.
+TEST_F(WallWorlds, AFolderOfAnotherCaseIsWhereTheSavesWrite) {
+    const QString folder = Path(QStringLiteral("shared"));
+    const QString a = QDir(folder).filePath(QStringLiteral("a.wld"));
+    const QString b = QDir(folder).filePath(QStringLiteral("b.wld"));
+    NewWorld(*form, true);
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wall"), Qt::red), 0);
+    AddTexturedGroup("stone", MakePicture(QStringLiteral("rock"), Qt::blue), 30);
+    QDir().mkpath(Path(QStringLiteral("made")));
+    Doc().CurrentWorldFile = Path(QStringLiteral("made/a.wld"));
+    Edit();
+    mnuSave_Click(*form);
+    ASSERT_FALSE(Unsaved());
+    QDir().mkpath(QDir(folder).filePath(QStringLiteral("Bitmaps")));
+    for (const QString& world : {a, b})
+        ASSERT_TRUE(QFile::copy(Path(QStringLiteral("made/a.wld")), world));
+    for (const char* picture : {"wall.bmp", "rock.bmp"})
+        ASSERT_TRUE(QFile::copy(Path(QStringLiteral("made/bitmaps/")) + QLatin1String(picture),
+                                QDir(folder).filePath(QStringLiteral("Bitmaps/")) + QLatin1String(picture)));
+    ASSERT_TRUE(LoadWorld(*form, b));
+    const auto shownByB = ShownFiles(folder);
+    ASSERT_EQ(QStringLiteral("Bitmaps/wall.bmp"), shownByB.at("crate").first);
+    const auto expectBAsItWas = [&] {
+        EXPECT_EQ(QStringList{QStringLiteral("Bitmaps")},
+                  QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(QStringLiteral("bitmaps"),
+                                                                                   Qt::CaseInsensitive));
+        ASSERT_TRUE(LoadWorld(*form, b));
+        EXPECT_EQ(shownByB, ShownFiles(folder));
+    };
+
+    ASSERT_TRUE(LoadWorld(*form, a));
+    const int32_t wall = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(Group("crate")));
+    ASSERT_EQ(1, QOR_bitmap_set_palette_color(wall, QOR_bitmap_get_memory(wall)[0], 0, 255, 0));
+    Edit();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    {
+        ScopedMsgBoxAnswers answers;
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(answers.Requests().empty());
+    }
+    ASSERT_FALSE(Unsaved());
+    ASSERT_NO_FATAL_FAILURE(expectBAsItWas());
+    ASSERT_TRUE(LoadWorld(*form, a));
+    EXPECT_TRUE(ShownFiles(folder).at("crate").first.startsWith(QStringLiteral("Bitmaps/")));
+    EXPECT_EQ(QColor(Qt::green), FirstTexel(Group("crate")));
+
+    // A new world of a picture named wall, saved as a world of the folder.
+    NewWorld(*form, true);
+    QDir().mkpath(Path(QStringLiteral("art/yellow")));
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("yellow/wall"), Qt::yellow), 0);
+    AddTexturedGroup("stone", MakePicture(QStringLiteral("rock"), Qt::blue), 30);
+    const QString c = QDir(folder).filePath(QStringLiteral("c.wld"));
+    AnswerDialogs({c});
+    {
+        ScopedMsgBoxAnswers answers;
+        mnuSaveAs_Click(*form);
+        EXPECT_TRUE(answers.Requests().empty());
+    }
+    ASSERT_EQ(c, Doc().CurrentWorldFile);
+    ASSERT_NO_FATAL_FAILURE(expectBAsItWas());
+    ASSERT_TRUE(LoadWorld(*form, c));
+    EXPECT_TRUE(ShownFiles(folder).at("crate").first.startsWith(QStringLiteral("Bitmaps/")));
+    EXPECT_EQ(QColor(Qt::yellow), FirstTexel(Group("crate")));
 }
 
 // A world whose file is a link to another file system saves: the new file is written there, the
