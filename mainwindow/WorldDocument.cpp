@@ -9,6 +9,7 @@
 #include "engine/EngineLogLine.h"
 #include "engine/Qor.h"
 #include "engine/QorWorldPictures.h"
+#include "engine/WorldBitmapsFolder.h"
 #include "entities/EntityCommands.h"
 #include "mainwindow/BusyCursor.h"
 #include "mainwindow/Form1.h"
@@ -66,11 +67,6 @@ constexpr int32_t kPicturesListed = 20;
 
 QByteArray EngineText(const QString& text) {
     return QFile::encodeName(text);
-}
-
-// The folder beside a world file that holds its pictures.
-QString BitmapsFolderOf(const QString& absolutePath, const QString& folderName) {
-    return QDir(QFileInfo(absolutePath).absolutePath()).filePath(folderName);
 }
 
 // Why the engine refused the world file, for the user in the interface language (no such file,
@@ -141,10 +137,9 @@ void WorldChangedPostProcessing() {
 // of them.
 void PopulateTextures() {
     if (TexturesPanel* textures = TexturesPanel::Instance())
-        textures->trwTextures_Populate(
-            Doc().CurrentWorldFile == kUntitledWorld
-                ? QString()
-                : BitmapsFolderOf(Doc().CurrentWorldFile, QStringLiteral("bitmaps")));
+        textures->trwTextures_Populate(Doc().CurrentWorldFile == kUntitledWorld
+                                           ? QString()
+                                           : WorldBitmapsFolder(Doc().CurrentWorldFile));
 }
 
 // The views of a world just put in place start from the standard cameras again; the viewport
@@ -244,9 +239,9 @@ bool LoadWorld(Form1& form, const QString& path) {
                 MsgBox(refused.join(QLatin1Char('\n')), vbOKOnly | vbExclamation);
             // The engine reads and checks the whole file before it replaces its world, so a file
             // it refuses leaves the open world as it was; the document is dropped only after.
-            const int32_t result = QOR_engine_load_world(
-                EngineText(file).constData(), "",
-                EngineText(BitmapsFolderOf(file, QStringLiteral("bitmaps"))).constData(), kLoadMode);
+            const int32_t result =
+                QOR_engine_load_world(EngineText(file).constData(), "",
+                                      EngineText(WorldBitmapsFolder(file)).constData(), kLoadMode);
             if (result == -1) {
                 const QString reason = WhyNotLoaded(file);
                 if (!form.WorldLoaded())
@@ -409,9 +404,9 @@ QString AddWorld(Form1& form, const QString& path, const Vector3D& location) {
         // Tracks and backgrounds that are out of the world now are deleted ones an undo record may
         // still bring back or delete for good: the fill must not put them back.
         const std::vector<int32_t> outOfWorld = trwCamTrackBK::TracksAndBackgroundsOutOfWorld();
-        Doc().AddedWorldGrp = QOR_engine_add_world(
-            EngineText(file).constData(), "",
-            EngineText(BitmapsFolderOf(file, QStringLiteral("Bitmaps"))).constData(), location.data());
+        Doc().AddedWorldGrp =
+            QOR_engine_add_world(EngineText(file).constData(), "",
+                                 EngineText(WorldBitmapsFolder(file)).constData(), location.data());
         if (Doc().AddedWorldGrp == 0)
             return WhyNotLoaded(file);
         QOR_group_set_location(Doc().AddedWorldGrp, location.data());

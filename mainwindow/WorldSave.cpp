@@ -10,6 +10,7 @@
 #include "app/SystemReason.h"
 #include "engine/EngineLogLine.h"
 #include "engine/Qor.h"
+#include "engine/WorldBitmapsFolder.h"
 #include "mainwindow/BusyCursor.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/HiddenGroupsForSave.h"
@@ -71,16 +72,6 @@ QString ReasonIn(const QString& folder) {
         return SystemReason(why);
     const QString engine = LastEngineLogLine();
     return engine.isEmpty() ? GetLocaleString(kNotWritten) : engine;
-}
-
-// The bitmaps folder of a world file, as the engine saves into it and a load looks there: "bitmaps"
-// beside it, or that folder in another letter case where only such a one is there.
-QString BitmapsFolderOf(const QString& world) {
-    char folder[4096] = {};
-    if (QOR_engine_get_bitmaps_folder(QFile::encodeName(world).constData(), folder,
-                                      static_cast<int32_t>(sizeof folder)) != 1)
-        return QDir(QFileInfo(world).absolutePath()).filePath(QStringLiteral("bitmaps"));
-    return QFile::decodeName(folder);
 }
 
 // The folder the world file is written in: where it leads when it is a link (onto another disk,
@@ -163,7 +154,7 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
         MsgBox(refused.join(QLatin1Char('\n')), vbOKOnly | vbExclamation);
     // The world's bitmaps folder is made by every save, as the loader looks there; one of another
     // letter case is the one there already.
-    const QString bitmaps = BitmapsFolderOf(target.absoluteFilePath());
+    const QString bitmaps = WorldBitmapsFolder(target.absoluteFilePath());
     if (QFileInfo::exists(bitmaps) && !QFileInfo(bitmaps).isDir()) {
         error = GetLocaleString(kNoBitmapsFolder).arg(Native(bitmaps));
         return false;
@@ -202,7 +193,7 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
         }
     } journal;
     const QFileInfoList writtenBitmaps =
-        QDir(BitmapsFolderOf(written)).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+        QDir(WorldBitmapsFolder(written)).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& bitmap : writtenBitmaps)
         if (QOR_engine_save_journal_add(QFile::encodeName(bitmap.filePath()).constData(), 1) != 1) {
             error = GetLocaleString(kBitmapsNotMoved).arg(Native(bitmaps), ReasonIn(bitmaps));

@@ -22,12 +22,13 @@ enum class SaveMarking { MarkSaved, KeepUnsaved };
 // folder of that name in another letter case where only such a one is there, as the open looks
 // there). Saves into one folder, from this editor, another one or any program on the engine, take
 // turns: a save that finds another under way waits for it, telling the user in the status line,
-// and fails with a message saying so when the user stops waiting. The engine writes into a fresh temporary folder beside the target (temporary folders that killed
-// saves left there are taken back and removed first); the bitmaps and then the world file are
-// moved into place only when everything was written, through a journal, so that a save killed
-// part-way leaves the old world whole. Hidden groups are saved enabled and hidden again
-// afterwards. Any failure is reported to the user in the interface language, leaves the unsaved
-// mark and returns false; every file the save would have replaced is then the old one.
+// and fails with a message saying so when the user stops waiting. The engine writes into a fresh
+// temporary folder beside the target (temporary folders that killed saves left there are taken
+// back and removed first); the bitmaps and then the world file are moved into place only when
+// everything was written, through a journal, so that a save killed part-way leaves the old world
+// whole. Hidden groups are saved enabled and hidden again afterwards. Any failure is reported to
+// the user in the interface language, leaves the unsaved mark and returns false; every file the
+// save would have replaced is then the old one.
 bool QorEngineSave(Form1& form, const QString& File, int32_t Group, int32_t Flags,
                    SaveMarking marking = SaveMarking::MarkSaved);
 

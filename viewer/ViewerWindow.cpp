@@ -3,6 +3,7 @@
 #include "app/EditorSaveFolders.h"
 #include "app/WorldLoadFailure.h"
 #include "engine/EngineLogLine.h"
+#include "engine/WorldBitmapsFolder.h"
 #include "kestrom/kestrom.h"
 #include "viewer/ViewerTexts.h"
 
@@ -63,7 +64,7 @@ void ViewerWindow::OpenWorld(const QString& worldFile) {
     const QFileInfo file(worldFile);
     const QByteArray path = QFile::encodeName(file.absoluteFilePath());
     const QByteArray bitmaps =
-        QFile::encodeName(QDir(file.absolutePath()).filePath(QStringLiteral("bitmaps")));
+        QFile::encodeName(WorldBitmapsFolderThrough(QOR_engine_get_bitmaps_folder, file.absoluteFilePath()));
     // The load takes killed saves back itself; these first passes name what they leave as it was:
     // the editor's temporary folders that nothing takes back (an earlier version's), which the
     // editor tells of too, and the engine's journals.

@@ -396,9 +396,12 @@ int32_t QOR_engine_save(const char* file, int32_t group, int32_t flags) {
 
 int32_t QOR_engine_get_bitmaps_folder(const char* file, char* buffer, int32_t size) {
     const QString path = FileNames::FromEngine(file);
-    if (path.isEmpty())
+    const std::string folder =
+        path.isEmpty() ? std::string() : BitmapsFolderBeside(path).toLocal8Bit().toStdString();
+    // A folder cut short would be another folder.
+    if (folder.empty() || size <= 0 || folder.size() >= static_cast<size_t>(size))
         return CopyNameOrClear(nullptr, buffer, size);
-    return CopyName(BitmapsFolderBeside(path).toLocal8Bit().toStdString(), buffer, size);
+    return CopyName(folder, buffer, size);
 }
 
 int32_t QOR_engine_save_aside(const char* file, const char* target, int32_t group, int32_t flags) {

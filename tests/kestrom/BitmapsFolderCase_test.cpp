@@ -124,6 +124,7 @@ protected:
         Picture(Path("art/moss.bmp"), kYellow);
         WorldShowing({Path("art/wall.bmp"), Path("art/rock.bmp")});
         ASSERT_TRUE(Save(Path("made/a.wld")));
+        ASSERT_TRUE(QDir().mkpath(Path("level")));
         ASSERT_TRUE(QFile::copy(Path("made/a.wld"), Path("level/a.wld")));
         ASSERT_TRUE(QFile::copy(Path("made/a.wld"), Path("level/b.wld")));
         const QString folder = GetParam().elsewhere ? Path("store") : Path("level/") + GetParam().folder;
@@ -139,8 +140,9 @@ protected:
         b = Opened(Path("level/b.wld"));
         mesh = Opened(Path("level/scene.x"));
         const QString own = QString::fromLatin1(GetParam().folder);
-        ASSERT_EQ(std::vector<QString>({own + QStringLiteral("/wall.bmp"), own + QStringLiteral("/rock.bmp")}),
-                  Files(b));
+        ASSERT_EQ(
+            std::vector<QString>({own + QStringLiteral("/wall.bmp"), own + QStringLiteral("/rock.bmp")}),
+            Files(b));
         ASSERT_EQ(std::vector<QString>{QStringLiteral("moss.bmp")}, Files(mesh));
     }
     void TearDown() override { QOR_engine_close(); }
@@ -221,7 +223,7 @@ TEST_P(BitmapsFolderLayouts, AreAnsweredAsTheLoadLooksAndSavedInto) {
     const QString world = level.filePath(QStringLiteral("level.wld"));
     char answer[4096] = {};
     ASSERT_EQ(1, QOR_engine_get_bitmaps_folder(QFile::encodeName(world).constData(), answer,
-                                                static_cast<int32_t>(sizeof answer)));
+                                               static_cast<int32_t>(sizeof answer)));
     EXPECT_EQ(level.filePath(QLatin1String(GetParam().answer)), QString::fromLocal8Bit(answer));
 
     Picture(dir.filePath(QStringLiteral("art/wall.bmp")), kRed);

@@ -302,6 +302,21 @@ protected:
         ASSERT_TRUE(answers.Requests().empty());
         ASSERT_FALSE(Unsaved());
     }
+    // The open world's crate picture turned green, and saved as the user saves: Ctrl+S, without a
+    // question.
+    void TurnTheCrateGreenAndPressCtrlS() {
+        const int32_t picture = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(Group("crate")));
+        ASSERT_EQ(1, QOR_bitmap_set_palette_color(picture, QOR_bitmap_get_memory(picture)[0], 0, 255, 0));
+        Edit();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        {
+            ScopedMsgBoxAnswers answers;
+            QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+            EXPECT_TRUE(answers.Requests().empty());
+        }
+        ASSERT_FALSE(Unsaved());
+    }
     // The name of the bitmap the crate shows once the world is opened: its file without ".bmp".
     QString ShownWall(const QString& world) {
         EXPECT_TRUE(LoadWorld(*form, world));
@@ -414,17 +429,7 @@ TEST_F(WallWorlds, AWorldAwayFromItsFolderKeepsItsPictureThroughTheEditorsSaves)
 
     const QString other = QDir(folder).filePath(QStringLiteral("other.wld"));
     ASSERT_NO_FATAL_FAILURE(SaveWall(other, Qt::blue, QStringLiteral("floor")));
-    const int32_t floor = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(Group("crate")));
-    ASSERT_EQ(1, QOR_bitmap_set_palette_color(floor, QOR_bitmap_get_memory(floor)[0], 0, 255, 0));
-    Edit();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    {
-        ScopedMsgBoxAnswers answers;
-        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_TRUE(answers.Requests().empty());
-    }
-    ASSERT_FALSE(Unsaved());
+    ASSERT_NO_FATAL_FAILURE(TurnTheCrateGreenAndPressCtrlS());
 
     ASSERT_TRUE(QFile::rename(Path(QStringLiteral("moved.wld")), moved));
     ASSERT_TRUE(QFile::rename(Path(QStringLiteral("disk-away")), Path(QStringLiteral("disk"))));
@@ -644,8 +649,9 @@ std::map<std::string, std::pair<QString, QByteArray>> ShownFiles(const QString& 
     std::map<std::string, std::pair<QString, QByteArray>> shown;
     for (const char* group : {"crate", "stone"}) {
         char name[4096] = {};
-        QOR_entity_get_name(QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(QOR_group_get_using_name(group))),
-                            name, static_cast<int32_t>(sizeof name));
+        QOR_entity_get_name(
+            QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(QOR_group_get_using_name(group))), name,
+            static_cast<int32_t>(sizeof name));
         QFile file(QString::fromLocal8Bit(name) + QStringLiteral(".bmp"));
         shown[group] = {QDir(folder).relativeFilePath(file.fileName()),
                         file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()};
@@ -681,24 +687,15 @@ TEST_F(WallWorlds, AFolderOfAnotherCaseIsWhereTheSavesWrite) {
     ASSERT_EQ(QStringLiteral("Bitmaps/wall.bmp"), shownByB.at("crate").first);
     const auto expectBAsItWas = [&] {
         EXPECT_EQ(QStringList{QStringLiteral("Bitmaps")},
-                  QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(QStringLiteral("bitmaps"),
-                                                                                   Qt::CaseInsensitive));
+                  QDir(folder)
+                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                      .filter(QStringLiteral("bitmaps"), Qt::CaseInsensitive));
         ASSERT_TRUE(LoadWorld(*form, b));
         EXPECT_EQ(shownByB, ShownFiles(folder));
     };
 
     ASSERT_TRUE(LoadWorld(*form, a));
-    const int32_t wall = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(Group("crate")));
-    ASSERT_EQ(1, QOR_bitmap_set_palette_color(wall, QOR_bitmap_get_memory(wall)[0], 0, 255, 0));
-    Edit();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    {
-        ScopedMsgBoxAnswers answers;
-        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
-        EXPECT_TRUE(answers.Requests().empty());
-    }
-    ASSERT_FALSE(Unsaved());
+    ASSERT_NO_FATAL_FAILURE(TurnTheCrateGreenAndPressCtrlS());
     ASSERT_NO_FATAL_FAILURE(expectBAsItWas());
     ASSERT_TRUE(LoadWorld(*form, a));
     EXPECT_TRUE(ShownFiles(folder).at("crate").first.startsWith(QStringLiteral("Bitmaps/")));
