@@ -5,6 +5,8 @@
 #include "app/FileDialog.h"
 #include "engine/Qor.h"
 #include "scene/Document.h"
+#include "scene/HiddenEntities.h"
+#include "scene/SceneTreeNodes.h"
 #include "tests/entities/EntityFixture.h"
 
 #include <QImage>
@@ -53,6 +55,11 @@ protected:
                 points.push_back(p);
             }
         return points;
+    }
+    // Hidden in the world, and its node shows the hidden picture.
+    static bool HiddenAndMarked(int32_t group) {
+        return IsGrpHidden(group) &&
+               Groups().NodeImage(Key("Group", group)).endsWith(QLatin1String(" Invisible"));
     }
     static int32_t GroupCount() {
         int32_t n = 0;
