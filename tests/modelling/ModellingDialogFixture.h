@@ -6,7 +6,6 @@
 #include "engine/Qor.h"
 #include "scene/Document.h"
 #include "scene/HiddenEntities.h"
-#include "scene/SceneTreeNodes.h"
 #include "tests/entities/EntityFixture.h"
 
 #include <QImage>
@@ -58,8 +57,8 @@ protected:
     }
     // Hidden in the world, and its node shows the hidden picture.
     static bool HiddenAndMarked(int32_t group) {
-        return IsGrpHidden(group) &&
-               Groups().NodeImage(Key("Group", group)).endsWith(QLatin1String(" Invisible"));
+        const QTreeWidgetItem* node = Groups().Node(Key("Group", group));
+        return IsGrpHidden(group) && node && KeyedTree::ImageOf(node).endsWith(QLatin1String(" Invisible"));
     }
     static int32_t GroupCount() {
         int32_t n = 0;
