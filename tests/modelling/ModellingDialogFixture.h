@@ -60,6 +60,27 @@ protected:
         const QTreeWidgetItem* node = Groups().Node(Key("Group", group));
         return IsGrpHidden(group) && node && KeyedTree::ImageOf(node).endsWith(QLatin1String(" Invisible"));
     }
+    // A replacing dialog closed on a hidden top-level source, committed (copy replaced it) or not:
+    // the source is back under the root group, hidden and selected, at once or after Undo; Redo
+    // brings the copy back shown.
+    void ExpectHiddenSourceBack(int32_t source, int32_t copy, bool committed) const {
+        if (committed) {
+            ASSERT_TRUE(Newest() && Newest()->ActionType == ActionCode::ReplaceGrp);
+            EXPECT_TRUE(In(copy, Doc().RootGroup));
+            Undo();
+            EXPECT_TRUE(Out(copy));
+        }
+        EXPECT_EQ(Doc().RootGroup, Father(source));
+        EXPECT_TRUE(HiddenAndMarked(source));
+        EXPECT_EQ(source, Sel().SelectedEntity());
+        if (committed) {
+            Redo();
+            EXPECT_TRUE(In(copy, Doc().RootGroup));
+            EXPECT_FALSE(HiddenAndMarked(copy));
+            Undo();
+            EXPECT_TRUE(HiddenAndMarked(source));
+        }
+    }
     static int32_t GroupCount() {
         int32_t n = 0;
         for (int32_t g = QOR_group_get_first_group(); g; g = QOR_group_get_next(g))

@@ -241,22 +241,7 @@ TEST_F(BendDialog, AHiddenSourceComesBackHidden) {
         else
             QTest::keyClick(dialog.get(), Qt::Key_Escape);
         dialog.reset();
-        if (ok) {
-            ASSERT_EQ(ActionCode::ReplaceGrp, Newest()->ActionType);
-            EXPECT_TRUE(In(bent, Doc().RootGroup));
-            Undo();
-            EXPECT_TRUE(Out(bent));
-        }
-        EXPECT_EQ(Doc().RootGroup, Father(bar));
-        EXPECT_TRUE(HiddenAndMarked(bar));
-        EXPECT_EQ(bar, Sel().SelectedEntity());
-        if (ok) {
-            Redo();
-            EXPECT_TRUE(In(bent, Doc().RootGroup));
-            EXPECT_FALSE(HiddenAndMarked(bent));
-            Undo();
-            EXPECT_TRUE(HiddenAndMarked(bar));
-        }
+        ExpectHiddenSourceBack(bar, bent, ok);
     }
 }
 

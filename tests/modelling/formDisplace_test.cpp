@@ -285,22 +285,7 @@ TEST_F(DisplaceDialog, AHiddenSourceComesBackHidden) {
         const int32_t copy = dialog->DisplacedGrp();
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
         dialog.reset();
-        if (displaced) {
-            ASSERT_EQ(ActionCode::ReplaceGrp, Newest()->ActionType);
-            EXPECT_TRUE(In(copy, Doc().RootGroup));
-            Undo();
-            EXPECT_TRUE(Out(copy));
-        }
-        EXPECT_EQ(Doc().RootGroup, Father(source));
-        EXPECT_TRUE(HiddenAndMarked(source));
-        EXPECT_EQ(source, Sel().SelectedEntity());
-        if (displaced) {
-            Redo();
-            EXPECT_TRUE(In(copy, Doc().RootGroup));
-            EXPECT_FALSE(HiddenAndMarked(copy));
-            Undo();
-            EXPECT_TRUE(HiddenAndMarked(source));
-        }
+        ExpectHiddenSourceBack(source, copy, displaced);
     }
 }
 
