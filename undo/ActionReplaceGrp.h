@@ -10,8 +10,8 @@
 // displace, bend). Undo takes the replacing group out of the world and brings the replaced one
 // back under the recorded father, hidden again if it was hidden, selected with the polygons and
 // points it had; Redo does the reverse with no polygons or points selected. Both groups stay in
-// the engine: the record deletes nothing when it is released. A picture the command loaded to make the group (the
-// displacement picture) leaves the world on Undo and comes back on Redo.
+// the engine: the record deletes nothing when it is released. A picture the command loaded to
+// make the group (the displacement picture) leaves the world on Undo and comes back on Redo.
 class ActionReplaceGrp : public UndoRecord {
 public:
     void Undo() override;
