@@ -43,9 +43,9 @@ void ReplaceSelectedGroupByReducedCopy(int32_t copy) {
     NameCopy(copy, GetNewGrpNameFrmGivenStr(GetEntityName(Sel().SelectedEntity())));
     const int32_t copies[] = {copy};
     Doc().AddGroups(copies, QOR_group_get_father_group(copy));
-    CommitGroupReplacement(Sel().SelectedEntity(), QOR_group_get_father_group(Sel().SelectedEntity()), copy);
+    CommitGroupReplacement(ReplacedGroupOf(Sel().SelectedEntity()), copy);
 }
 
 void ReplaceSelectedGroup(int32_t copy) {
-    CommitGroupReplacement(Sel().SelectedEntity(), QOR_group_get_father_group(Sel().SelectedEntity()), copy);
+    CommitGroupReplacement(ReplacedGroupOf(Sel().SelectedEntity()), copy);
 }

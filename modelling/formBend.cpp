@@ -9,6 +9,7 @@
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
+#include "scene/HiddenEntities.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
@@ -129,6 +130,8 @@ void formBend::Form_Load() {
         return;
     sourceGrp_ = Sel().SelectedEntity();
     sourceFatherGrp_ = QOR_group_get_father_group(sourceGrp_);
+    // Leaving the world disables it; closing or Undo hides it again if it was hidden.
+    sourceHidden_ = IsGrpHidden(sourceGrp_);
     bentGrp_ = QOR_group_duplicate_tree(sourceGrp_);
     ShowBentGroupSelected();
     QOR_group_set_father_group(bentGrp_, sourceFatherGrp_);
@@ -251,12 +254,11 @@ void formBend::Form_Unload(int) {
     if (!loaded_)
         return;
     if (ok_) {
-        CommitGroupReplacement(sourceGrp_, sourceFatherGrp_, bentGrp_);
+        CommitGroupReplacement(Source(), bentGrp_);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         return;
     }
-    const int32_t source[] = {sourceGrp_};
-    Doc().AddGroups(source, sourceFatherGrp_);
+    PutBackReplacedGroup(Source());
     // The preview goes before the selection is told, so what follows the notice (the status
     // bar's counts among it) sees the world without it.
     QOR_group_delete_members(bentGrp_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ToolDialog.h"
+#include "undo/GroupReplacement.h"
 
 #include <array>
 #include <cstdint>
@@ -47,6 +48,7 @@ protected:
     void Form_Unload(int result) override;
 
 private:
+    ReplacedGroup Source() const { return {sourceGrp_, sourceFatherGrp_, sourceHidden_}; }
     void Form_Load();
     // Runs a gathered bend now, if one waits.
     void BendIfQueued();
@@ -61,6 +63,8 @@ private:
     int32_t sourceGrp_ = 0;
     int32_t bentGrp_ = 0;
     int32_t sourceFatherGrp_ = 0;
+    // Whether the source group was hidden before it left the world.
+    bool sourceHidden_ = false;
     bool ok_ = false;
     bool loaded_ = false;
     bool bendQueued_ = false;

@@ -14,6 +14,7 @@
 #include "scene/EngineBitmaps.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
+#include "scene/HiddenEntities.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
@@ -142,6 +143,8 @@ void formDisplace::Form_Load() {
     firstStrengthStep_ = FirstStrengthStep(sourceGrp_);
     strengthStep_ = firstStrengthStep_;
     sourceFatherGrp_ = QOR_group_get_father_group(sourceGrp_);
+    // Leaving the world disables it; closing or Undo hides it again if it was hidden.
+    sourceHidden_ = IsGrpHidden(sourceGrp_);
     const int32_t source[] = {sourceGrp_};
     Doc().RemoveGroups(source);
     loaded_ = true;
@@ -292,11 +295,10 @@ void formDisplace::Form_Unload(int) {
     if (!loaded_)
         return;
     if (displacedGrp_ != 0) {
-        CommitGroupReplacement(sourceGrp_, sourceFatherGrp_, displacedGrp_, loadedHere_);
+        CommitGroupReplacement(Source(), displacedGrp_, loadedHere_);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     } else {
-        const int32_t source[] = {sourceGrp_};
-        Doc().AddGroups(source, sourceFatherGrp_);
+        PutBackReplacedGroup(Source());
         // The source's node came back new: selected again through the document, so the trees,
         // panels and status bar show it selected as before the dialog, the previous selection
         // staying the one before it.

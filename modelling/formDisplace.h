@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ToolDialog.h"
+#include "undo/GroupReplacement.h"
 #include "undo/LoadedTextures.h"
 
 #include <QString>
@@ -51,6 +52,7 @@ protected:
     bool TakesTypedValueOnClose() const override { return true; }
 
 private:
+    ReplacedGroup Source() const { return {sourceGrp_, sourceFatherGrp_, sourceHidden_}; }
     void Form_Load();
     double Strength() const;
     void SetStrengthControlsEnabled(bool enabled);
@@ -70,5 +72,7 @@ private:
     int32_t sourceGrp_ = 0;
     int32_t displacedGrp_ = 0;
     int32_t sourceFatherGrp_ = 0;
+    // Whether the source group was hidden before it left the world.
+    bool sourceHidden_ = false;
     bool loaded_ = false;
 };

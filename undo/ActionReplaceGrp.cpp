@@ -5,6 +5,7 @@
 #include "scene/EntityType.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
+#include "undo/GroupReplacement.h"
 
 void ActionReplaceGrp::SetGrpThatWasReplaced(int32_t group, int32_t father) {
     replaced_ = group;
@@ -18,7 +19,7 @@ void ActionReplaceGrp::SetGrpReplacedWith(int32_t group) {
 }
 
 void ActionReplaceGrp::Undo() {
-    Swap(replacing_, replaced_);
+    Swap(replacing_, replaced_, replacedHidden_);
     loaded_.TakeOut();
     // The group's selection notices went with it being selected again.
     Sel().SetSelectedPoints(pts_.Entries());
@@ -27,15 +28,14 @@ void ActionReplaceGrp::Undo() {
 
 void ActionReplaceGrp::Redo() {
     loaded_.BringBack();
-    Swap(replaced_, replacing_);
+    Swap(replaced_, replacing_, false);
     Sel().ClearSelectedParts(Selection::PartNotice::Quiet);
 }
 
-void ActionReplaceGrp::Swap(int32_t out, int32_t in) const {
+void ActionReplaceGrp::Swap(int32_t out, int32_t in, bool hideIn) const {
     const int32_t outGroups[] = {out};
-    const int32_t inGroups[] = {in};
     Doc().RemoveGroups(outGroups);
-    Doc().AddGroups(inGroups, father_);
+    PutBackReplacedGroup({in, father_, hideIn});
     // Selected through the document, so the trees, panels and menus follow the group put back.
     Sel().SelectKeepingPrevious(EntityGroup, in);
 }

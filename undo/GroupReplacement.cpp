@@ -3,6 +3,7 @@
 #include "engine/Qor.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/HiddenEntities.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionReplaceGrp.h"
@@ -18,16 +19,27 @@ bool IsOut(int32_t group) {
 
 } // namespace
 
-void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
-                            const LoadedTextures& loaded) {
+ReplacedGroup ReplacedGroupOf(int32_t group) {
+    return {group, QOR_group_get_father_group(group), IsGrpHidden(group)};
+}
+
+void PutBackReplacedGroup(const ReplacedGroup& replaced) {
+    const int32_t groups[] = {replaced.group};
+    Doc().AddGroups(groups, replaced.father);
+    if (replaced.hidden)
+        HideUnhideGroup(replaced.group, true);
+}
+
+void CommitGroupReplacement(const ReplacedGroup& replaced, int32_t replacing, const LoadedTextures& loaded) {
     auto entry = NewUndoEntry(ActionCode::ReplaceGrp);
-    entry->Record<ActionReplaceGrp>()->SetGrpThatWasReplaced(replaced, father);
+    entry->Record<ActionReplaceGrp>()->SetGrpThatWasReplaced(replaced.group, replaced.father);
+    entry->Record<ActionReplaceGrp>()->SetReplacedWasHidden(replaced.hidden);
     entry->Record<ActionReplaceGrp>()->SetGrpReplacedWith(replacing);
     entry->Record<ActionReplaceGrp>()->SetLoadedTextures(loaded);
     PushUndoEntry(std::move(entry));
 
-    if (!IsOut(replaced)) {
-        const int32_t groups[] = {replaced};
+    if (!IsOut(replaced.group)) {
+        const int32_t groups[] = {replaced.group};
         Doc().RemoveGroups(groups);
     }
     // Selected through the document, so the trees, panels and menus follow the new group; the

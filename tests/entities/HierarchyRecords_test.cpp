@@ -130,7 +130,7 @@ TEST_F(HierarchyRecordsTest, ReplacingKeepsTheSelectedPolygonsWeldedPositionsInS
     Sel().SetSelectedPolygons(std::vector<int32_t>{chosen});
     Sel().WorldMoved(Selection::Moved::GroupParts);
     ASSERT_EQ(4, Sel().NumOfSelPolsRelatedPts());
-    CommitGroupReplacement(replaced, Doc().RootGroup, replacing);
+    CommitGroupReplacement({replaced, Doc().RootGroup, false}, replacing);
     EXPECT_EQ(0, Sel().NumOfSelPols());
     EXPECT_EQ(0, Sel().NumOfSelPolsRelatedPts());
     Undo();

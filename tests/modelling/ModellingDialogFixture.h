@@ -5,6 +5,7 @@
 #include "app/FileDialog.h"
 #include "engine/Qor.h"
 #include "scene/Document.h"
+#include "scene/HiddenEntities.h"
 #include "tests/entities/EntityFixture.h"
 
 #include <QImage>
@@ -53,6 +54,32 @@ protected:
                 points.push_back(p);
             }
         return points;
+    }
+    // Hidden in the world, and its node shows the hidden picture.
+    static bool HiddenAndMarked(int32_t group) {
+        const QTreeWidgetItem* node = Groups().Node(Key("Group", group));
+        return IsGrpHidden(group) && node && KeyedTree::ImageOf(node).endsWith(QLatin1String(" Invisible"));
+    }
+    // A replacing dialog closed on a hidden top-level source, committed (copy replaced it) or not:
+    // the source is back under the root group, hidden and selected, at once or after Undo; Redo
+    // brings the copy back shown.
+    void ExpectHiddenSourceBack(int32_t source, int32_t copy, bool committed) const {
+        if (committed) {
+            ASSERT_TRUE(Newest() && Newest()->ActionType == ActionCode::ReplaceGrp);
+            EXPECT_TRUE(In(copy, Doc().RootGroup));
+            Undo();
+            EXPECT_TRUE(Out(copy));
+        }
+        EXPECT_EQ(Doc().RootGroup, Father(source));
+        EXPECT_TRUE(HiddenAndMarked(source));
+        EXPECT_EQ(source, Sel().SelectedEntity());
+        if (committed) {
+            Redo();
+            EXPECT_TRUE(In(copy, Doc().RootGroup));
+            EXPECT_FALSE(HiddenAndMarked(copy));
+            Undo();
+            EXPECT_TRUE(HiddenAndMarked(source));
+        }
     }
     static int32_t GroupCount() {
         int32_t n = 0;

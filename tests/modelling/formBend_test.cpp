@@ -225,6 +225,26 @@ TEST_F(BendDialog, CancellingShowsTheSourceSelectedAgain) {
     EXPECT_EQ(bar, Sel().SelectedEntity());
 }
 
+// A hidden source leaves the world while the dialog is open; it comes back hidden, whether the
+// bend is cancelled or undone. The bent group is shown.
+TEST_F(BendDialog, AHiddenSourceComesBackHidden) {
+    const int32_t bar = NewBar(0);
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        HideUnhideGroup(bar, true);
+        SelectGroup(bar);
+        Open();
+        Type("spnAng", 45);
+        const int32_t bent = dialog->BentGrp();
+        if (ok)
+            Ok();
+        else
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        dialog.reset();
+        ExpectHiddenSourceBack(bar, bent, ok);
+    }
+}
+
 TEST_F(BendDialog, OkReplacesTheSourceInOneUndoableStep) {
     const int32_t bar = NewBar(0);
     Open();

@@ -269,6 +269,26 @@ TEST_F(DisplaceDialog, ClosingReplacesTheSourceInOneUndoableStep) {
     EXPECT_EQ(copy, Sel().SelectedEntity());
 }
 
+// A hidden source leaves the world while the dialog is open; it comes back hidden, whether the
+// dialog closes with nothing displaced or the displacement is undone. The copy is shown.
+TEST_F(DisplaceDialog, AHiddenSourceComesBackHidden) {
+    for (const bool displaced : {false, true}) {
+        SCOPED_TRACE(displaced);
+        HideUnhideGroup(source, true);
+        SelectGroup(source);
+        Open();
+        if (displaced) {
+            WriteBitmap(2, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, "white");
+            ChooseBitmap();
+            TypeStrength(QStringLiteral("5"));
+        }
+        const int32_t copy = dialog->DisplacedGrp();
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        dialog.reset();
+        ExpectHiddenSourceBack(source, copy, displaced);
+    }
+}
+
 // The displacement picture came into the world with the displacement: Undo gives back the world
 // without it, as a save writes it, and Redo the displaced world with it.
 TEST_F(DisplaceDialog, UndoTakesThePictureTheDisplacementLoadedOutOfTheWorld) {

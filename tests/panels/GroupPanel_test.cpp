@@ -10,6 +10,7 @@
 #include "panels/formSurfaceSimplification.h"
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
+#include "scene/HiddenEntities.h"
 #include "scene/SelectionArrays.h"
 #include "support/SelectionSetup.h"
 #include "tests/entities/EntityFixture.h"
@@ -161,6 +162,7 @@ TEST_F(GroupPanelTest, TriangulateAndReduceReplaceTopLevelAndNestedGroupsUndoabl
 // group, one inside an unnamed group and one the tree does not list (a plug-in made it through
 // the engine) are replaced under their father; a group the tree still lists after it left the
 // world behind the document's back, and the root group, are not, and no copy comes into the world.
+// Undo gives a replaced group back under its father, hidden if it was.
 TEST_F(GroupPanelTest, BothCommandsReplaceExactlyTheGroupsInTheWorld) {
     reduce = [](int32_t group) {
         const int32_t copy = QOR_group_create("reduced");
@@ -232,6 +234,7 @@ TEST_F(GroupPanelTest, BothCommandsReplaceExactlyTheGroupsInTheWorld) {
             const auto before = Newest();
             const std::string tree = Dump(Groups());
             const std::vector<int32_t> top = ChildGroups(Doc().RootGroup);
+            const bool hidden = IsGrpHidden(old);
             (triangulate ? Panel().cmdTriangulate : Panel().cmdReducePols)->click();
             if (c.replaced) {
                 const int32_t copy = Sel().SelectedEntity();
@@ -241,6 +244,10 @@ TEST_F(GroupPanelTest, BothCommandsReplaceExactlyTheGroupsInTheWorld) {
                 EXPECT_TRUE(Out(old));
                 EXPECT_NE(before, Newest());
                 EXPECT_TRUE(Newest() && Newest()->ActionType == ActionCode::ReplaceGrp);
+                Undo();
+                EXPECT_EQ(father, Father(old));
+                EXPECT_EQ(hidden, IsGrpHidden(old));
+                EXPECT_TRUE(Out(copy));
             } else {
                 EXPECT_EQ(old, Sel().SelectedEntity());
                 EXPECT_EQ(before, Newest());

@@ -553,31 +553,28 @@ void Align(S& s) {
     });
 }
 
-// The group a replacement took out is undeleted by the Undo.
+// The Undo of a replacement gives the group it took out back as it was, hidden or not.
 void Bend(S& s) {
     if (!EnsureGroup(s))
         return;
     const int axis = s.Draw(3);
     const double angle = std::round(s.DrawBetween(-180, 180));
     const double direction = std::round(s.DrawBetween(0, 360));
-    s.Do(
-        "Bend", Recording::Undoable,
-        [&] {
-            s.WithModal([&] { s.Choose(QStringLiteral("Bend")); },
-                        [&](QWidget& dialog) {
-                            Click(Child<QRadioButton>(dialog, Indexed("opnAlongAxis", axis)));
-                            for (const auto& [name, value] :
-                                 {std::pair{"spnAng", angle}, std::pair{"spnDir", direction}})
-                                if (auto* spinner = Child<QDoubleSpinBox>(dialog, QLatin1String(name))) {
-                                    spinner->setFocus();
-                                    spinner->selectAll();
-                                    QTest::keyClicks(spinner, QString::number(value));
-                                    QTest::keyClick(spinner, Qt::Key_Return);
-                                }
-                            Click(Child<QPushButton>(dialog, QStringLiteral("cmdOk")));
-                        });
-        },
-        Undeleting());
+    s.Do("Bend", Recording::Undoable, [&] {
+        s.WithModal(
+            [&] { s.Choose(QStringLiteral("Bend")); },
+            [&](QWidget& dialog) {
+                Click(Child<QRadioButton>(dialog, Indexed("opnAlongAxis", axis)));
+                for (const auto& [name, value] : {std::pair{"spnAng", angle}, std::pair{"spnDir", direction}})
+                    if (auto* spinner = Child<QDoubleSpinBox>(dialog, QLatin1String(name))) {
+                        spinner->setFocus();
+                        spinner->selectAll();
+                        QTest::keyClicks(spinner, QString::number(value));
+                        QTest::keyClick(spinner, Qt::Key_Return);
+                    }
+                Click(Child<QPushButton>(dialog, QStringLiteral("cmdOk")));
+            });
+    });
 }
 
 void Displace(S& s) {
@@ -586,19 +583,16 @@ void Displace(S& s) {
     const int axis = s.Draw(3);
     const QString strength = QString::number(std::round(s.DrawBetween(-3, 3) * 10) / 10);
     s.nextFile = s.pictures[static_cast<size_t>(s.Draw(static_cast<int>(s.pictures.size())))];
-    s.Do(
-        "Displace", Recording::Undoable,
-        [&] {
-            s.WithModal([&] { s.Choose(QStringLiteral("Displace")); },
-                        [&](QWidget& dialog) {
-                            Click(Child<QPushButton>(dialog, QStringLiteral("cmdBitmap")));
-                            TypeInto(Child<QLineEdit>(dialog, QStringLiteral("txtStrength")), strength);
-                            // The axis last, so no text box holds the focus when the window closes.
-                            Click(Child<QRadioButton>(dialog, Indexed("opnDir", axis)));
-                            QTest::keyClick(&dialog, Qt::Key_Escape);
-                        });
-        },
-        Undeleting());
+    s.Do("Displace", Recording::Undoable, [&] {
+        s.WithModal([&] { s.Choose(QStringLiteral("Displace")); },
+                    [&](QWidget& dialog) {
+                        Click(Child<QPushButton>(dialog, QStringLiteral("cmdBitmap")));
+                        TypeInto(Child<QLineEdit>(dialog, QStringLiteral("txtStrength")), strength);
+                        // The axis last, so no text box holds the focus when the window closes.
+                        Click(Child<QRadioButton>(dialog, Indexed("opnDir", axis)));
+                        QTest::keyClick(&dialog, Qt::Key_Escape);
+                    });
+    });
 }
 
 // Light maps cannot be undone.
@@ -1081,52 +1075,48 @@ void Reduce(S& s) {
          p = QOR_group_get_next_polygon(Sel().SelectedEntity(), p))
         triangles = QOR_polygon_get_num_of_points(p) == 3;
     if (!triangles)
-        s.Do(
-            "Triangulate", Recording::Undoable, [&] { Click(Workspace().cmdTriangulate); }, Undeleting());
+        s.Do("Triangulate", Recording::Undoable, [&] { Click(Workspace().cmdTriangulate); });
     if (s.Failed())
         return;
     // The user looks in now and then, never waiting inside the dialog: its opening reduction
     // lets events through, and a driver that waited there would close the dialog before it.
-    s.Do(
-        "Reduce Polys", Recording::Undoable,
-        [&] {
-            QTimer user;
-            QElapsedTimer since;
-            bool simplified = !simplify;
-            QObject::connect(&user, &QTimer::timeout, [&] {
-                QWidget* window = QApplication::activeModalWidget();
-                if (!window)
-                    return;
-                auto* dialog = qobject_cast<formSurfaceSimplification*>(window);
-                if (!dialog) {
-                    user.stop();
-                    return QTest::keyClick(window, Qt::Key_Escape);
-                }
-                if (!since.isValid())
-                    since.start();
-                // A group that gives no result ("Can't simplify further!") is closed on once its
-                // opening reduction has ended; the first look may come before that reduction starts.
-                const bool waiting = dialog->SimpGrp == 0 || dialog->SimplifyBusy();
-                const bool reducing = formSurfaceSimplification::Simplifier().IsReducing();
-                const bool noResult = dialog->SimpGrp == 0 && !reducing && since.elapsed() >= 200;
-                if (waiting && !noResult && since.elapsed() < 5000)
-                    return;
-                if (!simplified && !waiting) {
-                    simplified = true;
-                    dialog->lblReduction->setText(percentage);
-                    dialog->cmdSimplify->click();
-                    return;
-                }
+    s.Do("Reduce Polys", Recording::Undoable, [&] {
+        QTimer user;
+        QElapsedTimer since;
+        bool simplified = !simplify;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (!window)
+                return;
+            auto* dialog = qobject_cast<formSurfaceSimplification*>(window);
+            if (!dialog) {
                 user.stop();
-                dialog->close();
-            });
-            user.start(0);
-            Click(Workspace().cmdReducePols);
+                return QTest::keyClick(window, Qt::Key_Escape);
+            }
+            if (!since.isValid())
+                since.start();
+            // A group that gives no result ("Can't simplify further!") is closed on once its
+            // opening reduction has ended; the first look may come before that reduction starts.
+            const bool waiting = dialog->SimpGrp == 0 || dialog->SimplifyBusy();
+            const bool reducing = formSurfaceSimplification::Simplifier().IsReducing();
+            const bool noResult = dialog->SimpGrp == 0 && !reducing && since.elapsed() >= 200;
+            if (waiting && !noResult && since.elapsed() < 5000)
+                return;
+            if (!simplified && !waiting) {
+                simplified = true;
+                dialog->lblReduction->setText(percentage);
+                dialog->cmdSimplify->click();
+                return;
+            }
             user.stop();
-            if (SimplificationResult() == 0)
-                s.Note("the simplification handed over no result");
-        },
-        Undeleting());
+            dialog->close();
+        });
+        user.start(0);
+        Click(Workspace().cmdReducePols);
+        user.stop();
+        if (SimplificationResult() == 0)
+            s.Note("the simplification handed over no result");
+    });
 }
 
 // The sample tool bar plug-in's Delete on the selected group, camera, light or track.

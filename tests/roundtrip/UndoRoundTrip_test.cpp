@@ -72,4 +72,28 @@ TEST(UndoRoundTripReplays, EntriesNamingWhatATextureDeleteTookAwayPassOverIt) {
     EXPECT_TRUE(result.passed) << result.failure << "\nsteps:\n" << UndoRoundTrip::Describe(steps);
 }
 
+// Sequences the long run once failed on, shrunk: Hide Unselected hides one of two groups of the
+// same name that Ungroup leaves side by side; a replacement of it, undone, gave it back shown.
+TEST(UndoRoundTripReplays, AHiddenGroupAReplacementTookOutComesBackHidden) {
+    for (const char* kind : {"displace", "bend"}) {
+        const std::vector<RoundTripStep> steps = {{"smoothing", 1728475168u},
+                                                  {"hide", 2358115261u},
+                                                  {"align", 3526278387u},
+                                                  {"ungroup", 818231052u},
+                                                  {kind, 1481051953u}};
+        const RoundTripResult result = UndoRoundTrip::Run(steps);
+        EXPECT_TRUE(result.passed) << result.failure << "\nsteps:\n" << UndoRoundTrip::Describe(steps);
+    }
+}
+
+// A sequence the long run once failed on, shrunk: the same two groups, the hidden one deleted;
+// its Undo shows it, which the comparison allows, and it must not move it among its namesakes.
+TEST(UndoRoundTripReplays, AGroupAnUndeleteShowsComparesInItsPlaceAmongItsNamesakes) {
+    const std::vector<RoundTripStep> steps = {{"smoothing", 1728475168u}, {"hide", 2358115261u},
+                                              {"align", 3526278387u},     {"ungroup", 818231052u},
+                                              {"tree click", 2u},         {"delete", 1u}};
+    const RoundTripResult result = UndoRoundTrip::Run(steps);
+    EXPECT_TRUE(result.passed) << result.failure << "\nsteps:\n" << UndoRoundTrip::Describe(steps);
+}
+
 } // namespace

@@ -216,18 +216,41 @@ void Polygon(std::vector<DumpLine>& out, const std::string& indent, const std::s
     }
 }
 
-// Whether one block of lines comes before another: line by line, by the text, then by the numbers
-// where they differ beyond the tolerance, so that blocks the comparison takes as equal (a group
-// turned and turned back, its axes off zero by a rounding error of either sign) keep their order.
+// The line as it reads with every group and tree node shown.
+std::string Shown(const std::string& text) {
+    std::string shown = text;
+    const size_t start = shown.find_first_not_of(' ');
+    if (start != std::string::npos && shown.compare(start, 6, "group ") == 0) {
+        const size_t at = shown.find(" disabled 1 ");
+        if (at != std::string::npos)
+            shown.replace(at, 12, " disabled 0 ");
+    }
+    const size_t mark = shown.rfind(" Invisible>");
+    if (mark != std::string::npos && mark + 11 == shown.size())
+        shown.replace(mark, 11, ">");
+    return shown;
+}
+
+// Whether one block of lines comes before another: line by line, by the text as it reads with
+// everything shown, then by the numbers where they differ beyond the tolerance, so that blocks the
+// comparison takes as equal (a group turned and turned back, its axes off zero by a rounding error
+// of either sign, or hidden and shown again by an undelete) keep their order; the hidden marks
+// only break a tie.
 bool BlockBefore(const std::vector<DumpLine>& a, const std::vector<DumpLine>& b) {
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        if (a[i].text != b[i].text)
-            return a[i].text < b[i].text;
+        const std::string x = Shown(a[i].text), y = Shown(b[i].text);
+        if (x != y)
+            return x < y;
         for (size_t k = 0; k < a[i].approx.size() && k < b[i].approx.size(); ++k)
             if (std::fabs(a[i].approx[k] - b[i].approx[k]) > kDumpTolerance)
                 return a[i].approx[k] < b[i].approx[k];
     }
-    return a.size() < b.size();
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].text != b[i].text)
+            return a[i].text < b[i].text;
+    return false;
 }
 
 // A group with its own polygons, then its sub-groups, each a block indented one level further.
@@ -386,11 +409,7 @@ std::vector<DumpLine> TreeNode(const QTreeWidgetItem* node, const std::string& i
     for (int i = 0; i < node->childCount(); ++i)
         children.push_back(TreeNode(node->child(i), indent + "  ", order));
     if (order == TreeOrder::ByText)
-        std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
-            return std::lexicographical_compare(
-                a.begin(), a.end(), b.begin(), b.end(),
-                [](const DumpLine& x, const DumpLine& y) { return x.text < y.text; });
-        });
+        std::stable_sort(children.begin(), children.end(), BlockBefore);
     for (const auto& child : children)
         block.insert(block.end(), child.begin(), child.end());
     return block;
@@ -404,11 +423,7 @@ void Tree(std::vector<DumpLine>& out, const char* title, const KeyedTree* tree, 
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         nodes.push_back(TreeNode(tree->topLevelItem(i), "  ", order));
     if (order == TreeOrder::ByText)
-        std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
-            return std::lexicographical_compare(
-                a.begin(), a.end(), b.begin(), b.end(),
-                [](const DumpLine& x, const DumpLine& y) { return x.text < y.text; });
-        });
+        std::stable_sort(nodes.begin(), nodes.end(), BlockBefore);
     for (const auto& node : nodes)
         out.insert(out.end(), node.begin(), node.end());
 }
@@ -476,21 +491,6 @@ void Direction(std::vector<double>& values, size_t at) {
     if (length > 0)
         for (size_t k = 0; k < 3; ++k)
             values[at + k] /= length;
-}
-
-// The line as it reads with every group and tree node shown.
-std::string Shown(const std::string& text) {
-    std::string shown = text;
-    const size_t start = shown.find_first_not_of(' ');
-    if (start != std::string::npos && shown.compare(start, 6, "group ") == 0) {
-        const size_t at = shown.find(" disabled 1 ");
-        if (at != std::string::npos)
-            shown.replace(at, 12, " disabled 0 ");
-    }
-    const size_t mark = shown.rfind(" Invisible>");
-    if (mark != std::string::npos && mark + 11 == shown.size())
-        shown.replace(mark, 11, ">");
-    return shown;
 }
 
 bool SameLine(const DumpLine& a, const DumpLine& b, DumpComparison how) {
