@@ -9,7 +9,6 @@
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
-#include "scene/HiddenEntities.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
@@ -128,14 +127,13 @@ void formBend::Form_Load() {
     SetCaptions_formBend(this);
     if (Sel().SelectedEntityType() != EntityGroup || Sel().SelectedEntity() == 0)
         return;
-    sourceGrp_ = Sel().SelectedEntity();
-    sourceFatherGrp_ = QOR_group_get_father_group(sourceGrp_);
-    // Leaving the world disables it; closing or Undo hides it again if it was hidden.
-    sourceHidden_ = IsGrpHidden(sourceGrp_);
-    bentGrp_ = QOR_group_duplicate_tree(sourceGrp_);
+    // Read before it leaves the world: closing or Undo puts it back under its father, hidden again
+    // if it was hidden.
+    source_ = ReplacedGroupOf(Sel().SelectedEntity());
+    bentGrp_ = QOR_group_duplicate_tree(source_.group);
     ShowBentGroupSelected();
-    QOR_group_set_father_group(bentGrp_, sourceFatherGrp_);
-    const int32_t source[] = {sourceGrp_};
+    QOR_group_set_father_group(bentGrp_, source_.father);
+    const int32_t source[] = {source_.group};
     Doc().RemoveGroups(source);
     loaded_ = true;
 }
@@ -182,13 +180,13 @@ void formBend::Bend() {
         bendQueued_ = false;
         if (!loaded_ || Unloaded())
             return;
-        const ModellingBusyCursor busy(QOR_group_get_number_of_polygons(sourceGrp_) >= kBusyPolygons);
+        const ModellingBusyCursor busy(QOR_group_get_number_of_polygons(source_.group) >= kBusyPolygons);
         QOR_group_delete_members(bentGrp_);
-        QOR_group_disable(sourceGrp_, 0);
-        bentGrp_ = QOR_group_duplicate_tree(sourceGrp_);
-        QOR_group_set_father_group(bentGrp_, sourceFatherGrp_);
+        QOR_group_disable(source_.group, 0);
+        bentGrp_ = QOR_group_duplicate_tree(source_.group);
+        QOR_group_set_father_group(bentGrp_, source_.father);
         ShowBentGroupSelected();
-        QOR_group_disable(sourceGrp_, 1);
+        QOR_group_disable(source_.group, 1);
 
         const double a = spnAng_->value() * kPi / 180.0;
         const double d = spnDir_->value() * kPi / 180.0;
@@ -243,7 +241,7 @@ void formBend::cmdOk_Click() {
         if (!loaded_)
             return accept();
         const int32_t bent[] = {bentGrp_};
-        Doc().AddGroups(bent, sourceFatherGrp_);
+        Doc().AddGroups(bent, source_.father);
         ok_ = true;
         accept();
     });
@@ -254,17 +252,17 @@ void formBend::Form_Unload(int) {
     if (!loaded_)
         return;
     if (ok_) {
-        CommitGroupReplacement(Source(), bentGrp_);
+        CommitGroupReplacement(source_, bentGrp_);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         return;
     }
-    PutBackReplacedGroup(Source());
+    PutBackReplacedGroup(source_);
     // The preview goes before the selection is told, so what follows the notice (the status
     // bar's counts among it) sees the world without it.
     QOR_group_delete_members(bentGrp_);
     // The source's node came back new: selected again through the document, so the trees,
     // panels and status bar show it selected as before the dialog. The previous selection is
     // the one before the dialog, never the preview.
-    Sel().PutBack(EntityGroup, sourceGrp_);
+    Sel().PutBack(EntityGroup, source_.group);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }

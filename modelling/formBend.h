@@ -40,7 +40,7 @@ public:
     void spn_MouseUp();
     void spn_Finished();
 
-    int32_t SourceGrp() const { return sourceGrp_; }
+    int32_t SourceGrp() const { return source_.group; }
     int32_t BentGrp() const { return bentGrp_; }
 
 protected:
@@ -48,7 +48,6 @@ protected:
     void Form_Unload(int result) override;
 
 private:
-    ReplacedGroup Source() const { return {sourceGrp_, sourceFatherGrp_, sourceHidden_}; }
     void Form_Load();
     // Runs a gathered bend now, if one waits.
     void BendIfQueued();
@@ -60,11 +59,9 @@ private:
     QPushButton* cmdOk_;
     QPushButton* cmdCancel_;
 
-    int32_t sourceGrp_ = 0;
+    // The group the dialog replaces, as it was before it left the world (which disables it).
+    ReplacedGroup source_;
     int32_t bentGrp_ = 0;
-    int32_t sourceFatherGrp_ = 0;
-    // Whether the source group was hidden before it left the world.
-    bool sourceHidden_ = false;
     bool ok_ = false;
     bool loaded_ = false;
     bool bendQueued_ = false;

@@ -14,7 +14,6 @@
 #include "scene/EngineBitmaps.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
-#include "scene/HiddenEntities.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
@@ -139,13 +138,12 @@ void formDisplace::Form_Load() {
     displaceBitmap_ = 0;
     updwnStrength_->SetTag(QStringLiteral("0"));
     displacedGrp_ = 0;
-    sourceGrp_ = Sel().SelectedEntity();
-    firstStrengthStep_ = FirstStrengthStep(sourceGrp_);
+    // Read before it leaves the world: closing or Undo puts it back under its father, hidden again
+    // if it was hidden.
+    source_ = ReplacedGroupOf(Sel().SelectedEntity());
+    firstStrengthStep_ = FirstStrengthStep(source_.group);
     strengthStep_ = firstStrengthStep_;
-    sourceFatherGrp_ = QOR_group_get_father_group(sourceGrp_);
-    // Leaving the world disables it; closing or Undo hides it again if it was hidden.
-    sourceHidden_ = IsGrpHidden(sourceGrp_);
-    const int32_t source[] = {sourceGrp_};
+    const int32_t source[] = {source_.group};
     Doc().RemoveGroups(source);
     loaded_ = true;
 }
@@ -234,7 +232,7 @@ void formDisplace::Displace() {
         const double strength = Strength();
         if (strength == 0 || displaceBitmap_ == 0 || !loaded_ || Unloaded())
             return;
-        const ModellingBusyCursor busy(QOR_group_get_number_of_polygons(sourceGrp_) >= kBusyPolygons);
+        const ModellingBusyCursor busy(QOR_group_get_number_of_polygons(source_.group) >= kBusyPolygons);
         if (displacedGrp_ != 0) {
             // The earlier copy leaves the world, and its node the tree, before it goes for good.
             const int32_t earlier[] = {displacedGrp_};
@@ -242,9 +240,9 @@ void formDisplace::Displace() {
             QOR_group_delete_members(displacedGrp_);
             displacedGrp_ = 0;
         }
-        QOR_group_disable(sourceGrp_, 0);
-        const int32_t copy = QOR_group_create_copy_made_of_triangles(sourceGrp_);
-        QOR_group_disable(sourceGrp_, 1);
+        QOR_group_disable(source_.group, 0);
+        const int32_t copy = QOR_group_create_copy_made_of_triangles(source_.group);
+        QOR_group_disable(source_.group, 1);
         if (copy == 0)
             return;
         displacedGrp_ = copy;
@@ -283,7 +281,7 @@ void formDisplace::Displace() {
         }
 
         const int32_t displaced[] = {copy};
-        Doc().AddGroups(displaced, sourceFatherGrp_);
+        Doc().AddGroups(displaced, source_.father);
         // The copy stands in for the source: the previous selection stays the one before it.
         Sel().SelectKeepingPrevious(EntityGroup, copy);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
@@ -295,14 +293,14 @@ void formDisplace::Form_Unload(int) {
     if (!loaded_)
         return;
     if (displacedGrp_ != 0) {
-        CommitGroupReplacement(Source(), displacedGrp_, loadedHere_);
+        CommitGroupReplacement(source_, displacedGrp_, loadedHere_);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     } else {
-        PutBackReplacedGroup(Source());
+        PutBackReplacedGroup(source_);
         // The source's node came back new: selected again through the document, so the trees,
         // panels and status bar show it selected as before the dialog, the previous selection
         // staying the one before it.
-        Sel().PutBack(EntityGroup, sourceGrp_);
+        Sel().PutBack(EntityGroup, source_.group);
         // Nothing is recorded, so nothing could take the chosen picture out again later.
         loadedHere_.TakeOut();
         loadedHere_.Release();

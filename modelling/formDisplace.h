@@ -42,7 +42,7 @@ public:
     void updwnStrength_MouseUp();
     void opnDir_Click();
 
-    int32_t SourceGrp() const { return sourceGrp_; }
+    int32_t SourceGrp() const { return source_.group; }
     int32_t DisplacedGrp() const { return displacedGrp_; }
 
 protected:
@@ -52,7 +52,6 @@ protected:
     bool TakesTypedValueOnClose() const override { return true; }
 
 private:
-    ReplacedGroup Source() const { return {sourceGrp_, sourceFatherGrp_, sourceHidden_}; }
     void Form_Load();
     double Strength() const;
     void SetStrengthControlsEnabled(bool enabled);
@@ -69,10 +68,8 @@ private:
     double strengthStep_ = 1;
     // The pictures this dialog brought into the world, which the undo entry takes out again.
     LoadedTextures loadedHere_;
-    int32_t sourceGrp_ = 0;
+    // The group the dialog replaces, as it was before it left the world (which disables it).
+    ReplacedGroup source_;
     int32_t displacedGrp_ = 0;
-    int32_t sourceFatherGrp_ = 0;
-    // Whether the source group was hidden before it left the world.
-    bool sourceHidden_ = false;
     bool loaded_ = false;
 };
