@@ -195,9 +195,12 @@ TEST_F(HelpMenu, TheTutorialQuotesTheEditorsOwnCaptions) {
         {218, 219},      // File > New
         {253, 254, 256}, // Create > Standard Groups > Box
         {253, 262, 263}, // Create > Light > Omnidirectional
+        {103},           // the Select tool
         {104},           // the Move tool
         {119},           // the Zoom Extents All button
         {144},           // the light panel's location boxes
+        {139},           // the light panel's colour button
+        {137},           // the light panel's Diffuse box
         {253, 268},      // Create > Light Maps
         {526},           // the light-map dialog's Raytracing box
         {530},           // the light-map dialog's button
