@@ -20,6 +20,7 @@
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "textures/TexturesPanel.h"
+#include "undo/WorldChanged.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
 
@@ -233,6 +234,8 @@ void Form1::mnuCamTrkBkMenuSaveCurrent_Click() {
     // The camera becomes the selection for the camera tab's parameters alone: nothing follows it
     // and the previous selection stays.
     Sel().SelectQuietlyKeepingPrevious(EntityCamera, sceneCamera);
+    // No undo entry, but the camera saved with the world has moved: closing asks to save it.
+    MarkWorldChanged();
     if (tabWorkspace_->currentIndex() == 2)
         SetCamWorkspaceFrame_Params();
     ::UpdateCameras();

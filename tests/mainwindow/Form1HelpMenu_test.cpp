@@ -5,8 +5,12 @@
 #include "app/ProgramFolder.h"
 #include "app/ShellService.h"
 #include "app/formHelp.h"
+#include "panels/WorkspacePanel.h"
+#include "scene/EntityType.h"
+#include "scene/SelectionState.h"
 #include "textures/TexturesPanel.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
@@ -21,6 +25,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -190,9 +195,12 @@ TEST_F(HelpMenu, TheTutorialQuotesTheEditorsOwnCaptions) {
         {218, 219},      // File > New
         {253, 254, 256}, // Create > Standard Groups > Box
         {253, 262, 263}, // Create > Light > Omnidirectional
+        {103},           // the Select tool
         {104},           // the Move tool
         {119},           // the Zoom Extents All button
         {144},           // the light panel's location boxes
+        {139},           // the light panel's colour button
+        {137},           // the light panel's Diffuse box
         {253, 268},      // Create > Light Maps
         {526},           // the light-map dialog's Raytracing box
         {530},           // the light-map dialog's button
@@ -314,6 +322,134 @@ TEST_F(HelpMenu, TheTutorialsTextureStepWorksAsWritten) {
         ASSERT_EQ(1, bitmaps->childCount());
         EXPECT_EQ(QStringLiteral("wood"), bitmaps->child(0)->text(0));
     }
+}
+
+// The reference's Undo section sorts the commands into what Undo takes back and what it cannot.
+// Each command here is driven as the user drives it, and wherever it leaves the undo list, the
+// section names it there, in both languages by the caption the window shows, and not in the other
+// list: a command that comes to record a step, or stops recording one, takes the help along.
+TEST_F(HelpMenu, TheUndoSectionListsEachCommandWhereItsStepOnTheUndoListPutsIt) {
+    ScopedMsgBoxAnswers noQuestions;
+    // A textured box with light maps, a camera and a light, made as the user makes them.
+    form->MenuItem(QStringLiteral("mnuStdGroup_1"))->trigger();
+    ASSERT_EQ(EntityGroup, Sel().SelectedEntityType());
+    const int32_t box = Sel().SelectedEntity();
+    std::vector<int32_t> polygons;
+    const int32_t lightMap =
+        QOR_bitmap_load(QFile::encodeName(MakePicture(QStringLiteral("lit"), Qt::gray)).constData(), -1);
+    for (int32_t p = QOR_group_get_first_polygon(box); p != 0; p = QOR_group_get_next_polygon(box, p)) {
+        polygons.push_back(p);
+        QOR_polygon_set_second_bitmap(p, lightMap);
+    }
+    ASSERT_FALSE(polygons.empty());
+    TexturesPanel& textures = *TexturesPanel::Instance();
+    textures.AddTexture(MakePicture(QStringLiteral("wood"), Qt::red));
+    QTreeWidgetItem* picture = textures.trwTextures->currentItem();
+    ASSERT_NE(nullptr, picture);
+    form->MenuItem(QStringLiteral("mnuCamera"))->trigger();
+    const int32_t camera = Sel().SelectedEntity();
+    form->MenuItem(QStringLiteral("mnuOmnidirectional"))->trigger();
+    ASSERT_EQ(EntityLight, Sel().SelectedEntityType());
+
+    const auto trigger = [this](const char* item) {
+        return [this, item] { form->MenuItem(QString::fromLatin1(item))->trigger(); };
+    };
+    const auto press = [this](const char* button) {
+        return [this, button] { form->findChild<QAbstractButton*>(QString::fromLatin1(button))->click(); };
+    };
+    // A number typed into a panel's box and taken with Enter.
+    const auto type = [this](const char* box) {
+        return [this, box] {
+            auto* spinner = form->findChild<QAbstractSpinBox*>(QString::fromLatin1(box));
+            spinner->setFocus();
+            spinner->selectAll();
+            QTest::keyClicks(spinner, QStringLiteral("150"));
+            QTest::keyClick(spinner, Qt::Key_Return);
+        };
+    };
+    const std::function<void()> none;
+    WorkspacePanel& panel = *CurrentWorkspacePanel();
+    // A mode of the Edit Group tab, chosen from its list.
+    const auto editMode = [&](const QString& mode) {
+        form->tabWorkspace()->setCurrentIndex(1);
+        panel.ChooseEntry(*panel.cmbObj, mode);
+    };
+    const struct {
+        int32_t caption;
+        std::function<void()> before; // brings up what the command acts on, as the user does
+        std::function<void()> command;
+    } commands[] = {
+        {217, none, type("spnLightLoc_0")}, // the Light tab's panel
+        {216, [&] { Click(*trwCamTrackBK::Instance(), Key("Camera", camera)); }, type("spnCamLoc_0")},
+        {303, none, trigger("mnuCamTrkBkMenuSaveCurrent")},
+        {287, [&] { Click(*trwGroupView::Instance(), Key("Group", box)); },
+         trigger("mnuGroupMenuRemoveLight")},
+        {288, none, trigger("mnuGroupMenuRemoveLightMaps")},
+        {154,
+         [&] {
+             form->tabWorkspace()->setCurrentIndex(3);
+             QTest::mouseClick(textures.trwTextures->viewport(), Qt::LeftButton, {},
+                               textures.trwTextures->visualItemRect(picture).center());
+         },
+         press("cmdTextureApplyToSel_0")},
+        {311, none, press("cmdTextureUpdate")},
+        {177, [&] { editMode(gStr[4]); }, press("chkGrpDyn")},
+        {199,
+         [&] {
+             panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[10]);
+             Sel().SetSelectedPolygons(polygons);
+         },
+         press("cmdSmoothLight")},
+        {200, none, press("cmdSmoothClearAll")},
+        {194, none, press("cmdFlipPol")},
+        {166,
+         [&] {
+             editMode(gStr[5]);
+             Sel().SetSelectedPolygons(polygons);
+         },
+         press("cmdPlanarMap")},
+        {229, none, trigger("mnuSelectAll")},
+    };
+    std::vector<std::pair<int32_t, bool>> recorded;
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.caption);
+        if (c.before)
+            c.before();
+        UndoRedoStack()->SetSaveMarker();
+        const std::shared_ptr<ActionUndoRedo> newest = UndoRedoStack()->Retrive();
+        c.command();
+        QApplication::processEvents();
+        // The command did change the world.
+        EXPECT_TRUE(Unsaved());
+        recorded.emplace_back(c.caption, UndoRedoStack()->Retrive() && UndoRedoStack()->Retrive() != newest);
+    }
+    EXPECT_TRUE(noQuestions.Requests().empty());
+
+    for (const auto& [language, folder] : {std::pair{409, "en"}, std::pair{407, "de"}}) {
+        SCOPED_TRACE(folder);
+        SetAppLCID(language);
+        const QString page =
+            Text(QDir(Help()).filePath(QString::fromLatin1(folder) + QStringLiteral("/index.html")))
+                .simplified();
+        // The list of that id, up to its end.
+        const auto list = [&page](const char* id) {
+            const qsizetype start = page.indexOf(QStringLiteral("<ul id=\"%1\">").arg(QLatin1String(id)));
+            return start < 0 ? QString()
+                             : page.mid(start, page.indexOf(QStringLiteral("</ul>"), start) - start);
+        };
+        const QString undone = list("undone");
+        const QString notUndone = list("not-undone");
+        ASSERT_FALSE(undone.isEmpty());
+        ASSERT_FALSE(notUndone.isEmpty());
+        for (const auto& [caption, step] : recorded) {
+            const QString quoted =
+                QStringLiteral("<b>%1</b>").arg(GetLocaleString(caption).remove(QLatin1Char('&')).trimmed());
+            EXPECT_TRUE((step ? undone : notUndone).contains(quoted))
+                << quoted.toStdString() << (step ? " records a step" : " records no step");
+            EXPECT_FALSE((step ? notUndone : undone).contains(quoted)) << quoted.toStdString();
+        }
+    }
+    EXPECT_EQ(0, reports);
 }
 
 TEST(HelpPages, EveryLinkLeadsToAPageAndAPlaceThatExist) {

@@ -765,8 +765,10 @@ TEST_F(Form1Menus, SaveCurrentCopiesTheFocusedViewIntoTheSelectedCamera) {
     trwCamTrackBK& tree = *trwCamTrackBK::Instance();
     tree.setCurrentItem(
         tree.AddNode(QStringLiteral("TRACK"), QStringLiteral("Track7"), QString(), QStringLiteral("Track")));
+    UndoRedoStack()->SetSaveMarker();
     saveCurrent->trigger();
     EXPECT_NE(read(view), read(scene));
+    EXPECT_FALSE(UndoRedoStack()->SaveRequired());
 
     tree.setCurrentItem(tree.AddNode(QStringLiteral("CAMERA"),
                                      QStringLiteral("Camera") + QString::number(scene),
@@ -774,6 +776,10 @@ TEST_F(Form1Menus, SaveCurrentCopiesTheFocusedViewIntoTheSelectedCamera) {
     saveCurrent->trigger();
     tree.setCurrentItem(nullptr);
     EXPECT_EQ(read(view), read(scene));
+    // Nothing takes it back, but the camera is saved with the world: closing asks to save it.
+    EXPECT_FALSE(UndoRedoStack()->HoldsEntries());
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
+    UndoRedoStack()->SetSaveMarker();
     EXPECT_EQ(2, Sel().SelectedEntityType());
     EXPECT_EQ(scene, Sel().SelectedEntity());
     // The marker went with its camera.
