@@ -1,16 +1,10 @@
 #include "PictureLookup.h"
 
 #include "FileNames.h"
-#include "PlainFile.h"
-#include "WorldFileReader.h"
-#include "WorldImage.h"
-#include "XFileReader.h"
 
-#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
-#include <cstdint>
 #include <string>
 
 namespace kestrom {
@@ -34,9 +28,6 @@ QString FileIn(const QString& folder, const QString& name) {
     return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
 }
 
-// A mesh larger than this is not read to learn the pictures it names.
-constexpr int64_t kMostMeshBytes = int64_t{256} << 20;
-
 // Whether a file of this name is opened as a world or a mesh: the extensions programs offer them
 // by (the engine itself goes by a file's first bytes).
 bool NamedAsWorld(const QString& fileName) {
@@ -46,44 +37,21 @@ bool NamedAsWorld(const QString& fileName) {
     return kExtensions.contains(QFileInfo(fileName).suffix(), Qt::CaseInsensitive);
 }
 
-// The pictures the world file or mesh names; false when it is one that cannot be read whole,
-// and for a file that is neither (`isWorld` false then).
-bool NamesOf(const PlainFile& file, const QString& path, std::vector<std::string>& names, bool& isWorld) {
-    uint8_t head[16] = {};
-    const size_t n = static_cast<size_t>(std::min<int64_t>(file.Size(), sizeof head));
-    isWorld = false;
-    if (!file.ReadAt(0, n, head))
-        return false;
-    if (WorldFileReader::Recognises(head, n)) {
-        isWorld = true;
-        return WorldFileReader::BitmapFileNames(
-            [&file](uint64_t at, size_t count, uint8_t* out) { return file.ReadAt(at, count, out); },
-            static_cast<uint64_t>(file.Size()), names);
-    }
-    if (!XFileReader::Recognises(head, n))
-        return false;
-    isWorld = true;
-    PlainFile mesh(path, PlainFile::Links::Follow, kMostMeshBytes);
-    QByteArray bytes;
-    WorldImage image;
-    std::string error;
-    if (!mesh.IsOpen() || !mesh.ReadWhole(bytes) ||
-        !XFileReader::Read(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                           static_cast<size_t>(bytes.size()), image, error))
-        return false;
-    for (const ImageBitmap& b : image.bitmaps)
-        names.push_back(b.fileName);
-    return true;
-}
-
 } // namespace
 
 PictureLookup::PictureLookup(const QString& path, const QString& given) {
     const QString named = FileNames::ExistingFolder(given);
     if (!named.isEmpty())
         folders_.push_back(named);
-    folders_.push_back(BitmapsFolderOf(path));
-    folders_.push_back(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    for (const QString& bitmaps : BitmapsFoldersIn(folder))
+        folders_.push_back(bitmaps);
+    folders_.push_back(folder);
+}
+
+PictureLookup::PictureLookup(const QString& folder, const QStringList& bitmapsFolders)
+    : folders_(bitmapsFolders.begin(), bitmapsFolders.end()) {
+    folders_.push_back(folder);
 }
 
 QString PictureLookup::BitmapsFolderOf(const QString& path) {
@@ -91,13 +59,25 @@ QString PictureLookup::BitmapsFolderOf(const QString& path) {
     const QString exact = dir.filePath(QStringLiteral("bitmaps"));
     if (QFileInfo(exact).isDir())
         return exact;
+    return BitmapsFoldersIn(dir.path()).front();
+}
+
+QStringList PictureLookup::BitmapsFoldersIn(const QString& folder) {
+    const QDir dir(folder);
+    const QString exact = dir.filePath(QStringLiteral("bitmaps"));
+    QStringList found;
+    if (QFileInfo(exact).isDir())
+        found << exact;
     // Sorted by name with case, so that every process picks the same one of several.
-    const QStringList folders =
+    const QStringList entries =
         dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& name : folders)
-        if (name.compare(QStringLiteral("bitmaps"), Qt::CaseInsensitive) == 0)
-            return dir.filePath(name);
-    return exact;
+    for (const QString& name : entries)
+        if (name.compare(QStringLiteral("bitmaps"), Qt::CaseInsensitive) == 0 &&
+            !found.contains(dir.filePath(name)))
+            found << dir.filePath(name);
+    if (found.isEmpty())
+        found << exact;
+    return found;
 }
 
 QString PictureLookup::Find(const QString& name) const {
@@ -118,33 +98,36 @@ bool PictureLookup::WouldOpen(const QString& folder, const QString& name) const 
     return false;
 }
 
-bool PictureLookup::NamedIn(const QStringList& folders, const QString& except, std::vector<Named>& named) {
+bool PictureLookup::NamedIn(const QStringList& folders, const QString& except, std::vector<Named>& named,
+                            NamedPictures::Memo* memo) {
     const QString skip = except.isEmpty() ? QString() : QFileInfo(except).canonicalFilePath();
     bool whole = true;
     for (const QString& folder : folders) {
-        const QFileInfoList entries =
-            QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QFileInfo& entry : entries) {
-            if (!skip.isEmpty() && entry.canonicalFilePath() == skip)
-                continue;
+        if (folder.isEmpty())
+            continue;
+        const QStringList entries =
+            QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& name : entries) {
+            const QString path = QDir(folder).filePath(name);
             // Anything but a plain file (where a link leads) is no world and never opened.
-            const PlainFile file(entry.absoluteFilePath(), PlainFile::Links::Follow);
-            if (!file.IsOpen()) {
-                if ((file.Refused() == PlainFile::Refusal::Missing ||
-                     file.Refused() == PlainFile::Refusal::Unreadable) &&
-                    NamedAsWorld(entry.fileName()))
+            const NamedPictures::Of of = NamedPictures::File(path, memo);
+            const auto replaced = [&] {
+                return !skip.isEmpty() && QFileInfo(path).canonicalFilePath() == skip;
+            };
+            if (of.refused) {
+                if (NamedAsWorld(name) && !replaced())
                     whole = false;
                 continue;
             }
-            std::vector<std::string> names;
-            bool isWorld = false;
-            if (!NamesOf(file, entry.absoluteFilePath(), names, isWorld)) {
-                whole = whole && !isWorld;
+            if (of.kind == NamedPictures::Kind::Other || replaced())
+                continue;
+            if (!of.whole) {
+                whole = false;
                 continue;
             }
-            Named world{entry.absoluteFilePath(), {}};
-            for (const std::string& name : names) {
-                const QString n = QString::fromStdString(name);
+            Named world{path, {}};
+            for (const std::string& picture : of.names) {
+                const QString n = QString::fromStdString(picture);
                 if (std::none_of(world.names.begin(), world.names.end(),
                                  [&](const QString& m) { return m.compare(n, Qt::CaseInsensitive) == 0; }))
                     world.names.push_back(n);
