@@ -8,6 +8,7 @@
 #include <QFile>
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #if defined(__unix__)
 #include <cerrno>
@@ -112,6 +113,7 @@ void MakeRoom(std::unordered_map<Identity, Kept, IdentityHash>& kept) {
 
 #if defined(__unix__)
 struct NamedPictures::Memo::Files {
+    std::mutex mutex; // a save reads its files on several threads
     KeptMap files;
 };
 #else
@@ -121,7 +123,7 @@ struct NamedPictures::Memo::Files {};
 NamedPictures::Memo::Memo() : files_(std::make_unique<Files>()) {}
 NamedPictures::Memo::~Memo() = default;
 
-NamedPictures::Of NamedPictures::File(const QString& path, Memo* memo) {
+std::optional<NamedPictures::Of> NamedPictures::Known(const QString& path, Memo* memo) {
 #if defined(__unix__)
     const QByteArray name = QFile::encodeName(path);
     struct stat seen {};
@@ -142,10 +144,23 @@ NamedPictures::Of NamedPictures::File(const QString& path, Memo* memo) {
             return it->second.of;
         }
     }
-    if (memo)
+    if (memo) {
+        const std::lock_guard guard(memo->files_->mutex);
         if (const auto it = memo->files_->files.find({seen.st_dev, seen.st_ino});
             it != memo->files_->files.end() && it->second.Same(seen))
             return it->second.of;
+    }
+#else
+    (void)path;
+    (void)memo;
+#endif
+    return std::nullopt;
+}
+
+NamedPictures::Of NamedPictures::File(const QString& path, Memo* memo) {
+    if (std::optional<Of> known = Known(path, memo))
+        return *std::move(known);
+#if defined(__unix__)
     // Read outside the lock: another thread's save goes on meanwhile.
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -164,8 +179,10 @@ NamedPictures::Of NamedPictures::File(const QString& path, Memo* memo) {
         return of;
     const Kept read{st.st_size, Ns(st.st_mtim), Ns(st.st_ctim), 0, of};
     if (Ns(now) - std::max(read.modified, read.changed) < kSettledNs) {
-        if (memo)
+        if (memo) {
+            const std::lock_guard guard(memo->files_->mutex);
             memo->files_->files[{st.st_dev, st.st_ino}] = read;
+        }
         return of;
     }
     const std::lock_guard guard(Mutex());

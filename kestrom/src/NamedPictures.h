@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     // What the file at `path` names (a link read where it leads), as kept when it is unchanged, or
     // as `memo` (when given) has it from earlier in the same save.
     static Of File(const QString& path, Memo* memo = nullptr);
+    // The same when it is known without reading the file (kept, or nothing to read); none when the
+    // file is to be read.
+    static std::optional<Of> Known(const QString& path, Memo* memo = nullptr);
 
     // How many files the keeping holds at most; the least recently used go first.
     static constexpr size_t kMostFiles = 8192;

@@ -1,11 +1,19 @@
 #include "PictureLookup.h"
 
 #include "FileNames.h"
+#include "ThreadPool.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#if defined(__unix__)
+#include <sys/stat.h>
+#endif
 
 namespace kestrom {
 
@@ -35,6 +43,18 @@ bool NamedAsWorld(const QString& fileName) {
                                             QStringLiteral("qor"), QStringLiteral("kestrom"),
                                             QStringLiteral("x")};
     return kExtensions.contains(QFileInfo(fileName).suffix(), Qt::CaseInsensitive);
+}
+
+// The file a path leads to on the disk; 0, 0 when it cannot be looked at.
+std::pair<uint64_t, uint64_t> IdentityOf(const QString& path) {
+#if defined(__unix__)
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {0, 0};
+    return {st.st_dev, st.st_ino};
+#else
+    return {qHash(QFileInfo(path).canonicalFilePath()), 1};
+#endif
 }
 
 } // namespace
@@ -100,40 +120,67 @@ bool PictureLookup::WouldOpen(const QString& folder, const QString& name) const 
 
 bool PictureLookup::NamedIn(const QStringList& folders, const QString& except, std::vector<Named>& named,
                             NamedPictures::Memo* memo) {
-    const QString skip = except.isEmpty() ? QString() : QFileInfo(except).canonicalFilePath();
-    bool whole = true;
+    struct File {
+        QString name, path;
+        NamedPictures::Of of;
+    };
+    std::vector<File> files;
     for (const QString& folder : folders) {
         if (folder.isEmpty())
             continue;
-        const QStringList entries =
-            QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& name : entries) {
-            const QString path = QDir(folder).filePath(name);
-            // Anything but a plain file (where a link leads) is no world and never opened.
-            const NamedPictures::Of of = NamedPictures::File(path, memo);
-            const auto replaced = [&] {
-                return !skip.isEmpty() && QFileInfo(path).canonicalFilePath() == skip;
-            };
-            if (of.refused) {
-                if (NamedAsWorld(name) && !replaced())
-                    whole = false;
-                continue;
-            }
-            if (of.kind == NamedPictures::Kind::Other || replaced())
-                continue;
-            if (!of.whole) {
+        const QDir dir(folder);
+        for (const QString& name :
+             dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            files.push_back({name, dir.filePath(name), {}});
+    }
+    // Anything but a plain file (where a link leads) is no world and never opened. Files to be read
+    // are read side by side: a folder of big meshes takes a fraction of the time. Those known
+    // already take a look each, on this thread.
+    std::vector<File*> toRead;
+    for (File& f : files) {
+        if (std::optional<NamedPictures::Of> known = NamedPictures::Known(f.path, memo))
+            f.of = *std::move(known);
+        else
+            toRead.push_back(&f);
+    }
+    const auto read = [&](int32_t i) {
+        File& f = *toRead[static_cast<size_t>(i)];
+        f.of = NamedPictures::File(f.path, memo);
+    };
+    if (toRead.size() > 1)
+        EnginePool().ParallelFor(static_cast<int32_t>(toRead.size()), read);
+    else if (!toRead.empty())
+        read(0);
+    const QString skip = except.isEmpty() ? QString() : QFileInfo(except).canonicalFilePath();
+    const std::pair<uint64_t, uint64_t> skipped =
+        skip.isEmpty() ? std::pair<uint64_t, uint64_t>() : IdentityOf(skip);
+    bool whole = true;
+    for (File& f : files) {
+        // The file itself (a link to it among its names), not a second name made as a hard link:
+        // looked at by its path only when it is the same file.
+        const auto replaced = [&] {
+            return skipped != std::pair<uint64_t, uint64_t>() && IdentityOf(f.path) == skipped &&
+                   QFileInfo(f.path).canonicalFilePath() == skip;
+        };
+        if (f.of.refused) {
+            if (NamedAsWorld(f.name) && !replaced())
                 whole = false;
-                continue;
-            }
-            Named world{path, {}};
-            for (const std::string& picture : of.names) {
-                const QString n = QString::fromStdString(picture);
-                if (std::none_of(world.names.begin(), world.names.end(),
-                                 [&](const QString& m) { return m.compare(n, Qt::CaseInsensitive) == 0; }))
-                    world.names.push_back(n);
-            }
-            named.push_back(std::move(world));
+            continue;
         }
+        if (f.of.kind == NamedPictures::Kind::Other || replaced())
+            continue;
+        if (!f.of.whole) {
+            whole = false;
+            continue;
+        }
+        Named world{f.path, {}};
+        for (const std::string& picture : f.of.names) {
+            const QString n = QString::fromStdString(picture);
+            if (std::none_of(world.names.begin(), world.names.end(),
+                             [&](const QString& m) { return m.compare(n, Qt::CaseInsensitive) == 0; }))
+                world.names.push_back(n);
+        }
+        named.push_back(std::move(world));
     }
     return whole;
 }

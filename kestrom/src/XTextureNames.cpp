@@ -9,8 +9,8 @@
 #include <array>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
 #endif
 
 namespace kestrom {
@@ -93,20 +93,51 @@ struct WordStart {
 // What a text scan stops at: a letter, "_" or a byte of a multi-byte character (a word may begin),
 // a brace, a quote, "<" (a GUID), "#" or "/" (a comment). Numbers, separators and spaces, most of a
 // mesh, are passed over.
+constexpr bool IsMark(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80 || c == '{' ||
+           c == '}' || c == '"' || c == '<' || c == '#' || c == '/';
+}
+
 constexpr std::array<bool, 256> MakeMarks() {
     std::array<bool, 256> m{};
     for (int c = 0; c < 256; ++c)
-        m[static_cast<size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-                                    c >= 0x80 || c == '{' || c == '}' || c == '"' || c == '<' || c == '#' ||
-                                    c == '/';
+        m[static_cast<size_t>(c)] = IsMark(c);
     return m;
 }
 constexpr std::array<bool, 256> kMarks = MakeMarks();
 
-const char* NextMark(const char* p, const char* end) {
+// The marks by the two halves of a byte, for a lookup of sixteen bytes at once: each high half
+// is a bit, and the table of the low half holds the bits of the high halves that make a mark with
+// it; a byte is a mark when its two entries share a bit. High halves 8 to F share one bit.
+constexpr uint8_t HighBit(int high) {
+    return high < 2 ? 0 : high < 8 ? static_cast<uint8_t>(1u << (high - 2)) : uint8_t{0x40};
+}
+constexpr std::array<uint8_t, 16> MakeLowTable() {
+    std::array<uint8_t, 16> t{};
+    for (int c = 0; c < 256; ++c)
+        if (IsMark(c))
+            t[static_cast<size_t>(c & 15)] |= HighBit(c >> 4);
+    return t;
+}
+constexpr std::array<uint8_t, 16> kLowTable = MakeLowTable();
+constexpr bool HalvesTellMarks() {
+    for (int c = 0; c < 256; ++c)
+        if (((kLowTable[static_cast<size_t>(c & 15)] & HighBit(c >> 4)) != 0) != IsMark(c))
+            return false;
+    return true;
+}
+static_assert(HalvesTellMarks(), "the marks are told by the halves of a byte");
+
+const char* NextMarkScalar(const char* p, const char* end) {
+    while (p < end && !kMarks[static_cast<unsigned char>(*p)])
+        ++p;
+    return p;
+}
+
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: letters by their lower-case range, the multi-byte ones by their top
-    // bit, the rest by equality.
+// Sixteen bytes at a time: letters by their lower-case range, the multi-byte ones by their top
+// bit, the rest by equality.
+const char* NextMarkSse2(const char* p, const char* end) {
     const __m128i lowerBit = _mm_set1_epi8(0x20), a = _mm_set1_epi8('a'),
                   top = _mm_set1_epi8(static_cast<char>(0x80)),
                   pastZ = _mm_set1_epi8(static_cast<char>(-128 + 26));
@@ -121,10 +152,45 @@ const char* NextMark(const char* p, const char* end) {
         if (const int found = _mm_movemask_epi8(_mm_or_si128(hit, _mm_and_si128(v, top))); found != 0)
             return p + __builtin_ctz(static_cast<unsigned>(found));
     }
+    return NextMarkScalar(p, end);
+}
 #endif
-    while (p < end && !kMarks[static_cast<unsigned char>(*p)])
-        ++p;
-    return p;
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Thirty-two bytes at a time, each looked up by its two halves.
+__attribute__((target("avx2"))) const char* NextMarkAvx2(const char* p, const char* end) {
+    constexpr std::array<uint8_t, 16> high = {
+        HighBit(0), HighBit(1), HighBit(2),  HighBit(3),  HighBit(4),  HighBit(5),  HighBit(6),  HighBit(7),
+        HighBit(8), HighBit(9), HighBit(10), HighBit(11), HighBit(12), HighBit(13), HighBit(14), HighBit(15)};
+    const __m256i lowTable =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kLowTable.data())));
+    const __m256i highTable =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(high.data())));
+    const __m256i halves = _mm256_set1_epi8(0x0F);
+    for (; end - p >= 32; p += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i low = _mm256_shuffle_epi8(lowTable, _mm256_and_si256(v, halves));
+        const __m256i top = _mm256_shuffle_epi8(highTable, _mm256_and_si256(_mm256_srli_epi16(v, 4), halves));
+        const auto plain = static_cast<uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(low, top), _mm256_setzero_si256())));
+        if (plain != 0xFFFFFFFFu)
+            return p + __builtin_ctz(~plain);
+    }
+    return NextMarkScalar(p, end);
+}
+#endif
+
+const char* NextMark(const char* p, const char* end) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return NextMarkAvx2(p, end);
+#endif
+#if defined(__SSE2__)
+    return NextMarkSse2(p, end);
+#else
+    return NextMarkScalar(p, end);
+#endif
 }
 
 // The text encoding, read piece by piece: XTextTokens' words, strings, GUIDs, braces and comments.
