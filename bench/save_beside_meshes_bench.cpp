@@ -8,7 +8,10 @@
 // BM_SaveBesideMeshes: "first_per_read" is the program's first save beside the meshes over reading
 // their bytes once to nowhere in the same process (goal: at most 2); "later_per_without" the
 // median of the later saves beside them over the median of the saves without them, in turn in the
-// same process (goal: at most 1.2); medians of the turns.
+// same process (goal: at most 1.2); medians of the turns. "first_without_ms" is a program's first
+// save without the meshes, in a process of its own: what a first save costs whatever is beside it
+// (the engine's threads started, the file system's first sync), so that "first_ms" less it is the
+// meshes' share.
 // BM_SavePeakMemory: the peak resident memory of a process that saves once beside the meshes, less
 // that of one that saves once without them ("extra_mb", goal: at most 20).
 //
@@ -109,10 +112,11 @@ std::vector<double> Probe(const std::string& arguments, size_t values) {
 
 void BM_SaveBesideMeshes(benchmark::State& state) {
     const double bytes = MeshBytes();
-    std::vector<double> reads, firsts, laters, withouts, firstRatios, laterRatios;
+    std::vector<double> reads, firsts, laters, withouts, firstRatios, laterRatios, firstsWithout;
     for (auto _ : state) {
         const std::vector<double> v = Probe("times '" + Folder() + "/with' '" + Folder() + "/without' 15", 4);
-        if (v.empty()) {
+        const std::vector<double> alone = Probe("first '" + Folder() + "/without'", 1);
+        if (v.empty() || alone.empty()) {
             state.SkipWithError("the probe failed");
             break;
         }
@@ -123,12 +127,14 @@ void BM_SaveBesideMeshes(benchmark::State& state) {
         withouts.push_back(v[3]);
         firstRatios.push_back(v[1] / v[0]);
         laterRatios.push_back(v[2] / v[3]);
+        firstsWithout.push_back(alone[0]);
     }
     state.counters["mesh_mb"] = bytes / 1e6;
     state.counters["read_ms"] = Median(reads);
     state.counters["first_ms"] = Median(firsts);
     state.counters["later_ms"] = Median(laters);
     state.counters["without_ms"] = Median(withouts);
+    state.counters["first_without_ms"] = Median(firstsWithout);
     state.counters["first_per_read"] = Median(firstRatios);
     state.counters["later_per_without"] = Median(laterRatios);
 }

@@ -5,6 +5,8 @@
 //     saves into WITH (the program's first save) and once into WITHOUT, then SAVES more times into
 //     WITH and WITHOUT in turn. Prints, in milliseconds: the read, the first save, and the medians of the
 //     later saves into WITH and into WITHOUT.
+//   save_beside_meshes_probe first FOLDER
+//     One save into FOLDER; prints its time in milliseconds (a program's first save).
 //   save_beside_meshes_probe memory FOLDER
 //     One save into FOLDER; prints the process's peak resident bytes.
 // The world's picture is a small BMP written beside the folders ("art/brick.bmp").
@@ -99,8 +101,8 @@ std::string Parent(const std::string& folder) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if ((mode != "times" || argc < 5) && (mode != "memory" || argc < 3)) {
-        std::fprintf(stderr, "usage: %s times WITH WITHOUT SAVES | memory FOLDER\n", argv[0]);
+    if ((mode != "times" || argc < 5) && ((mode != "memory" && mode != "first") || argc < 3)) {
+        std::fprintf(stderr, "usage: %s times WITH WITHOUT SAVES | first FOLDER | memory FOLDER\n", argv[0]);
         return 2;
     }
     const std::string with = argv[2];
@@ -108,6 +110,10 @@ int main(int argc, char** argv) {
     if (!WritePicture(picture) || !BuildWorld(picture)) {
         std::fprintf(stderr, "could not make the world\n");
         return 1;
+    }
+    if (mode == "first") {
+        std::printf("%.3f\n", SaveMs(with + "/world.wld"));
+        return 0;
     }
     if (mode == "memory") {
         SaveMs(with + "/world.wld");

@@ -13,8 +13,18 @@ SaveFolderView SaveFolderView::Of(const QString& world) {
     const QFileInfo file(world);
     view.world_ = file.absoluteFilePath();
     view.worldFolder_ = file.absolutePath();
-    view.bitmapsFolders_ = PictureLookup::BitmapsFoldersIn(view.worldFolder_);
+    view.bitmapsFolder_ = PictureLookup::BitmapsFolderOf(view.world_);
     return view;
+}
+
+const QStringList& SaveFolderView::BitmapsFolders() const {
+    if (bitmapsFolders_->isEmpty()) {
+        *bitmapsFolders_ << bitmapsFolder_;
+        for (const QString& other : PictureLookup::BitmapsFoldersIn(worldFolder_))
+            if (other != bitmapsFolder_)
+                *bitmapsFolders_ << other;
+    }
+    return *bitmapsFolders_;
 }
 
 QStringList SaveFolderView::NamingFolders(const WrittenBitmaps& written) const {

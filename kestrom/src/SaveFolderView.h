@@ -22,8 +22,11 @@ public:
 
     const QString& World() const { return world_; }
     const QString& WorldFolder() const { return worldFolder_; }
-    const QStringList& BitmapsFolders() const { return bitmapsFolders_; }
-    const QString& BitmapsFolder() const { return bitmapsFolders_.front(); }
+    // Where the save writes (PictureLookup::BitmapsFolderOf).
+    const QString& BitmapsFolder() const { return bitmapsFolder_; }
+    // It and the other folders named "bitmaps" beside the world, in the order the lookups read
+    // them; worked out when first asked, as only a save that writes pictures asks.
+    const QStringList& BitmapsFolders() const;
 
     // The folders whose worlds and meshes may open files of the bitmaps folder: the world's own,
     // those the written list names whose bitmaps folders lead here, and the bitmaps folder itself.
@@ -36,8 +39,8 @@ public:
     NamedPictures::Memo* Read() const { return read_.get(); }
 
 private:
-    QString world_, worldFolder_;
-    QStringList bitmapsFolders_;
+    QString world_, worldFolder_, bitmapsFolder_;
+    std::shared_ptr<QStringList> bitmapsFolders_ = std::make_shared<QStringList>();
     std::shared_ptr<NamedPictures::Memo> read_ = std::make_shared<NamedPictures::Memo>();
 };
 
