@@ -6,6 +6,7 @@
 #include "XTextureNames.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <mutex>
 #include <optional>
@@ -123,7 +124,7 @@ struct NamedPictures::Memo::Files {};
 NamedPictures::Memo::Memo() : files_(std::make_unique<Files>()) {}
 NamedPictures::Memo::~Memo() = default;
 
-std::optional<NamedPictures::Of> NamedPictures::Known(const QString& path, Memo* memo) {
+std::optional<NamedPictures::Of> NamedPictures::Known(const QString& path, Memo* memo, int64_t* size) {
 #if defined(__unix__)
     const QByteArray name = QFile::encodeName(path);
     struct stat seen {};
@@ -150,9 +151,13 @@ std::optional<NamedPictures::Of> NamedPictures::Known(const QString& path, Memo*
             it != memo->files_->files.end() && it->second.Same(seen))
             return it->second.of;
     }
+    if (size)
+        *size = seen.st_size;
 #else
     (void)path;
     (void)memo;
+    if (size)
+        *size = QFileInfo(path).size();
 #endif
     return std::nullopt;
 }

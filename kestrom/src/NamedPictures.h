@@ -49,8 +49,8 @@ public:
     // as `memo` (when given) has it from earlier in the same save.
     static Of File(const QString& path, Memo* memo = nullptr);
     // The same when it is known without reading the file (kept, or nothing to read); none when the
-    // file is to be read.
-    static std::optional<Of> Known(const QString& path, Memo* memo = nullptr);
+    // file is to be read, with its size in `size` when given.
+    static std::optional<Of> Known(const QString& path, Memo* memo = nullptr, int64_t* size = nullptr);
 
     // How many files the keeping holds at most; the least recently used go first.
     static constexpr size_t kMostFiles = 8192;

@@ -45,6 +45,9 @@ bool NamedAsWorld(const QString& fileName) {
     return kExtensions.contains(QFileInfo(fileName).suffix(), Qt::CaseInsensitive);
 }
 
+// Files to read of at least this many bytes together are read on the engine's threads.
+constexpr int64_t kReadSideBySide = int64_t{8} << 20;
+
 // The file a path leads to on the disk; 0, 0 when it cannot be looked at.
 std::pair<uint64_t, uint64_t> IdentityOf(const QString& path) {
 #if defined(__unix__)
@@ -137,20 +140,26 @@ bool PictureLookup::NamedIn(const QStringList& folders, const QString& except, s
     // are read side by side: a folder of big meshes takes a fraction of the time. Those known
     // already take a look each, on this thread.
     std::vector<File*> toRead;
+    int64_t bytes = 0;
     for (File& f : files) {
-        if (std::optional<NamedPictures::Of> known = NamedPictures::Known(f.path, memo))
+        int64_t size = 0;
+        if (std::optional<NamedPictures::Of> known = NamedPictures::Known(f.path, memo, &size)) {
             f.of = *std::move(known);
-        else
+        } else {
             toRead.push_back(&f);
+            bytes += size;
+        }
     }
     const auto read = [&](int32_t i) {
         File& f = *toRead[static_cast<size_t>(i)];
         f.of = NamedPictures::File(f.path, memo);
     };
-    if (toRead.size() > 1)
+    // Small files are read on this thread: waking the others would cost more.
+    if (toRead.size() > 1 && bytes >= kReadSideBySide)
         EnginePool().ParallelFor(static_cast<int32_t>(toRead.size()), read);
-    else if (!toRead.empty())
-        read(0);
+    else
+        for (size_t i = 0; i < toRead.size(); ++i)
+            read(static_cast<int32_t>(i));
     const QString skip = except.isEmpty() ? QString() : QFileInfo(except).canonicalFilePath();
     const std::pair<uint64_t, uint64_t> skipped =
         skip.isEmpty() ? std::pair<uint64_t, uint64_t>() : IdentityOf(skip);
