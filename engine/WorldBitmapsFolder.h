@@ -7,9 +7,11 @@
 #include <cstdint>
 
 // The bitmaps folder of the world file `world` as the engine names it: where its saves write and
-// where its load looks after the folder its opener names. That is "bitmaps" beside it, or the one
-// folder of that name in another letter case ("Bitmaps") where only such a one is there; a
-// program that named "bitmaps" itself there would make saves create a second folder.
+// the first its load looks in after the folder its opener names (a picture missing there is looked
+// for in the other folders named "bitmaps" in another letter case beside it). That is "bitmaps"
+// beside it, or the one folder of that name in another letter case ("Bitmaps") where only such a
+// one is there; a program that named "bitmaps" itself there would make saves create a second
+// folder. While the program holds the folder for a save of `world`, the folder that save found.
 QString WorldBitmapsFolder(const QString& world);
 
 // The same through `get`, the engine's QOR_engine_get_bitmaps_folder as a program declares it (the

@@ -98,10 +98,16 @@ public:
 
     // Takes it, waiting for another save into the folder while the status line says so; after a
     // while the user is asked whether to wait on. False, with `error` saying why, when it cannot
-    // be had.
-    bool Take(const QString& world, const QString& bitmaps, QString& error) {
+    // be had. The engine works out the folder's view for the whole save as it takes the turn
+    // (which bitmaps folder, what the folder's other files name, read before the turn); the save's
+    // later steps ask it there.
+    bool Take(const QString& world, QString& error) {
         const QByteArray file = QFile::encodeName(world);
         handle_ = QOR_engine_hold_save_folder(file.constData(), 0);
+        if (handle_ > 0)
+            return true;
+        // Only said when the turn is not had at once.
+        const QString bitmaps = WorldBitmapsFolder(world);
         if (handle_ == QOR_SAVE_FOLDER_BUSY) {
             GetStatusLine().SetPanelText(6, GetLocaleString(kWaiting).arg(Native(bitmaps)));
             auto since = std::chrono::steady_clock::now();
@@ -120,6 +126,12 @@ public:
         }
         if (handle_ > 0)
             return true;
+        // The world's bitmaps folder is made by every save, as the loader looks there; one of
+        // another letter case is the one there already.
+        if (QFileInfo::exists(bitmaps) && !QFileInfo(bitmaps).isDir()) {
+            error = GetLocaleString(kNoBitmapsFolder).arg(Native(bitmaps));
+            return false;
+        }
         error = handle_ == QOR_SAVE_FOLDER_BUSY ? GetLocaleString(kOtherSaveUnderWay).arg(Native(bitmaps))
                 : handle_ == QOR_SAVE_FOLDER_LOCK_REFUSED
                     ? GetLocaleString(kLockNotPlain)
@@ -152,16 +164,11 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
     const QStringList refused = SaveFolder::TakeBackKilledSaves(target.absoluteFilePath());
     if (!refused.isEmpty())
         MsgBox(refused.join(QLatin1Char('\n')), vbOKOnly | vbExclamation);
-    // The world's bitmaps folder is made by every save, as the loader looks there; one of another
-    // letter case is the one there already.
-    const QString bitmaps = WorldBitmapsFolder(target.absoluteFilePath());
-    if (QFileInfo::exists(bitmaps) && !QFileInfo(bitmaps).isDir()) {
-        error = GetLocaleString(kNoBitmapsFolder).arg(Native(bitmaps));
-        return false;
-    }
     SaveFolderTurn turn;
-    if (!turn.Take(target.absoluteFilePath(), bitmaps, error))
+    if (!turn.Take(target.absoluteFilePath(), error))
         return false;
+    // As the turn's view has it.
+    const QString bitmaps = WorldBitmapsFolder(target.absoluteFilePath());
     const SaveFolder temp(folder);
     if (!temp.IsValid()) {
         error = GetLocaleString(kNoTemporaryFolder).arg(Native(folder), temp.ErrorString());

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -31,15 +32,43 @@ public:
     static constexpr size_t kMaxInflated = size_t{1} << 30;
     // The header that precedes the data given to Inflate, counted in the stated whole size.
     static constexpr size_t kFileHeader = 16;
+    // The most one block inflates to, and the history the next block may refer to.
+    static constexpr size_t kBlock = 32768;
+
+    // Reads `bytes` at `offset` of what follows the file header; false when they cannot all be read.
+    using Read = std::function<bool(uint64_t offset, size_t bytes, uint8_t* out)>;
 
     // Inflates what follows a compressed file's 16-byte header into `out`. False (with `error`)
     // for a broken or cut-short stream, or one that inflates past the whole size it states; the
     // inflater stops at the first block that would pass it. `fault`, when given, tells a stream
-    // that ends before its last block is whole (cut short) or whose blocks could inflate to more
-    // than the engine reads and state so (too large) from a broken one (damaged), which includes a
-    // stated size more than its own bytes could inflate to.
+    // that ends before its last block is whole (cut short) or whose blocks inflate to more than
+    // the engine reads and state so (too large) from a broken one (damaged), which includes a
+    // stated size more than its blocks hold.
     static bool Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::string& error,
                         LoadFault* fault = nullptr);
+
+    // The same stream inflated one block at a time, for a reader that looks at the bytes as they
+    // come and keeps none of them: it holds one block, the history the next block may refer to and
+    // one block's compressed bytes, whatever the file's size. The bounds and refusals are Inflate's.
+    class Blocks {
+    public:
+        // `size`: the bytes after the file header, read through `read`.
+        Blocks(Read read, uint64_t size);
+        ~Blocks();
+        Blocks(const Blocks&) = delete;
+        Blocks& operator=(const Blocks&) = delete;
+
+        // The next block's inflated bytes (valid until the next call). False at the end of the
+        // stream, and on a failure (`Failed`, with `Error` saying why).
+        bool Next(const uint8_t*& block, size_t& bytes);
+        bool Failed() const { return !error_.empty(); }
+        const std::string& Error() const { return error_; }
+
+    private:
+        struct State;
+        std::unique_ptr<State> state_;
+        std::string error_;
+    };
 };
 
 } // namespace kestrom

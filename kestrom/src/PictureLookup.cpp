@@ -1,17 +1,19 @@
 #include "PictureLookup.h"
 
 #include "FileNames.h"
-#include "PlainFile.h"
-#include "WorldFileReader.h"
-#include "WorldImage.h"
-#include "XFileReader.h"
+#include "ThreadPool.h"
 
-#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#if defined(__unix__)
+#include <sys/stat.h>
+#endif
 
 namespace kestrom {
 
@@ -34,9 +36,6 @@ QString FileIn(const QString& folder, const QString& name) {
     return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
 }
 
-// A mesh larger than this is not read to learn the pictures it names.
-constexpr int64_t kMostMeshBytes = int64_t{256} << 20;
-
 // Whether a file of this name is opened as a world or a mesh: the extensions programs offer them
 // by (the engine itself goes by a file's first bytes).
 bool NamedAsWorld(const QString& fileName) {
@@ -46,34 +45,19 @@ bool NamedAsWorld(const QString& fileName) {
     return kExtensions.contains(QFileInfo(fileName).suffix(), Qt::CaseInsensitive);
 }
 
-// The pictures the world file or mesh names; false when it is one that cannot be read whole,
-// and for a file that is neither (`isWorld` false then).
-bool NamesOf(const PlainFile& file, const QString& path, std::vector<std::string>& names, bool& isWorld) {
-    uint8_t head[16] = {};
-    const size_t n = static_cast<size_t>(std::min<int64_t>(file.Size(), sizeof head));
-    isWorld = false;
-    if (!file.ReadAt(0, n, head))
-        return false;
-    if (WorldFileReader::Recognises(head, n)) {
-        isWorld = true;
-        return WorldFileReader::BitmapFileNames(
-            [&file](uint64_t at, size_t count, uint8_t* out) { return file.ReadAt(at, count, out); },
-            static_cast<uint64_t>(file.Size()), names);
-    }
-    if (!XFileReader::Recognises(head, n))
-        return false;
-    isWorld = true;
-    PlainFile mesh(path, PlainFile::Links::Follow, kMostMeshBytes);
-    QByteArray bytes;
-    WorldImage image;
-    std::string error;
-    if (!mesh.IsOpen() || !mesh.ReadWhole(bytes) ||
-        !XFileReader::Read(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                           static_cast<size_t>(bytes.size()), image, error))
-        return false;
-    for (const ImageBitmap& b : image.bitmaps)
-        names.push_back(b.fileName);
-    return true;
+// Files to read of at least this many bytes together are read on the engine's threads.
+constexpr int64_t kReadSideBySide = int64_t{8} << 20;
+
+// The file a path leads to on the disk; 0, 0 when it cannot be looked at.
+std::pair<uint64_t, uint64_t> IdentityOf(const QString& path) {
+#if defined(__unix__)
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {0, 0};
+    return {st.st_dev, st.st_ino};
+#else
+    return {qHash(QFileInfo(path).canonicalFilePath()), 1};
+#endif
 }
 
 } // namespace
@@ -82,8 +66,15 @@ PictureLookup::PictureLookup(const QString& path, const QString& given) {
     const QString named = FileNames::ExistingFolder(given);
     if (!named.isEmpty())
         folders_.push_back(named);
-    folders_.push_back(BitmapsFolderOf(path));
-    folders_.push_back(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    for (const QString& bitmaps : BitmapsFoldersIn(folder))
+        folders_.push_back(bitmaps);
+    folders_.push_back(folder);
+}
+
+PictureLookup::PictureLookup(const QString& folder, const QStringList& bitmapsFolders)
+    : folders_(bitmapsFolders.begin(), bitmapsFolders.end()) {
+    folders_.push_back(folder);
 }
 
 QString PictureLookup::BitmapsFolderOf(const QString& path) {
@@ -91,13 +82,25 @@ QString PictureLookup::BitmapsFolderOf(const QString& path) {
     const QString exact = dir.filePath(QStringLiteral("bitmaps"));
     if (QFileInfo(exact).isDir())
         return exact;
+    return BitmapsFoldersIn(dir.path()).front();
+}
+
+QStringList PictureLookup::BitmapsFoldersIn(const QString& folder) {
+    const QDir dir(folder);
+    const QString exact = dir.filePath(QStringLiteral("bitmaps"));
+    QStringList found;
+    if (QFileInfo(exact).isDir())
+        found << exact;
     // Sorted by name with case, so that every process picks the same one of several.
-    const QStringList folders =
+    const QStringList entries =
         dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& name : folders)
-        if (name.compare(QStringLiteral("bitmaps"), Qt::CaseInsensitive) == 0)
-            return dir.filePath(name);
-    return exact;
+    for (const QString& name : entries)
+        if (name.compare(QStringLiteral("bitmaps"), Qt::CaseInsensitive) == 0 &&
+            !found.contains(dir.filePath(name)))
+            found << dir.filePath(name);
+    if (found.isEmpty())
+        found << exact;
+    return found;
 }
 
 QString PictureLookup::Find(const QString& name) const {
@@ -118,39 +121,75 @@ bool PictureLookup::WouldOpen(const QString& folder, const QString& name) const 
     return false;
 }
 
-bool PictureLookup::NamedIn(const QStringList& folders, const QString& except, std::vector<Named>& named) {
-    const QString skip = except.isEmpty() ? QString() : QFileInfo(except).canonicalFilePath();
-    bool whole = true;
+bool PictureLookup::NamedIn(const QStringList& folders, const QString& except, std::vector<Named>& named,
+                            NamedPictures::Memo* memo) {
+    struct File {
+        QString name, path;
+        NamedPictures::Of of;
+    };
+    std::vector<File> files;
     for (const QString& folder : folders) {
-        const QFileInfoList entries =
-            QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QFileInfo& entry : entries) {
-            if (!skip.isEmpty() && entry.canonicalFilePath() == skip)
-                continue;
-            // Anything but a plain file (where a link leads) is no world and never opened.
-            const PlainFile file(entry.absoluteFilePath(), PlainFile::Links::Follow);
-            if (!file.IsOpen()) {
-                if ((file.Refused() == PlainFile::Refusal::Missing ||
-                     file.Refused() == PlainFile::Refusal::Unreadable) &&
-                    NamedAsWorld(entry.fileName()))
-                    whole = false;
-                continue;
-            }
-            std::vector<std::string> names;
-            bool isWorld = false;
-            if (!NamesOf(file, entry.absoluteFilePath(), names, isWorld)) {
-                whole = whole && !isWorld;
-                continue;
-            }
-            Named world{entry.absoluteFilePath(), {}};
-            for (const std::string& name : names) {
-                const QString n = QString::fromStdString(name);
-                if (std::none_of(world.names.begin(), world.names.end(),
-                                 [&](const QString& m) { return m.compare(n, Qt::CaseInsensitive) == 0; }))
-                    world.names.push_back(n);
-            }
-            named.push_back(std::move(world));
+        if (folder.isEmpty())
+            continue;
+        const QDir dir(folder);
+        for (const QString& name :
+             dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            files.push_back({name, dir.filePath(name), {}});
+    }
+    // Anything but a plain file (where a link leads) is no world and never opened. Files to be read
+    // are read side by side: a folder of big meshes takes a fraction of the time. Those known
+    // already take a look each, on this thread.
+    std::vector<File*> toRead;
+    int64_t bytes = 0;
+    for (File& f : files) {
+        int64_t size = 0;
+        if (std::optional<NamedPictures::Of> known = NamedPictures::Known(f.path, memo, &size)) {
+            f.of = *std::move(known);
+        } else {
+            toRead.push_back(&f);
+            bytes += size;
         }
+    }
+    const auto read = [&](int32_t i) {
+        File& f = *toRead[static_cast<size_t>(i)];
+        f.of = NamedPictures::File(f.path, memo);
+    };
+    // Small files are read on this thread: waking the others would cost more.
+    if (toRead.size() > 1 && bytes >= kReadSideBySide)
+        EnginePool().ParallelFor(static_cast<int32_t>(toRead.size()), read);
+    else
+        for (size_t i = 0; i < toRead.size(); ++i)
+            read(static_cast<int32_t>(i));
+    const QString skip = except.isEmpty() ? QString() : QFileInfo(except).canonicalFilePath();
+    const std::pair<uint64_t, uint64_t> skipped =
+        skip.isEmpty() ? std::pair<uint64_t, uint64_t>() : IdentityOf(skip);
+    bool whole = true;
+    for (File& f : files) {
+        // The file itself (a link to it among its names), not a second name made as a hard link:
+        // looked at by its path only when it is the same file.
+        const auto replaced = [&] {
+            return skipped != std::pair<uint64_t, uint64_t>() && IdentityOf(f.path) == skipped &&
+                   QFileInfo(f.path).canonicalFilePath() == skip;
+        };
+        if (f.of.refused) {
+            if (NamedAsWorld(f.name) && !replaced())
+                whole = false;
+            continue;
+        }
+        if (f.of.kind == NamedPictures::Kind::Other || replaced())
+            continue;
+        if (!f.of.whole) {
+            whole = false;
+            continue;
+        }
+        Named world{f.path, {}};
+        for (const std::string& picture : f.of.names) {
+            const QString n = QString::fromStdString(picture);
+            if (std::none_of(world.names.begin(), world.names.end(),
+                             [&](const QString& m) { return m.compare(n, Qt::CaseInsensitive) == 0; }))
+                world.names.push_back(n);
+        }
+        named.push_back(std::move(world));
     }
     return whole;
 }

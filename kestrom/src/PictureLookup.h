@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NamedPictures.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -7,15 +9,18 @@
 namespace kestrom {
 
 // Where a world file or a DirectX mesh finds the pictures it names: the folder its opener names,
-// then the folder "bitmaps" beside it (any letter case), then its own folder; in each, a file of
-// the picture's name without regard to case. The loader opens pictures by it, and a save asks it
-// which file another world or mesh of the folder would open, so that writing a picture never
-// changes what another file opens.
+// then the folders "bitmaps" beside it (of any letter case: "bitmaps" itself first, then the others
+// by name), then its own folder; in each, a file of the picture's name without regard to case. The
+// loader opens pictures by it, and a save asks it which file another world or mesh of the folder
+// would open, so that writing a picture never changes what another file opens.
 class PictureLookup {
 public:
     // The folders the file at `path` looks in; `given` is the folder its opener names (none when
     // empty), left out when it does not exist.
     explicit PictureLookup(const QString& path, const QString& given = QString());
+    // The same for a file of `folder` whose bitmaps folders BitmapsFoldersIn gave: the files of one
+    // folder share them, worked out once.
+    PictureLookup(const QString& folder, const QStringList& bitmapsFolders);
 
     // The bitmaps folder of the world file or mesh at `path`, where it looks after the folder its
     // opener names and where every save of a world there writes: the folder "bitmaps" beside it;
@@ -24,6 +29,10 @@ public:
     // make. A save that made a second "bitmaps" beside a "Bitmaps" would change what every other
     // world and mesh of the folder opens.
     static QString BitmapsFolderOf(const QString& path);
+    // Every folder of `folder` named "bitmaps" in some letter case, in the order a lookup reads
+    // them: the bitmaps folder of its files first (BitmapsFolderOf), then the others by name. Never
+    // empty: without any, the "bitmaps" a save would make.
+    static QStringList BitmapsFoldersIn(const QString& folder);
 
     // The picture file `name` opens, empty when none of the folders holds it.
     QString Find(const QString& name) const;
@@ -40,11 +49,15 @@ public:
     // The world files and meshes among the files of the folders (a link is read where it leads),
     // with what each names, but the file `except` (none when empty) under its own name or a link
     // to it: the world a save replaces (a hard link is another name of the old world, which the
-    // save does not change: another world). False when a file that may be a world cannot be read
-    // whole: a world or mesh cut short or damaged, or a file named as one (".wld", ".x", ...) that
-    // cannot be read at all, the system refusing it or its link leading to a disk that is away.
-    // What it names is not known; the others are all there.
-    static bool NamedIn(const QStringList& folders, const QString& except, std::vector<Named>& named);
+    // save does not change: another world). A world's names come from its picture chunks alone, a
+    // mesh's from its texture objects (its geometry is never built), and what was read of a file is
+    // kept for the program's later saves while the file is unchanged (NamedPictures). False when a
+    // file that may be a world cannot be read whole: a world or mesh cut short or damaged, or a file
+    // named as one (".wld", ".x", ...) that cannot be read at all, the system refusing it or its
+    // link leading to a disk that is away. What it names is not known; the others are all there.
+    // `memo`: what the same save read of the files before.
+    static bool NamedIn(const QStringList& folders, const QString& except, std::vector<Named>& named,
+                        NamedPictures::Memo* memo = nullptr);
 
 private:
     // The folders in looking order; the bitmaps folder is there even while it does not exist, as a

@@ -66,6 +66,8 @@ public:
     QString WorldStagePath() const;
     // The world file's place in its folder, as the save was asked for it.
     const QString& World() const { return world_; }
+    // The bitmaps folder the save replaces files in, where its journal lives.
+    const QString& BitmapsFolder() const { return folder_; }
     // Takes over a file written elsewhere as the new bitmap `name`, or with an empty name as the
     // new world file: it is moved beside the file it replaces (copied there from another file
     // system) and is gone from where it was. False (with the file left as it was) when it could

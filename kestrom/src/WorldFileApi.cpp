@@ -13,6 +13,7 @@
 #include "PlainFile.h"
 #include "Renderer.h"
 #include "SaveFolderLock.h"
+#include "SaveFolderView.h"
 #include "SaveJournal.h"
 #include "World.h"
 #include "WorldBuilder.h"
@@ -49,9 +50,36 @@ void Log(const char* what, const QString& path, const std::string& why) {
     EngineLog::Get().Add(line.append(": ").append(why));
 }
 
-// The bitmaps folder beside a world file, which a save writes and its journal lives in.
+// A turn a program holds through QOR_engine_hold_save_folder, with the view of the world's folder
+// its save was worked out by: the save's later steps take it from there.
+struct HeldFolder {
+    SaveFolderView view;
+    std::unique_ptr<SaveFolderLock> turn;
+};
+
+// The turns a program holds, by handle.
+std::map<int32_t, HeldFolder>& HeldSaveFolders() {
+    static std::map<int32_t, HeldFolder> held;
+    return held;
+}
+
+// The view of the world file's folder kept with a turn this program holds for its save; null when
+// it holds none for that world.
+const SaveFolderView* HeldView(const QString& path) {
+    if (path.isEmpty() || HeldSaveFolders().empty())
+        return nullptr;
+    const QString world = QFileInfo(path).absoluteFilePath();
+    for (const auto& [handle, held] : HeldSaveFolders())
+        if (held.view.World() == world)
+            return &held.view;
+    return nullptr;
+}
+
+// The bitmaps folder beside a world file, which a save writes and its journal lives in: as the
+// save the program holds the folder for saw it, else as it is now.
 QString BitmapsFolderBeside(const QString& path) {
-    return PictureLookup::BitmapsFolderOf(path);
+    const SaveFolderView* held = HeldView(path);
+    return held ? held->BitmapsFolder() : PictureLookup::BitmapsFolderOf(path);
 }
 
 // Whether the path names a file a save can go to; the log says why not.
@@ -81,12 +109,6 @@ std::unique_ptr<SaveFolderLock>& OpenJournalTurn() {
 void CloseSaveJournal() {
     OpenSaveJournal().reset();
     OpenJournalTurn().reset();
-}
-
-// The turns a program holds through QOR_engine_hold_save_folder, by handle.
-std::map<int32_t, std::unique_ptr<SaveFolderLock>>& HeldSaveFolders() {
-    static std::map<int32_t, std::unique_ptr<SaveFolderLock>> held;
-    return held;
 }
 
 // The save folders the last recovery or sweep left as they were, for a program to tell its user.
@@ -387,7 +409,7 @@ int32_t QOR_engine_add_world(const char* file, const char* world_folder, const c
 int32_t QOR_engine_save(const char* file, int32_t group, int32_t flags) {
     const QString path = FileNames::FromEngine(file);
     std::string error;
-    if (!WorldFileWriter::Save(path, group, flags, error)) {
+    if (!WorldFileWriter::Save(path, group, flags, error, QString(), HeldView(path))) {
         Log("save", path, error);
         return 0;
     }
@@ -409,7 +431,8 @@ int32_t QOR_engine_save_aside(const char* file, const char* target, int32_t grou
     const QString goingTo = FileNames::FromEngine(target);
     std::string error = "no file the save is going to";
     if (goingTo.isEmpty() ||
-        !WorldFileWriter::Save(path, group, flags, error, QFileInfo(goingTo).absoluteFilePath())) {
+        !WorldFileWriter::Save(path, group, flags, error, QFileInfo(goingTo).absoluteFilePath(),
+                               HeldView(goingTo))) {
         Log("save", path, error);
         return 0;
     }
@@ -423,9 +446,11 @@ int32_t QOR_engine_save_journal_open(const char* file) {
         return 0;
     std::string error;
     SaveFolderLock::Result result = SaveFolderLock::Result::Failed;
-    auto turn = SaveFolderLock::Take(BitmapsFolderBeside(path), SaveFolderLock::kSaveWait, result, error);
-    auto journal =
-        std::make_unique<SaveJournal>(BitmapsFolderBeside(path), QFileInfo(path).absoluteFilePath());
+    // Looked at afresh, not taken from the view the save was named by: the journal refuses where
+    // the world's bitmaps folder is another one by now.
+    const QString bitmaps = PictureLookup::BitmapsFolderOf(path);
+    auto turn = SaveFolderLock::Take(bitmaps, SaveFolderLock::kSaveWait, result, error);
+    auto journal = std::make_unique<SaveJournal>(bitmaps, QFileInfo(path).absoluteFilePath());
     if (!turn || !journal->Open(error)) {
         Log("save", path, error);
         return 0;
@@ -466,7 +491,7 @@ int32_t QOR_engine_save_journal_close(int32_t commit) {
         return 0;
     if (commit) {
         OpenSaveJournal()->Commit();
-        SaveFolderLock::Stood(BitmapsFolderBeside(OpenSaveJournal()->World()));
+        SaveFolderLock::Stood(OpenSaveJournal()->BitmapsFolder());
     }
     CloseSaveJournal();
     return 1;
@@ -478,8 +503,13 @@ int32_t QOR_engine_hold_save_folder(const char* file, int32_t wait_ms) {
         return 0;
     std::string error;
     SaveFolderLock::Result result = SaveFolderLock::Result::Failed;
-    auto turn = SaveFolderLock::Take(BitmapsFolderBeside(path),
-                                     std::chrono::milliseconds(std::max(wait_ms, 0)), result, error);
+    // The save's view of the folder is worked out once, here, and what the other files of the
+    // folder name is read before the turn is taken: while the program holds it, and other programs
+    // wait for it, its save reads only what changed meanwhile.
+    SaveFolderView view = SaveFolderView::Of(path);
+    view.ReadAhead();
+    auto turn = SaveFolderLock::Take(view.BitmapsFolder(), std::chrono::milliseconds(std::max(wait_ms, 0)),
+                                     result, error);
     if (!turn) {
         Log("save", path, error);
         return result == SaveFolderLock::Result::Busy          ? QOR_SAVE_FOLDER_BUSY
@@ -488,7 +518,7 @@ int32_t QOR_engine_hold_save_folder(const char* file, int32_t wait_ms) {
     }
     static int32_t last = 0;
     const int32_t handle = ++last;
-    HeldSaveFolders()[handle] = std::move(turn);
+    HeldSaveFolders()[handle] = {std::move(view), std::move(turn)};
     return handle;
 }
 

@@ -13,6 +13,7 @@
 #include "PictureLookup.h"
 #include "PlainFile.h"
 #include "SaveFolderLock.h"
+#include "SaveFolderView.h"
 #include "SaveJournal.h"
 #include "ThreadPool.h"
 #include "World.h"
@@ -217,14 +218,14 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
 // the folder's other world files keeps their shared files too.
 class BitmapsFolderNames {
 public:
-    // An empty target: no folder to look at, every name may be written.
-    explicit BitmapsFolderNames(const QString& target) {
-        if (target.isEmpty())
+    // No view: no folder to look at, every name may be written.
+    explicit BitmapsFolderNames(const SaveFolderView* view) {
+        if (!view)
             return;
-        const QFileInfo world(target);
-        world_ = world.absoluteFilePath();
-        worldFolder_ = world.absolutePath();
-        folder_ = PictureLookup::BitmapsFolderOf(world_);
+        view_ = view;
+        world_ = view->World();
+        worldFolder_ = view->WorldFolder();
+        folder_ = view->BitmapsFolder();
         written_ = WrittenBitmaps::Of(folder_);
         // A picture loaded from this folder finds its own name in the list just read.
         lists_.emplace(folder_, written_);
@@ -242,13 +243,14 @@ public:
     }
 
     // Whether the picture `picture` may be written as `file`: no other world or mesh of the folder
-    // would open it, and no file of that name (in any letter case) is there, or each one is a
-    // save's own plain file of this picture.
+    // would open it, no other picture file of the folder has its name but for the extension, and
+    // no file of that name (in any letter case) is there, or each one is a save's own plain file of
+    // this picture.
     bool MayWrite(const std::string& file, const std::string& picture) const {
         if (folder_.isEmpty())
             return true;
         const QString lower = QString::fromStdString(file).toLower();
-        if (OpenedByAnother(lower))
+        if (OpenedByAnother(lower) || StemTaken(lower))
             return false;
         const auto it = present_.find(lower);
         if (it == present_.end())
@@ -318,25 +320,46 @@ private:
         return !othersUnknown_ && entry && WrittenBitmaps::StillWritten(folder_, *entry);
     }
 
+    // Whether another picture file of the folder (in any extension a load reads) has the name
+    // `lower` has but for its extension: a load names a picture by its path without the extension,
+    // so a world or mesh opening one of them and a world added to it opening the other would take
+    // the two for one picture.
+    bool StemTaken(const QString& lower) const {
+        const QString stem = QFileInfo(lower).completeBaseName();
+        for (const char* extension : {".bmp", ".jpg", ".jpeg"}) {
+            const QString other = stem + QLatin1String(extension);
+            if (other != lower && present_.count(other) != 0)
+                return true;
+        }
+        return false;
+    }
+
     // Whether another world or mesh that may look into the folder (those of the world's folder, of
     // the folders whose saves wrote into it through links, and of the folder itself) would open a
-    // file of that name written there. The files are read once, when first asked. Every other
-    // world file counts, a second name made as a hard link of the replaced one among them: the
-    // save replaces the file under its own name only, and the other name keeps the old world with
-    // the pictures it names.
+    // file of that name written there. The files are read once, when first asked, through the
+    // program's keeping of what each file names. Every other world file counts, a second name made
+    // as a hard link of the replaced one among them: the save replaces the file under its own name
+    // only, and the other name keeps the old world with the pictures it names.
     bool OpenedByAnother(const QString& lower) const {
         if (!namers_) {
             namers_.emplace();
-            QStringList folders = written_.WorldFolders(folder_, worldFolder_);
-            if (const QString own = QFileInfo(folder_).canonicalFilePath();
-                !own.isEmpty() && !folders.contains(own))
-                folders << own;
             std::vector<PictureLookup::Named> worlds;
-            othersUnknown_ = !PictureLookup::NamedIn(folders, world_, worlds);
+            othersUnknown_ =
+                !PictureLookup::NamedIn(view_->NamingFolders(written_), world_, worlds, view_->Read());
+            // One lookup per folder: its files share their folders, worked out once.
+            std::map<QString, const PictureLookup*> byFolder;
             for (const PictureLookup::Named& w : worlds) {
-                lookups_.push_back(std::make_unique<PictureLookup>(w.file));
+                const QString folder = QFileInfo(w.file).absolutePath();
+                const PictureLookup*& lookup = byFolder[folder];
+                if (!lookup) {
+                    lookups_.push_back(std::make_unique<PictureLookup>(
+                        folder, QFileInfo(folder) == QFileInfo(worldFolder_)
+                                    ? view_->BitmapsFolders()
+                                    : PictureLookup::BitmapsFoldersIn(folder)));
+                    lookup = lookups_.back().get();
+                }
                 for (const QString& name : w.names)
-                    (*namers_)[name.toLower()].push_back(lookups_.back().get());
+                    (*namers_)[name.toLower()].push_back(lookup);
             }
         }
         const auto it = namers_->find(lower);
@@ -345,6 +368,7 @@ private:
                            [&](const PictureLookup* l) { return l->WouldOpen(folder_, lower); });
     }
 
+    const SaveFolderView* view_ = nullptr;
     QString world_, worldFolder_, folder_;
     WrittenBitmaps written_;
     std::map<QString, std::vector<QString>> present_; // by the name in lower case
@@ -1053,10 +1077,10 @@ private:
 
 // The world file and its bitmaps, replaced as one through a journal (see SaveJournal). The folder's
 // list of written files goes with them, with this save's files added.
-bool SaveWithBitmaps(const QString& path, const Selection& s, int32_t flags, const BitmapsFolderNames& folder,
-                     std::string& error) {
+bool SaveWithBitmaps(const QString& path, const QString& bitmapsFolder, const Selection& s, int32_t flags,
+                     const BitmapsFolderNames& folder, std::string& error) {
     const QFileInfo target(path);
-    SaveJournal journal(PictureLookup::BitmapsFolderOf(path), target.absoluteFilePath());
+    SaveJournal journal(bitmapsFolder, target.absoluteFilePath());
     if (!journal.Open(error))
         return false;
     QFile file(journal.WorldStagePath());
@@ -1111,7 +1135,7 @@ bool SaveWithBitmaps(const QString& path, const Selection& s, int32_t flags, con
 } // namespace
 
 bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, std::string& error,
-                           const QString& namesFor) {
+                           const QString& namesFor, const SaveFolderView* held) {
     World& w = World::Get();
     const QFileInfo target(path);
     if (path.isEmpty() || target.isDir() || target.fileName().isEmpty()) {
@@ -1136,10 +1160,19 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
     Selection s;
     Select(w, root, flags, s);
     const bool writesBitmaps = (flags & wf::kSaveBitmapFiles) && !s.bitmaps.empty();
+    // The folder where the world is going, as this save sees it throughout: the one kept with the
+    // turn the program holds, or worked out now.
+    const std::optional<SaveFolderView> own =
+        held ? std::nullopt : std::optional(SaveFolderView::Of(goingTo));
+    const SaveFolderView& view = held ? *held : *own;
+    const QString& bitmapsFolder = view.BitmapsFolder();
+    // What the other files of the folder name is read before the turn is taken (a program holding
+    // it did so before it took it): while this save holds it, only what changed meanwhile is read.
+    if (writesBitmaps && !held)
+        view.ReadAhead();
     // Saves into one bitmaps folder take turns from choosing their bitmap file names until they
     // commit, so that none takes a file another wrote meanwhile. A save without pictures takes its
     // turn too where the folder is there: it changes what the folder's worlds name.
-    const QString bitmapsFolder = PictureLookup::BitmapsFolderOf(goingTo);
     std::unique_ptr<SaveFolderLock> turn;
     if (writesBitmaps || QFileInfo(bitmapsFolder).isDir()) {
         SaveFolderLock::Result result = SaveFolderLock::Result::Failed;
@@ -1148,13 +1181,15 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
             return false;
     }
     // A save of the folder that was killed is taken back first: it must never be taken back later,
-    // over this one, and the bitmap files are named by the folder as it stands without it.
-    SaveJournal::Recover(PictureLookup::BitmapsFolderOf(path));
+    // over this one, and the bitmap files are named by the folder as it stands without it. Written
+    // aside, the files go through a journal of the folder they are written in first.
+    const QString writtenIn = goingTo == path ? bitmapsFolder : PictureLookup::BitmapsFolderOf(path);
+    SaveJournal::Recover(writtenIn);
     if (goingTo != path)
         SaveJournal::Recover(bitmapsFolder);
     // The bitmap files are named by what they would replace where the world is going; a save
     // that writes none names them as before.
-    const BitmapsFolderNames folder(writesBitmaps ? goingTo : QString());
+    const BitmapsFolderNames folder(writesBitmaps ? &view : nullptr);
     NameBitmapFiles(s, folder);
     // Written aside, the files go into place later, through a journal that checks the names are
     // still what they were chosen by.
@@ -1176,7 +1211,7 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
 
     // Everything is written aside first; the old files are replaced only once all of it is.
     if (writesBitmaps) {
-        if (!SaveWithBitmaps(path, s, flags, folder, error))
+        if (!SaveWithBitmaps(path, writtenIn, s, flags, folder, error))
             return false;
         stood();
         return true;

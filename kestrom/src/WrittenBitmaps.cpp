@@ -2,6 +2,7 @@
 
 #include "Crc32.h"
 #include "FileNames.h"
+#include "PictureLookup.h"
 #include "PlainFile.h"
 #include "kestrom/named_values.h"
 
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace kestrom {
 
@@ -100,10 +102,20 @@ QString WrittenBitmaps::WorldOf(const QString& bitmapsFolder, const QString& wor
 
 QStringList WrittenBitmaps::WorldFolders(const QString& bitmapsFolder, const QString& worldFolder) const {
     QStringList folders{QFileInfo(worldFolder).canonicalFilePath()};
-    const QDir from(QFileInfo(bitmapsFolder).canonicalFilePath());
+    const QString own = QFileInfo(bitmapsFolder).canonicalFilePath();
+    const QDir from(own);
+    QStringList looked;
     for (const File& f : files_) {
         const QString folder = QFileInfo(QDir::cleanPath(from.filePath(f.world))).canonicalFilePath();
-        if (!folder.isEmpty() && QFileInfo(folder).isDir() && !folders.contains(folder))
+        if (folder.isEmpty() || folders.contains(folder) || looked.contains(folder) ||
+            !QFileInfo(folder).isDir())
+            continue;
+        looked << folder;
+        // The list comes with the folder and may name any folder: only one whose worlds look into
+        // this bitmaps folder (its own, or a link leading here) has worlds that may show its files.
+        const QStringList bitmaps = PictureLookup::BitmapsFoldersIn(folder);
+        if (std::any_of(bitmaps.begin(), bitmaps.end(),
+                        [&](const QString& b) { return QFileInfo(b).canonicalFilePath() == own; }))
             folders << folder;
     }
     return folders;

@@ -56,7 +56,8 @@ public:
     // leads, when it is a link).
     static QString WorldOf(const QString& bitmapsFolder, const QString& worldFolder);
     // The folders whose worlds may name files of the bitmaps folder: the world's own and those of
-    // the worlds whose saves wrote into it (when the folder is shared through links).
+    // the worlds whose saves wrote into it (when the folder is shared through links), each only
+    // where one of its bitmaps folders is this one.
     QStringList WorldFolders(const QString& bitmapsFolder, const QString& worldFolder) const;
 
 private:

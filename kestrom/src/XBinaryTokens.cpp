@@ -114,6 +114,33 @@ bool XBinaryTokens::Guid(XGuid& out) {
     return true;
 }
 
+bool XBinaryTokens::RecordBytes(uint16_t code, uint32_t count, size_t floatSize, uint64_t& bytes) {
+    switch (code) {
+    case kName:
+    case kString:
+        bytes = 4 + uint64_t{count};
+        return true;
+    case kIntegerList:
+        bytes = 4 + uint64_t{count} * 4;
+        return true;
+    case kFloatList:
+        bytes = 4 + uint64_t{count} * floatSize;
+        return true;
+    case kInteger:
+        bytes = 4;
+        return true;
+    case kGuid:
+        bytes = 16;
+        return true;
+    default:
+        bytes = 0;
+        // Braces; template syntax: parentheses, brackets, angles, dot, separators, the template
+        // keyword and the primitive type names.
+        return code == kOpenBrace || code == kCloseBrace || (code >= 12 && code <= 20) || code == kTemplate ||
+               (code >= 40 && code <= 53);
+    }
+}
+
 bool XBinaryTokens::SkipBody() {
     p_ += size_t{ints_} * 4 + size_t{floats_} * floatSize_;
     ints_ = floats_ = 0;
@@ -121,38 +148,15 @@ bool XBinaryTokens::SkipBody() {
     while (Left() >= 2) {
         const uint16_t t = Code();
         p_ += 2;
+        if (StartsWithCount(t) && Left() < 4)
+            return false;
         uint64_t record = 0;
-        switch (t) {
-        case kName:
-        case kString:
-        case kIntegerList:
-        case kFloatList:
-            if (Left() < 4)
-                return false;
-            record = t == kIntegerList ? Dword(p_) * uint64_t{4}
-                     : t == kFloatList ? Dword(p_) * uint64_t{floatSize_}
-                                       : Dword(p_);
-            record += 4;
-            break;
-        case kInteger:
-            record = 4;
-            break;
-        case kGuid:
-            record = 16;
-            break;
-        case kOpenBrace:
+        if (!RecordBytes(t, StartsWithCount(t) ? Dword(p_) : 0, floatSize_, record))
+            return false;
+        if (t == kOpenBrace)
             ++open;
-            break;
-        case kCloseBrace:
-            if (--open == 0)
-                return true;
-            break;
-        default:
-            // Template syntax: parentheses, brackets, angles, dot, separators, the template
-            // keyword and the primitive type names.
-            if (!((t >= 12 && t <= 20) || t == kTemplate || (t >= 40 && t <= 53)))
-                return false;
-        }
+        else if (t == kCloseBrace && --open == 0)
+            return true;
         if (record > Left())
             return false;
         p_ += record;

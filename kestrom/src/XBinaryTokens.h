@@ -52,6 +52,19 @@ public:
 
     bool SkipBody();
 
+    // The token codes of the format.
+    static constexpr uint16_t kName = 1, kString = 2, kInteger = 3, kGuid = 5, kIntegerList = 6,
+                              kFloatList = 7, kOpenBrace = 10, kCloseBrace = 11, kComma = 19, kSemicolon = 20,
+                              kTemplate = 31;
+    // The bytes of the record that follows the token `code` (its count and values, a GUID, an
+    // integer), given the four bytes after the code (`count`: read only for the tokens that start
+    // with one) and the size of a float. False for a code that is no token of the format.
+    static bool RecordBytes(uint16_t code, uint32_t count, size_t floatSize, uint64_t& bytes);
+    // Whether the token `code` starts with a 32-bit count.
+    static bool StartsWithCount(uint16_t code) {
+        return code == kName || code == kString || code == kIntegerList || code == kFloatList;
+    }
+
     // At most how many more numbers the file can hold: each takes four bytes or more.
     uint64_t ValuesLeft() const { return static_cast<uint64_t>(end_ - p_) / 4; }
     // Whether a token or its record was refused because it runs past the end of the file.
@@ -59,10 +72,6 @@ public:
     size_t Offset() const { return static_cast<size_t>(p_ - begin_); }
 
 private:
-    static constexpr uint16_t kName = 1, kString = 2, kInteger = 3, kGuid = 5, kIntegerList = 6,
-                              kFloatList = 7, kOpenBrace = 10, kCloseBrace = 11, kComma = 19, kSemicolon = 20,
-                              kTemplate = 31;
-
     // A name or string: its length, then its bytes.
     bool Counted(XToken kind, std::string& out);
     bool StartList(uint16_t kind, uint32_t& left);

@@ -14,16 +14,13 @@ uint8_t Channel(double v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
 }
 
-// The file name at the end of a texture path in any form ("textures/brick.bmp",
-// "C:\\art\\wood.bmp", ".\\test.png"); empty when it is not a plain name, so that a texture is
-// only ever looked for beside the mesh and in its bitmaps folder.
-std::string BaseName(const std::string& path) {
+} // namespace
+
+std::string XSceneBuilder::TextureFile(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     return FileNames::IsPlainName(base) ? base : std::string();
 }
-
-} // namespace
 
 XMatrix Multiply(const XMatrix& a, const XMatrix& b) {
     XMatrix m{};
@@ -98,7 +95,7 @@ uint32_t XSceneBuilder::ImageMaterialOf(uint32_t material, const std::array<uint
             im.material.emissiveRgb[k] = Channel(x.emissive[k]);
         }
     }
-    if (const std::string base = BaseName(x.texture); !base.empty()) {
+    if (const std::string base = TextureFile(x.texture); !base.empty()) {
         auto [it, added] = bitmaps_.try_emplace(base, static_cast<uint32_t>(im_.bitmaps.size()));
         if (added)
             im_.bitmaps.push_back({base, -1, {}, {}});
@@ -155,7 +152,7 @@ bool XSceneBuilder::AddMesh(const XMesh& mesh, const XMatrix& m, std::string& er
         // Vertex colours colour the faces that show no texture: the mean of their vertices'.
         std::array<uint8_t, 3> colour{};
         bool useColour = false;
-        if (coloured && (material == kNone || BaseName(materials_[material].texture).empty())) {
+        if (coloured && (material == kNone || TextureFile(materials_[material].texture).empty())) {
             double sum[3] = {0, 0, 0};
             size_t n = 0;
             for (size_t k = 0; k < count; ++k)

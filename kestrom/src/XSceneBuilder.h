@@ -62,6 +62,11 @@ public:
 
     bool AddMesh(const XMesh& mesh, const XMatrix& toWorld, std::string& error);
 
+    // The picture file a texture path in any form names ("textures/brick.bmp", "C:\\art\\wood.bmp",
+    // ".\\test.png"): the file name at its end, looked for beside the mesh and in its bitmaps
+    // folders only; empty when that is not a plain name.
+    static std::string TextureFile(const std::string& path);
+
 private:
     struct Frame {
         std::string name;

@@ -106,6 +106,13 @@ public:
     // Skips the rest of an object whose "{" has been read, strings and comments included.
     bool SkipBody();
 
+    // Characters of a word (a type, a name, a reference or a number), and those a word that is no
+    // number may start with.
+    static bool IsWordChar(unsigned char c) { return kClass[c] & kWord; }
+    static bool StartsName(unsigned char c) { return kClass[c] & kWordStart; }
+    // Space and separators between tokens.
+    static bool IsSpace(unsigned char c) { return kClass[c] & kSpace; }
+
     // At most how many more numbers the text can hold: each takes a character and a separator.
     uint64_t ValuesLeft() const { return (static_cast<uint64_t>(end_ - p_) + 1) / 2; }
     // A text has no records of a stated length: one that ends early ends where Peek answers End.

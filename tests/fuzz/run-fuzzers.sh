@@ -31,7 +31,7 @@ build_target() { # name, sources...
 reader=("$src/WorldFileReader.cpp" "$src/PatchFileRead.cpp" "$src/ByteReader.cpp" "$src/Crc32.cpp" "$src/FileNames.cpp" "$src/HugePages.cpp" "$src/PageAllocator.cpp"
     "$src/FreeBlocks.cpp" "$src/ThreadPool.cpp")
 build_target world_fuzz "$root/tests/fuzz/WorldFileFuzz.cpp" "${reader[@]}"
-build_target xfile_fuzz "$root/tests/fuzz/XFileFuzz.cpp" "$src/XFileReader.cpp" "$src/XTextTokens.cpp" \
+build_target xfile_fuzz "$root/tests/fuzz/XFileFuzz.cpp" "$src/XFileReader.cpp" "$src/XTextureNames.cpp" "$src/XTextTokens.cpp" \
     "$src/XBinaryTokens.cpp" "$src/XSceneBuilder.cpp" "$src/MsZip.cpp" "$src/HugePages.cpp" "$src/FileNames.cpp" \
     "$src/PageAllocator.cpp" "$src/FreeBlocks.cpp"
 build_target bitmap_fuzz "$root/tests/fuzz/BitmapFuzz.cpp" "$src/BitmapFiles.cpp" "$src/PictureTools.cpp" "$src/BmpLayout.cpp" \

@@ -3,13 +3,13 @@
 // which every load would look in first, so that the other worlds and meshes of the folder would
 // open other pictures or none.
 #include "PolygonFixtures.h"
+#include "SquareWorld.h"
 #include "kestrom/kestrom.h"
 #include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -21,18 +21,7 @@ namespace {
 constexpr QRgb kRed = 0xffc02020, kBlue = 0xff2020c0, kGreen = 0xff20c020, kYellow = 0xffc0c020,
                kGrey = 0xff808080;
 
-// A picture of one colour: 8-bit, as saves write them, or 24-bit, as a user keeps them.
-void Picture(const QString& path, QRgb colour, bool palette = true) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage image(8, 8, palette ? QImage::Format_Indexed8 : QImage::Format_RGB32);
-    if (palette) {
-        image.setColorTable({colour});
-        image.fill(0);
-    } else {
-        image.fill(colour);
-    }
-    ASSERT_TRUE(image.save(path, "BMP"));
-}
+using squareworld::Picture;
 
 // A new world (the engine closed first) of one square per picture file.
 void WorldShowing(const QStringList& pictures) {
@@ -283,3 +272,75 @@ TEST(BitmapsFolderOfAnotherCaseSavedInSteps, IsNotReplacedByOneThatCameUpSince) 
     EXPECT_EQ(QStringList(), Entries(level.filePath(QStringLiteral("Bitmaps"))));
     QOR_engine_close();
 }
+
+namespace {
+
+// Two folders named "bitmaps" in different letter cases beside a world and a mesh: the one their
+// pictures lie in, and another, empty, made beside it since (as a save of an earlier version made
+// "bitmaps" beside a "Bitmaps", or a user does).
+struct TwoFoldersCase {
+    const char* name;
+    const char* pictures; // where the world's and the mesh's pictures lie
+    const char* empty;    // the folder made beside it
+};
+
+void PrintTo(const TwoFoldersCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BitmapsFoldersOfSeveralCases : public ::testing::TestWithParam<TwoFoldersCase> {
+protected:
+    void TearDown() override { QOR_engine_close(); }
+    QString Path(const QString& relative) const { return dir.filePath(relative); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// A picture missing from the first of the folders is looked for in the others, by the load and by
+// a save naming its pictures alike: the world and the mesh open their pictures, and a world saved
+// beside them with pictures of the same names writes none that would stand in front of theirs.
+TEST_P(BitmapsFoldersOfSeveralCases, AreAllLookedInByTheLoadAndTheSave) {
+    Picture(Path("art/wall.bmp"), kRed);
+    Picture(Path("art/new/wall.bmp"), kGreen);
+    Picture(Path("art/moss.bmp"), kYellow);
+    WorldShowing({Path("art/wall.bmp")});
+    ASSERT_TRUE(Save(Path("made/a.wld")));
+    const QString pictures = Path("level/") + GetParam().pictures;
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    ASSERT_TRUE(QFile::copy(Path("made/a.wld"), Path("level/a.wld")));
+    ASSERT_TRUE(
+        QFile::copy(Path("made/bitmaps/wall.bmp"), QDir(pictures).filePath(QStringLiteral("wall.bmp"))));
+    Picture(QDir(pictures).filePath(QStringLiteral("moss.bmp")), kGrey, false);
+    ASSERT_TRUE(WriteFileBytes(Path("level/scene.x"), kMesh));
+    ASSERT_TRUE(QDir().mkpath(Path("level/") + GetParam().empty));
+    const QString own = QString::fromLatin1(GetParam().pictures);
+
+    const std::vector<Shown> a = Opened(Path("level/a.wld"));
+    const std::vector<Shown> mesh = Opened(Path("level/scene.x"));
+    ASSERT_EQ(1u, a.size());
+    EXPECT_EQ(own + QStringLiteral("/wall.bmp"), a[0].file);
+    EXPECT_EQ(kRed, a[0].colour);
+    ASSERT_EQ(1u, mesh.size());
+    EXPECT_EQ(own + QStringLiteral("/moss.bmp"), mesh[0].file);
+    EXPECT_EQ(kGrey, mesh[0].colour);
+
+    WorldShowing({Path("art/new/wall.bmp"), Path("art/moss.bmp")});
+    ASSERT_TRUE(Save(Path("level/c.wld")));
+    EXPECT_EQ(a, Opened(Path("level/a.wld")));
+    EXPECT_EQ(mesh, Opened(Path("level/scene.x")));
+    const std::vector<Shown> c = Opened(Path("level/c.wld"));
+    ASSERT_EQ(2u, c.size());
+    EXPECT_EQ(kGreen, c[0].colour);
+    EXPECT_EQ(kYellow, c[1].colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, BitmapsFoldersOfSeveralCases,
+    ::testing::Values(
+        // "bitmaps" comes first: the save writes there, and the mesh's moss.bmp lies in "Bitmaps".
+        TwoFoldersCase{"PicturesInCapitalisedBesideLowerCase", "Bitmaps", "bitmaps"},
+        // "BITMAPS" comes first by name: an empty one hides nothing of "Bitmaps".
+        TwoFoldersCase{"PicturesInCapitalisedBesideAllCapitals", "Bitmaps", "BITMAPS"},
+        TwoFoldersCase{"PicturesInLowerCaseBesideCapitalised", "bitmaps", "Bitmaps"}),
+    [](const auto& info) { return std::string(info.param.name); });

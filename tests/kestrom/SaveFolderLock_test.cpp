@@ -9,6 +9,7 @@
 #include "support/EngineLog.h"
 #include "support/FileBytes.h"
 #include "support/LeftSaveFolders.h"
+#include "support/OpenedFiles.h"
 
 #include <QColor>
 #include <QDir>
@@ -423,3 +424,44 @@ INSTANTIATE_TEST_SUITE_P(Writes, SaveInStepsWithoutTheFolder,
                          ::testing::Values(Meanwhile{"APictureOfTheNameChosen", "wall"},
                                            Meanwhile{"APictureOfAnotherName", "floor"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Saves a world of a picture (arguments: the world, an art folder) with the engine's own save.
+const ChildProgram kPictureSave("PictureSave", [](const QStringList& arguments) {
+    squareworld::OfColour(arguments.value(1), "wall", 0xff2020c0);
+    return QOR_engine_save(QFile::encodeName(arguments.value(0)).constData(), 0, 4611) == 1 ? 0 : 1;
+});
+
+} // namespace
+
+// A save reads what the meshes beside its world name before it takes the folder's turn: it never
+// holds the turn, and other programs' saves with it, while it reads them, and reads them while
+// another program holds it; once it has the turn it does not read them again.
+TEST(SaveFolderTurn, IsTakenOnceTheFilesBesideTheWorldAreRead) {
+    QTemporaryDir dir;
+    const QString level = dir.filePath(QStringLiteral("level"));
+    const QString world = QDir(level).filePath(QStringLiteral("level.wld"));
+    ASSERT_TRUE(
+        WriteFileBytes(QDir(level).filePath(QStringLiteral("scene.x")),
+                       "xof 0303txt 0032\nMaterial M { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; "
+                       "TextureFilename { \"stone.bmp\"; } }\n"));
+    const int32_t held = QOR_engine_hold_save_folder(QFile::encodeName(world).constData(), 0);
+    ASSERT_GT(held, 0);
+    OpenedFiles opened(level);
+    ASSERT_TRUE(opened.Watching());
+
+    ChildProgram::Started save =
+        ChildProgram::Start("PictureSave", {world, dir.filePath(QStringLiteral("art"))});
+    QStringList names;
+    EXPECT_TRUE(Eventually([&] {
+        names << opened.Names();
+        return names.contains(QStringLiteral("scene.x")) || save.Ended();
+    }));
+    EXPECT_FALSE(save.Ended());
+    EXPECT_EQ(1, QOR_engine_release_save_folder(held));
+    EXPECT_EQ(0, save.Wait(kCeiling).Code());
+    names << opened.Names();
+    EXPECT_EQ(1, names.count(QStringLiteral("scene.x")));
+    QOR_engine_close();
+}

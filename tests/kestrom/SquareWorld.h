@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace squareworld {
@@ -23,17 +24,27 @@ inline void Showing(const QString& picture) {
     QOR_polygon_set_bitmap_fill(p, QOR_bitmap_load(QFile::encodeName(picture).constData(), -1));
 }
 
+// An 8 x 8 BMP of one colour at `path` (its folder made): of 8 bits, as saves write them, or of
+// 24, as a user keeps them.
+inline void Picture(const QString& path, QRgb colour, bool palette = true) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(8, 8, palette ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+    if (palette) {
+        image.setColorTable({colour, qRgb(1, 2, 3)});
+        image.fill(0);
+    } else {
+        image.fill(colour);
+    }
+    ASSERT_TRUE(image.save(path, "BMP"));
+}
+
 // A new world of one square showing an 8 x 8 palette picture `name` of the colour, its file made
 // in a folder of `art` named after the colour, so that pictures of one name and other colours
 // are other files.
 inline void OfColour(const QString& art, const char* name, QRgb colour) {
     const QString picture =
         QDir(art).filePath(QStringLiteral("%1/%2.bmp").arg(colour, 8, 16).arg(QLatin1String(name)));
-    QDir().mkpath(QFileInfo(picture).absolutePath());
-    QImage image(8, 8, QImage::Format_Indexed8);
-    image.setColorTable({colour, qRgb(1, 2, 3)});
-    image.fill(0);
-    image.save(picture, "BMP");
+    Picture(picture, colour);
     Showing(picture);
 }
 

@@ -6,6 +6,7 @@
 #include "SquareWorld.h"
 #include "kestrom/kestrom.h"
 #include "support/FileBytes.h"
+#include "support/OpenedFiles.h"
 
 #include <QColor>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -923,5 +925,133 @@ TEST(PictureNames, StayThroughSavesAsEachOtherAndReopening) {
     EXPECT_EQ("wall", ShownPicture(d));
     // A world whose pictures are named by their files keeps no names apart.
     EXPECT_FALSE(FileBytes(c).contains("BNAM"));
+    QOR_engine_close();
+}
+
+namespace {
+
+// A mesh of one triangle showing the picture file `texture`.
+QByteArray MeshShowing(const char* texture) {
+    return QByteArray("xof 0303txt 0032\nMesh Board {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n"
+                      " 1; 3;0,1,2;;\n MeshTextureCoords { 3; 0.0;0.0;, 1.0;0.0;, 0.0;1.0;; }\n"
+                      " MeshMaterialList { 1; 1; 0;;\n  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; "
+                      "0.0;0.0;0.0;; "
+                      "TextureFilename { \"") +
+           texture + "\"; } }\n }\n}\n";
+}
+
+// The colour each polygon of the world shows (its picture's first texel), in the engine's order.
+std::vector<std::string> ShownColours() {
+    std::vector<std::string> colours;
+    for (int32_t p = QOR_polygon_get_first_polygon(); p != 0; p = QOR_polygon_get_next(p)) {
+        const int32_t b = QOR_polygon_get_bitmap_handle(p);
+        const uint8_t* texels = QOR_bitmap_get_memory(b);
+        uint8_t r = 0, g = 0, bl = 0;
+        if (texels)
+            QOR_bitmap_index_to_rgb(b, texels[0], &r, &g, &bl);
+        // A JPEG's colour comes back near, not exact: each is told by its strongest channel.
+        colours.push_back(!texels ? "none" : r > bl ? "red" : "blue");
+    }
+    std::sort(colours.begin(), colours.end());
+    return colours;
+}
+
+struct StemCase {
+    const char* name;
+    const char* meshPicture; // the mesh's picture file in the bitmaps folder
+};
+
+void PrintTo(const StemCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PicturesOfOneName : public ::testing::TestWithParam<StemCase> {
+protected:
+    void TearDown() override { QOR_engine_close(); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// A load names a picture by its path without the extension, and a world added takes a picture of a
+// name already loaded for its own: a save never writes a picture under a name whose stem another
+// picture file of the bitmaps folder has, in any extension a load reads. A mesh shows wall.jpg of
+// the bitmaps folder, and a world of a picture named wall is saved beside it: opened together (the
+// mesh, then the world added) each shows its own picture, and so does the world saved of both,
+// opened again.
+TEST_P(PicturesOfOneName, ThatALoadWouldTakeForOneAreNeverWritten) {
+    const QString level = dir.filePath(QStringLiteral("level"));
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(qRgb(200, 30, 30));
+    QDir().mkpath(QDir(level).filePath(QStringLiteral("bitmaps")));
+    ASSERT_TRUE(red.save(
+        QDir(level).filePath(QStringLiteral("bitmaps/")) + QLatin1String(GetParam().meshPicture), "JPEG"));
+    const QString mesh = QDir(level).filePath(QStringLiteral("board.x"));
+    ASSERT_TRUE(WriteFileBytes(mesh, MeshShowing(GetParam().meshPicture)));
+    const QString yard = QDir(level).filePath(QStringLiteral("yard.wld"));
+    squareworld::OfColour(dir.filePath(QStringLiteral("art")), "wall", kBlue);
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(yard).constData(), 0, 4611));
+    EXPECT_EQ(QStringLiteral("wall_2"), squareworld::ShownFile(yard));
+    EXPECT_EQ("wall", ShownPicture(yard));
+
+    QOR_engine_close();
+    ASSERT_EQ(1, QOR_engine_load_world(QFile::encodeName(mesh).constData(), "", "", 4));
+    ASSERT_NE(0, QOR_engine_add_world(QFile::encodeName(yard).constData(), "", "", nullptr));
+    EXPECT_EQ((std::vector<std::string>{"blue", "red"}), ShownColours());
+
+    const QString both = QDir(level).filePath(QStringLiteral("both.wld"));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(both).constData(), 0, 4611));
+    QOR_engine_close();
+    ASSERT_EQ(1, QOR_engine_load_world(QFile::encodeName(both).constData(), "", "", 4));
+    EXPECT_EQ((std::vector<std::string>{"blue", "red"}), ShownColours());
+    EXPECT_EQ(0, QOR_engine_get_number_of_unread_bitmaps());
+}
+
+INSTANTIATE_TEST_SUITE_P(Extensions, PicturesOfOneName,
+                         ::testing::Values(StemCase{"Jpg", "wall.jpg"}, StemCase{"Jpeg", "wall.jpeg"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A save reads what the other worlds and meshes of its folder name and keeps it for the program's
+// next saves: each is opened once by a save, not again by the next while it is unchanged, and again
+// once it changed. (Files changed within two seconds of a save are read again at the next one, as
+// their times may not tell a change that comes soon after: the test lets them settle first.)
+TEST(FilesBesideASavedWorld, AreReadOnceAndAgainOnlyOnceChanged) {
+    QTemporaryDir dir;
+    const QString level = dir.filePath(QStringLiteral("level"));
+    const QString art = dir.filePath(QStringLiteral("art"));
+    squareworld::OfColour(art, "floor", kGreen);
+    ASSERT_EQ(
+        1, QOR_engine_save(QFile::encodeName(QDir(level).filePath(QStringLiteral("other.wld"))).constData(),
+                           0, 4611));
+    const QString mesh = QDir(level).filePath(QStringLiteral("scene.x"));
+    ASSERT_TRUE(WriteFileBytes(mesh, MeshShowing("stone.bmp")));
+    sleep(3);
+    OpenedFiles opened(level);
+    ASSERT_TRUE(opened.Watching());
+    const auto opens = [&] {
+        std::map<QString, int> count;
+        for (const QString& name : opened.Names())
+            if (name == QLatin1String("scene.x") || name == QLatin1String("other.wld"))
+                ++count[name];
+        return count;
+    };
+    const QString world = QDir(level).filePath(QStringLiteral("a.wld"));
+    const std::map<QString, int> once = {{QStringLiteral("other.wld"), 1}, {QStringLiteral("scene.x"), 1}};
+
+    // The mesh would open a stone.bmp written into the bitmaps folder.
+    squareworld::OfColour(art, "stone", kRed);
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+    EXPECT_EQ(once, opens());
+    EXPECT_EQ(QStringLiteral("stone_2"), squareworld::ShownFile(world));
+    squareworld::OfColour(art, "stone", kRed);
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+    EXPECT_EQ((std::map<QString, int>{}), opens());
+
+    // The same size, another picture: the mesh names stone.bmp no more.
+    ASSERT_TRUE(WriteFileBytes(mesh, MeshShowing("slate.bmp")));
+    opens();
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+    EXPECT_EQ((std::map<QString, int>{{QStringLiteral("scene.x"), 1}}), opens());
+    EXPECT_EQ(QStringLiteral("stone"), squareworld::ShownFile(world));
     QOR_engine_close();
 }

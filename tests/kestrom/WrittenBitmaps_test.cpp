@@ -218,3 +218,51 @@ TEST(ListsNamingAnotherFolder, MakeNoSaveOpenAnythingThereButPlainFiles) {
     EXPECT_EQ(Name(kBlue), Name(squareworld::ShownColour(world)));
     QOR_engine_close();
 }
+
+// The list's world folders may lead anywhere, many folders up and into a folder of the system: a
+// folder whose worlds look into another bitmaps folder has no world or mesh that shows a file of
+// this one, and a save reads none of its files. One whose bitmaps folder leads here through a link
+// counts (BitmapsSharedThroughLinks).
+TEST(ListsNamingAnotherFolder, MakeNoSaveReadTheFilesOfAFolderWhoseBitmapsFolderIsAnother) {
+    QTemporaryDir dir;
+    const QString art = dir.filePath(QStringLiteral("art"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    const QString world = dir.filePath(QStringLiteral("level/level.wld"));
+    const QString list = dir.filePath(QStringLiteral("level/bitmaps/.kestrom-written"));
+    // A folder of worlds, meshes and other files of its own, as a system folder holds many.
+    squareworld::OfColour(art, "wall", kRed);
+    ASSERT_TRUE(Save(QDir(elsewhere).filePath(QStringLiteral("other.wld"))));
+    ASSERT_TRUE(
+        WriteFileBytes(QDir(elsewhere).filePath(QStringLiteral("scene.x")),
+                       "xof 0303txt 0032\nMaterial M { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; "
+                       "TextureFilename { \"wall.bmp\"; } }\n"));
+    ASSERT_TRUE(WriteFileBytes(QDir(elsewhere).filePath(QStringLiteral("notes.txt")), "notes"));
+    squareworld::OfColour(art, "wall", kBlue);
+    ASSERT_TRUE(Save(world));
+    QJsonObject written = QJsonDocument::fromJson(FileBytes(list)).object();
+    QJsonArray files = written.value(QStringLiteral("files")).toArray();
+    ASSERT_FALSE(files.isEmpty());
+    // Up past the temporary folder to the root, and down again.
+    QString far = QStringLiteral("../..");
+    for (int up = 0; up < QDir::cleanPath(dir.path()).count(QLatin1Char('/')) + 3; ++up)
+        far += QStringLiteral("/..");
+    far += QDir::cleanPath(elsewhere);
+    QJsonObject entry = files.at(0).toObject();
+    entry.insert(QStringLiteral("world"), far);
+    files.replace(0, entry);
+    written.insert(QStringLiteral("files"), files);
+    ASSERT_TRUE(WriteFileBytes(list, QJsonDocument(written).toJson()));
+    ASSERT_TRUE(QFileInfo(QDir(dir.filePath(QStringLiteral("level/bitmaps"))).filePath(far)).isDir());
+    OpenedFiles opened(elsewhere);
+    ASSERT_TRUE(opened.Watching());
+
+    squareworld::OfColour(art, "floor", kGreen);
+    ASSERT_TRUE(Save(world));
+    ASSERT_TRUE(Save(dir.filePath(QStringLiteral("level/second.wld"))));
+
+    EXPECT_EQ(QStringList(), opened.Names());
+    EXPECT_EQ(Name(kGreen), Name(squareworld::ShownColour(world)));
+    EXPECT_EQ(Name(kRed),
+              Name(squareworld::ShownColour(QDir(elsewhere).filePath(QStringLiteral("other.wld")))));
+    QOR_engine_close();
+}

@@ -9,8 +9,11 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -674,7 +677,7 @@ struct StatedSize {
     int64_t (*stated)(int64_t trueSize); // the whole size written into the header
     bool loads;                          // else refused with `why`
     const char* why;
-    int64_t stopsBy; // a refusal's inflated byte is at most this (-1: not checked)
+    int64_t stopsBy;                      // a refusal's inflated byte is at most this (-1: not checked)
     int32_t kind = QOR_LOAD_FAILURE_NONE; // what QOR_engine_get_load_failure answers
 };
 
@@ -708,23 +711,21 @@ TEST_P(CompressedBombs, InflateNoFurtherThanTheStatedWholeSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CompressedBombs,
-    ::testing::Values(StatedSize{"TrueSize", [](int64_t n) { return n; }, true, "", -1},
-                      // A writer that left the 16-byte header out of the count.
-                      StatedSize{"SizeWithoutTheHeader", [](int64_t n) { return n - 16; }, true, "", -1},
-                      StatedSize{"StatesMoreThanItHolds", [](int64_t n) { return n + 5000; }, true, "", -1},
-                      // Blocks of 32 KB: three fit in 100,000 bytes, the fourth would pass it.
-                      StatedSize{"StatesLessThanItInflates", [](int64_t) -> int64_t { return 100000; }, false,
-                                 "inflates past the 100000", 98304, QOR_LOAD_FAILURE_DAMAGED},
-                      StatedSize{"StatesLessThanOneBlock", [](int64_t) -> int64_t { return 200; }, false,
-                                 "inflates past the 200", 0, QOR_LOAD_FAILURE_DAMAGED},
-                      // 4 GB from 5 KB: more than those bytes can hold, whatever the ceiling.
-                      StatedSize{"StatesMoreThanItsBytesCanHold", [](int64_t) -> int64_t { return 0xFFFFFFFF; },
-                                 false, "compressed bytes can hold; nothing was inflated", -1,
-                                 QOR_LOAD_FAILURE_DAMAGED},
-                      StatedSize{"StatesJustPastTheCeiling",
-                                 [](int64_t) -> int64_t { return (int64_t{1} << 30) + 17; }, false,
-                                 "compressed bytes can hold; nothing was inflated", -1,
-                                 QOR_LOAD_FAILURE_DAMAGED}),
+    ::testing::Values(
+        StatedSize{"TrueSize", [](int64_t n) { return n; }, true, "", -1},
+        // A writer that left the 16-byte header out of the count.
+        StatedSize{"SizeWithoutTheHeader", [](int64_t n) { return n - 16; }, true, "", -1},
+        StatedSize{"StatesMoreThanItHolds", [](int64_t n) { return n + 5000; }, true, "", -1},
+        // Blocks of 32 KB: three fit in 100,000 bytes, the fourth would pass it.
+        StatedSize{"StatesLessThanItInflates", [](int64_t) -> int64_t { return 100000; }, false,
+                   "inflates past the 100000", 98304, QOR_LOAD_FAILURE_DAMAGED},
+        StatedSize{"StatesLessThanOneBlock", [](int64_t) -> int64_t { return 200; }, false,
+                   "inflates past the 200", 0, QOR_LOAD_FAILURE_DAMAGED},
+        // 4 GB from 5 KB: more than those bytes can hold, whatever the ceiling.
+        StatedSize{"StatesMoreThanItsBytesCanHold", [](int64_t) -> int64_t { return 0xFFFFFFFF; }, false,
+                   "compressed bytes can hold; nothing was inflated", -1, QOR_LOAD_FAILURE_DAMAGED},
+        StatedSize{"StatesJustPastTheCeiling", [](int64_t) -> int64_t { return (int64_t{1} << 30) + 17; },
+                   false, "compressed bytes can hold; nothing was inflated", -1, QOR_LOAD_FAILURE_DAMAGED}),
     [](const ::testing::TestParamInfo<StatedSize>& i) { return std::string(i.param.name); });
 
 // A file whose blocks truly inflate past the engine's ceiling, and say so in their stated size, is
@@ -737,7 +738,8 @@ TEST_F(XFiles, ACompressedFileThatTrulyInflatesPastTheCeilingIsTooLarge) {
     // before it, so it inflates alike wherever it follows the second.
     std::vector<std::string> blocks;
     for (size_t at = 20; at < bomb.size();) {
-        const size_t length = 4 + (static_cast<uint8_t>(bomb[at + 2]) | static_cast<uint8_t>(bomb[at + 3]) << 8);
+        const size_t length =
+            4 + (static_cast<uint8_t>(bomb[at + 2]) | static_cast<uint8_t>(bomb[at + 3]) << 8);
         blocks.push_back(bomb.substr(at, length));
         at += length;
     }
@@ -760,6 +762,66 @@ TEST_F(XFiles, ACompressedFileThatTrulyInflatesPastTheCeilingIsTooLarge) {
     EXPECT_EQ(QOR_LOAD_FAILURE_TOO_LARGE, QOR_engine_get_load_failure());
     EXPECT_NE(std::string::npos, LastLogLine().find("more than the engine reads")) << LastLogLine();
 }
+
+namespace {
+
+// A compressed mesh of a real size, its numbers of no pattern so that its blocks hold a megabyte and
+// more of compressed bytes, with the whole size its header states.
+std::string RealSizedCompressedMesh() {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(-1000.0, 1000.0);
+    constexpr int kVertices = 100000;
+    std::string text = "xof 0303txt 0032\nMesh Scan {\n " + std::to_string(kVertices) + ";\n";
+    char value[64];
+    for (int i = 0; i < kVertices; ++i) {
+        std::snprintf(value, sizeof value, "%.6f;%.6f;%.6f;%s\n", coordinate(random), coordinate(random),
+                      coordinate(random), i + 1 < kVertices ? "," : ";");
+        text += value;
+    }
+    return xfile::Compress(text + " 1; 3;0,1,2;;\n}\n");
+}
+
+struct DamagedWholeSize {
+    const char* name;
+    uint32_t stated; // 0: the true one
+    int32_t kind;    // what QOR_engine_get_load_failure answers
+    const char* why;
+};
+
+void PrintTo(const DamagedWholeSize& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CompressedWholeSizes : public XFiles, public ::testing::WithParamInterface<DamagedWholeSize> {};
+
+} // namespace
+
+// A stated whole size more than a file's blocks hold is damage, however large the file: a real
+// mesh whose size field is damaged is not taken for one too large to read, which would tell its
+// user to look for a bigger engine rather than a good copy.
+TEST_P(CompressedWholeSizes, BeyondWhatTheBlocksHoldAreDamage) {
+    std::string file = RealSizedCompressedMesh();
+    ASSERT_GT(file.size(), size_t{1} << 20);
+    if (GetParam().stated != 0)
+        file.replace(16, 4, reinterpret_cast<const char*>(&GetParam().stated), 4);
+    const int32_t loaded = Load(file);
+    EXPECT_EQ(GetParam().kind, QOR_engine_get_load_failure()) << LastLogLine();
+    if (GetParam().kind == QOR_LOAD_FAILURE_NONE) {
+        EXPECT_EQ(1, loaded) << LastLogLine();
+        return;
+    }
+    EXPECT_EQ(-1, loaded);
+    EXPECT_NE(std::string::npos, LastLogLine().find(GetParam().why)) << LastLogLine();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CompressedWholeSizes,
+    ::testing::Values(DamagedWholeSize{"TrueSize", 0, QOR_LOAD_FAILURE_NONE, ""},
+                      DamagedWholeSize{"TwoGigabytes", 0x80000000u, QOR_LOAD_FAILURE_DAMAGED,
+                                       "more than its blocks hold"},
+                      DamagedWholeSize{"JustPastTheCeiling", (uint32_t{1} << 30) + 17,
+                                       QOR_LOAD_FAILURE_DAMAGED, "more than its blocks hold"}),
+    [](const ::testing::TestParamInfo<DamagedWholeSize>& i) { return std::string(i.param.name); });
 
 namespace {
 

@@ -498,6 +498,46 @@ TEST_F(WorldDocument, AddWorldKeepsBothWorldsAndTheirTextures) {
     EXPECT_EQ(4, TextureWidth(Group("crate")));
 }
 
+// A mesh shows wall.jpg of its folder's bitmaps, and a world of a picture named wall is saved
+// beside it: the mesh opened and the world added show each its own picture, and so does the world
+// saved of both and opened again. A load names a picture by its path without the extension, so
+// the save writes the world's wall under another name.
+TEST_F(WorldDocument, AWorldAddedToAMeshBesideItKeepsItsPictureOfTheMeshPicturesName) {
+    const QString level = Path(QStringLiteral("level"));
+    ASSERT_TRUE(QDir().mkpath(QDir(level).filePath(QStringLiteral("bitmaps"))));
+    QImage jpeg(8, 8, QImage::Format_RGB32);
+    jpeg.fill(Qt::red);
+    ASSERT_TRUE(jpeg.save(QDir(level).filePath(QStringLiteral("bitmaps/wall.jpg")), "JPEG"));
+    const QString mesh = QDir(level).filePath(QStringLiteral("board.x"));
+    Write(mesh,
+          "xof 0303txt 0032\nMesh Board {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n 1; 3;0,1,2;;\n"
+          " MeshTextureCoords { 3; 0.0;0.0;, 1.0;0.0;, 0.0;1.0;; }\n MeshMaterialList { 1; 1; 0;;\n"
+          "  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"wall.jpg\"; } "
+          "}\n"
+          " }\n}\n");
+    AddTexturedGroup("fence", MakePicture(QStringLiteral("wall"), Qt::blue), 0);
+    const QString yard = QDir(level).filePath(QStringLiteral("yard.wld"));
+    AnswerDialogs({yard});
+    mnuSaveAs_Click(*form);
+    ASSERT_TRUE(QFileInfo(yard).isFile());
+
+    ASSERT_TRUE(LoadWorld(*form, mesh));
+    ASSERT_EQ(8, TextureWidth(Group("Board")));
+    AnswerDialogs({yard});
+    ScopedMsgBoxAnswers answers;
+    form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
+    EXPECT_TRUE(answers.Requests().empty());
+    EXPECT_EQ(8, TextureWidth(Group("Board")));
+    EXPECT_EQ(4, TextureWidth(Group("fence")));
+
+    const QString both = QDir(level).filePath(QStringLiteral("both.wld"));
+    AnswerDialogs({both});
+    mnuSaveAs_Click(*form);
+    ASSERT_TRUE(LoadWorld(*form, both));
+    EXPECT_EQ(8, TextureWidth(Group("Board")));
+    EXPECT_EQ(4, TextureWidth(Group("fence")));
+}
+
 // A world whose pictures are one missing and one cut short opens, or is added, without them, and
 // one message in the interface language names both, each with its reason.
 TEST_F(WorldDocument, PicturesThatCannotBeReadAreNamedInOneMessageAndTheWorldOpensWithoutThem) {

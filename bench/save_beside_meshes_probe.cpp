@@ -1,0 +1,142 @@
+// Saves of a world of one textured polygon in a fresh process, into a folder beside big meshes and
+// into one without them, as an editor that was just started saves its world.
+//   save_beside_meshes_probe times WITH WITHOUT SAVES
+//     Reads every file of WITH whole first (to nowhere, through a 1 MB buffer: the reference), then
+//     saves into WITH (the program's first save) and once into WITHOUT, then SAVES more times into
+//     WITH and WITHOUT in turn. Prints, in milliseconds: the read, the first save, and the medians of the
+//     later saves into WITH and into WITHOUT.
+//   save_beside_meshes_probe first FOLDER
+//     One save into FOLDER; prints its time in milliseconds (a program's first save).
+//   save_beside_meshes_probe memory FOLDER
+//     One save into FOLDER; prints the process's peak resident bytes.
+// The world's picture is a small BMP written beside the folders ("art/brick.bmp").
+#include "ProcessProbe.h"
+#include "kestrom/kestrom.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace probe;
+
+namespace {
+
+// A 2 x 2 true-colour BMP.
+bool WritePicture(const std::string& path) {
+    const uint8_t bmp[] = {'B', 'M', 70,   0,    0,  0,   0,    0,    0,  0,  54,  0,  0,  0,   40, 0, 0,  0,
+                           2,   0,   0,    0,    2,  0,   0,    0,    1,  0,  24,  0,  0,  0,   0,  0, 16, 0,
+                           0,   0,   0x13, 0x0B, 0,  0,   0x13, 0x0B, 0,  0,  0,   0,  0,  0,   0,  0, 0,  0,
+                           30,  60,  200,  30,   60, 200, 0,    0,    30, 60, 200, 30, 60, 200, 0,  0};
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(bmp, 1, sizeof bmp, f) == sizeof bmp;
+    return std::fclose(f) == 0 && ok;
+}
+
+// The world of one square showing the picture.
+bool BuildWorld(const std::string& picture) {
+    QOR_engine_close();
+    const int32_t group = QOR_group_create("the_world");
+    const int32_t polygon = QOR_polygon_create();
+    QOR_polygon_set_group(polygon, group);
+    const double corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (const auto& c : corners) {
+        const double rec[6] = {c[0], c[1], 0, c[0], c[1], 0};
+        QOR_polygon_add_point(polygon, rec);
+    }
+    const int32_t bitmap = QOR_bitmap_load(picture.c_str(), -1);
+    return bitmap != 0 && QOR_polygon_set_bitmap_fill(polygon, bitmap) == 1;
+}
+
+// Every plain file of the folder read whole through one buffer.
+bool ReadFolder(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return false;
+    std::vector<char> block(size_t{1} << 20);
+    bool ok = true;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_type != DT_REG)
+            continue;
+        const int fd = ::open((folder + "/" + entry->d_name).c_str(), O_RDONLY);
+        ok = ok && fd >= 0;
+        ssize_t got = 0;
+        while (fd >= 0 && (got = ::read(fd, block.data(), block.size())) > 0) {
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    closedir(dir);
+    return ok;
+}
+
+double SaveMs(const std::string& world) {
+    const double t = WallMs();
+    if (QOR_engine_save(world.c_str(), 0, 4611) != 1) {
+        std::fprintf(stderr, "could not save %s\n", world.c_str());
+        std::exit(1);
+    }
+    return WallMs() - t;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+std::string Parent(const std::string& folder) {
+    const size_t slash = folder.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if ((mode != "times" || argc < 5) && ((mode != "memory" && mode != "first") || argc < 3)) {
+        std::fprintf(stderr, "usage: %s times WITH WITHOUT SAVES | first FOLDER | memory FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string with = argv[2];
+    const std::string picture = Parent(with) + "/brick.bmp";
+    if (!WritePicture(picture) || !BuildWorld(picture)) {
+        std::fprintf(stderr, "could not make the world\n");
+        return 1;
+    }
+    if (mode == "first") {
+        std::printf("%.3f\n", SaveMs(with + "/world.wld"));
+        return 0;
+    }
+    if (mode == "memory") {
+        SaveMs(with + "/world.wld");
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%.0f\n", static_cast<double>(usage.ru_maxrss) * 1024.0);
+        return 0;
+    }
+    const std::string without = argv[3];
+    const int saves = std::max(1, std::atoi(argv[4]));
+    const double r0 = WallMs();
+    if (!ReadFolder(with)) {
+        std::fprintf(stderr, "could not read %s\n", with.c_str());
+        return 1;
+    }
+    const double read = WallMs() - r0;
+    const double first = SaveMs(with + "/world.wld");
+    SaveMs(without + "/world.wld");
+    std::vector<double> beside, alone;
+    for (int i = 0; i < saves; ++i) {
+        beside.push_back(SaveMs(with + "/world.wld"));
+        alone.push_back(SaveMs(without + "/world.wld"));
+    }
+    std::printf("%.3f %.3f %.3f %.3f\n", read, first, Median(beside), Median(alone));
+    return 0;
+}

@@ -1,0 +1,213 @@
+#include "NamedPictures.h"
+
+#include "PlainFile.h"
+#include "WorldFileReader.h"
+#include "XFileReader.h"
+#include "XTextureNames.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#if defined(__unix__)
+#include <cerrno>
+#include <sys/stat.h>
+#include <time.h>
+#endif
+
+namespace kestrom {
+
+namespace {
+
+// What a world file or mesh names, read from the open file.
+NamedPictures::Of Read(const PlainFile& file) {
+    NamedPictures::Of of;
+    of.looked = true;
+    uint8_t head[16] = {};
+    const size_t n = static_cast<size_t>(std::min<int64_t>(file.Size(), sizeof head));
+    if (!file.ReadAt(0, n, head)) {
+        // A file that cannot be read may be anything, a world among them.
+        of.refused = true;
+        of.whole = false;
+        return of;
+    }
+    const auto read = [&file](uint64_t at, size_t count, uint8_t* out) {
+        return file.ReadAt(at, count, out);
+    };
+    if (WorldFileReader::Recognises(head, n)) {
+        of.kind = NamedPictures::Kind::World;
+        of.whole = WorldFileReader::BitmapFileNames(read, static_cast<uint64_t>(file.Size()), of.names);
+    } else if (XFileReader::Recognises(head, n)) {
+        of.kind = NamedPictures::Kind::Mesh;
+        of.whole = XTextureNames::Of(read, static_cast<uint64_t>(file.Size()), of.names);
+    }
+    if (!of.whole)
+        of.names.clear();
+    return of;
+}
+
+#if defined(__unix__)
+
+// One file on the disk, whatever its names.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+struct IdentityHash {
+    size_t operator()(const Identity& i) const {
+        return std::hash<uint64_t>()(static_cast<uint64_t>(i.inode) * 1000003u ^
+                                     static_cast<uint64_t>(i.device));
+    }
+};
+
+int64_t Ns(const timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The file as it was when it was read: the same size and times of change tell it is unchanged.
+struct Kept {
+    int64_t size = 0, modified = 0, changed = 0;
+    uint64_t used = 0;
+    NamedPictures::Of of;
+
+    bool Same(const struct stat& st) const {
+        return size == st.st_size && modified == Ns(st.st_mtim) && changed == Ns(st.st_ctim);
+    }
+};
+
+// Never destroyed: a save on another thread may still use them at exit.
+std::mutex& Mutex() {
+    static auto* const m = new std::mutex;
+    return *m;
+}
+
+std::unordered_map<Identity, Kept, IdentityHash>& KeptFiles() {
+    static auto* const kept = new std::unordered_map<Identity, Kept, IdentityHash>;
+    return *kept;
+}
+
+uint64_t useCount = 0;
+
+using KeptMap = std::unordered_map<Identity, Kept, IdentityHash>;
+
+// Makes room by forgetting the quarter of the files used longest ago.
+void MakeRoom(std::unordered_map<Identity, Kept, IdentityHash>& kept) {
+    if (kept.size() < NamedPictures::kMostFiles)
+        return;
+    std::vector<uint64_t> used;
+    used.reserve(kept.size());
+    for (const auto& [identity, file] : kept)
+        used.push_back(file.used);
+    const auto cut = used.begin() + static_cast<std::ptrdiff_t>(used.size() / 4);
+    std::nth_element(used.begin(), cut, used.end());
+    const uint64_t oldest = *cut;
+    std::erase_if(kept, [&](const auto& entry) { return entry.second.used <= oldest; });
+}
+
+#endif
+
+} // namespace
+
+#if defined(__unix__)
+struct NamedPictures::Memo::Files {
+    std::mutex mutex; // a save reads its files on several threads
+    KeptMap files;
+};
+#else
+struct NamedPictures::Memo::Files {};
+#endif
+
+NamedPictures::Memo::Memo() : files_(std::make_unique<Files>()) {}
+NamedPictures::Memo::~Memo() = default;
+
+std::optional<NamedPictures::Of> NamedPictures::Known(const QString& path, Memo* memo, int64_t* size) {
+#if defined(__unix__)
+    const QByteArray name = QFile::encodeName(path);
+    struct stat seen {};
+    if (::stat(name.constData(), &seen) != 0) {
+        // A link whose file is away, or one the system will not show: it may be a world.
+        Of of;
+        of.refused = true;
+        of.whole = false;
+        return of;
+    }
+    if (!S_ISREG(seen.st_mode))
+        return Of{};
+    {
+        const std::lock_guard guard(Mutex());
+        if (const auto it = KeptFiles().find({seen.st_dev, seen.st_ino});
+            it != KeptFiles().end() && it->second.Same(seen)) {
+            it->second.used = ++useCount;
+            return it->second.of;
+        }
+    }
+    if (memo) {
+        const std::lock_guard guard(memo->files_->mutex);
+        if (const auto it = memo->files_->files.find({seen.st_dev, seen.st_ino});
+            it != memo->files_->files.end() && it->second.Same(seen))
+            return it->second.of;
+    }
+    if (size)
+        *size = seen.st_size;
+#else
+    (void)path;
+    (void)memo;
+    if (size)
+        *size = QFileInfo(path).size();
+#endif
+    return std::nullopt;
+}
+
+NamedPictures::Of NamedPictures::File(const QString& path, Memo* memo) {
+    if (std::optional<Of> known = Known(path, memo))
+        return *std::move(known);
+#if defined(__unix__)
+    // Read outside the lock: another thread's save goes on meanwhile.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const PlainFile file(path, PlainFile::Links::Follow);
+    if (!file.IsOpen()) {
+        Of of;
+        of.refused =
+            file.Refused() == PlainFile::Refusal::Missing || file.Refused() == PlainFile::Refusal::Unreadable;
+        of.whole = !of.refused;
+        return of;
+    }
+    Of of = Read(file);
+    // Kept under what the open file is, which may have been put in the place of the one looked at.
+    struct stat st {};
+    if (!of.looked || of.refused || ::fstat(file.Handle(), &st) != 0)
+        return of;
+    const Kept read{st.st_size, Ns(st.st_mtim), Ns(st.st_ctim), 0, of};
+    if (Ns(now) - std::max(read.modified, read.changed) < kSettledNs) {
+        if (memo) {
+            const std::lock_guard guard(memo->files_->mutex);
+            memo->files_->files[{st.st_dev, st.st_ino}] = read;
+        }
+        return of;
+    }
+    const std::lock_guard guard(Mutex());
+    auto& kept = KeptFiles();
+    MakeRoom(kept);
+    kept[{st.st_dev, st.st_ino}] = read;
+    kept[{st.st_dev, st.st_ino}].used = ++useCount;
+    return of;
+#else
+    (void)memo;
+    const PlainFile file(path, PlainFile::Links::Follow);
+    if (!file.IsOpen()) {
+        Of of;
+        of.refused =
+            file.Refused() == PlainFile::Refusal::Missing || file.Refused() == PlainFile::Refusal::Unreadable;
+        of.whole = !of.refused;
+        return of;
+    }
+    return Read(file);
+#endif
+}
+
+} // namespace kestrom
