@@ -626,8 +626,12 @@ TEST_F(PluginsTest, TheBoxOfFortyRefusedFilesStandsWholeOnASmallScreen) {
 // then checked and loaded.
 TEST_F(PluginsTest, AFileThatIsNoLibraryIsRefusedWithoutACheckUntilItChanges) {
     const QString text = InstallText(QStringLiteral("x.so"));
-    // A check that cannot run shows whether one was asked for.
-    SetPluginCheckProgram(QDir(dir_.path()).filePath(QStringLiteral("missing")));
+    // A check program that notes each start of its own.
+    const QString started = QDir(dir_.path()).filePath(QStringLiteral("started"));
+    const QString program = QDir(dir_.path()).filePath(QStringLiteral("check"));
+    Write(program, "#!/bin/sh\necho started >> '" + QFile::encodeName(started) + "'\nexit 3\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SetPluginCheckProgram(program);
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);
         ScopedMsgBoxAnswers told;
@@ -639,6 +643,7 @@ TEST_F(PluginsTest, AFileThatIsNoLibraryIsRefusedWithoutACheckUntilItChanges) {
                                                                 "an ELF file."));
         UnloadPlugins();
     }
+    EXPECT_FALSE(QFile::exists(started));
     SetPluginCheckProgram(QString());
     ASSERT_TRUE(QFile::remove(text));
     Install("Recorder", QStringLiteral("x.so"));
