@@ -200,9 +200,10 @@ void PluginCheckRuns::FileBegun(size_t index, qint64 atMs, std::vector<Action>& 
 
 // A file whose library ended a program that had loaded others before it is checked again alone:
 // the end may have come from one of them (a thread it started), and only an end that is the file's
-// own is kept against it. A program killed from outside says nothing of the file: it is checked
-// again at the next start. A program that ended before it announced a file cannot check them: the
-// rest of its run is refused with how it ended, not tried again and again.
+// own is kept against it. A program ended from outside (a signal another process sent) says
+// nothing of what the file did: it did not finish, and is checked again at the next start. A program that
+// ended before it announced a file cannot check them: the rest of its run is refused with how it ended, not
+// tried again and again.
 void PluginCheckRuns::Ended(size_t index, const Event& event) {
     Run& run = runs_[index];
     switch (run.phase) {

@@ -38,7 +38,8 @@ struct PluginVerdict {
     // What a plug-in the check passed answered, for the editor to judge before it loads the file.
     int32_t version = 0;
     QString name = QString();
-    // Its next check runs in a program of its own: its last one ran out of time or was killed.
+    // Its next check runs in a program of its own: its last one ran out of time or was ended from
+    // outside.
     // A start whose check did not come to it keeps that.
     bool again = false;
 

@@ -210,8 +210,9 @@ TEST(PluginCheckRuns, ARunEndingBeforeItsFirstFileRefusesItsFilesWithHowItEnded)
 
 // A program that ends while a file is at hand: the file is refused for it when it was the first the
 // program loaded, and checked again alone otherwise (a thread of a file before it may have ended
-// it); the files after it go on in another program. A program killed from outside (SIGKILL) says
-// nothing of the file: it is checked again at the next start, as one whose check was cut short.
+// it); the files after it go on in another program. A program ended from outside (a signal another
+// process sent) says nothing of what the file did: it did not finish, and is checked again at the
+// next start.
 TEST(PluginCheckRuns, AProgramEndingOnAFileChecksItAloneWhenOthersWereLoadedBeforeIt) {
     Runs runs(5, {}, Limits());
     runs.On(At(Kind::Begun, 0));
