@@ -1,8 +1,16 @@
 #include "app/MsgBox.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -89,6 +97,66 @@ int ResultOf(int button) {
     }
 }
 
+// The room a box has on its screen: the screen's free area less the window system's frame around
+// the box (its title bar), which the box's own size leaves out.
+int RoomFor(const QWidget& box, const QScreen* screen) {
+    const int frame = 2 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return screen->availableGeometry().height() - frame;
+}
+
+// A box whose text is too tall for its screen: the same icon, title, buttons, default button and
+// Esc answer, with the text in an area that scrolls, so that the box and its buttons stand on the
+// screen.
+int ScrollingBox(const MsgBoxRequest& request, QMessageBox::Icon icon, const ButtonRow& row, int width,
+                 int height) {
+    QDialog dialog(request.owner);
+    dialog.setWindowTitle(request.title);
+    if (request.owner && request.owner == StartScreen())
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    auto* grid = new QGridLayout(&dialog);
+    QStyle* style = dialog.style();
+    const QStyle::StandardPixmap pixmaps[] = {QStyle::SP_CustomBase, QStyle::SP_MessageBoxInformation,
+                                              QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
+                                              QStyle::SP_MessageBoxQuestion};
+    if (icon != QMessageBox::NoIcon) {
+        const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &dialog);
+        auto* picture = new QLabel;
+        picture->setPixmap(style->standardIcon(pixmaps[icon], nullptr, &dialog).pixmap(size, size));
+        grid->addWidget(picture, 0, 0, Qt::AlignTop);
+    }
+    auto* text = new QLabel(request.prompt);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(text);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->addWidget(scroll, 0, 1);
+    grid->setColumnStretch(1, 1);
+    auto* buttons = new QDialogButtonBox;
+    grid->addWidget(buttons, 1, 0, 1, 2);
+    int answer = row.escape;
+    for (const int each : row.answers) {
+        QPushButton* button =
+            buttons->addButton(static_cast<QDialogButtonBox::StandardButton>(ButtonOf(each)));
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&answer, &dialog, each] {
+            answer = each;
+            dialog.accept();
+        });
+    }
+    if (QPushButton* chosen = buttons->button(
+            static_cast<QDialogButtonBox::StandardButton>(ButtonOf(MsgBoxDefaultAnswer(request.style))))) {
+        chosen->setDefault(true);
+        chosen->setFocus();
+    }
+    dialog.resize(width + style->pixelMetric(QStyle::PM_ScrollBarExtent), height);
+    // Esc and the window's close leave the answer Esc gives.
+    dialog.exec();
+    return answer;
+}
+
 } // namespace
 
 QWidget* MessageOwner() {
@@ -121,6 +189,16 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.setEscapeButton(ButtonOf(row.escape));
     box.setDefaultButton(ButtonOf(MsgBoxDefaultAnswer(style)));
+    // The box takes the size its text needs when it is shown: laid out unseen first, so that a text
+    // too tall for the screen is shown where it scrolls instead of pushing the buttons off the screen.
+    box.setAttribute(Qt::WA_DontShowOnScreen, true);
+    box.show();
+    const QSize needed = box.size();
+    const int room = RoomFor(box, box.screen());
+    box.hide();
+    box.setAttribute(Qt::WA_DontShowOnScreen, false);
+    if (needed.height() > room)
+        return ScrollingBox(request, IconOf(style), row, needed.width(), room);
     return ResultOf(box.exec());
 }
 

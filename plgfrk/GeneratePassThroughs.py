@@ -447,9 +447,26 @@ def section_note(doc):
 
 def without_pointers_to(text, called):
     """The engine's text with its pointers, "(QOR_name)", to functions that no slot calls left out:
-    a plug-in cannot call them, and what they do for a program of the engine's the host does for it
-    (or not at all)."""
+    what they do for a program of the engine's the host does for a plug-in (or not at all). Those a
+    plug-in calls directly are named beside the slots that need them (direct_calls)."""
     return re.sub(r"\s*\((QOR_[a-z][a-z0-9_]*)\)", lambda m: m.group(0) if m.group(1) in called else "", text)
+
+
+# The engine functions that no slot offers and a plug-in calls directly, through the engine's header:
+# they only read back what a pass-through or the editor hands out (a picture's pixels, an engine
+# buffer). The guide tells how ("Calling the engine directly"); the entries that need them say so.
+DIRECT_CALLS = ("QOR_engine_get_dc_image", "QOR_utilities_get_buffer_size", "QOR_utilities_read_buffer",
+                "QOR_utilities_release_buffer")
+BUFFER_CALLS = ("QOR_utilities_get_buffer_size", "QOR_utilities_read_buffer", "QOR_utilities_release_buffer")
+
+
+def direct_calls(text, called):
+    """The functions of DIRECT_CALLS that a slot's text needs: those it names, and the buffer's when
+    it hands out an engine buffer; none that a slot offers."""
+    needed = {n for n in DIRECT_CALLS if re.search(r"\b%s\b" % n, text)}
+    if "engine buffer" in text:
+        needed |= set(BUFFER_CALLS)
+    return [n for n in DIRECT_CALLS if n in needed and n not in called]
 
 
 SCENE_WALK_DOCS = {
@@ -488,7 +505,11 @@ def reference(rows, engine, docs):
            "points, planes, failure values): `kestrom/README.md`.", "",
            "Each entry gives the method as a plug-in calls it on its host (`IZULtoPlgFrk`), the engine",
            "function it calls, that function's documentation and the notes of its table and section. A",
-           "method's result is the engine function's result.", "", "## Notes", ""]
+           "method's result is the engine function's result. The few engine functions that read back what",
+           "a pass-through hands out (a picture's pixels, an engine buffer) have no slot: a plug-in calls",
+           "them directly, through the engine's header `kestrom/kestrom.h`, as the guide tells in",
+           "\"Calling the engine directly\" (`WritingAPlugin.md`, the README's part on writing a",
+           "plug-in); the entries that need them name them.", "", "## Notes", ""]
     for _, title, body in notes:
         out += ['### <a id="%s"></a>%s' % (anchor("note " + title), title), "", paragraph(without_pointers_to(body, called)), ""]
     out += ["## Slots", ""]
@@ -512,6 +533,11 @@ def reference(rows, engine, docs):
             title, body = section_parts(d.section)
             comment = (title + ". " + body + comment[len(d.section):]).strip()
         out += [paragraph(without_pointers_to(comment, called)), ""]
+        direct = direct_calls(comment, called)
+        if direct:
+            out += ["Used with %s, which no slot offers: call %s directly (\"Calling the engine "
+                    "directly\" in the guide)." % (", ".join("`%s`" % n for n in direct),
+                                                  "it" if len(direct) == 1 else "them"), ""]
         links = ["[%s](#%s)" % (d.table, anchor("note " + d.table))] if d.note and d.note not in d.comment else []
         if section_note(d):
             title = "%s: %s" % (d.table, section_note(d)[0])

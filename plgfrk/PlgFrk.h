@@ -27,15 +27,17 @@
 // a file before it has: the file is refused without being loaded). A process checks the new files
 // of a start one after the other; a file that takes longer than a moment hands the files after it
 // to another process, so there may be several, at most 16 check processes at once; what a library
-// starts there (threads, child processes, also one in a session of its own) ends with it. A
+// starts there (threads, child processes, also one in a session of its own) ends with it, and a
+// copy of the program that a library makes by forking ends as soon as it comes back from the
+// library, in the check and in the editor alike (in a child, exec another program or _exit). A
 // library that throws, crashes or ends the program there (checked alone when others were loaded
 // before it) is refused with what happened, until the file changes; the editor keeps the verdict
 // and does not check an unchanged file again. The check of a file must finish within 30 seconds
 // from the moment its load begins, however late that is: a file still loading then, one the system
-// could not load (a library it needs is missing), one whose check was killed from outside and
-// those the check did not come to within its 30 seconds are refused at this start only and checked
-// again at the next; one that did not finish at two starts in a row is refused until the file
-// changes. So a library's static constructors, and the plug-in's constructor, run at least twice
+// could not load (a library it needs is missing), one whose check was ended from outside (a signal
+// another process sent) and those the check did not come to within its 30 seconds are refused at
+// this start only and checked again at the next; one that did not finish at two starts in a row
+// (out of time or ended from outside) is refused until the file changes. So a library's static constructors, and the plug-in's constructor, run at least twice
 // (in the check, then in the editor), again at each start until the check passes the file, then
 // once a start: they must not rely on the display (the check has none) or end the program. A file
 // whose library or plug-in stopped the editor all the same, at start-up or in a later call (a crash
@@ -166,7 +168,8 @@ public:
                                            float& y, bool* handled) = 0;
     // 10: viewport index is being painted: the editor's overlays are drawn into the engine's
     // device context dc and the picture is not shown yet. The plug-in reaches the pixels through
-    // the engine's QOR_engine_get_dc_image.
+    // the engine's QOR_engine_get_dc_image, which no pass-through offers: it calls it directly
+    // ("Calling the engine directly" in the guide).
     virtual PlgFrkStatus ViewPortPaint(int16_t index, int32_t dc) = 0;
     // 11: the plug-in's display name and identity (menu captions, band records, lookup by name,
     // and the name the editor's reports give).

@@ -12,7 +12,10 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
@@ -21,6 +24,7 @@
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -36,7 +40,8 @@ constexpr int kHoldDescriptor = 3;
 constexpr const char* kHoldOption = "--hold";
 // More than a report needs: the rest is not kept.
 constexpr qsizetype kMostReportBytes = 1 << 16;
-// How long a stopped program may take to end what it started before its group is ended without it.
+// How long a program asked to stop may take to end what it started before it and its group are
+// killed; the check does not wait for it meanwhile.
 constexpr int kStopWaitMs = 10000;
 
 int gLimitSeconds = 0;
@@ -72,7 +77,11 @@ struct Process {
     PluginCheckVerdict verdict;
     // The refusal reported is of a kind this editor knows.
     bool known = true;
+    // The report said that a signal sent from outside ended the checking process.
+    bool killed = false;
     bool running = false;
+    // Asked to stop: what it reports counts no more.
+    bool stopping = false;
 };
 
 void Close(int& fd) {
@@ -138,6 +147,8 @@ bool Start(Process& process, const std::vector<QByteArray>& files, const QByteAr
     process.hold = hold[1];
     process.ended = static_cast<int>(::syscall(SYS_pidfd_open, process.pid, 0));
     process.running = true;
+    process.stopping = false;
+    process.killed = false;
     process.pending.clear();
     process.verdict = {};
     process.known = true;
@@ -162,22 +173,23 @@ bool Read(Process& process) {
 
 // Whether the check program has ended (it is left unreaped, so that its group cannot be taken
 // by another process before it is ended too).
-bool Ended(const Process& process) {
+bool Ended(pid_t pid) {
     siginfo_t info{};
-    return ::waitid(P_PID, static_cast<id_t>(process.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == process.pid;
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
 }
 
-// Waits at most ms for the program to end, leaving it unreaped; whether it did.
-bool AwaitEnd(const Process& process, int ms) {
+// Waits at most ms for the program to end (readable at ended, where the system gives such a
+// descriptor), leaving it unreaped; whether it did.
+bool AwaitEnd(pid_t pid, int ended, int ms) {
     QElapsedTimer waited;
     waited.start();
-    while (!Ended(process)) {
+    while (!Ended(pid)) {
         const qint64 left = ms - waited.elapsed();
         if (left <= 0)
             return false;
-        if (process.ended >= 0) {
-            pollfd end{process.ended, POLLIN, 0};
+        if (ended >= 0) {
+            pollfd end{ended, POLLIN, 0};
             ::poll(&end, 1, static_cast<int>(left));
         } else {
             QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, kLookMs)));
@@ -210,13 +222,64 @@ int Reap(Process& process) {
     return status;
 }
 
-// Ends the program and every process it started: the program is a keeper that ends them all when
-// told (a process that left its group among them), then itself. One that does not end in time, or
-// is no keeper (another check program a test names), has its group ended all the same.
-void StopProgram(Process& process) {
+// Asks the program to end every process it started, then itself: it is a keeper that does so when
+// told. One that was stopped (SIGSTOP) is let go on first, or it could not hear it.
+void AskToStop(Process& process) {
+    Close(process.hold);
+    ::kill(process.pid, SIGCONT);
     ::kill(process.pid, SIGTERM);
-    (void)AwaitEnd(process, kStopWaitMs);
-    (void)Reap(process);
+    process.stopping = true;
+}
+
+// The programs left behind, until their ends are taken: what the editor's end finds here is killed.
+// Plain slots, so that the end can read them whatever the threads do meanwhile.
+constexpr size_t kMostLeftBehind = 64;
+std::array<std::atomic<pid_t>, kMostLeftBehind> gLeftBehind{};
+
+void KillLeftBehind() {
+    for (std::atomic<pid_t>& slot : gLeftBehind)
+        if (const pid_t pid = slot.exchange(0); pid > 0) {
+            ::kill(-pid, SIGKILL);
+            ::kill(pid, SIGKILL);
+        }
+}
+
+std::atomic<pid_t>* ListLeftBehind(pid_t pid) {
+    static const bool atEnd = std::atexit(KillLeftBehind) == 0;
+    (void)atEnd;
+    for (std::atomic<pid_t>& slot : gLeftBehind) {
+        pid_t free = 0;
+        if (slot.compare_exchange_strong(free, pid))
+            return &slot;
+    }
+    return nullptr;
+}
+
+// A program asked to stop that the check waits for no more: it has the rest of kStopWaitMs to end
+// what it started (one that cannot, or a keeper stopped again, is killed with its group then), and
+// its end is taken in a thread of its own. What the editor's end finds of it meanwhile is killed.
+void LeaveBehind(Process& process) {
+    const pid_t pid = process.pid;
+    const int ended = process.ended;
+    process.ended = -1;
+    Close(process.report);
+    Close(process.hold);
+    process.running = false;
+    process.pending.clear();
+    std::atomic<pid_t>* listed = ListLeftBehind(pid);
+    std::thread([pid, ended, listed] {
+        (void)AwaitEnd(pid, ended, kStopWaitMs);
+        ::kill(-pid, SIGKILL);
+        ::kill(pid, SIGKILL);
+        // Off the list before its end is taken: the number is not another process's while listed.
+        if (listed)
+            listed->store(0);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (ended >= 0)
+            ::close(ended);
+    }).detach();
 }
 
 using Runs = PluginCheckRuns;
@@ -254,8 +317,12 @@ struct PluginChecks::State {
                 Close(process.hold);
                 break;
             case Runs::ActionKind::Stop:
-                StopProgram(process);
-                Feed({Runs::EventKind::ProgramStopped, Now(), action.run});
+                // Its end comes as ProgramStopped, or a LeaveBehind once it took too long.
+                AskToStop(process);
+                break;
+            case Runs::ActionKind::LeaveBehind:
+                if (process.running)
+                    LeaveBehind(process);
                 break;
             }
         }
@@ -265,7 +332,7 @@ struct PluginChecks::State {
     void Take(size_t run) {
         Process& process = processes[run];
         qsizetype end = 0;
-        while (process.running && (end = process.pending.indexOf('\n')) >= 0) {
+        while (process.running && !process.stopping && (end = process.pending.indexOf('\n')) >= 0) {
             const QByteArray line = process.pending.left(end);
             process.pending.remove(0, end + 1);
             const qsizetype space = line.indexOf(' ');
@@ -288,6 +355,8 @@ struct PluginChecks::State {
                                 process.verdict.refusal.Refused();
             } else if (word == "detail") {
                 process.verdict.refusal.details.append(text);
+            } else if (word == "killed") {
+                process.killed = true;
             } else if (word == "done" && process.known) {
                 // A kind this editor does not know is no verdict: the program ended as it stands.
                 Feed({Runs::EventKind::FileDone, Now(), run, {}, process.verdict});
@@ -296,7 +365,8 @@ struct PluginChecks::State {
     }
 };
 
-PluginChecks::PluginChecks(const QStringList& files, QDeadlineTimer timeOver, const QStringList& again)
+PluginChecks::PluginChecks(const QStringList& files, QDeadlineTimer timeOver, const QStringList& again,
+                           bool notAllReached)
     : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.clock.start();
@@ -313,14 +383,20 @@ PluginChecks::PluginChecks(const QStringList& files, QDeadlineTimer timeOver, co
     limits.timeMs = TimeToReachSeconds() * 1000LL;
     limits.reachMs = std::max<qint64>(0, s.timeOver.remainingTime());
     limits.program = QFile::decodeName(s.program);
+    limits.spreadAtFirst = notAllReached;
     s.runs = std::make_unique<PluginCheckRuns>(s.names.size(), checkedAgain, limits);
     s.Feed({Runs::EventKind::Begun, s.Now()});
 }
 
+// What still runs is asked to stop and left behind: the editor does not wait for it.
 PluginChecks::~PluginChecks() {
-    for (Process& process : state_->processes)
-        if (process.running)
-            StopProgram(process);
+    for (Process& process : state_->processes) {
+        if (!process.running)
+            continue;
+        if (!process.stopping)
+            AskToStop(process);
+        LeaveBehind(process);
+    }
 }
 
 QDeadlineTimer PluginChecks::TimeOver() const {
@@ -362,14 +438,20 @@ bool PluginChecks::Look(int waitMs) {
         if (process.report >= 0 && !Read(process))
             Close(process.report);
         s.Take(run);
-        if (!process.running || !Ended(process))
+        if (!process.running || !Ended(process.pid))
             continue;
+        if (process.stopping) {
+            (void)Reap(process);
+            s.Feed({Runs::EventKind::ProgramStopped, s.Now(), run});
+            continue;
+        }
         if (process.report >= 0)
             Read(process);
         s.Take(run);
-        if (!process.running)
+        if (!process.running || process.stopping)
             continue;
         const bool whole = process.pending.isEmpty();
+        const bool killed = process.killed;
         const int status = Reap(process);
         s.Feed({Runs::EventKind::ProgramEnded,
                 s.Now(),
@@ -378,7 +460,7 @@ bool PluginChecks::Look(int waitMs) {
                 {},
                 whole && WIFEXITED(status) && WEXITSTATUS(status) == 0,
                 HowItEnded(status),
-                WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL});
+                killed || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)});
     }
     s.Feed({Runs::EventKind::TimePassed, s.Now()});
     return s.runs->Over();

@@ -12,13 +12,15 @@
 // then, for a plug-in that could be created, "version <number>" and "name <text>", then "passed" or
 // "refused <kind>" followed by one line "detail <text>" per detail, then "done" (texts
 // percent-encoded). A process that ends before a library's verdict stopped in the last step it
-// named, and the libraries after it are not opened. What the libraries themselves print goes
-// nowhere.
+// named, and the libraries after it are not opened. One ended by a signal another process sent it
+// says "killed" first. What the libraries themselves print goes nowhere. Only the checking process
+// writes the report: a copy of it that a library made by forking ends at once, saying nothing.
 //
 // The process the editor starts is a keeper that runs no library code: it forks the process that
 // checks, and takes in every process that one starts, also one that leaves its process group or
-// session (it is their subreaper). When the check ends, or the keeper is told to stop (SIGTERM, or
-// the editor's end), it ends them all, then ends as the checking process did.
+// session (it is their subreaper). When the check ends, or the keeper is told to stop (SIGTERM, the
+// editor's end, or another signal sent to end it), it ends them all, then ends as the checking
+// process did.
 #include "plgfrk/PlgFrk.h"
 #include "plugins/PluginLibrary.h"
 
@@ -44,8 +46,14 @@ namespace {
 int gReport = -1;
 // The editor's hold on the program, or -1.
 int gHold = -1;
+// The checking process: the one that speaks for the libraries.
+pid_t gChecking = 0;
 
 void Write(const QByteArray& line) {
+    // A copy a library made by forking (it came back from the library into this code) would speak
+    // for the libraries the checking process opens: it ends instead.
+    if (::getpid() != gChecking)
+        ::_exit(0);
     const char* data = line.constData();
     qsizetype left = line.size();
     while (left > 0) {
@@ -91,6 +99,33 @@ void EndAtExit(int status, void*) {
     ::_exit(status);
 }
 
+// The signals that end a process and that someone else sends (a user, a system's service): a
+// library that raises one itself ends the check as its own doing, one that another process sends
+// is no doing of the library's, and the report says so before the process ends by it.
+constexpr int kSentSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2};
+
+void OnSentSignal(int signal, siginfo_t* info, void*) {
+    const int savedErrno = errno;
+    const bool sent = info->si_code == SI_USER || info->si_code == SI_QUEUE || info->si_code == SI_TKILL;
+    if (sent && info->si_pid != ::getpid() && ::getpid() == gChecking) {
+        static const char kKilled[] = "killed\n";
+        (void)!::write(gReport, kKilled, sizeof kKilled - 1);
+    }
+    // The default action ends the process once the handler returns.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    errno = savedErrno;
+}
+
+void TellSentSignals() {
+    struct sigaction action {};
+    action.sa_sigaction = OnSentSignal;
+    action.sa_flags = SA_SIGINFO;
+    ::sigemptyset(&action.sa_mask);
+    for (const int signal : kSentSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
 // Opens one library: its verdict. The plug-in and the library are left as they are: tearing them
 // down is no part of the check.
 void CheckOne(const QString& path) {
@@ -123,6 +158,7 @@ bool LetGo() {
 
 // The checking process: opens the libraries one after the other and reports.
 int CheckAll(int argc, char* argv[]) {
+    gChecking = ::getpid();
     gReport = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (gReport < 0 || nowhere < 0 || ::dup2(nowhere, STDOUT_FILENO) < 0)
@@ -146,6 +182,7 @@ int CheckAll(int argc, char* argv[]) {
     }
     std::set_terminate(ReportThrow);
     ::on_exit(EndAtExit, nullptr);
+    TellSentSignals();
     for (size_t i = 0; i < paths.size(); ++i) {
         if (i > 0 && LetGo())
             break;
@@ -235,7 +272,9 @@ void EndAll() {
         siginfo_t info{};
         if (::sigwaitinfo(&awaited, &info) < 0)
             continue;
-        if (info.si_signo == SIGTERM)
+        // The word to stop, or a signal sent to end the check from outside: the checking process
+        // is ended, and with it (SIGKILL) the editor hears of an end that is no library's doing.
+        if (info.si_signo != SIGCHLD)
             ::kill(checking, SIGKILL);
         int s = 0;
         pid_t ended = 0;
@@ -259,8 +298,9 @@ int main(int argc, char* argv[]) {
     // What the keeper waits for comes as pending signals: none is missed between two looks.
     sigset_t awaited;
     ::sigemptyset(&awaited);
-    ::sigaddset(&awaited, SIGTERM);
     ::sigaddset(&awaited, SIGCHLD);
+    for (const int signal : kSentSignals)
+        ::sigaddset(&awaited, signal);
     ::sigprocmask(SIG_BLOCK, &awaited, nullptr);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     // The check ends with the editor that runs it.

@@ -22,8 +22,13 @@ PluginCheckRuns::PluginCheckRuns(size_t fileCount, const std::vector<size_t>& ag
             fresh.push_back(i);
     // Most of a check is the program's own start (the toolkit's libraries), which a run makes once
     // for all its files: one run for a folder of the usual size, a few side by side for a larger.
+    // Where the last check did not come to some files, this one may not either: it begins at files
+    // all along the row at once, a program each, rather than at the front of the row, so that no
+    // file waits behind the same slow files start after start.
     const size_t parts =
-        std::min(limits_.runsAtFirst, (fresh.size() + limits_.filesARun - 1) / limits_.filesARun);
+        limits_.spreadAtFirst
+            ? std::min(fresh.size(), static_cast<size_t>(std::max(1, limits_.mostAtOnce)))
+            : std::min(limits_.runsAtFirst, (fresh.size() + limits_.filesARun - 1) / limits_.filesARun);
     runs_.resize(parts);
     for (size_t i = 0; i < fresh.size(); ++i)
         runs_[i * parts / fresh.size()].toCome.push_back(fresh[i]);
@@ -74,8 +79,10 @@ std::vector<PluginCheckRuns::Action> PluginCheckRuns::On(const Event& event) {
     return actions;
 }
 
+// A program at a file that told its verdict goes on at once: one that has not within the moment
+// has stopped answering, and hands over as a slow file's does.
 bool PluginCheckRuns::MayHandOver(const Run& run) const {
-    return !timeOver_ && run.phase == Phase::Loading && !run.toCome.empty();
+    return !timeOver_ && AtHand(run) && !run.toCome.empty();
 }
 
 void PluginCheckRuns::Decide(size_t file, const PluginCheckVerdict& verdict) {
@@ -98,9 +105,19 @@ void PluginCheckRuns::Start(size_t index, std::vector<Action>& actions) {
     actions.push_back({ActionKind::Start, index});
 }
 
-void PluginCheckRuns::Stop(size_t index, std::vector<Action>& actions) {
+void PluginCheckRuns::Stop(size_t index, qint64 atMs, std::vector<Action>& actions) {
     runs_[index].phase = Phase::Stopping;
+    runs_[index].stopMs = atMs;
     actions.push_back({ActionKind::Stop, index});
+}
+
+void PluginCheckRuns::StopAtHand(size_t index, qint64 atMs, std::vector<Action>& actions) {
+    Run rest;
+    rest.toCome = std::move(runs_[index].toCome);
+    runs_[index].toCome.clear();
+    Stop(index, atMs, actions);
+    if (!rest.toCome.empty())
+        Add(std::move(rest));
 }
 
 size_t PluginCheckRuns::NeededByNewFiles() const {
@@ -169,7 +186,7 @@ void PluginCheckRuns::FileBegun(size_t index, qint64 atMs, std::vector<Action>& 
     const bool afterOthers = AtHand(run);
     if (run.toCome.empty()) {
         // It went on to a file another run took over, or one the check no longer comes to.
-        Stop(index, actions);
+        Stop(index, atMs, actions);
         return;
     }
     run.file = run.toCome.front();
@@ -183,9 +200,10 @@ void PluginCheckRuns::FileBegun(size_t index, qint64 atMs, std::vector<Action>& 
 
 // A file whose library ended a program that had loaded others before it is checked again alone:
 // the end may have come from one of them (a thread it started), and only an end that is the file's
-// own is kept against it. A program killed from outside says nothing of the file: it is checked
-// again at the next start. A program that ended before it announced a file cannot check them: the
-// rest of its run is refused with how it ended, not tried again and again.
+// own is kept against it. A program ended from outside (a signal another process sent) says
+// nothing of what the file did: it did not finish, and is checked again at the next start. A program that
+// ended before it announced a file cannot check them: the rest of its run is refused with how it ended, not
+// tried again and again.
 void PluginCheckRuns::Ended(size_t index, const Event& event) {
     Run& run = runs_[index];
     switch (run.phase) {
@@ -229,28 +247,34 @@ void PluginCheckRuns::Ended(size_t index, const Event& event) {
 }
 
 // A file at hand for its whole limit did not finish: it is refused for it, and its program is ended.
-// The files after it that were not handed over yet (no program was free) wait for one.
+// One that told its verdict keeps it, but its program, which neither went on nor ended within that
+// limit, is ended all the same. The files after it that were not handed over yet (no program was
+// free) wait for one. A program asked to stop that has not ended within a moment is left behind.
 void PluginCheckRuns::TimePassed(qint64 atMs, std::vector<Action>& actions) {
     if (!timeOver_ && atMs >= limits_.reachMs)
-        TimeOver(actions);
+        TimeOver(atMs, actions);
     for (size_t i = 0; i < runs_.size(); ++i) {
-        if (runs_[i].phase != Phase::Loading || atMs - runs_[i].sinceMs < limits_.limitMs)
+        Run& run = runs_[i];
+        if (run.phase == Phase::Stopping && atMs - run.stopMs >= MomentMs()) {
+            run.phase = Phase::Ended;
+            actions.push_back({ActionKind::LeaveBehind, i});
             continue;
-        Decide(runs_[i].file,
-               {{PluginRefusalKind::Hung, {runs_[i].step, SecondsOf(limits_.limitMs)}}, 0, QString()});
-        Run rest;
-        rest.toCome = std::move(runs_[i].toCome);
-        runs_[i].toCome.clear();
-        Stop(i, actions);
-        if (!rest.toCome.empty())
-            Add(std::move(rest));
+        }
+        if (!AtHand(run) || atMs < LimitEndMs(run))
+            continue;
+        if (run.phase == Phase::Told)
+            Decide(run.file, run.told);
+        else
+            Decide(run.file,
+                   {{PluginRefusalKind::Hung, {run.step, SecondsOf(limits_.limitMs)}}, 0, QString()});
+        StopAtHand(i, atMs, actions);
     }
 }
 
 // No file begins any more: those the check did not come to are not reached, and the programs
 // without a file at hand are ended. Each file at hand keeps its whole limit; its program ends after
 // it.
-void PluginCheckRuns::TimeOver(std::vector<Action>& actions) {
+void PluginCheckRuns::TimeOver(qint64 atMs, std::vector<Action>& actions) {
     timeOver_ = true;
     const PluginCheckVerdict notReached{
         {PluginRefusalKind::NotReached, {QString::number(limits_.timeMs / 1000)}}, 0, QString()};
@@ -265,7 +289,7 @@ void PluginCheckRuns::TimeOver(std::vector<Action>& actions) {
             run.phase = Phase::Ended;
             break;
         case Phase::Starting:
-            Stop(i, actions);
+            Stop(i, atMs, actions);
             break;
         case Phase::Loading:
         case Phase::Told:
@@ -300,9 +324,11 @@ qint64 PluginCheckRuns::NextTimeMs() const {
     if (!timeOver_)
         soonest(limits_.reachMs);
     for (const Run& run : runs_) {
-        if (run.phase != Phase::Loading)
+        if (run.phase == Phase::Stopping)
+            soonest(run.stopMs + MomentMs());
+        if (!AtHand(run))
             continue;
-        soonest(run.sinceMs + limits_.limitMs);
+        soonest(LimitEndMs(run));
         if (MayHandOver(run) && Running() < limits_.mostAtOnce)
             soonest(run.sinceMs + MomentMs());
     }
@@ -314,14 +340,16 @@ qint64 PluginCheckRuns::LatestEndMs() const {
     for (const Run& run : runs_) {
         if (!timeOver_ && (run.phase == Phase::Waiting || !run.toCome.empty()))
             latest = std::max(latest, limits_.reachMs + limits_.limitMs);
-        else if (run.phase == Phase::Loading)
-            latest = std::max(latest, run.sinceMs + limits_.limitMs);
+        else if (AtHand(run))
+            latest = std::max(latest, LimitEndMs(run));
     }
     return latest;
 }
 
 bool PluginCheckRuns::Over() const {
-    return std::all_of(runs_.begin(), runs_.end(), [](const Run& run) { return run.phase == Phase::Ended; });
+    return std::all_of(runs_.begin(), runs_.end(), [](const Run& run) {
+        return run.phase == Phase::Ended || run.phase == Phase::Stopping;
+    });
 }
 
 int PluginCheckRuns::Running() const {

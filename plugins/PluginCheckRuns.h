@@ -41,6 +41,13 @@ struct PluginCheckVerdict {
 // runs take the programs that come free, and a file checked again waits while they may still need
 // them. Once the check's time is over no file begins: those the check did not come to are not
 // reached, while each file at hand keeps its whole limit.
+//
+// Every state of a run has an end in time, whatever a program or what it started does: a program
+// is started before the check's time is over or not at all, must come to a file by then, and must
+// go on or end by the end of the limit of the file at hand, told or not (a verdict told stands;
+// the program is stopped). A program asked to stop has a moment to end; after that it no longer
+// counts as running and is left behind, to be ended apart from the check. No stopping program
+// holds the check: it is over once every file has its verdict and no program can give one.
 class PluginCheckRuns {
 public:
     struct Limits {
@@ -53,9 +60,11 @@ public:
         qint64 reachMs = kPluginCheckSeconds * 1000LL;
         int mostAtOnce = kMostPluginChecksAtOnce;
         // Files a run takes at first, and runs the files not checked before are shared among at
-        // first.
+        // first; or as many runs as programs may run, where the last check did not come to some of
+        // them.
         size_t filesARun = 24;
         size_t runsAtFirst = 4;
+        bool spreadAtFirst = false;
         // The check program, as the refusal of files it could not check names it.
         QString program;
     };
@@ -85,8 +94,8 @@ public:
         PluginCheckVerdict verdict = PluginCheckVerdict();
         bool clean = false;
         QString how = QString();
-        // The program was killed (SIGKILL): no library asks for that, a user or the system's
-        // out-of-memory killer does.
+        // The program was ended by a signal it did not raise itself: a user or the system's
+        // out-of-memory killer sent it.
         bool killed = false;
     };
 
@@ -97,6 +106,9 @@ public:
         LetGo,
         // End the run's program and every process it started; then a ProgramStopped.
         Stop,
+        // The run's program, asked to stop a moment ago, has not ended: the check waits no more
+        // for it. End it however it can be, apart from the check.
+        LeaveBehind,
     };
     struct Action {
         ActionKind kind;
@@ -116,12 +128,13 @@ public:
     // The files being checked now (at hand, without a verdict yet), in order of their runs.
     std::vector<size_t> FilesAtHand() const;
     // When time passing next changes something (a hand-over, a file's limit, the end of the
-    // check's time), or -1 while nothing can (no program is free for a hand-over).
+    // check's time, a stopping program's moment), or -1 while nothing can.
     qint64 NextTimeMs() const;
     // The latest the check can be over: the end of the limit of the last file that can still
     // begin, or of the files at hand; 0 once nothing is checked.
     qint64 LatestEndMs() const;
-    // Every file has its verdict and no program runs.
+    // Every file has its verdict and no program that could give one runs (programs asked to stop
+    // may still be ending).
     bool Over() const;
     // Each file's verdict, once it has one.
     const std::vector<std::optional<PluginCheckVerdict>>& Verdicts() const { return verdicts_; }
@@ -140,6 +153,7 @@ private:
         Loading,
         // The file at hand told its verdict; the program goes on to the next file, or ends.
         Told,
+        // Asked to stop, since stopMs.
         Stopping,
         Ended,
     };
@@ -157,6 +171,7 @@ private:
         QString step = QString();
         bool afterOthers = false;
         PluginCheckVerdict told = PluginCheckVerdict();
+        qint64 stopMs = 0;
     };
 
     static bool AtHand(const Run& run) { return run.phase == Phase::Loading || run.phase == Phase::Told; }
@@ -164,7 +179,12 @@ private:
     void Decide(size_t file, const PluginCheckVerdict& verdict);
     void Add(Run run);
     void Start(size_t run, std::vector<Action>& actions);
-    void Stop(size_t run, std::vector<Action>& actions);
+    void Stop(size_t run, qint64 atMs, std::vector<Action>& actions);
+    // The end of the limit of the file at hand.
+    qint64 LimitEndMs(const Run& run) const { return run.sinceMs + limits_.limitMs; }
+    // Ends the run at hand before its program has: the files after the file at hand go to a run
+    // of their own.
+    void StopAtHand(size_t run, qint64 atMs, std::vector<Action>& actions);
     // Programs the files not checked before may still need: one for each file to come.
     size_t NeededByNewFiles() const;
     // Hands over what is due and starts waiting runs while programs are free.
@@ -173,7 +193,7 @@ private:
     void FileBegun(size_t run, qint64 atMs, std::vector<Action>& actions);
     void Ended(size_t run, const Event& event);
     void TimePassed(qint64 atMs, std::vector<Action>& actions);
-    void TimeOver(std::vector<Action>& actions);
+    void TimeOver(qint64 atMs, std::vector<Action>& actions);
 
     Limits limits_;
     std::vector<Run> runs_;

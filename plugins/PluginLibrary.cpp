@@ -6,6 +6,7 @@
 #include <QLibrary>
 #include <QVersionNumber>
 #include <exception>
+#include <unistd.h>
 
 namespace {
 
@@ -29,11 +30,32 @@ bool QtBuildFits(QLibrary& library, PluginRefusal& refusal) {
     return false;
 }
 
+// A library may fork while it loads or its plug-in is made, and the copy come back here as a copy
+// of the program that loads it: a second editor, or a second check writing into the report. Only
+// the process that loads the library goes on; a copy ends at once, wherever it comes back.
+class OnlyTheLoaderGoesOn {
+public:
+    OnlyTheLoaderGoesOn() = default;
+    ~OnlyTheLoaderGoesOn() { EndACopy(); }
+    OnlyTheLoaderGoesOn(const OnlyTheLoaderGoesOn&) = delete;
+    OnlyTheLoaderGoesOn& operator=(const OnlyTheLoaderGoesOn&) = delete;
+
+    void EndACopy() const {
+        if (::getpid() != loader_)
+            ::_exit(0);
+    }
+
+private:
+    const pid_t loader_ = ::getpid();
+};
+
 } // namespace
 
 OpenedPluginLibrary OpenPluginLibrary(const QString& path, PluginRefusal& refusal,
                                       const std::function<void(const char* step)>& onStep) {
+    const OnlyTheLoaderGoesOn loader;
     const auto step = [&](const char* name) {
+        loader.EndACopy();
         if (onStep)
             onStep(name);
     };

@@ -18,11 +18,11 @@ enum class PluginRefusalKind {
     NoVersion,   // the failure's description
     Stopped,     // step, signal or exit code
     HungAgain,   // step, seconds: it did not finish at its check before either
+    KilledAgain, // step, signal: as Killed, and it did not finish at its check before either
     // What may lie outside the file: the file is checked again at the next start.
     NotLoaded,   // the system's text (a library it needs may be missing)
     Hung,        // step, seconds: it had the whole time limit
-    CutShort,    // step, seconds: files before it took part of its time (an earlier check's verdict)
-    Killed,      // step, signal: its check was killed from outside (a user, the out-of-memory killer)
+    Killed,      // step, signal: its check was ended from outside (a user, the out-of-memory killer)
     NotReached,  // seconds: the check's time was over before it came to the file
     CheckNotRun, // the system's text
 };

@@ -19,6 +19,8 @@ namespace {
 
 const QString kSection = QStringLiteral("Plugin Checks");
 const QString kKey = QStringLiteral("Verdicts");
+// A refusal kind that earlier editors kept and this one no longer makes.
+constexpr const char* kCutShortOfOld = "cut short";
 
 QString StopName(PluginStop stop) {
     switch (stop) {
@@ -71,10 +73,18 @@ PluginVerdict FromJson(const QJsonObject& o) {
     v.signature = o.value(QStringLiteral("signature")).toString();
     v.stamp = o.value(QStringLiteral("stamp")).toString();
     const QJsonArray refusal = o.value(QStringLiteral("refusal")).toArray();
+    v.again = o.value(QStringLiteral("again")).toBool();
     if (!refusal.isEmpty()) {
-        // A refusal of a kind this editor does not know is no verdict: the file is checked again.
-        if (!PluginRefusal::KindNamed(refusal.first().toString(), v.refusal.kind) || !v.refusal.Refused())
+        const QString kind = refusal.first().toString();
+        if (kind == QLatin1String(kCutShortOfOld)) {
+            // Earlier editors kept a check that files before it shortened as "cut short": it counted
+            // for nothing and was checked again in a program of its own, as a time-out is.
+            v.refusal.kind = PluginRefusalKind::Hung;
+            v.again = true;
+        } else if (!PluginRefusal::KindNamed(kind, v.refusal.kind) || !v.refusal.Refused()) {
+            // A refusal of a kind this editor does not know is no verdict: the file is checked again.
             v.stamp.clear();
+        }
         for (qsizetype i = 1; i < refusal.size(); ++i)
             v.refusal.details.append(refusal.at(i).toString());
     }
@@ -82,7 +92,6 @@ PluginVerdict FromJson(const QJsonObject& o) {
     v.unfinished = std::max(0, o.value(QStringLiteral("unfinished")).toInt());
     v.version = o.value(QStringLiteral("version")).toInt();
     v.name = o.value(QStringLiteral("name")).toString();
-    v.again = o.value(QStringLiteral("again")).toBool();
     return v;
 }
 
@@ -194,13 +203,12 @@ void PluginVerdicts::Keep(const QStringList& files, const std::vector<PluginChec
         verdict->name = found.name;
         switch (verdict->refusal.kind) {
         case PluginRefusalKind::Hung:
-            verdict->again = true;
-            if (++verdict->unfinished >= 2)
-                verdict->refusal.kind = PluginRefusalKind::HungAgain;
-            break;
-        case PluginRefusalKind::CutShort:
         case PluginRefusalKind::Killed:
             verdict->again = true;
+            if (++verdict->unfinished >= 2)
+                verdict->refusal.kind = verdict->refusal.kind == PluginRefusalKind::Hung
+                                            ? PluginRefusalKind::HungAgain
+                                            : PluginRefusalKind::KilledAgain;
             break;
         case PluginRefusalKind::NotReached:
         case PluginRefusalKind::CheckNotRun:
@@ -221,11 +229,17 @@ QStringList PluginVerdicts::ToCheckAgain(const QStringList& files) const {
         const auto kept = byPath_.constFind(file);
         // A verdict kept before the editor noted it tells by its refusal.
         if (kept != byPath_.cend() &&
-            (kept->again || kept->unfinished > 0 || kept->refusal.kind == PluginRefusalKind::Hung ||
-             kept->refusal.kind == PluginRefusalKind::CutShort))
+            (kept->again || kept->unfinished > 0 || kept->refusal.kind == PluginRefusalKind::Hung))
             again.append(file);
     }
     return again;
+}
+
+bool PluginVerdicts::SomeNotReached(const QStringList& files) const {
+    return std::any_of(files.begin(), files.end(), [&](const QString& file) {
+        const auto kept = byPath_.constFind(file);
+        return kept != byPath_.cend() && kept->refusal.kind == PluginRefusalKind::NotReached;
+    });
 }
 
 void PluginVerdicts::KeepOnly(const QString& folder, const QStringList& present) {
@@ -238,7 +252,7 @@ void PluginVerdicts::KeepOnly(const QString& folder, const QStringList& present)
 bool PluginVerdict::Holds() const {
     // A file that did not finish at two checks runs no faster for another version of the check, of
     // the layout or of Qt: that refusal outlives a change of them.
-    if (refusal.kind == PluginRefusalKind::HungAgain)
+    if (refusal.kind == PluginRefusalKind::HungAgain || refusal.kind == PluginRefusalKind::KilledAgain)
         return true;
     return stamp == PluginCheckStamp() && (!refusal.Refused() || refusal.FilesOwn());
 }

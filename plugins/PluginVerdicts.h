@@ -31,14 +31,15 @@ struct PluginVerdict {
     QString stamp;
     PluginRefusal refusal;
     PluginStop stop = PluginStop::None;
-    // The checks in a row that its time ran out on, each with the whole time limit (the starts
-    // whose check did not come to it, or gave it less, count for nothing): at the second its
-    // refusal is kept.
+    // The checks in a row that its time ran out on, each with the whole time limit, or that were
+    // ended from outside (the starts whose check did not come to it count for nothing): at the
+    // second its refusal is kept.
     int unfinished = 0;
     // What a plug-in the check passed answered, for the editor to judge before it loads the file.
     int32_t version = 0;
     QString name = QString();
-    // Its next check runs in a program of its own: its last one ran out of time or was killed.
+    // Its next check runs in a program of its own: its last one ran out of time or was ended from
+    // outside.
     // A start whose check did not come to it keeps that.
     bool again = false;
 
@@ -66,14 +67,16 @@ public:
 
     // Takes the verdicts of a check of files, in their order, into the kept ones. Only what the
     // file itself did is kept for its contents; a refusal for a cause that may lie outside it (a
-    // library it needs, the time, the check program) holds for this start only. A file that did not
-    // finish at two checks in a row, each time with the whole limit (the checks that did not come
-    // to it, or were cut short, count for nothing), is refused for that until it changes: no start
-    // waits for it again.
+    // library it needs, the time, a signal sent from outside, the check program) holds for this
+    // start only. A file that did not finish at two checks in a row, each time with the whole limit
+    // or ended from outside (the checks that did not come to it count for nothing), is refused for
+    // that until it changes: no start waits for it again.
     void Keep(const QStringList& files, const std::vector<PluginCheckVerdict>& checked);
-    // Of files to check, those whose last check ran out of time or was cut short: they are checked
-    // in programs of their own.
+    // Of files to check, those whose last check ran out of time or was ended from outside: they are
+    // checked in programs of their own.
     QStringList ToCheckAgain(const QStringList& files) const;
+    // Whether the last check did not come to some of files.
+    bool SomeNotReached(const QStringList& files) const;
 
 private:
     QHash<QString, PluginVerdict> byPath_;

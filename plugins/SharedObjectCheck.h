@@ -10,3 +10,5 @@
 //
 // Empty when the file may be loaded; otherwise the reason, in the interface language.
 QString SharedObjectFileProblem(const QString& path);
+// Whether the file may be loaded, asked in no language (before the interface language is known).
+bool IsWholeSharedObject(const QString& path);

@@ -116,12 +116,9 @@ QString ErrorLine(const AppError& error) {
 // end, however many there are, with the files the check did not come to.
 class LoadRefusals {
 public:
-    // A file refused with its path and the reason.
-    void Refuse(const QString& file, const QString& reason) {
-        Add(gStr[157] + QStringLiteral(": ") + file + QLatin1Char('\n') + reason);
-    }
-    // The message, and more for the log.
-    void Add(const QString& message, const QString& logged = QString()) {
+    // A file refused with its path and the reason (and more for the log).
+    void Refuse(const QString& file, const QString& reason, const QString& logged = QString()) {
+        const QString message = gStr[157] + QStringLiteral(": ") + file + QLatin1Char('\n') + reason;
         LogEventQuietly(logged.isEmpty() ? message : message + QLatin1Char('\n') + logged,
                         ErrLog::vbLogEventTypeError);
         messages_.append(message);
@@ -150,9 +147,11 @@ const LoadedPlugin* NameTakenBy(const QString& name) {
 // 156), or a name a plug-in loaded before it took. Whether it was refused.
 bool RefusedForAnswers(LoadRefusals& refusals, const QString& file, int32_t version, const QString& name) {
     if (!PluginVersionAccepted(version)) {
-        const QString message =
-            gStr[155] + QStringLiteral(" '") + name + QStringLiteral("' ") + gStr[156] + QStringLiteral(" 2");
-        refusals.Add(message, file + QStringLiteral(": PluginVersion ") + QString::number(version));
+        // Named by its file, as every refusal of the box is: plug-ins of one name may be many.
+        refusals.Refuse(file,
+                        gStr[155] + QStringLiteral(" '") + name + QStringLiteral("' ") + gStr[156] +
+                            QStringLiteral(" 2"),
+                        QStringLiteral("PluginVersion ") + QString::number(version));
         return true;
     }
     if (const LoadedPlugin* taken = NameTakenBy(name)) {
@@ -201,12 +200,12 @@ QString ReasonOf(const PluginRefusal& refusal) {
                         : GetLocaleString(kStoppedInStep).arg(first, second);
         break;
     case PluginRefusalKind::Hung:
-    case PluginRefusalKind::CutShort:
     case PluginRefusalKind::HungAgain:
         reason = atLoad || first.isEmpty() ? GetLocaleString(kLoadTookTooLong).arg(second)
                                            : GetLocaleString(kStepTookTooLong).arg(first, second);
         break;
     case PluginRefusalKind::Killed:
+    case PluginRefusalKind::KilledAgain:
         reason = atLoad || first.isEmpty() ? GetLocaleString(kKilledWhileLoading).arg(second)
                                            : GetLocaleString(kKilledInStep).arg(first, second);
         break;
@@ -217,7 +216,7 @@ QString ReasonOf(const PluginRefusal& refusal) {
         reason = GetLocaleString(kCheckNotRun).arg(first);
         break;
     }
-    if (refusal.kind == PluginRefusalKind::HungAgain)
+    if (refusal.kind == PluginRefusalKind::HungAgain || refusal.kind == PluginRefusalKind::KilledAgain)
         return reason + QLatin1Char(' ') + GetLocaleString(kNotCheckedAgain);
     return refusal.FilesOwn() ? reason : reason + QLatin1Char(' ') + GetLocaleString(kCheckedAgain);
 }
@@ -231,25 +230,30 @@ void LoadRefusals::Unchecked(const QString& file, const PluginRefusal& refusal) 
     unchecked_.append(file);
 }
 
-// One refusal is told as it is; several under a line that counts them, as many as a box can show
-// (the log has each one).
+// One refusal is told as it is; several under a line that counts every file the box is about. Each
+// list shows as many as a box can (the log has each one), so that the box stays within the screen.
 void LoadRefusals::Tell() const {
     constexpr qsizetype kMostShown = 10;
+    const auto capped = [](const QStringList& items) {
+        QStringList shown = items.mid(0, kMostShown);
+        if (items.size() > kMostShown)
+            shown.append(GetLocaleString(kAndMoreInTheLog).arg(items.size() - kMostShown));
+        return shown;
+    };
     QStringList parts;
-    if (messages_.size() == 1) {
+    if (messages_.size() == 1 && unchecked_.isEmpty()) {
         parts.append(messages_.first());
-    } else if (messages_.size() > 1) {
-        QStringList listed{GetLocaleString(kFilesNotLoaded).arg(messages_.size())};
-        listed += messages_.mid(0, kMostShown);
-        if (messages_.size() > kMostShown)
-            listed.append(GetLocaleString(kAndMoreInTheLog).arg(messages_.size() - kMostShown));
+    } else if (!messages_.isEmpty()) {
+        const QStringList listed =
+            QStringList{GetLocaleString(kFilesNotLoaded).arg(messages_.size() + unchecked_.size())} +
+            capped(messages_);
         parts.append(listed.join(QStringLiteral("\n\n")));
     }
     if (!unchecked_.isEmpty()) {
-        const QString message = whyUnchecked_ + QLatin1Char('\n') + GetLocaleString(kNotCheckedFiles) +
-                                QLatin1Char('\n') + unchecked_.join(QLatin1Char('\n'));
-        LogEventQuietly(message, ErrLog::vbLogEventTypeError);
-        parts.append(message);
+        const QString heading = whyUnchecked_ + QLatin1Char('\n') + GetLocaleString(kNotCheckedFiles);
+        LogEventQuietly(heading + QLatin1Char('\n') + unchecked_.join(QLatin1Char('\n')),
+                        ErrLog::vbLogEventTypeError);
+        parts.append(heading + QLatin1Char('\n') + capped(unchecked_).join(QLatin1Char('\n')));
     }
     if (!parts.isEmpty())
         MsgBox(parts.join(QStringLiteral("\n\n")), vbOKOnly | vbInformation);
@@ -332,9 +336,8 @@ std::unique_ptr<BegunChecks> gBegun;
 
 // Reads the kept verdicts, with the stops noted since, and begins the check of every file of the
 // folder that is new, changed, or was checked by another version of the check. Nothing here is
-// told to the user: the reasons are made at the load, in the interface language of then. A file
-// that is no library at all is left to the check, in its own process, which refuses it as the
-// load would; special files are not opened.
+// told to the user: the reasons are made at the load, in the interface language of then. Special
+// files are not opened, and files that are no whole library of this machine not checked.
 std::unique_ptr<BegunChecks> BeginChecks(const QString& folder, const QStringList& files) {
     auto begun = std::make_unique<BegunChecks>();
     begun->folder = folder;
@@ -362,12 +365,18 @@ std::unique_ptr<BegunChecks> BeginChecks(const QString& folder, const QStringLis
     for (const QString& file : begun->files) {
         if (SpecialKind(file))
             continue;
+        const bool holds = VerdictHolds(begun->verdicts, file);
+        // A file that is no whole library of this machine the load refuses itself, from the file,
+        // at every start while it stays so: no check is started for it.
+        if (!holds && !IsWholeSharedObject(file))
+            continue;
         begun->considered.append(file);
-        if (!VerdictHolds(begun->verdicts, file))
+        if (!holds)
             begun->unchecked.append(file);
     }
     begun->checks = std::make_unique<PluginChecks>(begun->unchecked, QDeadlineTimer::Forever,
-                                                   begun->verdicts.ToCheckAgain(begun->unchecked));
+                                                   begun->verdicts.ToCheckAgain(begun->unchecked),
+                                                   begun->verdicts.SomeNotReached(begun->unchecked));
     return begun;
 }
 
@@ -409,7 +418,8 @@ PluginVerdicts VerdictsFor(const QString& folder, const QStringList& files,
     }
     // In the start's check's time to come to files: a file found late begins no later than one found first.
     if (!late.isEmpty()) {
-        PluginChecks checks(late, begun->checks->TimeOver(), begun->verdicts.ToCheckAgain(late));
+        PluginChecks checks(late, begun->checks->TimeOver(), begun->verdicts.ToCheckAgain(late),
+                            begun->verdicts.SomeNotReached(late));
         begun->verdicts.Keep(late, WaitFor(checks));
     }
     begun->verdicts.Write();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -136,5 +137,33 @@ TEST(MsgBox, EachStyleShowsItsButtonsAndEscAnswersAsItsCancel) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(expected, shown);
         EXPECT_EQ(c.esc, answer);
+    }
+}
+
+// A text taller than the screen allows is shown where it scrolls: the box and its buttons stand on
+// the screen, Return presses the default button the style names and Esc answers as its Cancel.
+TEST(MsgBox, ATextTallerThanTheScreenScrollsAndItsButtonsStandOnTheScreen) {
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i)
+        lines.append(QStringLiteral("Line %1 of a long text").arg(i));
+    for (const auto& [key, answer] : {std::pair{Qt::Key_Return, vbOK}, std::pair{Qt::Key_Escape, vbCancel}}) {
+        SCOPED_TRACE(answer);
+        bool stood = false;
+        QTimer press;
+        press.setInterval(10);
+        QObject::connect(&press, &QTimer::timeout, [&, key = key] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->isVisible())
+                return;
+            press.stop();
+            const QRect screen = box->screen()->availableGeometry();
+            stood = screen.contains(box->frameGeometry());
+            for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+                stood = stood && screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+            QTest::keyClick(box, key);
+        });
+        press.start();
+        EXPECT_EQ(MsgBox(lines.join(QLatin1Char('\n')), vbOKCancel | vbInformation), answer);
+        EXPECT_TRUE(stood);
     }
 }

@@ -206,6 +206,25 @@ class Reference(unittest.TestCase):
         self.assertIn("Moves the group by step; moves take turns. Measure it after (QOR_group_get_bounding_box).", move)
         self.assertNotIn("QOR_group_hold", move)
 
+    def test_a_slot_that_hands_out_what_functions_without_a_slot_read_names_them(self):
+        # A picture read back with one, an engine buffer with the buffer's three; a function that
+        # has a slot is not named.
+        handing = API.replace("/* Moves the group by step. */",
+                              "/* Moves the group by step; its picture is read with\n"
+                              " * QOR_engine_get_dc_image, its measures with QOR_group_get_bounding_box. */")
+        handing = handing.replace("/* The box of the group. */", "/* The box of the group as an engine buffer. */")
+        p = self.g.run_with(api=handing, reference=True)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        ref = self.g.read("ref.md")
+        self.assertIn("Calling the engine directly", ref[:ref.index("## Notes")])
+        move = ref[ref.index("268 `IZULtoPlgFrk_QorGroupMove`"):ref.index("269 `")]
+        self.assertIn("Used with `QOR_engine_get_dc_image`, which no slot offers: call it directly "
+                      "(\"Calling the engine directly\" in the guide).", move)
+        box = ref[ref.index("270 `IZULtoPlgFrk_QorGroupGetBoundingBox`"):]
+        self.assertIn("Used with `QOR_utilities_get_buffer_size`, `QOR_utilities_read_buffer`, "
+                      "`QOR_utilities_release_buffer`, which no slot offers: call them directly", box)
+        self.assertNotIn("Used with", ref[ref.index("269 `"):ref.index("270 `")])
+
     def test_a_function_without_a_comment_or_a_stale_reference_stops_it(self):
         bare = API.replace("/* Moves the group by step. */\n", "")
         p = self.g.run_with(api=bare, reference=True)

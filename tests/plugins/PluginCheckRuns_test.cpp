@@ -17,7 +17,8 @@
 static void PrintTo(const PluginCheckRuns::Action& action, std::ostream* os) {
     *os << (action.kind == PluginCheckRuns::ActionKind::Start   ? "Start "
             : action.kind == PluginCheckRuns::ActionKind::LetGo ? "LetGo "
-                                                                : "Stop ")
+            : action.kind == PluginCheckRuns::ActionKind::Stop  ? "Stop "
+                                                                : "LeaveBehind ")
         << action.run;
 }
 
@@ -160,7 +161,8 @@ TEST_P(PluginCheckRunsLimit, AFileHasTheWholeLimitFromItsOwnLoadBegin) {
         EXPECT_EQ(runs.NextTimeMs(), c.verdictMs);
         EXPECT_EQ(runs.On(At(Kind::TimePassed, c.verdictMs)), (Actions{{Act::Stop, 0}}));
         EXPECT_EQ(Refusal(runs, 0), c.refusal);
-        EXPECT_FALSE(runs.Over());
+        // The check waits for no program it stopped: every file has its verdict.
+        EXPECT_TRUE(runs.Over());
         runs.On(At(Kind::ProgramStopped, c.verdictMs + 10));
     }
     EXPECT_TRUE(runs.Over());
@@ -208,8 +210,9 @@ TEST(PluginCheckRuns, ARunEndingBeforeItsFirstFileRefusesItsFilesWithHowItEnded)
 
 // A program that ends while a file is at hand: the file is refused for it when it was the first the
 // program loaded, and checked again alone otherwise (a thread of a file before it may have ended
-// it); the files after it go on in another program. A program killed from outside (SIGKILL) says
-// nothing of the file: it is checked again at the next start, as one whose check was cut short.
+// it); the files after it go on in another program. A program ended from outside (a signal another
+// process sent) says nothing of what the file did: it did not finish, and is checked again at the
+// next start.
 TEST(PluginCheckRuns, AProgramEndingOnAFileChecksItAloneWhenOthersWereLoadedBeforeIt) {
     Runs runs(5, {}, Limits());
     runs.On(At(Kind::Begun, 0));
@@ -293,15 +296,27 @@ TEST(PluginCheckRuns, FilesCheckedAgainHaveProgramsOfTheirOwn) {
     EXPECT_EQ(runs.On(At(Kind::TimePassed, 2000)), (Actions{{Act::LetGo, 0}, {Act::Start, 3}}));
 }
 
+Runs::Limits SpreadIf(bool notAllReached) {
+    Runs::Limits limits = Limits();
+    limits.spreadAtFirst = notAllReached;
+    return limits;
+}
+
 // The check program as scripted: each file loads for its time (or never) once its program has
-// started, which takes startUpMs; a program let go ends after its file. The runs are driven with
-// the events this gives, in the order of their times, and with the time passing between them.
+// started, which takes startUpMs (or for ever); a program let go ends after its file. A program may
+// stop answering after a file told its verdict (its keeper stopped, or waiting on a child that
+// cannot end), and may not end when asked to stop. The runs are driven with the events this gives,
+// in the order of their times, and with the time passing between them.
 class ScriptedCheck {
 public:
     static constexpr qint64 kNever = -1;
+    // Tells its verdict after 50 ms; then its program neither goes on nor ends.
+    static constexpr qint64 kFreezesAfterItsVerdict = -2;
 
-    ScriptedCheck(const std::vector<qint64>& loadMs, const std::vector<size_t>& again, qint64 startUpMs)
-        : runs_(loadMs.size(), again, Limits()), loadMs_(loadMs), startUpMs_(startUpMs) {}
+    ScriptedCheck(const std::vector<qint64>& loadMs, const std::vector<size_t>& again, qint64 startUpMs,
+                  bool endsWhenStopped = true, bool notAllReached = false)
+        : runs_(loadMs.size(), again, SpreadIf(notAllReached)), loadMs_(loadMs), startUpMs_(startUpMs),
+          endsWhenStopped_(endsWhenStopped) {}
 
     // Plays the check to its end: when it was over, or -1 when it did not come to an end.
     qint64 Play() {
@@ -324,6 +339,8 @@ public:
         return now_;
     }
     const Runs& runs() const { return runs_; }
+    // The runs whose programs were left behind.
+    const std::vector<size_t>& LeftBehind() const { return leftBehind_; }
 
 private:
     struct Program {
@@ -341,8 +358,9 @@ private:
             case Act::Start: {
                 programs_[action.run] = std::make_shared<Program>();
                 programs_[action.run]->files = runs_.FilesToCheck(action.run);
-                Later(now_ + startUpMs_,
-                      [this, run = action.run, p = programs_[action.run]] { Next(run, p); });
+                if (startUpMs_ != kNever)
+                    Later(now_ + startUpMs_,
+                          [this, run = action.run, p = programs_[action.run]] { Next(run, p); });
                 break;
             }
             case Act::LetGo:
@@ -350,7 +368,11 @@ private:
                 break;
             case Act::Stop:
                 programs_[action.run]->gone = true;
-                Do(runs_.On(At(Kind::ProgramStopped, now_, action.run)));
+                if (endsWhenStopped_)
+                    Do(runs_.On(At(Kind::ProgramStopped, now_, action.run)));
+                break;
+            case Act::LeaveBehind:
+                leftBehind_.push_back(action.run);
                 break;
             }
         }
@@ -369,21 +391,118 @@ private:
         Do(runs_.On(At(Kind::FileBegun, now_, run)));
         if (loadMs_[file] == kNever)
             return;
-        Later(now_ + loadMs_[file], [this, run, p] {
+        const bool freezes = loadMs_[file] == kFreezesAfterItsVerdict;
+        Later(now_ + (freezes ? 50 : loadMs_[file]), [this, run, p, freezes] {
             if (p->gone)
                 return;
             Do(runs_.On(Done(run, Passed("p"), now_)));
-            Next(run, p);
+            if (!freezes)
+                Next(run, p);
         });
     }
 
     Runs runs_;
     std::vector<qint64> loadMs_;
     qint64 startUpMs_;
+    bool endsWhenStopped_;
+    std::vector<size_t> leftBehind_;
     qint64 now_ = 0;
     std::multimap<qint64, std::function<void()>> events_;
     std::map<size_t, std::shared_ptr<Program>> programs_;
 };
+
+// A program that stops answering at any moment (its keeper stopped, or waiting on a child that
+// cannot end) holds the check no longer than the check's time and one file's limit: a file it told
+// the verdict of keeps it, the files after it go to other programs after a moment, and the program
+// is stopped at the end of its file's limit. One that never comes to its first file is stopped when
+// the check's time is over; one that does not end when stopped holds nothing.
+struct StopsAnsweringCase {
+    const char* name;
+    std::vector<qint64> loadMs;
+    qint64 startUpMs;
+    bool endsWhenStopped;
+    // When the check is over, and each file's verdict (None: passed).
+    qint64 overMs;
+    std::vector<PluginRefusalKind> kinds;
+};
+
+void PrintTo(const StopsAnsweringCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PluginCheckRunsStopAnswering : public ::testing::TestWithParam<StopsAnsweringCase> {};
+
+TEST_P(PluginCheckRunsStopAnswering, NoProgramHoldsTheCheckPastTheCheckTimeAndOneLimit) {
+    const StopsAnsweringCase& c = GetParam();
+    ScriptedCheck check(c.loadMs, {}, c.startUpMs, c.endsWhenStopped);
+    const qint64 overMs = check.Play();
+    EXPECT_EQ(overMs, c.overMs);
+    ASSERT_EQ(check.runs().Verdicts().size(), c.kinds.size());
+    for (size_t file = 0; file < c.kinds.size(); ++file) {
+        SCOPED_TRACE("file " + std::to_string(file));
+        ASSERT_TRUE(check.runs().Verdicts()[file].has_value());
+        EXPECT_EQ(check.runs().Verdicts()[file]->refusal.kind, c.kinds[file]);
+    }
+}
+
+using RK = PluginRefusalKind;
+constexpr qint64 kFreezes = ScriptedCheck::kFreezesAfterItsVerdict;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PluginCheckRunsStopAnswering,
+    ::testing::Values(
+        StopsAnsweringCase{"AfterTheLastFileTold", {kFreezes}, 300, true, 300 + kLimitMs, {RK::None}},
+        StopsAnsweringCase{"AfterAFileToldWithFilesAfterIt",
+                           {kFreezes, 50, 50, 50},
+                           300,
+                           true,
+                           300 + kLimitMs,
+                           {RK::None, RK::None, RK::None, RK::None}},
+        StopsAnsweringCase{"BeforeItsFirstFile",
+                           {50, 50},
+                           ScriptedCheck::kNever,
+                           true,
+                           kLimitMs,
+                           {RK::NotReached, RK::NotReached}},
+        StopsAnsweringCase{"AfterItsFileToldAndWhenStopped",
+                           {kFreezes, 50},
+                           300,
+                           false,
+                           300 + kLimitMs,
+                           {RK::None, RK::None}},
+        StopsAnsweringCase{"WhileItsFileLoadsAndWhenStopped",
+                           {ScriptedCheck::kNever, 50},
+                           300,
+                           false,
+                           300 + kLimitMs,
+                           {RK::Hung, RK::None}}),
+    [](const ::testing::TestParamInfo<StopsAnsweringCase>& info) { return std::string(info.param.name); });
+
+// A program asked to stop that does not end has a moment, after which it no longer counts among the
+// programs running: the files that wait for a program get its place.
+TEST(PluginCheckRuns, AProgramThatDoesNotEndWhenStoppedIsLeftBehindAfterAMoment) {
+    Runs::Limits limits = Limits(1);
+    limits.reachMs = 2 * kLimitMs;
+    Runs runs(2, {}, limits);
+    runs.On(At(Kind::Begun, 0));
+    runs.On(At(Kind::FileBegun, 100));
+    runs.On(Done(0, Passed("a"), 150));
+    // The program neither goes on nor ends, and no other program may run meanwhile.
+    EXPECT_EQ(runs.NextTimeMs(), 100 + kLimitMs);
+    EXPECT_EQ(runs.On(At(Kind::TimePassed, 100 + kLimitMs)), (Actions{{Act::Stop, 0}}));
+    EXPECT_EQ(runs.Verdicts()[0], Passed("a"));
+    EXPECT_EQ(runs.NextTimeMs(), 100 + kLimitMs + kMomentMs);
+    EXPECT_EQ(runs.On(At(Kind::TimePassed, 100 + kLimitMs + kMomentMs)),
+              (Actions{{Act::LeaveBehind, 0}, {Act::Start, 1}}));
+    EXPECT_EQ(runs.FilesToCheck(1), std::vector<size_t>{1});
+    // Its end, when it comes, changes nothing.
+    EXPECT_TRUE(runs.On(Ended(0, 100 + kLimitMs + 2 * kMomentMs, false, "SIGKILL, Killed", true)).empty());
+    runs.On(At(Kind::FileBegun, 31500, 1));
+    runs.On(Done(1, Passed("b"), 31550));
+    runs.On(Ended(1, 31600, true));
+    EXPECT_TRUE(runs.Over());
+    EXPECT_EQ(runs.Verdicts()[1], Passed("b"));
+}
 
 // Hanging files in a row (never checked before), a file that takes nine tenths of the limit (after
 // them, or before them) and good files after them all: start after start, with the verdicts kept as
@@ -394,9 +513,15 @@ private:
 struct ManyHangingCase {
     const char* name;
     int hanging;
-    bool slowFirst;
+    // The file that takes nine tenths of the limit: before the hanging files, after them, or none.
+    enum class Slow { First, After, None } slow;
+    // Good files behind them all.
+    int good;
     // How long a check program takes to start: an idle machine's, a busy one's.
     qint64 startUpMs;
+    // The starts that wait for a check at most: each hanging file needs its whole limit at two
+    // starts, a start has at most so many programs, and a file that passes may take one of them.
+    int mostStartsWaiting;
 };
 
 void PrintTo(const ManyHangingCase& c, std::ostream* os) {
@@ -416,14 +541,15 @@ TEST_P(PluginCheckStarts, HangingFilesKeepNoGoodFileOutPastTheSecondStart) {
         loadMs.push_back(ms);
         (ms == ScriptedCheck::kNever ? hanging : good).append(file);
     };
-    if (c.slowFirst)
+    using Slow = ManyHangingCase::Slow;
+    if (c.slow == Slow::First)
         add(QStringLiteral("/p/a-slow.so"), kLimitMs * 9 / 10);
     for (int i = 0; i < c.hanging; ++i)
         add(QStringLiteral("/p/hangs%1.so").arg(i, 2, 10, QLatin1Char('0')), ScriptedCheck::kNever);
-    if (!c.slowFirst)
+    if (c.slow == Slow::After)
         add(QStringLiteral("/p/slow.so"), kLimitMs * 9 / 10);
-    for (const char* name : {"/p/x1.so", "/p/x2.so", "/p/x3.so"})
-        add(QLatin1String(name), 50);
+    for (int i = 1; i <= c.good; ++i)
+        add(QStringLiteral("/p/x%1.so").arg(i), 50);
     PluginVerdicts verdicts;
     for (const QString& file : files)
         verdicts.Set(
@@ -443,7 +569,7 @@ TEST_P(PluginCheckStarts, HangingFilesKeepNoGoodFileOutPastTheSecondStart) {
         std::vector<size_t> again;
         for (const QString& file : verdicts.ToCheckAgain(toCheck))
             again.push_back(static_cast<size_t>(toCheck.indexOf(file)));
-        ScriptedCheck check(toCheckMs, again, c.startUpMs);
+        ScriptedCheck check(toCheckMs, again, c.startUpMs, true, verdicts.SomeNotReached(toCheck));
         const qint64 overMs = check.Play();
         ASSERT_GE(overMs, 0);
         EXPECT_LE(overMs, 2 * kLimitMs);
@@ -469,21 +595,22 @@ TEST_P(PluginCheckStarts, HangingFilesKeepNoGoodFileOutPastTheSecondStart) {
     // Every hanging file is refused for good, and the starts after that run no check.
     for (const QString& file : hanging)
         EXPECT_EQ(verdicts.Find(file)->refusal.kind, PluginRefusalKind::HungAgain) << file.toStdString();
-    // Each hanging file needs its whole limit at two starts, and a start has at most mostAtOnce
-    // programs: no more starts wait than that takes.
-    EXPECT_LE(lastWaiting,
-              std::max(2, (2 * c.hanging + kMostPluginChecksAtOnce - 1) / kMostPluginChecksAtOnce));
+    EXPECT_LE(lastWaiting, c.mostStartsWaiting);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PluginCheckStarts,
-                         ::testing::Values(ManyHangingCase{"OneAfterASlowerFile", 1, true, 300},
-                                           ManyHangingCase{"SeventeenIdle", 17, false, 300},
-                                           ManyHangingCase{"SeventeenBusy", 17, false, 4500},
-                                           ManyHangingCase{"SeventeenAfterASlowerFileBusy", 17, true, 4500},
-                                           ManyHangingCase{"ThirtyIdle", 30, false, 300},
-                                           ManyHangingCase{"ThirtyBusy", 30, false, 4500}),
-                         [](const ::testing::TestParamInfo<ManyHangingCase>& info) {
-                             return std::string(info.param.name);
-                         });
+using Slow = ManyHangingCase::Slow;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PluginCheckStarts,
+    ::testing::Values(ManyHangingCase{"OneAfterASlowerFile", 1, Slow::First, 3, 300, 2},
+                      ManyHangingCase{"SeventeenIdle", 17, Slow::After, 3, 300, 3},
+                      ManyHangingCase{"SeventeenBusy", 17, Slow::After, 3, 4500, 3},
+                      ManyHangingCase{"SeventeenAfterASlowerFileBusy", 17, Slow::First, 3, 4500, 3},
+                      ManyHangingCase{"ThirtyIdle", 30, Slow::After, 3, 300, 4},
+                      ManyHangingCase{"ThirtyBusy", 30, Slow::After, 3, 4500, 4},
+                      ManyHangingCase{"FortyThenAGoodFileIdle", 40, Slow::None, 1, 300, 5},
+                      ManyHangingCase{"FortyThenAGoodFileBusy", 40, Slow::None, 1, 4500, 5},
+                      ManyHangingCase{"FortyAfterASlowerFileThenAGoodFileBusy", 40, Slow::First, 1, 4500, 6}),
+    [](const ::testing::TestParamInfo<ManyHangingCase>& info) { return std::string(info.param.name); });
 
 } // namespace

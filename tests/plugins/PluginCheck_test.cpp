@@ -148,6 +148,30 @@ TEST_P(PluginCheckEnds, EveryProcessTheCheckStartedEndsWithIt) {
     ::kill(pids[0], SIGKILL);
 }
 
+// A check program whose keeper is stopped (SIGSTOP) while its file loads neither goes on nor ends
+// once the file told its verdict: the verdict stands, the check is over by the end of the file's
+// limit however long the check's time, and the stopped keeper is ended with what it started.
+TEST_F(PluginCheckEnds, AKeeperStoppedWhileItsFileLoadsHoldsTheCheckNoLongerThanTheFilesLimit) {
+    SetPluginCheckTimeLimit(2);
+    SetPluginCheckTimeToReach(kTimeToReachSeconds);
+    std::vector<PluginCheckVerdict> verdicts;
+    {
+        PluginChecks checks({QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/StopsItsKeeper.so")});
+        // Far more than the file's limit, far less than the check's time.
+        const QDeadlineTimer ceiling(std::chrono::seconds(kTimeToReachSeconds / 2));
+        while (!checks.Look(100) && !ceiling.hasExpired()) {
+        }
+        ASSERT_TRUE(checks.Look(0)) << "the check waited for its stopped program";
+        verdicts = checks.Wait();
+    }
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0], (PluginCheckVerdict{{}, 12, QStringLiteral("StopsItsKeeper")}));
+    const QList<pid_t> keepers = PidsIn(Pids());
+    ASSERT_EQ(keepers.size(), 1);
+    EXPECT_TRUE(Gone(keepers[0]));
+    ::kill(keepers[0], SIGKILL);
+}
+
 INSTANTIATE_TEST_SUITE_P(When, PluginCheckEnds,
                          ::testing::Values(CheckEnd::Passes, CheckEnd::RunsOutOfTime, CheckEnd::EditorEnds),
                          [](const ::testing::TestParamInfo<CheckEnd>& info) {

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -248,6 +250,25 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("The plug-in stopped the program in PlgFrkCreatePlugin ("),
                     false,
                     false},
+        // Its check's keeper stops (SIGSTOP) once its file loads: the start waits no longer than
+        // the file's limit, and the file, which told its verdict, loads.
+        HostileCase{"KeeperStoppedAtItsCheck",
+                    CopyOf("StopsItsKeeper"),
+                    {QStringLiteral("--check-seconds"), QStringLiteral("5"),
+                     QStringLiteral("--check-time-to-reach"), kTimeToReach},
+                    false,
+                    true,
+                    QString(),
+                    false,
+                    true},
+        HostileCase{"ExitWithCodeZeroInTheEditorAtLoad",
+                    CopyOf("ExitsInTheEditor"),
+                    {},
+                    false,
+                    false,
+                    kStoppedAtStart,
+                    true,
+                    false},
         HostileCase{
             "ExitInAStaticConstructor",
             CopyOf("StaticExit"),
@@ -321,6 +342,46 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     false}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+// A library whose static constructor forks, its copy going on as the program that loaded it, beside
+// one that ends the program with exit code 0 at its load and good plug-ins: only the checking
+// process speaks for the files, so each file gets its own verdict (the forking library's copy says
+// nothing for the next file), and only the loading editor goes on, so the editor starts at every
+// start, names the file that ends the program, and loads the others.
+TEST_F(PluginStart, AForkingLibraryBesideOneThatExitsSpeaksForNoOtherFile) {
+    const QString forks = PluginPath(QStringLiteral("a-fork.so"));
+    const QString exits = PluginPath(QStringLiteral("b-exit.so"));
+    const QString second = PluginPath(QStringLiteral("z-second.so"));
+    CopyOf("AForkRet")(forks);
+    CopyOf("StaticExitZero")(exits);
+    CopyOf("Second")(second);
+    const std::map<QString, QString> names = {{forks, QStringLiteral("AForkRet")},
+                                              {good_, QStringLiteral("Hello")},
+                                              {second, QStringLiteral("Second")}};
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("start " + std::to_string(n));
+        const Start start = Run();
+        ExpectAWorkingEditor(start);
+        EXPECT_EQ(start.plugins, (QStringList{good_, forks, second})) << start.said.toStdString();
+        EXPECT_EQ(start.boxes.size(), 1u) << start.said.toStdString();
+        EXPECT_EQ(
+            start.BoxNaming(exits),
+            QStringLiteral("Failed Loading Plugin: ") + exits +
+                QStringLiteral("\nThe library stopped the program while the system loaded it (exit code 0)."))
+            << start.said.toStdString();
+        // Each verdict kept carries what its own file's plug-in told.
+        const QJsonObject verdicts =
+            QJsonDocument::fromJson(QSettings(SettingsFile(), QSettings::IniFormat)
+                                        .value(QStringLiteral("Plugin Checks/Verdicts"))
+                                        .toString()
+                                        .toUtf8())
+                .object();
+        for (const auto& [file, name] : names)
+            EXPECT_EQ(verdicts.value(file).toObject().value(QStringLiteral("name")).toString(), name)
+                << file.toStdString();
+        EXPECT_FALSE(verdicts.value(exits).toObject().contains(QStringLiteral("name")));
+    }
+}
 
 // A file that never finishes loading keeps no good plug-in out: the one after it in name order
 // loads at every start. The hanging file is checked at the first two starts and refused for it from
@@ -412,7 +473,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "a.so",
                     {},
                     false,
-                    QStringLiteral("Plugin 'OtherVersionCrashes' is not compatible with Orvane version 2"),
+                    QStringLiteral("Failed Loading Plugin: <file>\nPlugin 'OtherVersionCrashes' is not "
+                                   "compatible with Orvane version 2"),
                     true},
         RefusedCase{"ANameTakenByAFileBeforeIt",
                     "SecondHelloCrashes",

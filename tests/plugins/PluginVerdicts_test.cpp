@@ -161,10 +161,10 @@ TEST_F(PluginVerdictsStore, AfterAWriteTheCopyHoldsTheStopsTheStoreHolds) {
 }
 
 // Start after start, what the check found is kept as the next start needs it: a file whose check
-// ran out of time, or was cut short or killed from outside, is checked again in a program of its
-// own until a verdict of its own comes, also past a start that did not come to it; one that did not
-// finish at two checks, each with the whole limit, is refused for that until it changes, and that
-// refusal holds when the check, the layout or Qt changes, which others do not.
+// ran out of time, or was ended from outside, is checked again in a program of its own until a
+// verdict of its own comes, also past a start that did not come to it; one that did not finish at
+// two checks, each with the whole limit or ended from outside, is refused for that until it
+// changes, and that refusal holds when the check, the layout or Qt changes, which others do not.
 TEST_F(PluginVerdictsStore, KeptChecksTellWhatTheNextStartChecksAndHow) {
     PluginVerdicts verdicts = PluginVerdicts::Read();
     const auto keep = [&](const QString& file, PluginRefusalKind kind) {
@@ -192,6 +192,11 @@ TEST_F(PluginVerdictsStore, KeptChecksTellWhatTheNextStartChecksAndHow) {
          {{PluginRefusalKind::Hung, true, false},
           {PluginRefusalKind::None, false, true},
           {PluginRefusalKind::Hung, true, false}}},
+        {"killed, not reached, killed",
+         {{PluginRefusalKind::Killed, true, false},
+          {PluginRefusalKind::NotReached, true, false},
+          {PluginRefusalKind::Killed, true, true}}},
+        {"hung, killed", {{PluginRefusalKind::Hung, true, false}, {PluginRefusalKind::Killed, true, true}}},
     };
     for (const auto& [what, steps] : sequences) {
         SCOPED_TRACE(what);
@@ -203,15 +208,35 @@ TEST_F(PluginVerdictsStore, KeptChecksTellWhatTheNextStartChecksAndHow) {
                 << PluginRefusal::NameOf(step.kind).toStdString();
         }
         // The editor's check changed since: only a refusal for not finishing twice holds.
-        const bool hungTwice = verdicts.Find(kX)->refusal.kind == PluginRefusalKind::HungAgain;
+        const PluginRefusalKind kind = verdicts.Find(kX)->refusal.kind;
+        const bool twice = kind == PluginRefusalKind::HungAgain || kind == PluginRefusalKind::KilledAgain;
         verdicts.Find(kX)->stamp = QStringLiteral("check 1, layout 1, Qt 6.0.0");
-        EXPECT_EQ(verdicts.Find(kX)->Holds(), hungTwice);
+        EXPECT_EQ(verdicts.Find(kX)->Holds(), twice);
     }
     // The kept form carries it from one start to the next.
     keep(kX, PluginRefusalKind::Killed);
     ASSERT_TRUE(verdicts.Write());
     EXPECT_TRUE(Stored().ToCheckAgain({kX, kY}).contains(kX));
     EXPECT_FALSE(Stored().ToCheckAgain({kX, kY}).contains(kY));
+}
+
+// A check that files before it shortened, as earlier editors kept it ("cut short"), counted for
+// nothing: it is read as one to check again, in a program of its own, with the checks in a row that
+// did not finish as they were.
+TEST_F(PluginVerdictsStore, ACheckCutShortAsEarlierEditorsKeptItIsCheckedAgainAlone) {
+    SaveSetting(QStringLiteral("Plugin Checks"), QStringLiteral("Verdicts"),
+                QStringLiteral(R"({"/plugins/x.so":{"digest":"x1","stamp":"check 2, layout 1, Qt 6.4.2",)"
+                               R"("refusal":["cut short","load","30"],"unfinished":1}})"));
+    PluginVerdicts verdicts = Stored();
+    ASSERT_NE(verdicts.Find(kX), nullptr);
+    EXPECT_FALSE(verdicts.Find(kX)->Holds());
+    EXPECT_TRUE(verdicts.ToCheckAgain({kX}).contains(kX));
+    EXPECT_EQ(verdicts.Find(kX)->unfinished, 1);
+    // Its next check that runs out of time is its second in a row.
+    verdicts.Keep(
+        {kX}, {PluginCheckVerdict{
+                  {PluginRefusalKind::Hung, {QStringLiteral("load"), QStringLiteral("30")}}, 0, QString()}});
+    EXPECT_EQ(verdicts.Find(kX)->refusal.kind, PluginRefusalKind::HungAgain);
 }
 
 // A failed comparison of refusals and verdicts prints their kinds and details.

@@ -13,10 +13,12 @@
 #include "plugins/PluginWindowHost.h"
 #include "plugins/mdlPlugins.h"
 #include "scene/Document.h"
+#include "support/ChildProgram.h"
 #include "support/FileBytes.h"
 #include "support/GermanComponent.h"
 #include "support/TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -25,10 +27,13 @@
 #include <QLibrary>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -217,8 +222,8 @@ struct VersionCase {
 
 class PluginVersions : public PluginsTest, public ::testing::WithParamInterface<VersionCase> {};
 
-TEST_P(PluginVersions, AcceptedOrRefusedWithTheMessage) {
-    Install(GetParam().lib, QStringLiteral("p.so"));
+TEST_P(PluginVersions, AcceptedOrRefusedWithTheMessageNamingTheFile) {
+    const QString file = Install(GetParam().lib, QStringLiteral("p.so"));
     LoadPlugins();
     EXPECT_EQ(PluginCount(), GetParam().loads ? 1 : 0);
     if (GetParam().loads) {
@@ -226,10 +231,12 @@ TEST_P(PluginVersions, AcceptedOrRefusedWithTheMessage) {
     } else {
         ASSERT_EQ(boxes.Requests().size(), 1u);
         EXPECT_EQ(boxes.Requests()[0].prompt,
-                  QStringLiteral("Plugin '") + QLatin1String(GetParam().lib) +
+                  QStringLiteral("Failed Loading Plugin: ") + file + QStringLiteral("\nPlugin '") +
+                      QLatin1String(GetParam().lib) +
                       QStringLiteral("' is not compatible with Orvane version 2"));
         EXPECT_EQ(boxes.Requests()[0].style, vbOKOnly | vbInformation);
-        EXPECT_TRUE(Log().contains(boxes.Requests()[0].prompt));
+        EXPECT_TRUE(Log().contains(file) &&
+                    Log().contains(QStringLiteral("' is not compatible with Orvane version 2")));
     }
 }
 
@@ -498,8 +505,157 @@ TEST_F(PluginsTest, ManyRefusedFilesAreToldInOneBox) {
     SetAppLCID(409);
 }
 
-// The check program's processes that this process started (the keepers), by their numbers.
-QList<pid_t> CheckPrograms() {
+// Every refusal of the box names its file, also one for a version this editor does not accept
+// (copies of one plug-in are told apart), and the line that counts them counts the files the check
+// did not come to too, which are listed as many as a box shows, and how many more there are.
+TEST_F(PluginsTest, EveryRefusalNamesItsFileAndTheBoxCountsAndCapsEveryList) {
+    const QStringList versions = {Install("Version2", QStringLiteral("v1.so")),
+                                  Install("Version2", QStringLiteral("v2.so")),
+                                  Install("Version2", QStringLiteral("v3.so"))};
+    {
+        ScopedMsgBoxAnswers checked;
+        LoadPlugins();
+        UnloadPlugins();
+    }
+    QStringList unchecked;
+    for (int i = 1; i <= 12; ++i)
+        unchecked.append(Install("Recorder", QStringLiteral("w%1.so").arg(i, 2, 10, QLatin1Char('0'))));
+    const QString missing = QDir(dir_.path()).filePath(QStringLiteral("missing"));
+    SetPluginCheckProgram(missing);
+    ScopedMsgBoxAnswers told;
+    LoadPlugins();
+    EXPECT_EQ(PluginCount(), 0);
+    ASSERT_EQ(told.Requests().size(), 1u);
+    QStringList expected{QStringLiteral("15 plug-in files are not loaded:")};
+    for (const QString& file : versions)
+        expected.append(QStringLiteral("Failed Loading Plugin: ") + file +
+                        QStringLiteral("\nPlugin 'Version2' is not compatible with Orvane version 2"));
+    expected.append(QStringLiteral("The plug-in check could not be run: ") + missing +
+                    QStringLiteral(": No such file or directory\nThese plug-ins are not loaded; they are "
+                                   "checked at the next start:\n") +
+                    unchecked.mid(0, 10).join(QLatin1Char('\n')) +
+                    QStringLiteral("\nAnd 2 more; the error log names each one."));
+    EXPECT_EQ(told.Requests()[0].prompt, expected.join(QStringLiteral("\n\n")));
+    // The log names every file.
+    for (const QString& file : unchecked + versions)
+        EXPECT_TRUE(Log().contains(file)) << file.toStdString();
+}
+
+// Shows a box of the text in the file named as the editor shows it, on the platform's screen, and
+// answers it: 0 when the screen is 1,280 x 800 pixels and the whole box, its OK button too, stands
+// on it. The test starts it with the platform's option for that screen.
+//   ShowsABox <text file>
+const ChildProgram gShowsABox("ShowsABox", [](const QStringList& arguments) {
+    const QString prompt = QString::fromUtf8(FileBytes(arguments.value(0)));
+    int result = 3;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible())
+            return;
+        look.stop();
+        const QRect screen = box->screen()->availableGeometry();
+        QAbstractButton* ok = nullptr;
+        for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+            if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK"))
+                ok = button;
+        if (!ok) {
+            result = 2;
+            box->close();
+            return;
+        }
+        const QRect okAt(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        const QRect frame = box->frameGeometry();
+        std::printf("screen %dx%d, box at %d,%d %dx%d, OK at %d,%d\n", screen.width(), screen.height(),
+                    frame.x(), frame.y(), frame.width(), frame.height(), okAt.x(), okAt.y());
+        result = screen.size() == QSize(1280, 800) && screen.contains(frame) && screen.contains(okAt) ? 0 : 1;
+        ok->click();
+    });
+    look.start();
+    MsgBox(prompt, vbOKOnly | vbInformation);
+    return result;
+});
+
+// The one box of a start that refused forty files, sixteen that did not finish at two checks and
+// twenty-four the check did not come to, stands whole on a screen of 1,280 x 800 pixels with its OK
+// button, in either language.
+TEST_F(PluginsTest, TheBoxOfFortyRefusedFilesStandsWholeOnASmallScreen) {
+    PluginVerdicts kept = PluginVerdicts::Read();
+    for (int i = 1; i <= 16; ++i) {
+        const QString file =
+            Install("Recorder",
+                    QStringLiteral("a-plug-in-that-takes-its-time-%1.so").arg(i, 2, 10, QLatin1Char('0')));
+        PluginVerdict hung{
+            PluginFileDigest(file),
+            QString(),
+            QString(),
+            {PluginRefusalKind::HungAgain, {QLatin1String(kPluginStepLoad), QStringLiteral("30")}},
+            PluginStop::None};
+        hung.unfinished = 2;
+        kept.Set(file, hung);
+    }
+    ASSERT_TRUE(kept.Write());
+    for (int i = 1; i <= 24; ++i)
+        Install("Recorder", QStringLiteral("b-plug-in-behind-them-%1.so").arg(i, 2, 10, QLatin1Char('0')));
+    SetPluginCheckProgram(QDir(dir_.path()).filePath(QStringLiteral("missing")));
+    const QString screen = QDir(dir_.path()).filePath(QStringLiteral("screen.json"));
+    Write(screen, R"({"windowFrameMargins": true, "screens": [{"name": "small", "x": 0, "y": 0,)"
+                  R"( "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    ASSERT_NO_FATAL_FAILURE(InstallGermanComponent());
+    for (const int language : {409, 407}) {
+        SCOPED_TRACE(language);
+        SetAppLCID(language);
+        ScopedMsgBoxAnswers told;
+        LoadPlugins();
+        UnloadPlugins();
+        ASSERT_EQ(told.Requests().size(), 1u);
+        const QString text = QDir(dir_.path()).filePath(QStringLiteral("box.txt"));
+        Write(text, told.Requests()[0].prompt.toUtf8());
+        const ChildProgram::Outcome shown = ChildProgram::Run(
+            "ShowsABox",
+            {QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + screen, text},
+            std::chrono::seconds(120));
+        EXPECT_TRUE(shown.ExitedWith(0)) << shown.Code();
+    }
+    SetAppLCID(409);
+}
+
+// A file that is no whole library of this machine (a text named like one) the load refuses itself:
+// no check is run for it, at this start or the next, until it changes into a library, which is
+// then checked and loaded.
+TEST_F(PluginsTest, AFileThatIsNoLibraryIsRefusedWithoutACheckUntilItChanges) {
+    const QString text = InstallText(QStringLiteral("x.so"));
+    // A check program that notes each start of its own.
+    const QString started = QDir(dir_.path()).filePath(QStringLiteral("started"));
+    const QString program = QDir(dir_.path()).filePath(QStringLiteral("check"));
+    Write(program, "#!/bin/sh\necho started >> '" + QFile::encodeName(started) + "'\nexit 3\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SetPluginCheckProgram(program);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ScopedMsgBoxAnswers told;
+        BeginPluginChecks();
+        LoadPlugins();
+        ASSERT_EQ(told.Requests().size(), 1u);
+        EXPECT_EQ(told.Requests()[0].prompt, QStringLiteral("Failed Loading Plugin: ") + text +
+                                                 QStringLiteral("\nThe file is no library at all: it is not "
+                                                                "an ELF file."));
+        UnloadPlugins();
+    }
+    EXPECT_FALSE(QFile::exists(started));
+    SetPluginCheckProgram(QString());
+    ASSERT_TRUE(QFile::remove(text));
+    Install("Recorder", QStringLiteral("x.so"));
+    ScopedMsgBoxAnswers told;
+    BeginPluginChecks();
+    LoadPlugins();
+    EXPECT_EQ(PluginCount(), 1);
+    EXPECT_TRUE(told.Requests().empty());
+}
+
+// The processes that parent started running the check program, by their numbers.
+QList<pid_t> CheckProgramsOf(pid_t parent) {
     QList<pid_t> found;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool number = false;
@@ -510,42 +666,61 @@ QList<pid_t> CheckPrograms() {
         const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
         const QByteArray program =
             FileBytes(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0').value(0);
-        if (fields.size() > 1 && fields[1].toLongLong() == ::getpid() &&
-            program.endsWith("/orvane-plugin-check"))
+        if (fields.size() > 1 && fields[1].toLongLong() == parent && program.endsWith("/orvane-plugin-check"))
             found.append(pid);
     }
     return found;
 }
 
-// A check program killed from outside while a file is at hand (a user, the system's out-of-memory
-// killer: SIGKILL) tells nothing of the file: it is refused at this start only, and loads at the
-// next.
-TEST_F(PluginsTest, AFileWhoseCheckWasKilledFromOutsideIsCheckedAgain) {
+// The check programs this process started (the keepers).
+QList<pid_t> CheckPrograms() {
+    return CheckProgramsOf(::getpid());
+}
+
+// A check ended from outside while a file is at hand, by a signal the library did not raise (a user,
+// the system's out-of-memory killer), tells nothing of the file: it is refused at this start only,
+// and loads at the next. Whether the signal ends the checking process or the keeper that runs it.
+struct KilledCase {
+    const char* name;
+    bool checkingProcess;
+    int signal;
+    const char* how;
+};
+
+void PrintTo(const KilledCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KilledFromOutside : public PluginsTest, public ::testing::WithParamInterface<KilledCase> {};
+
+TEST_P(KilledFromOutside, AFileWhoseCheckWasEndedFromOutsideIsCheckedAgain) {
+    const KilledCase& c = GetParam();
     const QString gate = ShutGate();
     const QString runs = CountRuns();
     const QString slow = Install("WaitsAtTheGate", QStringLiteral("a.so"));
-    // Once its check has loaded the library, its program is killed.
-    int killed = 0;
+    // Once its check has loaded the library, the signal is sent.
+    int sent = 0;
     QTimer look;
     look.setInterval(10);
     QObject::connect(&look, &QTimer::timeout, [&] {
         if (RunsBy(runs, "orvane-plugin-check") == 0)
             return;
-        for (const pid_t pid : CheckPrograms())
-            killed += ::kill(pid, SIGKILL) == 0 ? 1 : 0;
+        for (const pid_t keeper : CheckPrograms())
+            for (const pid_t pid : c.checkingProcess ? CheckProgramsOf(keeper) : QList<pid_t>{keeper})
+                sent += ::kill(pid, c.signal) == 0 ? 1 : 0;
         look.stop();
     });
     look.start();
     {
         ScopedMsgBoxAnswers told;
         LoadPlugins();
-        EXPECT_EQ(killed, 1);
+        EXPECT_EQ(sent, 1);
         EXPECT_EQ(PluginCount(), 0);
         ASSERT_EQ(told.Requests().size(), 1u);
         const QString prompt = told.Requests()[0].prompt;
-        EXPECT_TRUE(
-            prompt.startsWith(QStringLiteral("Failed Loading Plugin: ") + slow +
-                              QStringLiteral("\nThe check was ended from outside (SIGKILL, Killed) while ")))
+        EXPECT_TRUE(prompt.startsWith(QStringLiteral("Failed Loading Plugin: ") + slow +
+                                      QStringLiteral("\nThe check was ended from outside (") +
+                                      QLatin1String(c.how) + QStringLiteral(") while ")))
             << prompt.toStdString();
         EXPECT_TRUE(prompt.endsWith(QStringLiteral(" It is checked again at the next start.")))
             << prompt.toStdString();
@@ -557,6 +732,13 @@ TEST_F(PluginsTest, AFileWhoseCheckWasKilledFromOutsideIsCheckedAgain) {
     EXPECT_EQ(PluginCount(), 1);
     EXPECT_TRUE(next.Requests().empty()) << next.Requests()[0].prompt.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KilledFromOutside,
+    ::testing::Values(KilledCase{"KeeperKilled", false, SIGKILL, "SIGKILL, Killed"},
+                      KilledCase{"KeeperInterrupted", false, SIGINT, "SIGKILL, Killed"},
+                      KilledCase{"CheckingProcessTerminated", true, SIGTERM, "SIGTERM, Terminated"}),
+    [](const ::testing::TestParamInfo<KilledCase>& info) { return std::string(info.param.name); });
 
 // A file kept as refused for not finishing at two checks stays refused when the editor's check
 // changes (its version, the interface layout or Qt): no start runs its check again, and none waits
@@ -589,7 +771,7 @@ TEST_F(PluginsTest, ARefusalForNotFinishingTwiceOutlivesAChangeOfTheCheck) {
     ASSERT_EQ(boxes.Requests().size(), 1u);
     EXPECT_EQ(
         boxes.Requests()[0].prompt,
-        QStringLiteral("Failed Loading Plugin: ") + hangs +
+        QStringLiteral("2 plug-in files are not loaded:\n\nFailed Loading Plugin: ") + hangs +
             QStringLiteral("\nThe library did not finish loading within 30 seconds. It did not finish at its "
                            "check before either, so it is not checked again until the file changes.\n\n"
                            "The plug-in check could not be run: ") +

@@ -2,13 +2,18 @@
 // HOSTILE_THROW: a static constructor throws;
 // HOSTILE_CRASH: a static constructor crashes;
 // HOSTILE_MISSING_FUNCTION: it calls a function that no library defines;
-// HOSTILE_EXIT: a static constructor ends the program with exit code 3;
+// HOSTILE_EXIT: a static constructor ends the program with exit code HOSTILE_EXIT_CODE (3 unless
+// the build says otherwise);
 // HOSTILE_HANG: a static constructor never returns.
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
+
+#ifndef HOSTILE_EXIT_CODE
+#define HOSTILE_EXIT_CODE 3
+#endif
 
 namespace {
 
@@ -22,7 +27,7 @@ struct Crasher {
 } crasher;
 #elif defined(HOSTILE_EXIT)
 struct Ender {
-    Ender() { std::exit(3); }
+    Ender() { std::exit(HOSTILE_EXIT_CODE); }
 } ender;
 #elif defined(HOSTILE_HANG)
 struct Sleeper {

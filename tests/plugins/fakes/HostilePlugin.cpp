@@ -25,7 +25,12 @@
 //  13 in the check program, its constructor starts a process the way a daemon does (a child that
 //     starts a session of its own, forks again and ends), which appends its process id to the file
 //     ORVANE_TEST_PIDS names and then lives for 60 seconds; then the constructor waits while the
-//     file ORVANE_TEST_GATE exists (at most 30 seconds).
+//     file ORVANE_TEST_GATE exists (at most 30 seconds);
+//  14 in the check program, a static constructor appends its keeper's process id (its parent's) to
+//     the file ORVANE_TEST_PIDS names, when it is set, and stops the keeper (SIGSTOP);
+//  15 a static constructor forks, and the copy goes on as the program that loaded the library,
+//     while the program waits for the copy to end before it goes on itself;
+//  16 in the editor's start program (editor_start), a static constructor ends it with exit code 0.
 // Each static constructor run appends the program's name to the file ORVANE_TEST_RUNS names, when
 // it is set. Otherwise a file-format plug-in named HOSTILE_NAME that offers an import.
 #include "plgfrk/PlgFrkPlugin.h"
@@ -216,6 +221,22 @@ struct AtLoad {
 #elif HOSTILE_DOES == 5
         if (InThisProgram("ORVANE_TEST_CRASH_ONLY_IN"))
             Crash();
+#elif HOSTILE_DOES == 14
+        if (std::string(program_invocation_short_name) == "orvane-plugin-check") {
+            const pid_t keeper = ::getppid();
+            if (const char* pids = std::getenv("ORVANE_TEST_PIDS")) {
+                QFile file(QString::fromLocal8Bit(pids));
+                if (file.open(QIODevice::Append))
+                    file.write(QByteArray::number(keeper) + '\n');
+            }
+            ::kill(keeper, SIGSTOP);
+        }
+#elif HOSTILE_DOES == 15
+        if (const pid_t copy = ::fork(); copy > 0)
+            ::waitpid(copy, nullptr, 0);
+#elif HOSTILE_DOES == 16
+        if (std::string(program_invocation_short_name) == "editor_start")
+            std::exit(0);
 #endif
     }
 } atLoad;
