@@ -1,9 +1,14 @@
 #include "app/StatusLine.h"
 
 void StatusLine::SetPanelText(int number, const QString& text) {
+    SetPanelText(number, text, QString());
+}
+
+void StatusLine::SetPanelText(int number, const QString& text, const QString& path) {
     if (number < 1 || number > kPanels)
         return;
     panels_[static_cast<std::size_t>(number - 1)] = text;
+    paths_[static_cast<std::size_t>(number - 1)] = text.contains(path) ? path : QString();
     PanelTextChanged.Emit(number, text);
 }
 
@@ -11,6 +16,12 @@ QString StatusLine::PanelText(int number) const {
     if (number < 1 || number > kPanels)
         return {};
     return panels_[static_cast<std::size_t>(number - 1)];
+}
+
+QString StatusLine::PanelPath(int number) const {
+    if (number < 1 || number > kPanels)
+        return {};
+    return paths_[static_cast<std::size_t>(number - 1)];
 }
 
 void StatusLine::ShowNotice(const QString& text) {
@@ -43,6 +54,7 @@ void StatusLine::SetProgressCurrent(int32_t value) {
 
 void StatusLine::Reset() {
     panels_ = {};
+    paths_ = {};
     notice_.clear();
     progressMode_ = false;
     progressMax_ = kDefaultProgressMax;

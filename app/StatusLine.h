@@ -17,7 +17,13 @@ public:
     // The text of panel number (1 to kPanels); other numbers are ignored. Each write is told,
     // even of the text the panel already has.
     void SetPanelText(int number, const QString& text);
+    // The same, for a text that holds a path (a folder the user is told of): where the panel is
+    // too narrow for the whole text, the path is shortened in its middle, and the panel's tool tip
+    // holds it whole. The path must appear in text as it is given.
+    void SetPanelText(int number, const QString& text, const QString& path);
     QString PanelText(int number) const;
+    // The path the panel's text holds, as given with it; empty when none.
+    QString PanelPath(int number) const;
 
     // A notice in the message panel (6) that ClearNotice takes away again, unless something else
     // has written the panel since.
@@ -46,6 +52,7 @@ private:
     static constexpr int32_t kDefaultProgressMax = 100;
 
     std::array<QString, kPanels> panels_;
+    std::array<QString, kPanels> paths_;
     QString notice_;
     bool progressMode_ = false;
     int32_t progressMax_ = kDefaultProgressMax;
