@@ -96,6 +96,9 @@ void TexturesPanel::mnuTextureDelete_Click() {
     cmdTextureUpdate->setEnabled(false);
     if (parent->childCount() == 0)
         SetImage(parent, QStringLiteral("Folder"));
+    // A name that clashed no more shows alone again.
+    if (folder == kMapFolder)
+        NameBitmapNodes();
     MarkWorldChanged();
     ::UpdateCameras();
 }
