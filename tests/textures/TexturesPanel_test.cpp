@@ -138,8 +138,9 @@ TEST_F(TexturesTest, PicturesOfOneNameAreToldApartByTheirFilesAfterAddWorldAndAf
     // Saved together, the added picture is written under a free file name and keeps its name.
     mnuSave_Click(*form);
     ASSERT_TRUE(LoadWorld(*form, own));
-    EXPECT_EQ((std::multiset<QString>{QStringLiteral("wall (wall.bmp)"), QStringLiteral("wall (wall_2.bmp)")}),
-              listed());
+    EXPECT_EQ(
+        (std::multiset<QString>{QStringLiteral("wall (wall.bmp)"), QStringLiteral("wall (wall_2.bmp)")}),
+        listed());
 
     // With one of them gone, the other is "wall" again; a picture of that name in another letter
     // case, loaded anew, is told apart at once.
@@ -152,9 +153,9 @@ TEST_F(TexturesTest, PicturesOfOneNameAreToldApartByTheirFilesAfterAddWorldAndAf
     }
     EXPECT_EQ(std::multiset<QString>{QStringLiteral("wall")}, listed());
     Panel().AddTexture(MakePicture(QStringLiteral("Wall"), Qt::green));
-    EXPECT_EQ((std::multiset<QString>{QStringLiteral("Wall (Wall.bmp)"), firstIsWall
-                                                                        ? QStringLiteral("wall (wall_2.bmp)")
-                                                                        : QStringLiteral("wall (wall.bmp)")}),
+    EXPECT_EQ((std::multiset<QString>{QStringLiteral("Wall (Wall.bmp)"),
+                                      firstIsWall ? QStringLiteral("wall (wall_2.bmp)")
+                                                  : QStringLiteral("wall (wall.bmp)")}),
               listed());
     EXPECT_EQ(0, reports);
 }
