@@ -1,15 +1,18 @@
 #include "app/StatusLine.h"
 
 void StatusLine::SetPanelText(int number, const QString& text) {
-    SetPanelText(number, text, QString());
-}
-
-void StatusLine::SetPanelText(int number, const QString& text, const QString& path) {
     if (number < 1 || number > kPanels)
         return;
     panels_[static_cast<std::size_t>(number - 1)] = text;
-    paths_[static_cast<std::size_t>(number - 1)] = text.contains(path) ? path : QString();
+    if (number == kMessagePanel)
+        messagePath_.clear();
     PanelTextChanged.Emit(number, text);
+}
+
+void StatusLine::SetMessageWithPath(const QString& text, const QString& path) {
+    panels_[kMessagePanel - 1] = text;
+    messagePath_ = text.contains(path) ? path : QString();
+    PanelTextChanged.Emit(kMessagePanel, text);
 }
 
 QString StatusLine::PanelText(int number) const {
@@ -18,20 +21,14 @@ QString StatusLine::PanelText(int number) const {
     return panels_[static_cast<std::size_t>(number - 1)];
 }
 
-QString StatusLine::PanelPath(int number) const {
-    if (number < 1 || number > kPanels)
-        return {};
-    return paths_[static_cast<std::size_t>(number - 1)];
-}
-
 void StatusLine::ShowNotice(const QString& text) {
     notice_ = text;
-    SetPanelText(6, text);
+    SetPanelText(kMessagePanel, text);
 }
 
 void StatusLine::ClearNotice() {
-    if (!notice_.isEmpty() && PanelText(6) == notice_)
-        SetPanelText(6, QString());
+    if (!notice_.isEmpty() && PanelText(kMessagePanel) == notice_)
+        SetPanelText(kMessagePanel, QString());
     notice_.clear();
 }
 
@@ -54,7 +51,7 @@ void StatusLine::SetProgressCurrent(int32_t value) {
 
 void StatusLine::Reset() {
     panels_ = {};
-    paths_ = {};
+    messagePath_.clear();
     notice_.clear();
     progressMode_ = false;
     progressMax_ = kDefaultProgressMax;

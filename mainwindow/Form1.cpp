@@ -90,6 +90,7 @@ int OverheadOf(const QLabel& panel) {
     return std::max(0, indent) + 2 * panel.margin() + margins.left() + margins.right();
 }
 
+// The width of text as the panel lays it out.
 int TextWidthIn(const QLabel& panel, const QString& text) {
     return panel.fontMetrics()
         .boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, 2000), int(panel.alignment()), text)
@@ -360,19 +361,18 @@ void Form1::BuildStatusBar() {
 }
 
 void Form1::FitStatusPanels() {
-    const StatusLine& line = GetStatusLine();
     std::array<QLabel*, 6> panels{};
-    std::array<QString, 6> whole{}, path{};
     std::array<int, 6> design{}, need{};
     for (size_t i = 0; i < panels.size(); ++i) {
-        const int n = static_cast<int>(i) + 1;
-        panels[i] = StatusPanel(n);
-        path[i] = line.PanelPath(n);
-        // A text with a path asks for room to show it whole; it may show shortened.
-        whole[i] = path[i].isEmpty() ? panels[i]->text() : line.PanelText(n);
+        panels[i] = StatusPanel(static_cast<int>(i) + 1);
         design[i] = TwipsToPixels(kStatusPanelTwips[i]);
-        need[i] = WidthNeededFor(*panels[i], whole[i]);
+        need[i] = WidthNeededFor(*panels[i], panels[i]->text());
     }
+    // A message with a path asks for room to show it whole; it may show shortened.
+    const StatusLine& line = GetStatusLine();
+    const QString path = line.MessagePath();
+    const QString whole = path.isEmpty() ? panels[5]->text() : line.PanelText(StatusLine::kMessagePanel);
+    need[5] = WidthNeededFor(*panels[5], whole);
     const int room = width() - statusBarOverhead_;
     int designed = 0, least = 0;
     for (size_t i = 0; i < 5; ++i) {
@@ -398,9 +398,8 @@ void Form1::FitStatusPanels() {
     // The message keeps its design width where the bar has room for it and stretches over what is
     // left beside; its own text's width it gets wherever the bar has that.
     panels[5]->setMinimumWidth(std::clamp(room - given, 0, std::max(design[5], std::min(need[5], room))));
-    for (size_t i = 0; i < panels.size(); ++i)
-        if (!path[i].isEmpty())
-            panels[i]->setText(FittedPathText(*panels[i], whole[i], path[i], panels[i]->minimumWidth()));
+    if (!path.isEmpty())
+        panels[5]->setText(FittedPathText(*panels[5], whole, path, panels[5]->minimumWidth()));
 }
 
 void Form1::ListenToStatusLine() {
@@ -410,8 +409,9 @@ void Form1::ListenToStatusLine() {
     statusLineListeners_.push_back(line.PanelTextChanged.Connect([this](int number, const QString& text) {
         if (QLabel* panel = StatusPanel(number)) {
             panel->setText(text);
-            // A path that the panel may shorten can be read whole here.
-            panel->setToolTip(GetStatusLine().PanelPath(number));
+            // A path the message panel may shorten can be read whole in its tool tip.
+            if (number == StatusLine::kMessagePanel)
+                panel->setToolTip(GetStatusLine().MessagePath());
             FitStatusPanels();
         }
     }));

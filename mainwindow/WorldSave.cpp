@@ -103,7 +103,8 @@ public:
         const QByteArray file = QFile::encodeName(world);
         handle_ = QOR_engine_hold_save_folder(file.constData(), 0);
         if (handle_ == QOR_SAVE_FOLDER_BUSY) {
-            GetStatusLine().SetPanelText(6, GetLocaleString(kWaiting).arg(Native(bitmaps)), Native(bitmaps));
+            GetStatusLine().SetMessageWithPath(GetLocaleString(kWaiting).arg(Native(bitmaps)),
+                                               Native(bitmaps));
             auto since = std::chrono::steady_clock::now();
             while (handle_ == QOR_SAVE_FOLDER_BUSY) {
                 // The busy window shows the status line; the user's input waits.
