@@ -97,8 +97,7 @@ void TexturesPanel::mnuTextureDelete_Click() {
     if (parent->childCount() == 0)
         SetImage(parent, QStringLiteral("Folder"));
     // A name that clashed no more shows alone again.
-    if (folder == kMapFolder)
-        NameBitmapNodes();
+    NameNodes();
     MarkWorldChanged();
     ::UpdateCameras();
 }

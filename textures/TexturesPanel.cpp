@@ -233,7 +233,8 @@ QString TexturesPanel::BitmapText(int32_t bitmap) const {
     return file.isEmpty() ? TextureNameComponent(name) : QFileInfo(file).completeBaseName();
 }
 
-void TexturesPanel::NameBitmapNodes() {
+void TexturesPanel::NameNodes() {
+    NameAnimationNodes();
     QTreeWidgetItem* maps = FindNode(kMapFolder);
     if (!maps)
         return;
@@ -276,6 +277,28 @@ void TexturesPanel::NameBitmapNodes() {
     }
     for (int i = 0; i < maps->childCount(); ++i)
         maps->child(i)->setText(0, entries[static_cast<size_t>(i)].text);
+}
+
+void TexturesPanel::NameAnimationNodes() {
+    QTreeWidgetItem* animations = FindNode(kAnimationFolder);
+    if (!animations)
+        return;
+    // An animation has no file to tell it by: where names clash (two worlds' animations of one
+    // name after Add World), each shows its place among those of its name in the order the world
+    // holds them, "walk (1)", "walk (2)".
+    std::vector<QString> names;
+    QHash<QString, int> count;
+    for (int i = 0; i < animations->childCount(); ++i) {
+        names.push_back(GetEntityName(HandleOf(animations->child(i))));
+        ++count[names.back().toCaseFolded()];
+    }
+    QHash<QString, int> place;
+    for (int i = 0; i < animations->childCount(); ++i) {
+        const QString& name = names[static_cast<size_t>(i)];
+        const QString folded = name.toCaseFolded();
+        animations->child(i)->setText(
+            0, count.value(folded) < 2 ? name : name + QStringLiteral(" (%1)").arg(++place[folded]));
+    }
 }
 
 std::vector<int32_t> TexturesPanel::BitmapsOfFile(int32_t bitmap) {
@@ -347,11 +370,10 @@ void TexturesPanel::trwTextures_Populate(const QString& bitmapsFolder) {
     }
     for (const int32_t h : listed)
         AddNode(maps, kMapPrefix + QString::number(h), QString(), QStringLiteral("Texture"));
-    NameBitmapNodes();
     for (int32_t a = QOR_animation_get_first_animation(); a != 0; a = QOR_animation_get_next(a))
         if (QOR_animation_get_save_flag(a) == 1)
-            AddNode(animations, kAnimationPrefix + QString::number(a), GetEntityName(a),
-                    QStringLiteral("Texture"));
+            AddNode(animations, kAnimationPrefix + QString::number(a), QString(), QStringLiteral("Texture"));
+    NameNodes();
     imgTexture->clear();
 }
 
@@ -500,6 +522,7 @@ void TexturesPanel::AnimationBuilt(int32_t animation, const QString& name, bool 
     }
     if (node)
         node->setText(0, name);
+    NameAnimationNodes();
 }
 
 void TexturesPanel::AddTexture(const QString& file) {
@@ -519,7 +542,7 @@ void TexturesPanel::AddTexture(const QString& file) {
     // A picture loaded before as an animation's frame has no node of its own yet.
     if (!node) {
         node = AddNode(FindNode(kMapFolder), key, QString(), QStringLiteral("Texture"));
-        NameBitmapNodes();
+        NameNodes();
     }
     SelectAndShow(node);
     trwTextures->setFocus();

@@ -115,9 +115,10 @@ private:
                              const QString& image);
     QTreeWidgetItem* FindNode(const QString& key) const;
     void RemoveNode(const QString& key);
-    // Gives every bitmap's node its text: the bitmap's name, with its file's name or path beside
-    // it where names clash.
-    void NameBitmapNodes();
+    // Gives every node its text, so that no two read the same: a bitmap's name, with its file's
+    // name or path beside it where names clash; an animation's, numbered where names clash.
+    void NameNodes();
+    void NameAnimationNodes();
     // The bitmap and every other the engine holds of the same picture file (with other
     // transparent colours), the bitmap first.
     static std::vector<int32_t> BitmapsOfFile(int32_t bitmap);

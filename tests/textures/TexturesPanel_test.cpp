@@ -96,10 +96,11 @@ TEST_F(TexturesTest, AFrameThatPolygonsOrABackgroundShowStaysListedAlsoAfterReop
 }
 
 // Two entries never read the same: where pictures share a name, each shows its file's name, or as
-// much of its path as tells them apart, whatever order the engine holds them in; an entry whose
-// name clashes no more shows it alone again.
-TEST_F(TexturesTest, PicturesOfOneNameAreToldApartByTheirFilesAfterAddWorldAndAfterItsSave) {
-    // Two worlds, each with its own "wall", saved into their own folders.
+// much of its path as tells them apart, whatever order the engine holds them in; animations of one
+// name are numbered in the world's order; an entry whose name clashes no more shows it alone again.
+TEST_F(TexturesTest, EntriesOfOneNameAreToldApartAfterAddWorldAndAfterItsSave) {
+    // Two worlds, each with its own "wall" and its own animation "walk", saved into their own
+    // folders.
     const auto worldWithAWall = [this](const QString& folder, const QColor& colour) {
         NewWorld(*form, true);
         QDir().mkpath(Path(QStringLiteral("art/") + folder));
@@ -107,7 +108,9 @@ TEST_F(TexturesTest, PicturesOfOneNameAreToldApartByTheirFilesAfterAddWorldAndAf
         picture.fill(colour);
         const QString file = Path(QStringLiteral("art/%1/wall.bmp").arg(folder));
         EXPECT_TRUE(picture.save(file, "BMP"));
-        AddTexturedGroup(folder.toLatin1().constData(), file, 0);
+        const int32_t group = AddTexturedGroup(folder.toLatin1().constData(), file, 0);
+        QOR_animation_add_bitmap(QOR_animation_create("walk"), 1,
+                                 QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(group)), 0);
         const QString world = Path(QStringLiteral("%1/%1.wld").arg(folder));
         QDir().mkpath(Path(folder));
         AnswerDialogs({world});
@@ -122,6 +125,13 @@ TEST_F(TexturesTest, PicturesOfOneNameAreToldApartByTheirFilesAfterAddWorldAndAf
             texts.insert(maps->child(k)->text(0));
         return texts;
     };
+    const auto animations = [] {
+        std::vector<std::string> texts;
+        const QTreeWidgetItem* folder = Panel().trwTextures->topLevelItem(1);
+        for (int k = 0; k < folder->childCount(); ++k)
+            texts.push_back(folder->child(k)->text(0).toStdString());
+        return texts;
+    };
     const auto nativePath = [](const char* path) { return QDir::toNativeSeparators(QLatin1String(path)); };
     const QString added = worldWithAWall(QStringLiteral("north"), Qt::blue);
     const QString own = worldWithAWall(QStringLiteral("south"), Qt::red);
@@ -130,6 +140,7 @@ TEST_F(TexturesTest, PicturesOfOneNameAreToldApartByTheirFilesAfterAddWorldAndAf
     AnswerDialogs({added});
     form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
     ASSERT_NE(0, Doc().AddedWorldGrp);
+    EXPECT_EQ((std::vector<std::string>{"walk (1)", "walk (2)"}), animations());
     EXPECT_EQ((std::multiset<QString>{
                   QStringLiteral("wall (") + nativePath("south/bitmaps/wall.bmp") + QLatin1Char(')'),
                   QStringLiteral("wall (") + nativePath("north/bitmaps/wall.bmp") + QLatin1Char(')')}),
@@ -141,6 +152,11 @@ TEST_F(TexturesTest, PicturesOfOneNameAreToldApartByTheirFilesAfterAddWorldAndAf
     EXPECT_EQ(
         (std::multiset<QString>{QStringLiteral("wall (wall.bmp)"), QStringLiteral("wall (wall_2.bmp)")}),
         listed());
+    EXPECT_EQ((std::vector<std::string>{"walk (1)", "walk (2)"}), animations());
+    Panel().ClickNode(
+        Key("Animation", TextureNodeKeys::HandleOf(Panel().trwTextures->topLevelItem(1)->child(0))));
+    Panel().mnuTextureDelete_Click();
+    EXPECT_EQ(std::vector<std::string>{"walk"}, animations());
 
     // With one of them gone, the other is "wall" again; a picture of that name in another letter
     // case, loaded anew, is told apart at once.
