@@ -4,7 +4,15 @@ void StatusLine::SetPanelText(int number, const QString& text) {
     if (number < 1 || number > kPanels)
         return;
     panels_[static_cast<std::size_t>(number - 1)] = text;
+    if (number == kMessagePanel)
+        messagePath_.clear();
     PanelTextChanged.Emit(number, text);
+}
+
+void StatusLine::SetMessageWithPath(const QString& text, const QString& path) {
+    panels_[kMessagePanel - 1] = text;
+    messagePath_ = text.contains(path) ? path : QString();
+    PanelTextChanged.Emit(kMessagePanel, text);
 }
 
 QString StatusLine::PanelText(int number) const {
@@ -15,12 +23,12 @@ QString StatusLine::PanelText(int number) const {
 
 void StatusLine::ShowNotice(const QString& text) {
     notice_ = text;
-    SetPanelText(6, text);
+    SetPanelText(kMessagePanel, text);
 }
 
 void StatusLine::ClearNotice() {
-    if (!notice_.isEmpty() && PanelText(6) == notice_)
-        SetPanelText(6, QString());
+    if (!notice_.isEmpty() && PanelText(kMessagePanel) == notice_)
+        SetPanelText(kMessagePanel, QString());
     notice_.clear();
 }
 
@@ -43,6 +51,7 @@ void StatusLine::SetProgressCurrent(int32_t value) {
 
 void StatusLine::Reset() {
     panels_ = {};
+    messagePath_.clear();
     notice_.clear();
     progressMode_ = false;
     progressMax_ = kDefaultProgressMax;

@@ -13,11 +13,19 @@
 class StatusLine {
 public:
     static constexpr int kPanels = 6;
+    // The panel of messages: the busy text, a save's progress, plug-ins' status texts.
+    static constexpr int kMessagePanel = 6;
 
     // The text of panel number (1 to kPanels); other numbers are ignored. Each write is told,
     // even of the text the panel already has.
     void SetPanelText(int number, const QString& text);
     QString PanelText(int number) const;
+    // A text of the message panel (6) that holds a path, a folder the user is told of, as it
+    // appears in text: where the panel is too narrow for the whole text, the path is shortened in
+    // its middle, and the panel's tool tip holds it whole.
+    void SetMessageWithPath(const QString& text, const QString& path);
+    // The path the message panel's text holds; empty when none.
+    QString MessagePath() const { return messagePath_; }
 
     // A notice in the message panel (6) that ClearNotice takes away again, unless something else
     // has written the panel since.
@@ -46,6 +54,7 @@ private:
     static constexpr int32_t kDefaultProgressMax = 100;
 
     std::array<QString, kPanels> panels_;
+    QString messagePath_;
     QString notice_;
     bool progressMode_ = false;
     int32_t progressMax_ = kDefaultProgressMax;

@@ -712,6 +712,7 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {961, "the file cannot be opened"},
     {962, "the engine refused it"},
     {963, "The folder cannot be written: %1: %2"},
+    {964, "\"%1\" must be at most %2."},
 });
 
 constexpr bool IdsAscend() {

@@ -80,20 +80,44 @@ int TwipsToPixels(double twips) {
     return static_cast<int>(twips / kTwipsPerPixel + 0.5);
 }
 
-// The width a status panel needs to show its whole text: the text, its indent (half an "x" on
-// each side where it has a frame), its margins and the frame, as the label measures itself.
-int TextWidthIn(const QLabel& panel) {
-    if (panel.text().isEmpty())
-        return 0;
-    const QFontMetrics metrics = panel.fontMetrics();
+// What a status panel spends beside its text: its indent (half an "x" on each side where it has a
+// frame), its margins and the frame, as the label measures itself.
+int OverheadOf(const QLabel& panel) {
     int indent = panel.indent();
     if (indent < 0 && panel.frameWidth() > 0)
-        indent = metrics.horizontalAdvance(QLatin1Char('x')) - 2 * panel.margin();
+        indent = panel.fontMetrics().horizontalAdvance(QLatin1Char('x')) - 2 * panel.margin();
     const QMargins margins = panel.contentsMargins();
-    const int text =
-        metrics.boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, 2000), int(panel.alignment()), panel.text())
-            .width();
-    return text + std::max(0, indent) + 2 * panel.margin() + margins.left() + margins.right();
+    return std::max(0, indent) + 2 * panel.margin() + margins.left() + margins.right();
+}
+
+// The width of text as the panel lays it out.
+int TextWidthIn(const QLabel& panel, const QString& text) {
+    return panel.fontMetrics()
+        .boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, 2000), int(panel.alignment()), text)
+        .width();
+}
+
+// The width a status panel needs to show text whole.
+int WidthNeededFor(const QLabel& panel, const QString& text) {
+    return text.isEmpty() ? 0 : TextWidthIn(panel, text) + OverheadOf(panel);
+}
+
+// text as a panel width pixels wide shows it: whole where it fits, else with the path in it
+// shortened in its middle, as file dialogs shorten one, so that the words around it stay.
+QString FittedPathText(const QLabel& panel, const QString& text, const QString& path, int width) {
+    const int room = width - OverheadOf(panel);
+    const qsizetype at = text.indexOf(path);
+    if (path.isEmpty() || at < 0 || TextWidthIn(panel, text) <= room)
+        return text;
+    const QString before = text.left(at);
+    const QString after = text.mid(at + path.size());
+    // The label measures a little differently from the eliding: shortened again until it fits.
+    for (int pathRoom = room - TextWidthIn(panel, before + after);; pathRoom -= 2) {
+        const QString shown =
+            before + panel.fontMetrics().elidedText(path, Qt::ElideMiddle, std::max(0, pathRoom)) + after;
+        if (pathRoom <= 0 || TextWidthIn(panel, shown) <= room)
+            return shown;
+    }
 }
 double PixelsToTwips(int pixels) {
     return pixels * kTwipsPerPixel;
@@ -342,8 +366,13 @@ void Form1::FitStatusPanels() {
     for (size_t i = 0; i < panels.size(); ++i) {
         panels[i] = StatusPanel(static_cast<int>(i) + 1);
         design[i] = TwipsToPixels(kStatusPanelTwips[i]);
-        need[i] = TextWidthIn(*panels[i]);
+        need[i] = WidthNeededFor(*panels[i], panels[i]->text());
     }
+    // A message with a path asks for room to show it whole; it may show shortened.
+    const StatusLine& line = GetStatusLine();
+    const QString path = line.MessagePath();
+    const QString whole = path.isEmpty() ? panels[5]->text() : line.PanelText(StatusLine::kMessagePanel);
+    need[5] = WidthNeededFor(*panels[5], whole);
     const int room = width() - statusBarOverhead_;
     int designed = 0, least = 0;
     for (size_t i = 0; i < 5; ++i) {
@@ -369,6 +398,8 @@ void Form1::FitStatusPanels() {
     // The message keeps its design width where the bar has room for it and stretches over what is
     // left beside; its own text's width it gets wherever the bar has that.
     panels[5]->setMinimumWidth(std::clamp(room - given, 0, std::max(design[5], std::min(need[5], room))));
+    if (!path.isEmpty())
+        panels[5]->setText(FittedPathText(*panels[5], whole, path, panels[5]->minimumWidth()));
 }
 
 void Form1::ListenToStatusLine() {
@@ -378,6 +409,9 @@ void Form1::ListenToStatusLine() {
     statusLineListeners_.push_back(line.PanelTextChanged.Connect([this](int number, const QString& text) {
         if (QLabel* panel = StatusPanel(number)) {
             panel->setText(text);
+            // A path the message panel may shorten can be read whole in its tool tip.
+            if (number == StatusLine::kMessagePanel)
+                panel->setToolTip(GetStatusLine().MessagePath());
             FitStatusPanels();
         }
     }));

@@ -109,7 +109,8 @@ public:
         // Only said when the turn is not had at once.
         const QString bitmaps = WorldBitmapsFolder(world);
         if (handle_ == QOR_SAVE_FOLDER_BUSY) {
-            GetStatusLine().SetPanelText(6, GetLocaleString(kWaiting).arg(Native(bitmaps)));
+            GetStatusLine().SetMessageWithPath(GetLocaleString(kWaiting).arg(Native(bitmaps)),
+                                               Native(bitmaps));
             auto since = std::chrono::steady_clock::now();
             while (handle_ == QOR_SAVE_FOLDER_BUSY) {
                 // The busy window shows the status line; the user's input waits.

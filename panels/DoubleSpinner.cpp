@@ -39,44 +39,36 @@ void DoubleSpinner::stepBy(int steps) {
     AsUser([&] { QDoubleSpinBox::stepBy(steps); });
 }
 
-bool DoubleSpinner::BeyondBounds(const QString& text) const {
-    const QString number = text.trimmed();
-    // A minus sign alone where no negative number is allowed begins one beyond the bounds.
-    if (number == locale().negativeSign())
-        return minimum() >= 0;
-    bool ok = false;
-    const double v = locale().toDouble(number, &ok);
-    return ok && !(v >= minimum() && v <= maximum());
-}
-
 QValidator::State DoubleSpinner::validate(QString& input, int& pos) const {
     const QValidator::State state = QDoubleSpinBox::validate(input, pos);
     // A number beyond the bounds may be typed whole, so that taking it can be refused with a word.
-    if (state != QValidator::Acceptable && BeyondBounds(input))
+    if (state != QValidator::Acceptable &&
+        TypedAgainst(locale(), input, minimum(), maximum()) != TypedAgainstBounds::Within)
         return QValidator::Intermediate;
     return state;
 }
 
-bool DoubleSpinner::ShowValueInsteadOfBeyondBounds() {
-    if (!BeyondBounds(lineEdit()->text()))
-        return false;
+TypedAgainstBounds DoubleSpinner::ShowValueInsteadOfBeyondBounds() {
+    const TypedAgainstBounds typed = TypedAgainst(locale(), lineEdit()->text(), minimum(), maximum());
+    if (typed == TypedAgainstBounds::Within)
+        return typed;
     const bool user = std::exchange(user_, false);
     setValue(value());
     user_ = user;
-    return true;
+    return typed;
 }
 
 void DoubleSpinner::keyPressEvent(QKeyEvent* event) {
     const bool taken = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const bool refused = taken && ShowValueInsteadOfBeyondBounds();
+    const TypedAgainstBounds typed = taken ? ShowValueInsteadOfBeyondBounds() : TypedAgainstBounds::Within;
     AsUser([&] { QDoubleSpinBox::keyPressEvent(event); });
-    if (refused)
-        emit Refused();
+    if (typed != TypedAgainstBounds::Within)
+        emit Refused(typed == TypedAgainstBounds::Below);
 }
 
 void DoubleSpinner::focusOutEvent(QFocusEvent* event) {
-    const bool refused = ShowValueInsteadOfBeyondBounds();
+    const TypedAgainstBounds typed = ShowValueInsteadOfBeyondBounds();
     AsUser([&] { QDoubleSpinBox::focusOutEvent(event); });
-    if (refused)
-        emit Refused();
+    if (typed != TypedAgainstBounds::Within)
+        emit Refused(typed == TypedAgainstBounds::Below);
 }

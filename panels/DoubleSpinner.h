@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panels/SpinnerBounds.h"
+
 #include <QDoubleSpinBox>
 
 // The property panels' spinner: a number box with arrows that holds a Double. It shows its number
@@ -24,8 +26,9 @@ public:
 
 signals:
     void Changed();
-    // A typed number beyond the bounds was taken and put back to the box's value.
-    void Refused();
+    // A typed number beyond the bounds was taken and put back to the box's value: below its
+    // minimum, or else above its maximum.
+    void Refused(bool belowMinimum);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -34,10 +37,8 @@ protected:
 private:
     // Runs a base-class step that may change the value as the user's change.
     template <class Fn> void AsUser(Fn&& step);
-    // True when the text is a number, or the start of one, that lies beyond the bounds.
-    bool BeyondBounds(const QString& text) const;
-    // Puts the value back in place of a typed number beyond the bounds; true when it did.
-    bool ShowValueInsteadOfBeyondBounds();
+    // Puts the value back in place of a typed number beyond the bounds, saying where it lay.
+    TypedAgainstBounds ShowValueInsteadOfBeyondBounds();
 
     double exact_ = 0;
     bool user_ = false;

@@ -9,7 +9,7 @@ namespace {
 using C = NewObjectModel::Control;
 
 // The refusals' texts, naming the field by its caption.
-constexpr int32_t kStrNotPositive = 729, kStrBelowMinimum = 730;
+constexpr int32_t kStrNotPositive = 729, kStrBelowMinimum = 730, kStrAboveMaximum = 964;
 
 // Per kind: its text, then for spinners 0, 1 and 2 the dimension and the segment controls (shown,
 // caption entry, starting value), then the segment minimums.
@@ -99,4 +99,16 @@ std::optional<QString> NewObjectModel::Refusal() const {
                 .arg(gStr[static_cast<size_t>(t.segs[i].caption)])
                 .arg(t.segsMin[i]);
     return std::nullopt;
+}
+
+QString NewObjectModel::TypedRefusal(bool dimension, int index, bool belowMinimum) const {
+    const KindTable& t = Table(kind_);
+    const auto i = static_cast<size_t>(index);
+    const QString caption =
+        gStr[static_cast<size_t>(dimension ? t.dims.at(i).caption : t.segs.at(i).caption)];
+    if (!belowMinimum)
+        return GetLocaleString(kStrAboveMaximum)
+            .arg(caption, dimension ? QString::number(kDimMax, 'f', 0) : QString::number(kSegsMax));
+    return dimension ? GetLocaleString(kStrNotPositive).arg(caption)
+                     : GetLocaleString(kStrBelowMinimum).arg(caption).arg(t.segsMin.at(i));
 }

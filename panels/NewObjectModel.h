@@ -13,6 +13,12 @@ public:
     // The six kinds in the order of the combo box.
     enum Kind { Plane, Box, Sphere, Cone, Cylinder, Torus, KindCount };
 
+    // The fields' bounds: the smallest size the panel offers, and one far beyond any world; the
+    // most segments a count takes (the least is the kind's minimum).
+    static constexpr double kDimMin = 1e-31;
+    static constexpr double kDimMax = 1e9;
+    static constexpr int32_t kSegsMax = 1000;
+
     // One dimension or segment control of a kind: shown or hidden, its caption's message-table
     // entry and its starting value.
     struct Control {
@@ -47,6 +53,9 @@ public:
     // is not a positive number or a count below the kind's minimum, naming the field by its
     // caption; nothing when the values can be built.
     std::optional<QString> Refusal() const;
+    // Why a number typed into a dimension field (else a segment field) of the current kind, below
+    // its least value or else above its most, is refused, naming the field by its caption.
+    QString TypedRefusal(bool dimension, int index, bool belowMinimum) const;
 
 private:
     Kind kind_ = Box;

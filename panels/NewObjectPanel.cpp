@@ -17,6 +17,7 @@
 #include "modelling/ModellingDialogHost.h"
 #include "modelling/PrimitiveFrame.h"
 #include "panels/DoubleSpinner.h"
+#include "panels/IntSpinner.h"
 #include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionCreate.h"
@@ -33,19 +34,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
-
-// The dimension spinners' bounds: the smallest size the panel offers, and one far beyond any
-// world.
-constexpr double kDimMin = 1e-31;
-constexpr double kDimMax = 1e9;
-constexpr int kSegsMax = 1000;
 
 NewObjectPanel* gPanel = nullptr;
 PrimitiveGenerators gGenerators;
@@ -89,18 +85,20 @@ NewObjectPanel::NewObjectPanel(QFrame& frmNewObj) : QObject(&frmNewObj) {
         const auto k = static_cast<size_t>(i);
         dimLabels[k] = Named<QLabel>(&frmNewObj, Indexed("label23", 30 + i));
         spnBoxDim[k] = Named<DoubleSpinner>(&frmNewObj, Indexed("spnBoxDim", i));
-        spnBoxDim[k]->setRange(kDimMin, kDimMax);
-        spnBoxDim[k]->SetValue(kDimMin);
+        spnBoxDim[k]->setRange(NewObjectModel::kDimMin, NewObjectModel::kDimMax);
+        spnBoxDim[k]->SetValue(NewObjectModel::kDimMin);
         grid->addWidget(dimLabels[k], i, 0);
         grid->addWidget(spnBoxDim[k], i, 1);
         connect(spnBoxDim[k], &DoubleSpinner::Changed, this,
                 [this, i] { model_.SetDim(i, spnBoxDim[static_cast<size_t>(i)]->Value()); });
+        connect(spnBoxDim[k], &DoubleSpinner::Refused, this,
+                [this, i](bool below) { Refuse(model_.TypedRefusal(true, i, below)); });
     }
     for (int i = 0; i < 3; ++i) {
         const auto k = static_cast<size_t>(i);
         segLabels[k] = Named<QLabel>(&frmNewObj, Indexed("label23", 25 + i));
-        spnBoxSegments[k] = Named<QSpinBox>(&frmNewObj, Indexed("spnBoxSegments", i));
-        spnBoxSegments[k]->setRange(1, kSegsMax);
+        spnBoxSegments[k] = Named<IntSpinner>(&frmNewObj, Indexed("spnBoxSegments", i));
+        spnBoxSegments[k]->setRange(1, NewObjectModel::kSegsMax);
         spnBoxSegments[k]->setValue(1);
         grid->addWidget(segLabels[k], 3 + i, 0);
         grid->addWidget(spnBoxSegments[k], 3 + i, 1);
@@ -108,6 +106,8 @@ NewObjectPanel::NewObjectPanel(QFrame& frmNewObj) : QObject(&frmNewObj) {
         // reach the values.
         connect(spnBoxSegments[k], &QSpinBox::valueChanged, this,
                 [this, i](int value) { model_.SetSegs(i, value); });
+        connect(spnBoxSegments[k], &IntSpinner::Refused, this,
+                [this, i](bool below) { Refuse(model_.TypedRefusal(false, i, below)); });
     }
     const char* const initialCaptions[] = {"Depth",     "Width",     "Height",
                                            "Depth Seg", "Width Seg", "Height Seg"};
@@ -217,7 +217,24 @@ int32_t NewObjectPanel::CallGenerator() const {
     return 0;
 }
 
+void NewObjectPanel::Refuse(const QString& why) {
+    // Said once the gesture that took the number has ended: a click on Create that left the field
+    // must not be split by a message box, and builds nothing.
+    pendingRefusal_ = why;
+    QTimer::singleShot(0, this, [this] { SayPendingRefusal(); });
+}
+
+bool NewObjectPanel::SayPendingRefusal() {
+    if (pendingRefusal_.isEmpty())
+        return false;
+    MsgBox(std::exchange(pendingRefusal_, QString()), vbInformation);
+    return true;
+}
+
 void NewObjectPanel::cmdCreate_Click() {
+    // A number just refused was what the user meant to build: nothing else is built in its place.
+    if (SayPendingRefusal())
+        return;
     // A value the generator cannot build from is named before anything is made.
     if (const std::optional<QString> refusal = model_.Refusal()) {
         MsgBox(*refusal, vbInformation);

@@ -14,11 +14,11 @@ class CreatePlane;
 class CreateSphere;
 class CreateTorus;
 class DoubleSpinner;
+class IntSpinner;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QSpinBox;
 
 // The primitive generators the main window owns; Create calls the one of the chosen kind.
 struct PrimitiveGenerators {
@@ -52,7 +52,7 @@ public:
 
     QComboBox* cmbNewObjType = nullptr;
     std::array<DoubleSpinner*, 3> spnBoxDim{};
-    std::array<QSpinBox*, 3> spnBoxSegments{};
+    std::array<IntSpinner*, 3> spnBoxSegments{};
     // label23(30..32) for the dimensions, label23(25..27) for the segments.
     std::array<QLabel*, 3> dimLabels{};
     std::array<QLabel*, 3> segLabels{};
@@ -66,8 +66,13 @@ private:
     void ShowKind();
     // Calls the chosen kind's generator; the group it made, 0 for none.
     int32_t CallGenerator() const;
+    // A number typed beyond a field's bounds was refused: the user is told why.
+    void Refuse(const QString& why);
+    // Tells a refusal not yet told; true when there was one.
+    bool SayPendingRefusal();
 
     NewObjectModel model_;
+    QString pendingRefusal_;
 };
 
 // The panel of the main window; null while there is none.

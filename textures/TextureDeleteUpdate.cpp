@@ -96,6 +96,8 @@ void TexturesPanel::mnuTextureDelete_Click() {
     cmdTextureUpdate->setEnabled(false);
     if (parent->childCount() == 0)
         SetImage(parent, QStringLiteral("Folder"));
+    // A name that clashed no more shows alone again.
+    NameNodes();
     MarkWorldChanged();
     ::UpdateCameras();
 }

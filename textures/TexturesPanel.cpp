@@ -233,6 +233,74 @@ QString TexturesPanel::BitmapText(int32_t bitmap) const {
     return file.isEmpty() ? TextureNameComponent(name) : QFileInfo(file).completeBaseName();
 }
 
+void TexturesPanel::NameNodes() {
+    NameAnimationNodes();
+    QTreeWidgetItem* maps = FindNode(kMapFolder);
+    if (!maps)
+        return;
+    struct Entry {
+        QString name, text;
+        QStringList path; // the picture file's path, folder by folder
+    };
+    std::vector<Entry> entries;
+    for (int i = 0; i < maps->childCount(); ++i) {
+        const int32_t bitmap = HandleOf(maps->child(i));
+        const QString engineName = GetEntityName(bitmap);
+        const QString file = FindTextureFile(engineName, bitmapsFolder_);
+        const QString path = file.isEmpty() ? engineName : QFileInfo(file).absoluteFilePath();
+        Entry e;
+        e.name = e.text = BitmapText(bitmap);
+        e.path = QDir::fromNativeSeparators(path).split(QLatin1Char('/'));
+        entries.push_back(std::move(e));
+    }
+    // Two entries never read the same: where pictures share a name (in any letter case), each of
+    // them shows its file's name beside it, "wall (wall_2.bmp)"; where even those are alike (files
+    // of one name in two folders), as much of the file's path as tells them apart,
+    // "wall (b/bitmaps/wall.bmp)". Which entries clash decides it, not their order, so a picture
+    // reads the same however the list came about.
+    for (qsizetype tail = 1;; ++tail) {
+        QHash<QString, int> count;
+        for (const Entry& e : entries)
+            ++count[e.text.toCaseFolded()];
+        bool longer = false;
+        for (Entry& e : entries) {
+            if (count.value(e.text.toCaseFolded()) < 2)
+                continue;
+            const QString beside = QDir::toNativeSeparators(
+                e.path.mid(std::max<qsizetype>(0, e.path.size() - tail)).join(QLatin1Char('/')));
+            const QString text = e.name + QStringLiteral(" (") + beside + QLatin1Char(')');
+            longer = longer || text != e.text;
+            e.text = text;
+        }
+        if (!longer)
+            break;
+    }
+    for (int i = 0; i < maps->childCount(); ++i)
+        maps->child(i)->setText(0, entries[static_cast<size_t>(i)].text);
+}
+
+void TexturesPanel::NameAnimationNodes() {
+    QTreeWidgetItem* animations = FindNode(kAnimationFolder);
+    if (!animations)
+        return;
+    // An animation has no file to tell it by: where names clash (two worlds' animations of one
+    // name after Add World), each shows its place among those of its name in the order the world
+    // holds them, "walk (1)", "walk (2)".
+    std::vector<QString> names;
+    QHash<QString, int> count;
+    for (int i = 0; i < animations->childCount(); ++i) {
+        names.push_back(GetEntityName(HandleOf(animations->child(i))));
+        ++count[names.back().toCaseFolded()];
+    }
+    QHash<QString, int> place;
+    for (int i = 0; i < animations->childCount(); ++i) {
+        const QString& name = names[static_cast<size_t>(i)];
+        const QString folded = name.toCaseFolded();
+        animations->child(i)->setText(
+            0, count.value(folded) < 2 ? name : name + QStringLiteral(" (%1)").arg(++place[folded]));
+    }
+}
+
 std::vector<int32_t> TexturesPanel::BitmapsOfFile(int32_t bitmap) {
     const QString name = GetEntityName(bitmap);
     std::vector<int32_t> same{bitmap};
@@ -258,9 +326,17 @@ void TexturesPanel::trwTextures_Populate(const QString& bitmapsFolder) {
     QTreeWidgetItem* maps = AddNode(nullptr, kMapFolder, gStr[kStrMap], QStringLiteral("Folder"));
     QTreeWidgetItem* animations =
         AddNode(nullptr, kAnimationFolder, gStr[kStrAnimation], QStringLiteral("Folder"));
-    // An animation's frames are listed with it, not as pictures of their own. Bitmaps and
-    // animations out of the world (an undone load) are not the world's.
-    std::unordered_set<int32_t> frameBitmaps;
+    // An animation's frames are listed with it, not as pictures of their own, unless a polygon or
+    // a background of the world shows one too: that picture is one the user chooses, updates or
+    // deletes. Bitmaps and animations out of the world (an undone load) are not the world's.
+    std::unordered_set<int32_t> frameBitmaps, backgroundBitmaps;
+    for (int32_t bk = QOR_background_get_first_background(); bk != 0; bk = QOR_background_get_next(bk))
+        if (QOR_background_get_save_flag(bk) == 1)
+            backgroundBitmaps.insert(QOR_background_get_bitmap(bk));
+    const auto onlyAFrame = [&](int32_t bitmap) {
+        return frameBitmaps.count(bitmap) != 0 && backgroundBitmaps.count(bitmap) == 0 &&
+               QOR_bitmap_get_number_of_polygons_using_bitmap(bitmap) <= 0;
+    };
     for (int32_t a = QOR_animation_get_first_animation(); a != 0; a = QOR_animation_get_next(a)) {
         if (QOR_animation_get_save_flag(a) != 1)
             continue;
@@ -276,7 +352,7 @@ void TexturesPanel::trwTextures_Populate(const QString& bitmapsFolder) {
     std::vector<int32_t> listed;
     QHash<QString, size_t> slotOfName;
     for (int32_t h = QOR_bitmap_get_first_bitmap(); h != 0; h = QOR_bitmap_get_next(h)) {
-        if (frameBitmaps.count(h) != 0 || QOR_bitmap_get_save_flag(h) != 1)
+        if (QOR_bitmap_get_save_flag(h) != 1 || onlyAFrame(h))
             continue;
         const QString name = GetEntityName(h);
         // Light maps are named after their polygon with "LIGHTMAP_" inside: a bitmap whose
@@ -293,11 +369,11 @@ void TexturesPanel::trwTextures_Populate(const QString& bitmapsFolder) {
         }
     }
     for (const int32_t h : listed)
-        AddNode(maps, kMapPrefix + QString::number(h), BitmapText(h), QStringLiteral("Texture"));
+        AddNode(maps, kMapPrefix + QString::number(h), QString(), QStringLiteral("Texture"));
     for (int32_t a = QOR_animation_get_first_animation(); a != 0; a = QOR_animation_get_next(a))
         if (QOR_animation_get_save_flag(a) == 1)
-            AddNode(animations, kAnimationPrefix + QString::number(a), GetEntityName(a),
-                    QStringLiteral("Texture"));
+            AddNode(animations, kAnimationPrefix + QString::number(a), QString(), QStringLiteral("Texture"));
+    NameNodes();
     imgTexture->clear();
 }
 
@@ -446,6 +522,7 @@ void TexturesPanel::AnimationBuilt(int32_t animation, const QString& name, bool 
     }
     if (node)
         node->setText(0, name);
+    NameAnimationNodes();
 }
 
 void TexturesPanel::AddTexture(const QString& file) {
@@ -463,8 +540,10 @@ void TexturesPanel::AddTexture(const QString& file) {
     const QString key = kMapPrefix + QString::number(h);
     QTreeWidgetItem* node = FindNode(key);
     // A picture loaded before as an animation's frame has no node of its own yet.
-    if (!node)
-        node = AddNode(FindNode(kMapFolder), key, BitmapText(h), QStringLiteral("Texture"));
+    if (!node) {
+        node = AddNode(FindNode(kMapFolder), key, QString(), QStringLiteral("Texture"));
+        NameNodes();
+    }
     SelectAndShow(node);
     trwTextures->setFocus();
 }

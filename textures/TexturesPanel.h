@@ -82,7 +82,8 @@ public:
     // The animation editor built the animation: a new one gets its node, selected and shown;
     // an edited one's node takes the name.
     void AnimationBuilt(int32_t animation, const QString& name, bool added);
-    // The text a bitmap's node shows: its file's name without the extension.
+    // A bitmap's name as the user knows it: its file's name without the extension, or the name a
+    // save that wrote it under a free file name kept for it.
     QString BitmapText(int32_t bitmap) const;
     // Gives the selected bitmap or animation to the selected group(s) (index 0) or to the
     // selected polygons (index 1), as one undo entry.
@@ -114,6 +115,10 @@ private:
                              const QString& image);
     QTreeWidgetItem* FindNode(const QString& key) const;
     void RemoveNode(const QString& key);
+    // Gives every node its text, so that no two read the same: a bitmap's name, with its file's
+    // name or path beside it where names clash; an animation's, numbered where names clash.
+    void NameNodes();
+    void NameAnimationNodes();
     // The bitmap and every other the engine holds of the same picture file (with other
     // transparent colours), the bitmap first.
     static std::vector<int32_t> BitmapsOfFile(int32_t bitmap);

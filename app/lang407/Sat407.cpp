@@ -737,6 +737,7 @@ constexpr auto kTexts = std::to_array<Entry>({
     {961, "die Datei kann nicht geöffnet werden"},
     {962, "die Engine hat sie abgelehnt"},
     {963, "In den Ordner kann nicht geschrieben werden: %1: %2"},
+    {964, "\"%1\" darf höchstens %2 sein."},
 });
 
 static_assert(std::is_sorted(kTexts.begin(), kTexts.end(),

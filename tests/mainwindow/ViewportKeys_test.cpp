@@ -140,6 +140,30 @@ TEST_F(ViewportKeysTest, BackspaceTakesBackLaidPointsButNeverBelowNone) {
     ResetCustomTrk();
 }
 
+// A custom track laid with clicks in a view, from the Create menu, as the help tells: Backspace,
+// typed where the keyboard's keys go, takes back the last point laid.
+TEST_F(ViewportKeysTest, BackspaceTypedAfterPointsClickedInAViewTakesTheLastOneBack) {
+    form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get()));
+    form1->MenuItem(QStringLiteral("mnuCustom"))->trigger();
+    ASSERT_TRUE(formCreateTrack::CustomMode);
+    for (const QPoint& at : {QPoint(30, 30), QPoint(60, 30), QPoint(60, 60)})
+        QTest::mouseClick(View(1), Qt::LeftButton, {}, at);
+    ASSERT_EQ(3u, CustomTrkPoints().size());
+    const Vector3D second = CustomTrkPoints()[1];
+    QTest::keyClick(form1->windowHandle(), Qt::Key_Backspace);
+    ASSERT_EQ(2u, CustomTrkPoints().size());
+    EXPECT_EQ(second, CustomTrkPoints()[1]);
+    // Laying goes on after it.
+    QTest::mouseClick(View(1), Qt::LeftButton, {}, QPoint(30, 60));
+    EXPECT_EQ(3u, CustomTrkPoints().size());
+    QTest::keyClick(form1->windowHandle(), Qt::Key_Backspace);
+    QTest::keyClick(form1->windowHandle(), Qt::Key_Backspace);
+    EXPECT_EQ(1u, CustomTrkPoints().size());
+    EXPECT_TRUE(formCreateTrack::CustomMode);
+    ResetCustomTrk();
+}
+
 TEST_F(ViewportKeysTest, HeldPanKeyStartsThePanOnceUntilItComesUp) {
     QTest::keyPress(View(0), Qt::Key_I);
     EXPECT_TRUE(form1->Keys().PanKeyDown());

@@ -444,11 +444,14 @@ TEST_F(WallWorlds, AWorldAwayFromItsFolderKeepsItsPictureThroughTheEditorsSaves)
 // Another save holds the world's folder (another editor's, say): the save waits for it, telling
 // the user in the status line in the interface language, and goes on once that save has ended; a
 // user who stops waiting is told why nothing was written. The folder may be of another letter case
-// ("Bitmaps"): it is the one both saves take turns on, and the one the user is told of.
+// ("Bitmaps"): it is the one both saves take turns on, and the one the user is told of. However
+// long the folder's path, the waiting text shows whole, the path shortened in its middle where the
+// window is too narrow for it, and the panel's tool tip holds it whole.
 struct WaitingCase {
     const char* name;
     int32_t language;
     const char* bitmaps; // the name of the world's bitmaps folder
+    int depth = 0;       // how many folders of 100 characters the world lies in beneath "target"
 };
 
 void PrintTo(const WaitingCase& c, std::ostream* out) {
@@ -476,11 +479,17 @@ protected:
         WorldSaveTest::TearDown();
     }
 
+    QString Folder() const {
+        QString folder = QStringLiteral("target/");
+        for (int i = 0; i < GetParam().depth; ++i)
+            folder += QString(99, QLatin1Char('a' + i)) + QLatin1Char('/');
+        return Path(folder);
+    }
     QString World() const {
-        return Path(QStringLiteral("target/level.wld"));
+        return QDir(Folder()).filePath(QStringLiteral("level.wld"));
     }
     QString Bitmaps() const {
-        return Path(QStringLiteral("target/") + QLatin1String(GetParam().bitmaps));
+        return QDir(Folder()).filePath(QLatin1String(GetParam().bitmaps));
     }
     QString WaitingText() const {
         return GetLocaleString(920).arg(QDir::toNativeSeparators(Bitmaps()));
@@ -528,6 +537,7 @@ TEST_P(SaveWaitingForAnother, SaysSoAndGoesOnOnceTheOtherHasEnded) {
     // The window in its first size, its least.
     ASSERT_EQ(form->minimumWidth(), form->width());
     QStringList shown, cut;
+    QString waitingShown, waitingTip;
     const Connection listening =
         GetStatusLine().PanelTextChanged.Connect([&](int panel, const QString& text) {
             if (panel != 6)
@@ -536,8 +546,11 @@ TEST_P(SaveWaitingForAnother, SaysSoAndGoesOnOnceTheOtherHasEnded) {
             // Every text of the save, the waiting one among them, shows whole.
             if (!text.isEmpty())
                 cut << CutPanels(*form);
-            if (text == WaitingText())
+            if (text == WaitingText()) {
+                waitingShown = form->StatusPanel(6)->text();
+                waitingTip = form->StatusPanel(6)->toolTip();
                 other.End();
+            }
         });
     ScopedMsgBoxAnswers answers;
     mnuSave_Click(*form);
@@ -545,6 +558,18 @@ TEST_P(SaveWaitingForAnother, SaysSoAndGoesOnOnceTheOtherHasEnded) {
     EXPECT_TRUE(answers.Requests().empty());
     EXPECT_TRUE(shown.contains(WaitingText())) << shown.join('|').toStdString();
     EXPECT_EQ(QStringList(), cut);
+    // The words around the folder stay; only the path may be shortened, in its middle.
+    const QStringList around = GetLocaleString(920).split(QStringLiteral("%1"));
+    ASSERT_EQ(2, around.size());
+    const QString folder = QDir::toNativeSeparators(Bitmaps());
+    EXPECT_TRUE(waitingShown.startsWith(around[0] + folder.left(1))) << waitingShown.toStdString();
+    EXPECT_TRUE(waitingShown.endsWith(QDir::separator() + QLatin1String(GetParam().bitmaps) + around[1]))
+        << waitingShown.toStdString();
+    if (GetParam().depth > 0) {
+        EXPECT_TRUE(waitingShown.contains(QChar(0x2026))) << waitingShown.toStdString();
+    }
+    EXPECT_EQ(folder, waitingTip);
+    EXPECT_EQ(QString(), form->StatusPanel(6)->toolTip());
     EXPECT_FALSE(Unsaved());
     EXPECT_EQ(QString(), GetStatusLine().PanelText(6));
     EXPECT_FALSE(QFileInfo::exists(QDir(Bitmaps()).filePath(QStringLiteral(".kestrom-lock"))));
@@ -577,7 +602,9 @@ TEST_P(SaveWaitingForAnother, AsksWhetherToWaitOnAndFailsSayingWhyWhenTheUserSto
 INSTANTIATE_TEST_SUITE_P(Languages, SaveWaitingForAnother,
                          ::testing::Values(WaitingCase{"English", 409, "bitmaps"},
                                            WaitingCase{"German", 407, "bitmaps"},
-                                           WaitingCase{"EnglishIntoAFolderOfAnotherCase", 409, "Bitmaps"}),
+                                           WaitingCase{"EnglishIntoAFolderOfAnotherCase", 409, "Bitmaps"},
+                                           WaitingCase{"EnglishInALongPath", 409, "bitmaps", 3},
+                                           WaitingCase{"GermanInALongPath", 407, "bitmaps", 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Saves a world of its own (argument 2) showing the picture file given (argument 3) into the

@@ -4,14 +4,19 @@
 #include "app/LocaleResources.h"
 #include "modelling/PrimitiveFrame.h"
 #include "panels/DoubleSpinner.h"
+#include "panels/IntSpinner.h"
 #include "panels/NewObjectPanel.h"
+#include "panels/WorkspacePanel.h"
 #include "scene/Document.h"
 #include "tests/entities/EntityFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 
 namespace {
 
@@ -40,6 +45,22 @@ protected:
         return shown;
     }
     static int32_t GroupsNamed(const char* name) { return QOR_group_get_using_name(name); }
+    // The panel in sight, as the user opens it on the Edit Group tab.
+    void ShowThePanel() const {
+        form->tabWorkspace()->setCurrentIndex(1);
+        CurrentWorkspacePanel()->ChooseEntry(*CurrentWorkspacePanel()->cmbObj, gStr[3]);
+        ASSERT_TRUE(Panel().cmdCreate->isVisible());
+    }
+    // Replaces a field's text with keys, as a user who clicks into it, selects it all and types
+    // does.
+    static void Type(QAbstractSpinBox* field, const QString& text) {
+        field->activateWindow();
+        field->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(field->hasFocus());
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
 };
 
 TEST_F(NewObjectPanelTest, EachKindShowsItsOwnControlsAndStartingValues) {
@@ -143,6 +164,64 @@ TEST_F(NewObjectPanelTest, AZeroDimensionIsNamedInTheInterfaceLanguageAndNothing
         EXPECT_EQ(QString::fromUtf8(l.refusal), answers.Requests()[0].prompt);
         EXPECT_EQ(0, GroupsNamed("Box01"));
     }
+}
+
+// A number typed beyond a field's bounds is refused in the interface language, naming the field,
+// when it is taken, be it by the click on Create that leaves the field: that click builds nothing,
+// so only a number the user typed is ever built. The field shows its value again.
+TEST_F(NewObjectPanelTest, ANumberTypedBeyondAFieldsBoundsIsRefusedByNameAndTheClickOnCreateBuildsNothing) {
+    ASSERT_NO_FATAL_FAILURE(InstallGerman());
+    ASSERT_NO_FATAL_FAILURE(ShowThePanel());
+    const struct {
+        int32_t language;
+        int kind;      // the kind's message-table entry
+        int dimension; // the dimension field typed into, or -1
+        int segments;  // else the segment field
+        const char* typed;
+        const char* refusal;
+        const char* group;
+    } cases[] = {
+        {407, 84, 1, -1, "-5", "\"Breite\" muss größer als 0 sein.", "Box01"},
+        {407, 33, 2, -1, "2000000000", "\"Radius\" darf höchstens 1000000000 sein.", "Sphere01"},
+        {407, 35, -1, 0, "2", "\"Segmente\" muss mindestens 3 sein.", "Torus01"},
+        {407, 84, -1, 2, "0", "\"Höhensegmente\" muss mindestens 1 sein.", "Box01"},
+        {407, 84, -1, 0, "-1", "\"Tiefensegmente\" muss mindestens 1 sein.", "Box01"},
+        {407, 84, -1, 1, "1001", "\"Breitensegmente\" darf höchstens 1000 sein.", "Box01"},
+        {409, 84, 0, -1, "-0.5", "\"Depth\" must be greater than 0.", "Box01"},
+        {409, 35, -1, 1, "1", "\"Sides\" must be at least 3.", "Torus01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetAppLCID(c.language);
+        form->LanguageChanged();
+        Choose(c.kind);
+        QAbstractSpinBox* field = c.dimension >= 0
+                                      ? static_cast<QAbstractSpinBox*>(Panel().spnBoxDim[size_t(c.dimension)])
+                                      : Panel().spnBoxSegments[size_t(c.segments)];
+        const QString before = field->text();
+        messages.clear();
+        ASSERT_NO_FATAL_FAILURE(Type(field, QString::fromUtf8(c.typed)));
+        QTest::mouseClick(Panel().cmdCreate, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(std::vector<std::string>{c.refusal}, messages);
+        EXPECT_EQ(0, GroupsNamed(c.group));
+        EXPECT_EQ(before, field->text());
+    }
+    // Taken with Enter, the number is refused at once; Create then builds what the field shows.
+    Choose(84);
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(Type(Panel().spnBoxDim[1], QStringLiteral("-5")));
+    QTest::keyClick(Panel().spnBoxDim[1], Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(std::vector<std::string>{"\"Width\" must be greater than 0."}, messages);
+    QTest::mouseClick(Panel().cmdCreate, Qt::LeftButton);
+    const int32_t box = GroupsNamed("Box01");
+    ASSERT_NE(0, box);
+    double extent[6] = {};
+    QOR_group_get_bounding_box(box, extent);
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(100, extent[axis + 3] - extent[axis], 1e-9) << axis;
+    EXPECT_EQ(1u, messages.size());
 }
 
 // A count below its kind's minimum, which the model may hold, is named in the interface language.

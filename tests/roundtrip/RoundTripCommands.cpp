@@ -9,6 +9,7 @@
 #include "engine/Qor.h"
 #include "mainwindow/Form1.h"
 #include "panels/DoubleSpinner.h"
+#include "panels/IntSpinner.h"
 #include "panels/KeyedTree.h"
 #include "panels/NewObjectPanel.h"
 #include "panels/WorkspacePanel.h"
@@ -246,7 +247,7 @@ void Primitive(S& s) {
         for (DoubleSpinner* dim : panel.spnBoxDim)
             if (dim->isVisible())
                 dim->SetValue(std::round(s.DrawBetween(1, 6) * 10) / 10);
-        for (QSpinBox* seg : panel.spnBoxSegments)
+        for (IntSpinner* seg : panel.spnBoxSegments)
             if (seg->isVisible())
                 seg->setValue(std::max(seg->minimum(), 1 + s.Draw(4)));
         QTest::mouseClick(panel.cmdCreate, Qt::LeftButton);

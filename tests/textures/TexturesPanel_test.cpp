@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <set>
 #include <utility>
 
 namespace {
@@ -61,6 +62,117 @@ TEST_F(TexturesTest, FramesLeaveTheMapFolderEvenWhenTwoAnimationsShareOne) {
     QOR_animation_add_bitmap(run, 1, b, 0);
     Fill();
     EXPECT_EQ("MAP[c] ANIMATION[walk, run]", Dump());
+    EXPECT_EQ(0, reports);
+}
+
+// A picture an animation takes as a frame is listed with the animation only, unless a polygon or a
+// background of the world shows it too: there the user chooses, updates or deletes it, also once
+// the world is read back from its file, where the animation and the polygons share the picture.
+TEST_F(TexturesTest, AFrameThatPolygonsOrABackgroundShowStaysListedAlsoAfterReopening) {
+    const int32_t wall = AddTexturedGroup("wall", MakePicture(QStringLiteral("Brick"), Qt::red), 0);
+    const int32_t brick = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(wall));
+    const int32_t sky =
+        QOR_bitmap_load(QFile::encodeName(MakePicture(QStringLiteral("Sky"), Qt::blue)).constData(), -1);
+    QOR_background_set_save_flag(QOR_background_create("dusk", sky), 1);
+    const int32_t flame =
+        QOR_bitmap_load(QFile::encodeName(MakePicture(QStringLiteral("Flame"), Qt::yellow)).constData(), -1);
+    const int32_t flicker = QOR_animation_create("flicker");
+    QOR_animation_add_bitmap(flicker, 1, brick, 0);
+    QOR_animation_add_bitmap(flicker, 1, sky, 1);
+    QOR_animation_add_bitmap(flicker, 1, flame, 2);
+    // A polygon that shows the animation shows none of its frames as a picture of its own.
+    const int32_t torch = AddTexturedGroup("torch", MakePicture(QStringLiteral("Brick"), Qt::red), 20);
+    ASSERT_EQ(1, QOR_polygon_set_animation(QOR_group_get_first_polygon(torch), flicker));
+    Fill();
+    EXPECT_EQ("MAP[Brick, Sky] ANIMATION[flicker]", Dump());
+
+    const QString file = Path(QStringLiteral("room/room.wld"));
+    QDir().mkpath(Path(QStringLiteral("room")));
+    AnswerDialogs({file});
+    mnuSaveAs_Click(*form);
+    ASSERT_TRUE(LoadWorld(*form, file));
+    EXPECT_EQ("MAP[Brick, Sky] ANIMATION[flicker]", Dump());
+    EXPECT_EQ(0, reports);
+}
+
+// Two entries never read the same: where pictures share a name, each shows its file's name, or as
+// much of its path as tells them apart, whatever order the engine holds them in; animations of one
+// name are numbered in the world's order; an entry whose name clashes no more shows it alone again.
+TEST_F(TexturesTest, EntriesOfOneNameAreToldApartAfterAddWorldAndAfterItsSave) {
+    // Two worlds, each with its own "wall" and its own animation "walk", saved into their own
+    // folders.
+    const auto worldWithAWall = [this](const QString& folder, const QColor& colour) {
+        NewWorld(*form, true);
+        QDir().mkpath(Path(QStringLiteral("art/") + folder));
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString file = Path(QStringLiteral("art/%1/wall.bmp").arg(folder));
+        EXPECT_TRUE(picture.save(file, "BMP"));
+        const int32_t group = AddTexturedGroup(folder.toLatin1().constData(), file, 0);
+        QOR_animation_add_bitmap(QOR_animation_create("walk"), 1,
+                                 QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(group)), 0);
+        const QString world = Path(QStringLiteral("%1/%1.wld").arg(folder));
+        QDir().mkpath(Path(folder));
+        AnswerDialogs({world});
+        mnuSaveAs_Click(*form);
+        return world;
+    };
+    // The pictures' texts, in no particular order.
+    const auto listed = [] {
+        std::multiset<QString> texts;
+        const QTreeWidgetItem* maps = Panel().trwTextures->topLevelItem(0);
+        for (int k = 0; k < maps->childCount(); ++k)
+            texts.insert(maps->child(k)->text(0));
+        return texts;
+    };
+    const auto animations = [] {
+        std::vector<std::string> texts;
+        const QTreeWidgetItem* folder = Panel().trwTextures->topLevelItem(1);
+        for (int k = 0; k < folder->childCount(); ++k)
+            texts.push_back(folder->child(k)->text(0).toStdString());
+        return texts;
+    };
+    const auto nativePath = [](const char* path) { return QDir::toNativeSeparators(QLatin1String(path)); };
+    const QString added = worldWithAWall(QStringLiteral("north"), Qt::blue);
+    const QString own = worldWithAWall(QStringLiteral("south"), Qt::red);
+    ASSERT_TRUE(LoadWorld(*form, own));
+    EXPECT_EQ(std::multiset<QString>{QStringLiteral("wall")}, listed());
+    AnswerDialogs({added});
+    form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
+    ASSERT_NE(0, Doc().AddedWorldGrp);
+    EXPECT_EQ((std::vector<std::string>{"walk (1)", "walk (2)"}), animations());
+    EXPECT_EQ((std::multiset<QString>{
+                  QStringLiteral("wall (") + nativePath("south/bitmaps/wall.bmp") + QLatin1Char(')'),
+                  QStringLiteral("wall (") + nativePath("north/bitmaps/wall.bmp") + QLatin1Char(')')}),
+              listed());
+
+    // Saved together, the added picture is written under a free file name and keeps its name.
+    mnuSave_Click(*form);
+    ASSERT_TRUE(LoadWorld(*form, own));
+    EXPECT_EQ(
+        (std::multiset<QString>{QStringLiteral("wall (wall.bmp)"), QStringLiteral("wall (wall_2.bmp)")}),
+        listed());
+    EXPECT_EQ((std::vector<std::string>{"walk (1)", "walk (2)"}), animations());
+    Panel().ClickNode(
+        Key("Animation", TextureNodeKeys::HandleOf(Panel().trwTextures->topLevelItem(1)->child(0))));
+    Panel().mnuTextureDelete_Click();
+    EXPECT_EQ(std::vector<std::string>{"walk"}, animations());
+
+    // With one of them gone, the other is "wall" again; a picture of that name in another letter
+    // case, loaded anew, is told apart at once.
+    const QTreeWidgetItem* first = Panel().trwTextures->topLevelItem(0)->child(0);
+    const bool firstIsWall = first->text(0) == QStringLiteral("wall (wall.bmp)");
+    Panel().ClickNode(Key("Map", TextureNodeKeys::HandleOf(first)));
+    {
+        ScopedMsgBoxAnswers yes({vbYes});
+        Panel().mnuTextureDelete_Click();
+    }
+    EXPECT_EQ(std::multiset<QString>{QStringLiteral("wall")}, listed());
+    Panel().AddTexture(MakePicture(QStringLiteral("Wall"), Qt::green));
+    EXPECT_EQ((std::multiset<QString>{QStringLiteral("Wall (Wall.bmp)"),
+                                      firstIsWall ? QStringLiteral("wall (wall_2.bmp)")
+                                                  : QStringLiteral("wall (wall.bmp)")}),
+              listed());
     EXPECT_EQ(0, reports);
 }
 
