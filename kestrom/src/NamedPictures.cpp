@@ -162,6 +162,20 @@ std::optional<NamedPictures::Of> NamedPictures::Known(const QString& path, Memo*
     return std::nullopt;
 }
 
+namespace {
+
+// What a file that could not be opened names: nothing, and it counts as read whole unless it was
+// there and could not be read.
+NamedPictures::Of NotOpened(const PlainFile& file) {
+    NamedPictures::Of of;
+    of.refused =
+        file.Refused() == PlainFile::Refusal::Missing || file.Refused() == PlainFile::Refusal::Unreadable;
+    of.whole = !of.refused;
+    return of;
+}
+
+} // namespace
+
 NamedPictures::Of NamedPictures::File(const QString& path, Memo* memo) {
     if (std::optional<Of> known = Known(path, memo))
         return *std::move(known);
@@ -170,13 +184,8 @@ NamedPictures::Of NamedPictures::File(const QString& path, Memo* memo) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const PlainFile file(path, PlainFile::Links::Follow);
-    if (!file.IsOpen()) {
-        Of of;
-        of.refused =
-            file.Refused() == PlainFile::Refusal::Missing || file.Refused() == PlainFile::Refusal::Unreadable;
-        of.whole = !of.refused;
-        return of;
-    }
+    if (!file.IsOpen())
+        return NotOpened(file);
     Of of = Read(file);
     // Kept under what the open file is, which may have been put in the place of the one looked at.
     struct stat st {};
@@ -199,13 +208,8 @@ NamedPictures::Of NamedPictures::File(const QString& path, Memo* memo) {
 #else
     (void)memo;
     const PlainFile file(path, PlainFile::Links::Follow);
-    if (!file.IsOpen()) {
-        Of of;
-        of.refused =
-            file.Refused() == PlainFile::Refusal::Missing || file.Refused() == PlainFile::Refusal::Unreadable;
-        of.whole = !of.refused;
-        return of;
-    }
+    if (!file.IsOpen())
+        return NotOpened(file);
     return Read(file);
 #endif
 }

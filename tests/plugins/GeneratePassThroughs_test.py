@@ -3,6 +3,7 @@
 one answers "Not available", and a disagreeing function, a misnamed method, a gap in the slots or
 stale declarations stop it."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -31,7 +32,11 @@ QOR_FN(int32_t, QOR_group_get_bounding_box, (int32_t group,
 class Generator(unittest.TestCase):
     def run_with(self, rows=None, api=API, write=True, again=False, reference=False):
         rows = {**ROWS, **(rows or {})}
-        d = self.dir if again else tempfile.mkdtemp()
+        if again:
+            d = self.dir
+        else:
+            d = tempfile.mkdtemp()
+            self.addCleanup(shutil.rmtree, d, ignore_errors=True)
         slots = os.path.join(d, "slots.txt")
         with open(slots, "w") as f:
             f.write("# a comment\n")
@@ -175,6 +180,8 @@ class Reference(unittest.TestCase):
 
     def setUp(self):
         self.g = Generator()
+        # The generator is used here, not run as a test: its folders go with this test.
+        self.addCleanup(self.g.doCleanups)
 
     def test_each_slot_has_its_method_function_comment_and_notes(self):
         p = self.g.run_with(reference=True)

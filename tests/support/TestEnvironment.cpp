@@ -5,17 +5,44 @@
 #include "app/MsgBox.h"
 #include "app/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 namespace {
 
+constexpr char kStartedBy[] = "ORVANE_TEST_STARTED_BY";
+
+QString FolderPrefix(qint64 startedBy) {
+    return QCoreApplication::applicationName() + QStringLiteral("-of-%1-").arg(startedBy);
+}
+
+// A test program started again to run one body is often killed on purpose (a save stopped at a
+// step) and cannot remove its own folder: its folder names the program that started it, which
+// removes what its children left once it ends.
 QTemporaryDir& Root() {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir([] {
+        const QByteArray startedBy = qgetenv(kStartedBy);
+        const QString name = startedBy.isEmpty() ? QCoreApplication::applicationName() + QLatin1Char('-')
+                                                 : FolderPrefix(startedBy.toLongLong());
+        return QDir::temp().filePath(name + QStringLiteral("XXXXXX"));
+    }());
     return dir;
 }
 
 } // namespace
+
+void TestEnvironment::NameThisProgramToItsChildren() {
+    qputenv(kStartedBy, QByteArray::number(QCoreApplication::applicationPid()));
+}
+
+void TestEnvironment::RemoveWhatChildrenLeft() {
+    QDir temp = QDir::temp();
+    const QString prefix = FolderPrefix(QCoreApplication::applicationPid());
+    for (const QString& name :
+         temp.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::System))
+        QDir(temp.filePath(name)).removeRecursively();
+}
 
 QString TestEnvironment::ProgramFolder() {
     return QDir(Root().path()).filePath(QStringLiteral("program"));

@@ -21,6 +21,10 @@ public:
     // main window starts: the tips window would otherwise open over it. The file dialog starts
     // afresh, as at the program's start.
     static void ResetForMainWindow();
+    // The folders of the test programs this one starts again are named after it, so that it
+    // can remove what a child killed on purpose left behind.
+    static void NameThisProgramToItsChildren();
+    static void RemoveWhatChildrenLeft();
 };
 
 // Answers every message box with the given results in turn (the last one repeats) and keeps

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(TestEnvironment::ProgramFolder());
     qputenv("ORVANE_PROGRAM_FOLDER", TestEnvironment::ProgramFolder().toLocal8Bit());
     qputenv("ORVANE_SETTINGS_FILE", TestEnvironment::SettingsFile().toLocal8Bit());
+    TestEnvironment::NameThisProgramToItsChildren();
     // Tests without a main window work on one world document for the whole run; a main window
     // puts its own in place while it lives.
     Document document;
@@ -27,5 +28,6 @@ int main(int argc, char** argv) {
     const std::optional<int> child = ChildProgram::RunIfAsked(argc, argv);
     const int result = child ? *child : RUN_ALL_TESTS();
     SetCurrentDocument(nullptr);
+    TestEnvironment::RemoveWhatChildrenLeft();
     return result;
 }
