@@ -182,8 +182,9 @@ bool DecodeMemory(const uint8_t* data, size_t size, Decoded& out, std::string& e
 }
 
 bool HasPictureExtension(const QString& path) {
-    const QString s = QFileInfo(path).suffix().toLower();
-    return s == QLatin1String("bmp") || s == QLatin1String("jpg") || s == QLatin1String("jpeg");
+    const QString s = QLatin1Char('.') + QFileInfo(path).suffix();
+    return std::any_of(BitmapFiles::kExtensions.begin(), BitmapFiles::kExtensions.end(),
+                       [&](const char* e) { return s.compare(QLatin1String(e), Qt::CaseInsensitive) == 0; });
 }
 
 } // namespace
@@ -245,7 +246,7 @@ QString BitmapFiles::FindFile(const QString& reference) {
     if (info.isFile() && HasPictureExtension(reference))
         return reference;
     const QString folder = info.path().isEmpty() ? QStringLiteral(".") : info.path();
-    for (const char* ext : {".bmp", ".jpg", ".jpeg"}) {
+    for (const char* ext : kExtensions) {
         const QString found = FileNames::FindNoCase(folder, info.fileName() + QLatin1String(ext));
         if (!found.isEmpty() && QFileInfo(found).isFile())
             return found;

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QString>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,9 @@ public:
 
     // JPEG pictures written by the engine.
     static constexpr int kJpegQuality = 90;
+
+    // The extensions of the picture files a load opens, in the order it looks for them.
+    static constexpr std::array<const char*, 3> kExtensions{".bmp", ".jpg", ".jpeg"};
 
     // Decodes a BMP or JPEG picture held in memory. Palette pictures keep their palette and
     // indices exactly; true-colour pictures are quantised. Null (and `error` set, and `fault`

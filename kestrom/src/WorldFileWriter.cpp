@@ -326,7 +326,7 @@ private:
     // the two for one picture.
     bool StemTaken(const QString& lower) const {
         const QString stem = QFileInfo(lower).completeBaseName();
-        for (const char* extension : {".bmp", ".jpg", ".jpeg"}) {
+        for (const char* extension : BitmapFiles::kExtensions) {
             const QString other = stem + QLatin1String(extension);
             if (other != lower && present_.count(other) != 0)
                 return true;
