@@ -219,15 +219,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Construct>& i) { return std::string(i.param.name); });
 
 // A binary mesh may end in separators and empty lists after its last object, which the reader
-// steps over anywhere.
+// steps over anywhere; compressed or not.
 TEST(TextureNamesOfABinaryMesh, EndingInEmptyListsIsReadWhole) {
-    std::string file = xfile::ToBinary(WoodMesh("", ""));
+    std::string binary = xfile::ToBinary(WoodMesh("", ""));
     // A ";" token, an empty integer list and an empty float list.
-    file += std::string("\x14\x00\x06\x00\x00\x00\x00\x00\x07\x00\x00\x00\x00\x00", 14);
-    const Opened opened = Read(file);
-    ASSERT_TRUE(opened.read);
-    ASSERT_EQ(std::set<std::string>{"wood.bmp"}, opened.pictures);
-    std::set<std::string> names;
-    EXPECT_TRUE(Names(file, names));
-    EXPECT_EQ(opened.pictures, names);
+    binary += std::string("\x14\x00\x06\x00\x00\x00\x00\x00\x07\x00\x00\x00\x00\x00", 14);
+    for (const std::string& file : {binary, xfile::Compress(binary, 7)}) {
+        const Opened opened = Read(file);
+        ASSERT_TRUE(opened.read);
+        ASSERT_EQ(std::set<std::string>{"wood.bmp"}, opened.pictures);
+        std::set<std::string> names;
+        EXPECT_TRUE(Names(file, names)) << file.substr(8, 4);
+        EXPECT_EQ(opened.pictures, names) << file.substr(8, 4);
+    }
 }
