@@ -6,7 +6,8 @@
 // between blocks and given that history as its dictionary. Each block must inflate to exactly its
 // own stated size, and all of them together to no more than the stated whole size: a few bytes of
 // deflate stand for a whole block, so without that bound a small file could make the reader
-// inflate up to the ceiling before anything else refuses it.
+// inflate up to the ceiling before anything else refuses it. Nor to less: a stated size the blocks
+// do not fill is a damaged header, or a file cut at the end of a block.
 #include "MsZip.h"
 
 #include "HugePages.h"
@@ -77,9 +78,24 @@ std::optional<uint64_t> BlocksHold(const MsZip::Read& read, uint64_t size) {
     return std::nullopt;
 }
 
+// A stated size beyond what the file's own blocks hold is a damaged header, at any size: the
+// stated size counts the file's header, or (a writer that left it out) not, and no more.
+bool MoreThanHeld(uint64_t stated, uint64_t held) {
+    return stated > held + MsZip::kFileHeader;
+}
+
+bool StatedMoreThanHeld(uint64_t stated, uint64_t held, std::string& error, LoadFault& fault,
+                        const char* after) {
+    return Refused(error, fault, LoadFault::Damaged,
+                   "the compressed file states " + std::to_string(stated) +
+                       " inflated bytes, more than its blocks hold (" + std::to_string(held) + ")" + after);
+}
+
 // The whole size a file states, checked before a block is inflated, so a refused file costs at
-// most the bytes it stated. A stated size beyond what the file's own blocks hold is a damaged
-// header, not a large world: only blocks that truly hold more than the engine reads are too large.
+// most the bytes it stated. Not a large world when the file's own blocks hold less: only blocks that
+// truly hold more than the engine reads are too large. Within the ceiling the blocks are inflated
+// and what they held is set against the stated size at the end (HoldsTheStatedSize), which costs
+// no walk of the block headers first.
 bool StatedSizeFits(const MsZip::Read& read, uint64_t size, uint64_t stated, std::string& error,
                     LoadFault& fault) {
     if (stated > MostInflatedFrom(size) + MsZip::kFileHeader)
@@ -89,12 +105,8 @@ bool StatedSizeFits(const MsZip::Read& read, uint64_t size, uint64_t stated, std
                            " compressed bytes can hold; nothing was inflated");
     if (stated <= MsZip::kMaxInflated + MsZip::kFileHeader)
         return true;
-    if (const std::optional<uint64_t> held = BlocksHold(read, size);
-        held && stated > *held + MsZip::kFileHeader)
-        return Refused(error, fault, LoadFault::Damaged,
-                       "the compressed file states " + std::to_string(stated) +
-                           " inflated bytes, more than its blocks hold (" + std::to_string(*held) +
-                           "); nothing was inflated");
+    if (const std::optional<uint64_t> held = BlocksHold(read, size); held && MoreThanHeld(stated, *held))
+        return StatedMoreThanHeld(stated, *held, error, fault, "; nothing was inflated");
     return Refused(error, fault, LoadFault::TooLarge,
                    "the compressed file states " + std::to_string(stated) +
                        " inflated bytes, more than the engine reads (" + std::to_string(MsZip::kMaxInflated) +
@@ -159,6 +171,11 @@ bool BlockFits(const uint8_t* header, size_t left, uint64_t inflatedSoFar, uint6
     return true;
 }
 
+// After the last block: whether the blocks held the size the file states.
+bool HoldsTheStatedSize(uint64_t stated, uint64_t inflated, std::string& error, LoadFault& fault) {
+    return !MoreThanHeld(stated, inflated) || StatedMoreThanHeld(stated, inflated, error, fault, "");
+}
+
 // Where the block after one starting its stream at `in` begins: after the stated size, or after
 // the stream where a writer counted the size without the signature.
 uint64_t NextBlock(uint64_t in, size_t consumed, const Header& h) {
@@ -214,6 +231,8 @@ bool MsZip::Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::s
             return refused();
         at = static_cast<size_t>(NextBlock(in, consumed, h));
     }
+    if (!HoldsTheStatedSize(stated, out.size(), error, kind))
+        return refused();
     return true;
 }
 
@@ -275,8 +294,10 @@ bool MsZip::Blocks::Next(const uint8_t*& block, size_t& bytes) {
         }
         s.stated = U32(head);
     }
-    if (s.at >= s.size)
+    if (s.at >= s.size) {
+        HoldsTheStatedSize(s.stated, s.inflated, error_, kind);
         return false;
+    }
     Header h;
     const size_t left = static_cast<size_t>(std::min<uint64_t>(s.size - s.at, kBlockHeader + 2));
     const uint8_t* header = s.Bytes(s.at, left);

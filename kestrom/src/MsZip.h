@@ -39,11 +39,12 @@ public:
     using Read = std::function<bool(uint64_t offset, size_t bytes, uint8_t* out)>;
 
     // Inflates what follows a compressed file's 16-byte header into `out`. False (with `error`)
-    // for a broken or cut-short stream, or one that inflates past the whole size it states; the
-    // inflater stops at the first block that would pass it. `fault`, when given, tells a stream
-    // that ends before its last block is whole (cut short) or whose blocks inflate to more than
-    // the engine reads and state so (too large) from a broken one (damaged), which includes a
-    // stated size more than its blocks hold.
+    // for a broken or cut-short stream, one that inflates past the whole size it states (the
+    // inflater stops at the first block that would pass it), or one whose blocks hold less than it
+    // states, the header aside, at any stated size. `fault`, when given, tells a stream that ends
+    // before its last block is whole (cut short) or whose blocks inflate to more than the engine
+    // reads and state so (too large) from a broken one (damaged), which includes a stated size
+    // more than its blocks hold.
     static bool Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::string& error,
                         LoadFault* fault = nullptr);
 

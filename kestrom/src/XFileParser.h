@@ -2,6 +2,7 @@
 
 #include "HugePages.h"
 #include "XSceneBuilder.h"
+#include "XTemplates.h"
 #include "XTokens.h"
 
 #include <algorithm>
@@ -12,8 +13,8 @@
 namespace kestrom {
 
 // Reads the data objects of a DirectX file from either token reader (XTextTokens,
-// XBinaryTokens) by the standard templates: Frame, FrameTransformMatrix, Mesh, MeshNormals,
-// MeshTextureCoords, MeshVertexColors, MeshMaterialList, Material and TextureFilename.
+// XBinaryTokens) by the standard templates of XTemplates' table: Frame, FrameTransformMatrix, Mesh,
+// MeshNormals, MeshTextureCoords, MeshVertexColors, MeshMaterialList, Material and TextureFilename.
 // Template declarations and every other object (animations, skin weights, headers, unknown
 // types) are skipped by their braces or tokens. Objects may be named, carry a GUID, or be
 // references "{ Name }", "{ Name <GUID> }", "{ <GUID> }"; a material reference takes the
@@ -132,23 +133,27 @@ private:
         XGuid guid;
         if (!Header(type, name, guid))
             return false;
-        if (type == "Frame")
+        switch (XTemplates::Of(type)) {
+        case XTemplate::Frame:
             return Frame(name, toWorld, depth);
-        if (type == "Mesh")
+        case XTemplate::Mesh:
             return Mesh(name, toWorld);
-        if (type == "Material") {
+        case XTemplate::Material: {
             XMaterial m;
             if (!Material(m))
                 return false;
             scene_.AddMaterial(std::move(m), name, guid);
             return true;
         }
-        if (type == "FrameTransformMatrix" && frameTransform) {
+        case XTemplate::FrameTransformMatrix:
+            if (!frameTransform)
+                return Skip();
             if (!Floats(frameTransform->data(), frameTransform->size()) || !t_.Close())
                 return Fail("a frame transform holds 16 numbers");
             return true;
+        default:
+            return Skip();
         }
-        return Skip();
     }
 
     // The transform applies to the objects after it; exporters write it first.
@@ -200,7 +205,7 @@ private:
         return Children(
             "unexpected data in a material",
             [&](const std::string& type, const std::string&, const XGuid&) {
-                if (type != "TextureFilename" && type != "TextureFileName")
+                if (!XTemplates::NamesPicture(XTemplates::Of(type)))
                     return Skip();
                 if (!t_.String(m.texture))
                     return Fail("a texture file name was expected");
@@ -258,19 +263,24 @@ private:
         const bool ok = Children(
             "unexpected data in a mesh",
             [&](const std::string& type, const std::string&, const XGuid&) {
-                if (type == "MeshNormals" && !haveNormals) {
+                switch (XTemplates::Of(type)) {
+                case XTemplate::MeshNormals:
+                    if (haveNormals)
+                        return Skip();
                     haveNormals = true;
                     return Normals(mesh);
-                }
-                if (type == "MeshTextureCoords" && !haveUv) {
+                case XTemplate::MeshTextureCoords:
+                    if (haveUv)
+                        return Skip();
                     haveUv = true;
                     return TextureCoords(mesh);
-                }
-                if (type == "MeshVertexColors")
+                case XTemplate::MeshVertexColors:
                     return VertexColours(mesh);
-                if (type == "MeshMaterialList")
+                case XTemplate::MeshMaterialList:
                     return MaterialList(mesh);
-                return Skip();
+                default:
+                    return Skip();
+                }
             },
             Ignore);
         if (!ok)
@@ -339,7 +349,7 @@ private:
         const bool ok = Children(
             "unexpected data in a material list",
             [&](const std::string& type, const std::string& name, const XGuid& guid) {
-                if (type != "Material")
+                if (XTemplates::Of(type) != XTemplate::Material)
                     return Skip();
                 XMaterial m;
                 if (!Material(m))

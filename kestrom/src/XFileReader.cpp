@@ -15,7 +15,7 @@ namespace kestrom {
 
 namespace {
 
-constexpr size_t kHeader = 16;
+constexpr size_t kHeader = XFileReader::kHeader;
 
 template <class Tokens> bool Parse(Tokens& tokens, WorldImage& image, std::string& error, LoadFault& fault) {
     XSceneBuilder scene(image);
@@ -38,10 +38,30 @@ bool ReadBody(const uint8_t* body, size_t size, bool binary, bool doubles, World
 }
 
 bool ReadMesh(const uint8_t* data, size_t size, WorldImage& image, std::string& error, LoadFault& fault) {
-    if (size < kHeader || !XFileReader::Recognises(data, size)) {
+    XFileReader::Form form;
+    if (!XFileReader::ReadForm(data, size, form, error, fault))
+        return false;
+    if (form.compressed) {
+        InflatedBytes inflated;
+        if (!MsZip::Inflate(data + kHeader, size - kHeader, inflated, error, &fault))
+            return false;
+        return ReadBody(inflated.data(), inflated.size(), form.binary, form.doubles, image, error, fault);
+    }
+    return ReadBody(data + kHeader, size - kHeader, form.binary, form.doubles, image, error, fault);
+}
+
+} // namespace
+
+bool XFileReader::Recognises(const uint8_t* data, size_t size) {
+    return size >= 4 && std::memcmp(data, "xof ", 4) == 0;
+}
+
+bool XFileReader::ReadForm(const uint8_t* data, size_t size, Form& form, std::string& error,
+                           LoadFault& fault) {
+    if (size < kHeader || !Recognises(data, size)) {
         error = "not a DirectX file";
         // One that starts like a DirectX file ends within its header.
-        fault = XFileReader::Recognises(data, size) ? LoadFault::CutShort : LoadFault::NotAWorld;
+        fault = Recognises(data, size) ? LoadFault::CutShort : LoadFault::NotAWorld;
         return false;
     }
     const std::string version(reinterpret_cast<const char*>(data) + 4, 4);
@@ -56,26 +76,15 @@ bool ReadMesh(const uint8_t* data, size_t size, WorldImage& image, std::string& 
         error = "DirectX float size \"" + floats + "\" is neither 0032 nor 0064";
         return false;
     }
-    const bool binary = format == "bin " || format == "bzip";
-    const bool compressed = format == "tzip" || format == "bzip";
-    if (!binary && !compressed && format != "txt ") {
+    form.binary = format == "bin " || format == "bzip";
+    form.compressed = format == "tzip" || format == "bzip";
+    form.doubles = floats == "0064";
+    if (!form.binary && !form.compressed && format != "txt ") {
         error = "DirectX format \"" + format + "\" is unknown";
         return false;
     }
     fault = LoadFault::None;
-    if (compressed) {
-        InflatedBytes inflated;
-        if (!MsZip::Inflate(data + kHeader, size - kHeader, inflated, error, &fault))
-            return false;
-        return ReadBody(inflated.data(), inflated.size(), binary, floats == "0064", image, error, fault);
-    }
-    return ReadBody(data + kHeader, size - kHeader, binary, floats == "0064", image, error, fault);
-}
-
-} // namespace
-
-bool XFileReader::Recognises(const uint8_t* data, size_t size) {
-    return size >= 4 && std::memcmp(data, "xof ", 4) == 0;
+    return true;
 }
 
 bool XFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, std::string& error,

@@ -4,21 +4,6 @@ namespace kestrom {
 
 namespace {
 
-constexpr std::array<uint8_t, 256> MakeClasses(uint8_t space, uint8_t wordStart, uint8_t word) {
-    std::array<uint8_t, 256> c{};
-    for (const char s : {' ', '\t', '\r', '\n', '\f', '\v', ',', ';'})
-        c[static_cast<unsigned char>(s)] = space;
-    for (int i = 0; i < 256; ++i)
-        if ((i >= 'A' && i <= 'Z') || (i >= 'a' && i <= 'z') || i == '_' || i >= 0x80)
-            c[static_cast<size_t>(i)] = static_cast<uint8_t>(wordStart | word);
-        else if (i >= '0' && i <= '9')
-            c[static_cast<size_t>(i)] = word;
-    // Exporters put these in names ("Box-01", "Cube.001", "rig:hand|tip").
-    for (const char s : std::string_view("-.:|$@!?&+=%~^*'"))
-        c[static_cast<unsigned char>(s)] = word;
-    return c;
-}
-
 constexpr char Upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -27,8 +12,6 @@ constexpr bool Hex(char c) {
 }
 
 } // namespace
-
-const std::array<uint8_t, 256> XTextTokens::kClass = MakeClasses(kSpace, kWordStart, kWord);
 
 bool XTextTokens::IsTemplateKeyword() const {
     constexpr std::string_view kKeyword = "template";
@@ -74,6 +57,8 @@ bool XTextTokens::SkipBody() {
     int open = 1;
     while (p_ < end_) {
         const char c = *p_++;
+        if (!IsStructure(static_cast<unsigned char>(c)))
+            continue;
         if (c == '{') {
             ++open;
         } else if (c == '}') {

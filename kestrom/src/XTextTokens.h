@@ -11,6 +11,32 @@
 
 namespace kestrom {
 
+namespace xtext {
+
+// The classes of a text file's characters: space and separators between tokens, characters a word
+// that is no number may start with, and characters of a word (a type, a name, a reference or a
+// number).
+inline constexpr uint8_t kSpace = 1, kWordStart = 2, kWord = 4;
+
+constexpr std::array<uint8_t, 256> MakeClasses() {
+    std::array<uint8_t, 256> c{};
+    for (const char s : {' ', '\t', '\r', '\n', '\f', '\v', ',', ';'})
+        c[static_cast<unsigned char>(s)] = kSpace;
+    for (int i = 0; i < 256; ++i)
+        if ((i >= 'A' && i <= 'Z') || (i >= 'a' && i <= 'z') || i == '_' || i >= 0x80)
+            c[static_cast<size_t>(i)] = static_cast<uint8_t>(kWordStart | kWord);
+        else if (i >= '0' && i <= '9')
+            c[static_cast<size_t>(i)] = kWord;
+    // Exporters put these in names ("Box-01", "Cube.001", "rig:hand|tip").
+    for (const char s : std::string_view("-.:|$@!?&+=%~^*'"))
+        c[static_cast<unsigned char>(s)] = kWord;
+    return c;
+}
+
+inline constexpr std::array<uint8_t, 256> kClass = MakeClasses();
+
+} // namespace xtext
+
 // The tokens of a text DirectX file: words, numbers in any float form, quoted strings, GUIDs in
 // angle brackets and braces, with white space, "," and ";" and comments ("//" or "#" to the end
 // of the line) between them. Numbers are read straight from the text, without a token object,
@@ -107,11 +133,15 @@ public:
     bool SkipBody();
 
     // Characters of a word (a type, a name, a reference or a number), and those a word that is no
-    // number may start with.
-    static bool IsWordChar(unsigned char c) { return kClass[c] & kWord; }
-    static bool StartsName(unsigned char c) { return kClass[c] & kWordStart; }
-    // Space and separators between tokens.
-    static bool IsSpace(unsigned char c) { return kClass[c] & kSpace; }
+    // number may start with: a type or a name.
+    static constexpr bool IsWordChar(unsigned char c) { return kClass[c] & kWord; }
+    static constexpr bool StartsName(unsigned char c) { return kClass[c] & kWordStart; }
+    // The characters SkipBody looks at in an object it skips: braces, a string's quotes, and those
+    // that begin a comment ("#", "//"). Between them the reader's tokens hold none of these, so an
+    // object's braces and strings are the same whether its body is read or skipped.
+    static constexpr bool IsStructure(unsigned char c) {
+        return c == '{' || c == '}' || c == '"' || c == '#' || c == '/';
+    }
 
     // At most how many more numbers the text can hold: each takes a character and a separator.
     uint64_t ValuesLeft() const { return (static_cast<uint64_t>(end_ - p_) + 1) / 2; }
@@ -120,8 +150,8 @@ public:
     size_t Offset() const { return static_cast<size_t>(p_ - begin_); }
 
 private:
-    static constexpr uint8_t kSpace = 1, kWordStart = 2, kWord = 4;
-    static const std::array<uint8_t, 256> kClass;
+    static constexpr uint8_t kSpace = xtext::kSpace, kWordStart = xtext::kWordStart, kWord = xtext::kWord;
+    static constexpr const std::array<uint8_t, 256>& kClass = xtext::kClass;
 
     void Skip() {
         for (;;) {

@@ -2,7 +2,9 @@
 
 #include "MsZip.h"
 #include "XBinaryTokens.h"
+#include "XFileReader.h"
 #include "XSceneBuilder.h"
+#include "XTemplates.h"
 #include "XTextTokens.h"
 
 #include <algorithm>
@@ -17,32 +19,32 @@ namespace kestrom {
 
 namespace {
 
-constexpr size_t kHeader = 16;
+constexpr size_t kHeader = XFileReader::kHeader;
 // Bytes read at a time from a file that is not compressed.
 constexpr size_t kChunk = size_t{256} << 10;
 
-bool IsTextureType(const char* word, size_t length) {
-    return length == 15 &&
-           (std::memcmp(word, "TextureFilename", 15) == 0 || std::memcmp(word, "TextureFileName", 15) == 0);
-}
-
 // The objects as they open and close, in either encoding, and the picture names found in them. An
-// object is a texture's when its type word is one of the last two words before its brace
-// ("TextureFilename {", "TextureFilename name {"); the strings directly inside it are texture paths.
+// object names pictures when a type word of XTemplates' table that names them is one of the last
+// three words before its brace: the reader's header is a type, maybe a name and maybe a GUID
+// ("TextureFilename {", "TextureFilename name <GUID> {", whose digits a text file writes as a
+// word). The strings directly inside it are picture paths. Wherever such an object stands, its
+// names count: the reader opens those of materials only, but an object whose header is damaged
+// must not hide the names that follow.
 class Objects {
 public:
     explicit Objects(std::vector<std::string>& names) : names_(names) {}
 
-    void Word(bool textureType) {
+    void Word(bool namesPictures) {
         last_[0] = last_[1];
-        last_[1] = textureType;
+        last_[1] = last_[2];
+        last_[2] = namesPictures;
         header_ = true;
     }
     // Something of an object's header other than its words (a GUID, the template keyword).
     void Pending() { header_ = true; }
     void Open() {
         ++depth_;
-        if (last_[0] || last_[1])
+        if (last_[0] || last_[1] || last_[2])
             textures_.push_back(depth_);
         last_ = {};
         header_ = false;
@@ -71,32 +73,50 @@ public:
 
 private:
     std::vector<std::string>& names_;
-    std::array<bool, 2> last_{};
+    std::array<bool, 3> last_{};
     bool header_ = false; // words since the last brace
     uint64_t depth_ = 0;
     std::vector<uint64_t> textures_; // the depths of the texture objects open
     bool broken_ = false;
 };
 
-// A word's first characters, enough to tell a texture type.
+// A word's first characters, enough to tell any type of the templates' table.
 struct WordStart {
-    char text[16] = {};
+    char text[XTemplates::LongestType() + 1] = {};
     size_t length = 0;
     void Add(const char* s, size_t n) {
         if (length < sizeof text)
             std::memcpy(text + length, s, std::min(n, sizeof text - length));
         length += n;
     }
-    bool IsTextureType() const { return kestrom::IsTextureType(text, length); }
+    bool NamesPictures() const {
+        return length < sizeof text &&
+               XTemplates::NamesPicture(XTemplates::Of(std::string_view(text, length)));
+    }
 };
 
-// What a text scan stops at: a letter, "_" or a byte of a multi-byte character (a word may begin),
-// a brace, a quote, "<" (a GUID), "#" or "/" (a comment). Numbers, separators and spaces, most of a
+// What a text scan stops at: where a word that is no number may begin (a type or a name, by the
+// reader's classes), and what the reader looks at in an object it skips: braces, quotes, comments.
+// The object's structure is so the reader's whether it reads the object or skips it; a "<" opens
+// no GUID here, as it does not in an object skipped. Numbers, separators and spaces, most of a
 // mesh, are passed over.
 constexpr bool IsMark(int c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80 || c == '{' ||
-           c == '}' || c == '"' || c == '<' || c == '#' || c == '/';
+    const auto b = static_cast<unsigned char>(c);
+    return XTextTokens::StartsName(b) || XTextTokens::IsStructure(b);
 }
+
+// The sixteen-byte form below tells the marks by ranges and equality.
+constexpr bool IsMarkBySse2(int c) {
+    return static_cast<unsigned>((c | 0x20) - 'a') < 26 || c >= 0x80 || c == '_' || c == '{' || c == '}' ||
+           c == '"' || c == '#' || c == '/';
+}
+constexpr bool Sse2TellsMarks() {
+    for (int c = 0; c < 256; ++c)
+        if (IsMarkBySse2(c) != IsMark(c))
+            return false;
+    return true;
+}
+static_assert(Sse2TellsMarks(), "the sixteen-byte scan stops at the marks");
 
 constexpr std::array<bool, 256> MakeMarks() {
     std::array<bool, 256> m{};
@@ -141,8 +161,8 @@ const char* NextMarkSse2(const char* p, const char* end) {
     const __m128i lowerBit = _mm_set1_epi8(0x20), a = _mm_set1_epi8('a'),
                   top = _mm_set1_epi8(static_cast<char>(0x80)),
                   pastZ = _mm_set1_epi8(static_cast<char>(-128 + 26));
-    const __m128i marks[] = {_mm_set1_epi8('_'), _mm_set1_epi8('{'), _mm_set1_epi8('}'), _mm_set1_epi8('"'),
-                             _mm_set1_epi8('<'), _mm_set1_epi8('#'), _mm_set1_epi8('/')};
+    const __m128i marks[] = {_mm_set1_epi8('_'), _mm_set1_epi8('{'), _mm_set1_epi8('}'),
+                             _mm_set1_epi8('"'), _mm_set1_epi8('#'), _mm_set1_epi8('/')};
     for (; end - p >= 16; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i fromA = _mm_xor_si128(_mm_sub_epi8(_mm_or_si128(v, lowerBit), a), top);
@@ -193,7 +213,7 @@ const char* NextMark(const char* p, const char* end) {
 #endif
 }
 
-// The text encoding, read piece by piece: XTextTokens' words, strings, GUIDs, braces and comments.
+// The text encoding, read piece by piece: XTextTokens' words, strings, braces and comments.
 class TextScan {
 public:
     explicit TextScan(Objects& objects) : objects_(objects) {}
@@ -213,15 +233,12 @@ public:
                 if (p == end)
                     break;
                 if (recording_)
-                    objects_.Word(word_.IsTextureType());
+                    objects_.Word(word_.NamesPictures());
                 mode_ = Mode::Normal;
                 break;
             }
             case Mode::Comment:
                 p = Past(p, end, '\n');
-                break;
-            case Mode::Guid:
-                p = Past(p, end, '>');
                 break;
             case Mode::String: {
                 const char* close =
@@ -239,12 +256,12 @@ public:
                 break;
             }
             case Mode::Slash:
-                // "//" begins a comment; a lone "/" is no token, and the mesh reader refuses it.
+                // "//" begins a comment; a lone "/" is nothing to an object skipped (and where the
+                // reader reads tokens, it refuses the file).
                 if (*p == '/') {
                     ++p;
                     mode_ = Mode::Comment;
                 } else {
-                    objects_.Broken();
                     mode_ = Mode::Normal;
                 }
                 break;
@@ -256,12 +273,10 @@ public:
         last_ = n > 0 ? static_cast<unsigned char>(end[-1]) : last_;
     }
 
-    bool Finish() const {
-        return mode_ != Mode::String && mode_ != Mode::Guid && mode_ != Mode::Word && objects_.Closed();
-    }
+    bool Finish() const { return mode_ != Mode::String && mode_ != Mode::Word && objects_.Closed(); }
 
 private:
-    enum class Mode : uint8_t { Normal, Word, Comment, Guid, String, Slash };
+    enum class Mode : uint8_t { Normal, Word, Comment, String, Slash };
 
     // Past the next `c`, back in the normal mode; the end when the piece holds none.
     const char* Past(const char* p, const char* end, char c) {
@@ -289,10 +304,6 @@ private:
             mode_ = Mode::String;
             capture_ = objects_.InTexture();
             string_.clear();
-            return m + 1;
-        case '<':
-            objects_.Pending();
-            mode_ = Mode::Guid;
             return m + 1;
         case '#':
             mode_ = Mode::Comment;
@@ -397,6 +408,12 @@ private:
         case XBinaryTokens::kComma:
         case XBinaryTokens::kSemicolon:
             return;
+        case XBinaryTokens::kIntegerList:
+        case XBinaryTokens::kFloatList:
+            // An empty list is fill the reader steps over anywhere, as it does separators.
+            if (count == 0)
+                return;
+            [[fallthrough]];
         default:
             objects_.Pending();
             skip_ = record;
@@ -412,7 +429,7 @@ private:
         if (capture_)
             objects_.Path(text_);
         else if (!string_)
-            objects_.Word(word_.IsTextureType());
+            objects_.Word(word_.NamesPictures());
     }
 
     Objects& objects_;
@@ -452,22 +469,19 @@ bool Scanned(Scan& scan, const XTextureNames::Read& read, uint64_t size, bool co
 
 bool XTextureNames::Of(const Read& read, uint64_t size, std::vector<std::string>& names) {
     uint8_t head[kHeader];
-    if (size < kHeader || !read(0, kHeader, head) || std::memcmp(head, "xof ", 4) != 0 ||
-        std::memcmp(head + 4, "03", 2) != 0)
-        return false;
-    const std::string format(reinterpret_cast<const char*>(head) + 8, 4);
-    const std::string floats(reinterpret_cast<const char*>(head) + 12, 4);
-    const bool binary = format == "bin " || format == "bzip";
-    const bool compressed = format == "tzip" || format == "bzip";
-    if ((floats != "0032" && floats != "0064") || (!binary && !compressed && format != "txt "))
+    XFileReader::Form form;
+    std::string error;
+    LoadFault fault = LoadFault::None;
+    if (size < kHeader || !read(0, kHeader, head) ||
+        !XFileReader::ReadForm(head, kHeader, form, error, fault))
         return false;
     Objects objects(names);
-    if (binary) {
-        BinaryScan scan(objects, floats == "0064" ? 8 : 4);
-        return Scanned(scan, read, size, compressed);
+    if (form.binary) {
+        BinaryScan scan(objects, form.doubles ? 8 : 4);
+        return Scanned(scan, read, size, form.compressed);
     }
     TextScan scan(objects);
-    return Scanned(scan, read, size, compressed);
+    return Scanned(scan, read, size, form.compressed);
 }
 
 } // namespace kestrom

@@ -6,6 +6,7 @@
 #include "SquareWorld.h"
 #include "kestrom/kestrom.h"
 #include "support/FileBytes.h"
+#include "support/TriangleMesh.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,9 +87,7 @@ QStringList BitmapsFolders(const QString& folder) {
     return found;
 }
 
-const char* const kMesh = "xof 0303txt 0032\nMesh Square {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n"
-                          " 1; 3;0,1,2;;\n MeshMaterialList { 1; 1; 0;;\n  Material { 1.0;1.0;1.0;1.0;; 0.0; "
-                          "0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"moss.bmp\"; } }\n }\n}\n";
+const QByteArray kMesh = QByteArray::fromStdString(trianglemesh::Showing("moss.bmp"));
 
 struct FolderCase {
     const char* name;

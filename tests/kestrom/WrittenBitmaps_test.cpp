@@ -6,6 +6,7 @@
 #include "kestrom/kestrom.h"
 #include "support/FileBytes.h"
 #include "support/OpenedFiles.h"
+#include "support/TriangleMesh.h"
 
 #include <QColor>
 #include <QDir>
@@ -156,10 +157,7 @@ TEST(BitmapsShownByAMesh, AreNotWrittenOverWhileTheMeshIsThere) {
     const QByteArray written = FileBytes(wall);
     ASSERT_FALSE(written.isEmpty());
     const QString mesh = QDir(level).filePath(QStringLiteral("scene.x"));
-    ASSERT_TRUE(WriteFileBytes(mesh, "xof 0303txt 0032\nMesh Square {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, "
-                                     "0.0;1.0;0.0;;\n 1; 3;0,1,2;;\n MeshMaterialList { 1; 1; 0;;\n"
-                                     "  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; "
-                                     "TextureFilename { \"wall.bmp\"; } }\n }\n}\n"));
+    ASSERT_TRUE(WriteFileBytes(mesh, QByteArray::fromStdString(trianglemesh::Showing("wall.bmp"))));
 
     squareworld::OfColour(art, "floor", kGreen);
     ASSERT_TRUE(Save(world));

@@ -715,7 +715,12 @@ INSTANTIATE_TEST_SUITE_P(
         StatedSize{"TrueSize", [](int64_t n) { return n; }, true, "", -1},
         // A writer that left the 16-byte header out of the count.
         StatedSize{"SizeWithoutTheHeader", [](int64_t n) { return n - 16; }, true, "", -1},
-        StatedSize{"StatesMoreThanItHolds", [](int64_t n) { return n + 5000; }, true, "", -1},
+        // A stated size more than the blocks hold is damage, however little more: one byte past the
+        // size with the header counted.
+        StatedSize{"StatesMoreThanItHolds", [](int64_t n) { return n + 5000; }, false,
+                   "more than its blocks hold", -1, QOR_LOAD_FAILURE_DAMAGED},
+        StatedSize{"StatesOneByteMoreThanItHolds", [](int64_t n) { return n + 1; }, false,
+                   "more than its blocks hold", -1, QOR_LOAD_FAILURE_DAMAGED},
         // Blocks of 32 KB: three fit in 100,000 bytes, the fourth would pass it.
         StatedSize{"StatesLessThanItInflates", [](int64_t) -> int64_t { return 100000; }, false,
                    "inflates past the 100000", 98304, QOR_LOAD_FAILURE_DAMAGED},
@@ -817,6 +822,9 @@ TEST_P(CompressedWholeSizes, BeyondWhatTheBlocksHoldAreDamage) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CompressedWholeSizes,
     ::testing::Values(DamagedWholeSize{"TrueSize", 0, QOR_LOAD_FAILURE_NONE, ""},
+                      // Within the ceiling, found once the blocks are inflated.
+                      DamagedWholeSize{"OneGigabyte", uint32_t{1} << 30, QOR_LOAD_FAILURE_DAMAGED,
+                                       "more than its blocks hold"},
                       DamagedWholeSize{"TwoGigabytes", 0x80000000u, QOR_LOAD_FAILURE_DAMAGED,
                                        "more than its blocks hold"},
                       DamagedWholeSize{"JustPastTheCeiling", (uint32_t{1} << 30) + 17,

@@ -164,3 +164,72 @@ TEST(TextureNamesOfALargeMesh, AreReadAcrossThePiecesOfTheFile) {
     EXPECT_TRUE(Names(text, names));
     EXPECT_EQ(pictures, names);
 }
+
+namespace {
+
+// A mesh the reader reads whole, with a construct of its own in it, and the picture it opens.
+struct Construct {
+    const char* name;
+    std::string file;
+};
+
+void PrintTo(const Construct& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// One textured triangle whose material `Wood` comes first, `before` it and `after` it.
+std::string WoodMesh(const std::string& before, const std::string& after, const char* texture = "") {
+    return "xof 0303txt 0032\n" + before +
+           "Material Wood { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;;\n"
+           " TextureFilename " +
+           texture + "{ \"wood.bmp\"; } }\n" + after +
+           "Mesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;;\n"
+           " MeshMaterialList { 1; 1; 0;; { Wood } } }\n";
+}
+
+class TextureNamesOfConstructs : public ::testing::TestWithParam<Construct> {};
+
+} // namespace
+
+// What the reader passes over inside an object it skips, or between the characters of a GUID, is
+// passed over alike: the names hold what the reader opens, and the mesh counts as read whole.
+TEST_P(TextureNamesOfConstructs, FollowTheReader) {
+    for (const bool compressed : {false, true}) {
+        const std::string file = compressed ? xfile::Compress(GetParam().file) : GetParam().file;
+        const Opened opened = Read(file);
+        ASSERT_TRUE(opened.read) << compressed;
+        ASSERT_FALSE(opened.pictures.empty()) << compressed;
+        std::set<std::string> names;
+        EXPECT_TRUE(Names(file, names)) << compressed;
+        EXPECT_TRUE(std::includes(names.begin(), names.end(), opened.pictures.begin(), opened.pictures.end()))
+            << compressed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextureNamesOfConstructs,
+    ::testing::Values(
+        // An object the reader skips holds a "<" that opens no GUID, and a later one a ">".
+        Construct{"AnglesInObjectsSkipped", WoodMesh("Note { 1 < 2; }\n", "Note { 2 > 1; }\n")},
+        // A lone "/" in an object skipped is no comment and no fault.
+        Construct{"ASlashInAnObjectSkipped", WoodMesh("Note { 1/2; }\n", "")},
+        // The reader passes over a comment between a GUID's angle and its digits.
+        Construct{"ACommentInAGuid",
+                  WoodMesh("", "", "tex < // a GUID > follows\n ABCDEF01-2222-3333-4444-555555555555 > ")}),
+    [](const ::testing::TestParamInfo<Construct>& i) { return std::string(i.param.name); });
+
+// A binary mesh may end in separators and empty lists after its last object, which the reader
+// steps over anywhere; compressed or not.
+TEST(TextureNamesOfABinaryMesh, EndingInEmptyListsIsReadWhole) {
+    std::string binary = xfile::ToBinary(WoodMesh("", ""));
+    // A ";" token, an empty integer list and an empty float list.
+    binary += std::string("\x14\x00\x06\x00\x00\x00\x00\x00\x07\x00\x00\x00\x00\x00", 14);
+    for (const std::string& file : {binary, xfile::Compress(binary, 7)}) {
+        const Opened opened = Read(file);
+        ASSERT_TRUE(opened.read);
+        ASSERT_EQ(std::set<std::string>{"wood.bmp"}, opened.pictures);
+        std::set<std::string> names;
+        EXPECT_TRUE(Names(file, names)) << file.substr(8, 4);
+        EXPECT_EQ(opened.pictures, names) << file.substr(8, 4);
+    }
+}

@@ -21,6 +21,7 @@
 #include "scene/WeldedPoints.h"
 #include "selection/ObjectSelection.h"
 #include "support/SelectionSetup.h"
+#include "support/TriangleMesh.h"
 #include "support/XFileEncoder.h"
 #include "tests/panels/SelectionShown.h"
 #include "viewport/ViewportAccess.h"
@@ -509,12 +510,7 @@ TEST_F(WorldDocument, AWorldAddedToAMeshBesideItKeepsItsPictureOfTheMeshPictures
     jpeg.fill(Qt::red);
     ASSERT_TRUE(jpeg.save(QDir(level).filePath(QStringLiteral("bitmaps/wall.jpg")), "JPEG"));
     const QString mesh = QDir(level).filePath(QStringLiteral("board.x"));
-    Write(mesh,
-          "xof 0303txt 0032\nMesh Board {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n 1; 3;0,1,2;;\n"
-          " MeshTextureCoords { 3; 0.0;0.0;, 1.0;0.0;, 0.0;1.0;; }\n MeshMaterialList { 1; 1; 0;;\n"
-          "  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"wall.jpg\"; } "
-          "}\n"
-          " }\n}\n");
+    Write(mesh, QByteArray::fromStdString(trianglemesh::Showing("wall.jpg")));
     AddTexturedGroup("fence", MakePicture(QStringLiteral("wall"), Qt::blue), 0);
     const QString yard = QDir(level).filePath(QStringLiteral("yard.wld"));
     AnswerDialogs({yard});
