@@ -268,24 +268,91 @@ Obstacle Plan(const World& world, uint32_t polygon, const LightMapper::Settings&
     return Obstacle::None;
 }
 
+// The polygon's outline in its plane, for the shadow rays' starts: the plane's axes, the points'
+// coordinates along them and how far the points stand off the plane. Kept per thread, so that
+// baking thousands of small maps allocates nothing.
+struct Outline {
+    Vec3 origin, axis, other;
+    std::vector<double> xy; // two numbers a point
+    double offPlane = 0;
+
+    void Make(const World& world, const Job& job) {
+        const Polygon& p = world.polygons[job.polygon];
+        origin = job.frame.origin;
+        axis = Normalized(job.frame.across - job.normal * Dot(job.frame.across, job.normal));
+        other = Cross(job.normal, axis);
+        xy.clear();
+        offPlane = 0;
+        for (uint32_t k = 0; k < p.count; ++k) {
+            const Vec3 d = world.PointPos(p.firstPoint + k) - origin;
+            xy.push_back(Dot(d, axis));
+            xy.push_back(Dot(d, other));
+            offPlane = std::max(offPlane, std::fabs(Dot(d, job.normal)));
+        }
+    }
+
+    // The point of the polygon nearest to `at` (in the plane): `at` itself when it lies inside.
+    Vec3 Nearest(const Vec3& at) const {
+        const Vec3 d = at - origin;
+        const double x = Dot(d, axis), y = Dot(d, other);
+        const size_t n = xy.size() / 2;
+        bool inside = false;
+        double best = INFINITY, bx = x, by = y;
+        for (size_t i = 0, j = n - 1; i < n; j = i++) {
+            const double xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
+            if ((yi > y) != (yj > y) && x < xj + (y - yj) * (xi - xj) / (yi - yj))
+                inside = !inside;
+            const double ex = xi - xj, ey = yi - yj, length = ex * ex + ey * ey;
+            const double t =
+                length > 0 ? std::clamp(((x - xj) * ex + (y - yj) * ey) / length, 0.0, 1.0) : 0.0;
+            const double cx = xj + ex * t, cy = yj + ey * t;
+            const double gap = (cx - x) * (cx - x) + (cy - y) * (cy - y);
+            if (gap < best) {
+                best = gap;
+                bx = cx;
+                by = cy;
+            }
+        }
+        return inside ? at : at + axis * (bx - x) + other * (by - y);
+    }
+};
+
 // Shadow rays through the picking tree, leaving the polygon they start on.
+//
+// A map spans the polygon's bounding rectangle, so many texel centres lie outside the polygon,
+// and the filter and the renderer's bilinear lookup carry their light onto it. Beyond an edge
+// where the surface folds up (the dents of a scanned mesh) such a centre lies under the
+// neighbour, whose underside would shadow it. So a ray leaves from the polygon's point nearest
+// the texel, lifted off the plane by more than the polygon's points stand off it (a quad of a
+// scan is seldom flat) and by a share of its size, and hits within that lift are not counted:
+// a neighbour that meets the polygon at an edge shades a texel only where it rises above the
+// light as seen from there.
 class TreeOccluder : public Lighting::Occluder {
 public:
-    TreeOccluder(const World& world, const Job& job, PickTree::Scratch& scratch)
-        : world_(world), polygon_(job.polygon), normal_(job.normal),
-          lift_(1e-6 * (Length(job.frame.across) + Length(job.frame.down)) + 1e-9), scratch_(scratch) {
+    TreeOccluder(const World& world, const Job& job, const Outline& outline, PickTree::Scratch& scratch)
+        : world_(world), polygon_(job.polygon), normal_(job.normal), outline_(outline),
+          lift_(outline.offPlane + 1e-5 * (Length(job.frame.across) + Length(job.frame.down)) + 1e-9),
+          scratch_(scratch) {
         allLights = job.everyLightCasts;
     }
     bool Blocked(const Vec3& from, const Vec3& direction, double distance) const override {
-        // Lifted off the surface so that its own neighbours in the plane do not shade it.
-        const Vec3 start = from + normal_ * lift_;
-        return PickTree::Get().Blocked(world_, start, direction, lift_, distance - lift_, polygon_, scratch_);
+        const Vec3 start = outline_.Nearest(from) + normal_ * lift_;
+        if (!std::isfinite(distance)) // a directional light
+            return PickTree::Get().Blocked(world_, start, direction, lift_, INFINITY, polygon_, scratch_);
+        // Towards the same light from the new start.
+        const Vec3 toLight = from + direction * distance - start;
+        const double length = Length(toLight);
+        if (!(length > lift_))
+            return false;
+        return PickTree::Get().Blocked(world_, start, toLight * (1.0 / length), lift_, length - lift_,
+                                       polygon_, scratch_);
     }
 
 private:
     const World& world_;
     uint32_t polygon_;
     Vec3 normal_;
+    const Outline& outline_;
     double lift_;
     PickTree::Scratch& scratch_;
 };
@@ -304,7 +371,10 @@ uint8_t ToByte(double v) {
 void LightRows(const World& world, const Lighting& lighting, bool rayTracing, const Job& job, int32_t y0,
                int32_t y1, float* light) {
     thread_local PickTree::Scratch scratch;
-    const TreeOccluder occluder(world, job, scratch);
+    thread_local Outline outline;
+    if (rayTracing)
+        outline.Make(world, job);
+    const TreeOccluder occluder(world, job, outline, scratch);
     const Lighting::Occluder* shadows = rayTracing ? &occluder : nullptr;
     for (int32_t y = y0; y < y1; ++y)
         for (int32_t x = 0; x < job.width; ++x) {
