@@ -35,6 +35,7 @@
 #include <set>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #if defined(__unix__)
 #include <unistd.h>
@@ -132,10 +133,18 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
     const bool usedOnly = flags & wf::kSaveUsedOnly;
     const bool worldEntities = flags & wf::kSaveWorldEntities;
     // Materials are interned, so the saved ones name every bitmap and animation the polygons use.
+    // Gathered once: a light-mapped world has a material and a map for nearly every polygon, and
+    // looking through all materials for each map took seconds at 100,000 polygons.
+    std::unordered_set<uint32_t> usedBitmaps, usedAnimations;
+    for (const Material* m : s.materialValues) {
+        if (m->fillType == 1)
+            usedBitmaps.insert(m->fill);
+        else if (m->fillType == 0)
+            usedAnimations.insert(m->fill);
+        usedBitmaps.insert(m->secondBitmap);
+    }
     auto isUsedFill = [&](uint8_t type, uint32_t handle) {
-        return std::any_of(s.materialValues.begin(), s.materialValues.end(), [&](const Material* m) {
-            return (m->fillType == type && m->fill == handle) || (type == 1 && m->secondBitmap == handle);
-        });
+        return (type == 1 ? usedBitmaps : usedAnimations).count(handle) != 0;
     };
 
     if (flags & wf::kSaveAnimations)
@@ -1103,16 +1112,18 @@ bool SaveWithBitmaps(const QString& path, const QString& bitmapsFolder, const Se
     WrittenBitmaps list =
         folder.Written().Status() == WrittenBitmaps::State::Read ? folder.Written() : WrittenBitmaps();
     const QString world = WrittenBitmaps::WorldOf(folder.Folder(), folder.WorldFolder());
-    std::vector<std::string> done;
+    // Maps of the same texels share a file: a light-mapped scan has some 100,000 maps in a few
+    // thousand files.
+    std::unordered_set<std::string> done;
     for (size_t i = 0; i < s.bitmaps.size(); ++i) {
-        if (std::find(done.begin(), done.end(), s.bitmapNames[i]) != done.end())
+        if (done.count(s.bitmapNames[i]) != 0)
             continue;
         const Bitmap& b = *BitmapStore::Get().Find(s.bitmaps[i]);
         // The list's checksum is taken of the bytes written, not of the file read back.
         const QByteArray whole = BmpEncoder::Palette(*b.pixels);
         if (!BitmapFiles::WriteWhole(whole, journal.StagePath(s.bitmapNames[i]), error))
             return false;
-        done.push_back(s.bitmapNames[i]);
+        done.insert(s.bitmapNames[i]);
         const auto picture = s.pictureOfFile.find(s.bitmapNames[i]);
         list.Put({QString::fromStdString(s.bitmapNames[i]),
                   QString::fromStdString(picture == s.pictureOfFile.end() ? std::string() : picture->second),
