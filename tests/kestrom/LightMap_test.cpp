@@ -334,16 +334,20 @@ TEST_F(LightMap, ALidOfManyTrianglesShadowsWithoutGaps) {
 // few degrees raises between it and the light: with ray tracing none of its texels may come out
 // darker than without. Only texels whose centres lie outside their triangle (a map spans the
 // triangle's bounding rectangle) could be: beyond an edge where the surface folds up they lie
-// under the neighbour.
+// under the neighbour. The same for quads (the dents leave them not quite flat) and under a
+// directional light from the same side.
 TEST_F(LightMap, TheMeshesOwnDentsCastNoShadowOnTexelsThatSeeTheLight) {
     constexpr int kAround = 128, kBands = 64;
     constexpr double kRadius = 100;
     struct Case {
         double dent;
         double mostDarker; // share of the texels
+        bool quads, directional;
     };
-    for (const Case c : {Case{0, 0}, Case{0.002, 0.001}}) {
-        SCOPED_TRACE(c.dent);
+    for (const Case c : {Case{0, 0, false, false}, Case{0.002, 0.001, false, false},
+                         Case{0.002, 0.001, true, false}, Case{0.002, 0.001, false, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.dent << (c.quads ? " quads" : "") << (c.directional ? " directional" : ""));
         QOR_engine_close();
         const int32_t group = QOR_group_create("sphere");
         std::mt19937 random(142);
@@ -362,22 +366,30 @@ TEST_F(LightMap, TheMeshesOwnDentsCastNoShadowOnTexelsThatSeeTheLight) {
         points.push_back({0, 0, -kRadius * scale()});
         const int south = static_cast<int>(points.size()) - 1;
         auto ring = [](int band, int k) { return 1 + (band - 1) * kAround + (k % kAround); };
-        // Each triangle's points run clockwise seen from outside, so that it faces out.
-        std::vector<std::array<int, 3>> triangles;
+        // Each polygon's points run clockwise seen from outside, so that it faces out.
+        std::vector<std::vector<int>> faces;
         for (int k = 0; k < kAround; ++k) {
-            triangles.push_back({0, ring(1, k + 1), ring(1, k)});
+            faces.push_back({0, ring(1, k + 1), ring(1, k)});
             for (int band = 1; band + 1 < kBands; ++band) {
-                triangles.push_back({ring(band, k), ring(band, k + 1), ring(band + 1, k + 1)});
-                triangles.push_back({ring(band, k), ring(band + 1, k + 1), ring(band + 1, k)});
+                if (c.quads) {
+                    faces.push_back(
+                        {ring(band, k), ring(band, k + 1), ring(band + 1, k + 1), ring(band + 1, k)});
+                    continue;
+                }
+                faces.push_back({ring(band, k), ring(band, k + 1), ring(band + 1, k + 1)});
+                faces.push_back({ring(band, k), ring(band + 1, k + 1), ring(band + 1, k)});
             }
-            triangles.push_back({ring(kBands - 1, k), ring(kBands - 1, k + 1), south});
+            faces.push_back({ring(kBands - 1, k), ring(kBands - 1, k + 1), south});
         }
-        ASSERT_EQ(16128u, triangles.size());
+        ASSERT_EQ(c.quads ? 8192u : 16128u, faces.size());
         const Corner light = {300, 300, 300};
         std::vector<int32_t> polygons, seeing;
-        for (const auto& t : triangles) {
-            polygons.push_back(Polygon(group, {points[t[0]], points[t[1]], points[t[2]]}));
-            // The light's height over the triangle's plane, seen from its centre.
+        for (const auto& t : faces) {
+            std::vector<Corner> corners;
+            for (const int i : t)
+                corners.push_back(points[i]);
+            polygons.push_back(Polygon(group, corners));
+            // The light's height over the plane of the first three points, seen from their centre.
             const Corner &a = points[t[0]], &b = points[t[1]], &d = points[t[2]];
             const double e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
                          e2[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
@@ -395,7 +407,9 @@ TEST_F(LightMap, TheMeshesOwnDentsCastNoShadowOnTexelsThatSeeTheLight) {
                 seeing.push_back(polygons.back());
         }
         const int32_t lamp = QOR_light_create("lamp", light.data());
-        QOR_light_set_type_of_light(lamp, 8 | 16);
+        QOR_light_set_type_of_light(lamp, (c.directional ? 1 : 0) | 8 | 16);
+        const double down[3] = {-1, -1, -1}; // from where the omni light stands
+        QOR_light_set_direction(lamp, down);
         QOR_light_set_ambient(lamp, 0.1);
         QOR_light_set_diffuse(lamp, 0.8);
         const double rate = kRadius / 200;
@@ -416,7 +430,7 @@ TEST_F(LightMap, TheMeshesOwnDentsCastNoShadowOnTexelsThatSeeTheLight) {
                 bright += (plain[k] >> 16) > 100 ? 1 : 0;
             }
         }
-        ASSERT_GT(seeing.size(), 4000u);
+        ASSERT_GT(seeing.size(), c.quads ? 2000u : 4000u);
         EXPECT_GT(bright * 2, texels); // lit from the front
         EXPECT_LE(static_cast<double>(darker), c.mostDarker * static_cast<double>(texels))
             << darker << " of " << texels << " texels darker with ray tracing";
