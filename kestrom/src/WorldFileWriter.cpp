@@ -15,6 +15,7 @@
 #include "SaveFolderLock.h"
 #include "SaveFolderView.h"
 #include "SaveJournal.h"
+#include "SyncedFiles.h"
 #include "ThreadPool.h"
 #include "World.h"
 #include "WorldFileFormat.h"
@@ -1098,7 +1099,11 @@ bool SaveWithBitmaps(const QString& path, const QString& bitmapsFolder, const Se
         return false;
     }
     FileWriter writer(World::Get(), s, flags);
-    const bool written = writer.Write(file) && file.error() == QFileDevice::NoError;
+    bool written = writer.Write(file) && file.error() == QFileDevice::NoError;
+#if defined(__unix__)
+    // On the disk before it goes in place of the old file, as the bitmaps are.
+    written = written && file.flush() && ::fdatasync(file.handle()) == 0;
+#endif
     // The cause of a failed write, taken before the close that forgets it (a full disk, say).
     const QString failed = written ? QString() : file.errorString();
     file.close();
@@ -1115,13 +1120,14 @@ bool SaveWithBitmaps(const QString& path, const QString& bitmapsFolder, const Se
     // Maps of the same texels share a file: a light-mapped scan has some 100,000 maps in a few
     // thousand files.
     std::unordered_set<std::string> done;
+    SyncedFiles files;
     for (size_t i = 0; i < s.bitmaps.size(); ++i) {
         if (done.count(s.bitmapNames[i]) != 0)
             continue;
         const Bitmap& b = *BitmapStore::Get().Find(s.bitmaps[i]);
         // The list's checksum is taken of the bytes written, not of the file read back.
         const QByteArray whole = BmpEncoder::Palette(*b.pixels);
-        if (!BitmapFiles::WriteWhole(whole, journal.StagePath(s.bitmapNames[i]), error))
+        if (!files.Write(journal.StagePath(s.bitmapNames[i]), whole, error))
             return false;
         done.insert(s.bitmapNames[i]);
         const auto picture = s.pictureOfFile.find(s.bitmapNames[i]);
@@ -1132,8 +1138,10 @@ bool SaveWithBitmaps(const QString& path, const QString& bitmapsFolder, const Se
                             static_cast<size_t>(whole.size())),
                   world});
     }
-    if (listed && !BitmapFiles::WriteWhole(list.Bytes(),
-                                           journal.StagePath(WrittenBitmaps::kFileName.toStdString()), error))
+    if (listed &&
+        !files.Write(journal.StagePath(WrittenBitmaps::kFileName.toStdString()), list.Bytes(), error))
+        return false;
+    if (!files.Finish(journal.StageFolder(), error))
         return false;
     OldFile old(path);
     if (!journal.Replace(error))
