@@ -335,7 +335,10 @@ TEST_F(LightMap, ALidOfManyTrianglesShadowsWithoutGaps) {
 // darker than without. Only texels whose centres lie outside their triangle (a map spans the
 // triangle's bounding rectangle) could be: beyond an edge where the surface folds up they lie
 // under the neighbour. The same for quads (the dents leave them not quite flat) and under a
-// directional light from the same side.
+// directional light from the same side. The few texels a dented ball may still lose (275 of
+// 276,745 with triangles) are real shadows: at the poles the triangles are a quarter of a unit
+// wide, so there the dents make their fans a saw whose teeth, at up to 40 degrees, shade each
+// other.
 TEST_F(LightMap, TheMeshesOwnDentsCastNoShadowOnTexelsThatSeeTheLight) {
     constexpr int kAround = 128, kBands = 64;
     constexpr double kRadius = 100;
