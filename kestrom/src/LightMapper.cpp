@@ -9,6 +9,7 @@
 #include "World.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -268,26 +269,129 @@ Obstacle Plan(const World& world, uint32_t polygon, const LightMapper::Settings&
     return Obstacle::None;
 }
 
+// The polygon's outline in its plane, for the shadow rays' starts: the plane's axes, the edges
+// along them and how far the points stand off the plane. Kept per thread, so that baking
+// thousands of small maps allocates nothing.
+struct Outline {
+    // From a point to the next; `inverse` is 1 over the squared length, 0 for a point repeated.
+    struct Edge {
+        double x, y, dx, dy, inverse;
+    };
+    Vec3 origin, axis, other;
+    std::vector<Edge> edges;
+    double offPlane = 0;
+    // A convex outline (every triangle) is told inside by the side of each edge, `turn` saying
+    // which side is inside; any other by the crossings of a line.
+    bool convex = true;
+    double turn = 1;
+
+    void Make(const World& world, const Job& job) {
+        const Polygon& p = world.polygons[job.polygon];
+        origin = job.frame.origin;
+        axis = Normalized(job.frame.across - job.normal * Dot(job.frame.across, job.normal));
+        other = Cross(job.normal, axis);
+        edges.clear();
+        offPlane = 0;
+        for (uint32_t k = 0; k < p.count; ++k) {
+            const Vec3 d = world.PointPos(p.firstPoint + k) - origin;
+            const Vec3 e = world.PointPos(p.firstPoint + (k + 1 == p.count ? 0 : k + 1)) - origin;
+            const double x = Dot(d, axis), y = Dot(d, other), dx = Dot(e, axis) - x, dy = Dot(e, other) - y;
+            const double length = dx * dx + dy * dy;
+            edges.push_back({x, y, dx, dy, length > 0 ? 1 / length : 0});
+            offPlane = std::max(offPlane, std::fabs(Dot(d, job.normal)));
+        }
+        double area = 0;
+        for (const Edge& e : edges)
+            area += e.x * e.dy - e.dx * e.y;
+        turn = area < 0 ? -1 : 1;
+        convex = true;
+        for (size_t k = 0; k < edges.size() && convex; ++k) {
+            const Edge &a = edges[k], &b = edges[k + 1 == edges.size() ? 0 : k + 1];
+            convex = turn * (a.dx * b.dy - a.dy * b.dx) >= 0;
+        }
+    }
+
+    bool Inside(double x, double y) const {
+        if (convex) {
+            for (const Edge& e : edges)
+                if (turn * (e.dx * (y - e.y) - e.dy * (x - e.x)) < 0)
+                    return false;
+            return true;
+        }
+        bool inside = false;
+        for (const Edge& e : edges)
+            if ((e.y > y) != (e.y + e.dy > y) && x < e.x + (y - e.y) * e.dx / e.dy)
+                inside = !inside;
+        return inside;
+    }
+
+    // The point of the outline nearest to (x, y), which lies outside it.
+    Vec3 Nearest(const Vec3& at, double x, double y) const {
+        double best = INFINITY, bx = x, by = y;
+        for (const Edge& e : edges) {
+            const double t = std::clamp(((x - e.x) * e.dx + (y - e.y) * e.dy) * e.inverse, 0.0, 1.0);
+            const double cx = e.x + e.dx * t, cy = e.y + e.dy * t;
+            const double gap = (cx - x) * (cx - x) + (cy - y) * (cy - y);
+            if (gap < best) {
+                best = gap;
+                bx = cx;
+                by = cy;
+            }
+        }
+        return at + axis * (bx - x) + other * (by - y);
+    }
+};
+
 // Shadow rays through the picking tree, leaving the polygon they start on.
+//
+// A map spans the polygon's bounding rectangle, so many texel centres lie outside the polygon,
+// and the filter and the renderer's bilinear lookup carry their light onto it. Beyond an edge
+// where the surface folds up (the dents of a scanned mesh) such a centre lies under the
+// neighbour, whose underside would shadow it. So a ray leaves from the polygon's point nearest
+// the texel, lifted off the plane by more than the polygon's points stand off it (a quad of a
+// scan is seldom flat) and by a share of its size, and hits within that lift are not counted:
+// a neighbour that meets the polygon at an edge shades a texel only where it rises above the
+// light as seen from there.
 class TreeOccluder : public Lighting::Occluder {
 public:
-    TreeOccluder(const World& world, const Job& job, PickTree::Scratch& scratch)
-        : world_(world), polygon_(job.polygon), normal_(job.normal),
-          lift_(1e-6 * (Length(job.frame.across) + Length(job.frame.down)) + 1e-9), scratch_(scratch) {
+    TreeOccluder(const World& world, const Job& job, const Outline& outline, PickTree::Scratch& scratch)
+        : world_(world), polygon_(job.polygon), normal_(job.normal), outline_(outline),
+          lift_(outline.offPlane + 1e-5 * (Length(job.frame.across) + Length(job.frame.down)) + 1e-9),
+          scratch_(scratch) {
         allLights = job.everyLightCasts;
+        for (PickTree::Tri& t : last_)
+            t.polygon = kNone;
     }
-    bool Blocked(const Vec3& from, const Vec3& direction, double distance) const override {
-        // Lifted off the surface so that its own neighbours in the plane do not shade it.
-        const Vec3 start = from + normal_ * lift_;
-        return PickTree::Get().Blocked(world_, start, direction, lift_, distance - lift_, polygon_, scratch_);
+    bool Blocked(const Vec3& from, const Vec3& direction, double distance, size_t light) const override {
+        PickTree::Tri* last = &last_[light % last_.size()];
+        const Vec3 d = from - outline_.origin;
+        const double x = Dot(d, outline_.axis), y = Dot(d, outline_.other);
+        if (outline_.Inside(x, y))
+            return PickTree::Get().Blocked(world_, from + normal_ * lift_, direction, lift_, distance - lift_,
+                                           polygon_, scratch_, last);
+        const Vec3 start = outline_.Nearest(from, x, y) + normal_ * lift_;
+        if (!std::isfinite(distance)) // a directional light
+            return PickTree::Get().Blocked(world_, start, direction, lift_, INFINITY, polygon_, scratch_,
+                                           last);
+        // Towards the same light from the new start.
+        const Vec3 toLight = from + direction * distance - start;
+        const double length = Length(toLight);
+        if (!(length > lift_))
+            return false;
+        return PickTree::Get().Blocked(world_, start, toLight * (1.0 / length), lift_, length - lift_,
+                                       polygon_, scratch_, last);
     }
 
 private:
     const World& world_;
     uint32_t polygon_;
     Vec3 normal_;
+    const Outline& outline_;
     double lift_;
     PickTree::Scratch& scratch_;
+    // The triangle that last blocked a ray towards each light (the lights beyond share slots):
+    // the texels of a map lie side by side, and most of a shadow's rays meet the same triangle.
+    mutable std::array<PickTree::Tri, 8> last_;
 };
 
 // round(clamp(v) x 255), halves away from 0, as std::lround gives it (a NaN gives 0 there too),
@@ -304,7 +408,10 @@ uint8_t ToByte(double v) {
 void LightRows(const World& world, const Lighting& lighting, bool rayTracing, const Job& job, int32_t y0,
                int32_t y1, float* light) {
     thread_local PickTree::Scratch scratch;
-    const TreeOccluder occluder(world, job, scratch);
+    thread_local Outline outline;
+    if (rayTracing)
+        outline.Make(world, job);
+    const TreeOccluder occluder(world, job, outline, scratch);
     const Lighting::Occluder* shadows = rayTracing ? &occluder : nullptr;
     for (int32_t y = y0; y < y1; ++y)
         for (int32_t x = 0; x < job.width; ++x) {

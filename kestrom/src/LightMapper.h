@@ -16,7 +16,10 @@ class World;
 // for every light, or by a light for itself), a light counts at a texel only when a shadow ray
 // from the texel to the light meets no other shown polygon
 // (Whitted, "An Improved Illumination Model for Shaded Display", CACM 1980), answered by the
-// picking tree's bounding volume hierarchy, which every thread reads at once. The map is then
+// picking tree's bounding volume hierarchy, which every thread reads at once. The ray leaves from
+// the polygon's point nearest the texel centre (a centre outside the polygon would otherwise lie
+// under a neighbour that folds up), lifted off the plane by an offset that scales with the
+// polygon's size and how far its points stand off the plane. The map is then
 // filtered with a 3 x 3 binomial kernel (1 2 1, applied along rows and then columns), softening
 // shadow edges, and quantised to an 8-bit palette by median cut like every bitmap.
 //

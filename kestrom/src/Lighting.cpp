@@ -290,7 +290,8 @@ bool Lighting::Targeted() const {
 Vec3 Lighting::Sum(const World& world, uint32_t group, const Vec3& p, const Vec3& n, const Occluder* occluder,
                    const Take& take) const {
     Vec3 sum;
-    for (const Source& s : lights_) {
+    for (size_t i = 0; i < lights_.size(); ++i) {
+        const Source& s = lights_[i];
         if (s.target != kNone && s.target != 0 && !world.IsInside(group, s.target))
             continue;
         double k = 0;
@@ -313,7 +314,7 @@ Vec3 Lighting::Sum(const World& world, uint32_t group, const Vec3& p, const Vec3
         const bool lit = (s.type & 16) && take.diffuse != 0;
         const bool shines = (s.type & 32) && s.specular > 0 && specular_ && take.specular != 0;
         if (lambert > 0 && decay > 0 && (lit || shines) &&
-            !(occluder && (occluder->allLights || s.rayTracing) && occluder->Blocked(p, toLight, dist))) {
+            !(occluder && (occluder->allLights || s.rayTracing) && occluder->Blocked(p, toLight, dist, i))) {
             if (lit)
                 k += s.diffuse * lambert * decay * take.diffuse;
             if (shines) {

@@ -35,8 +35,10 @@ public:
     class Occluder {
     public:
         virtual ~Occluder() = default;
-        // True when the segment from `from` along the unit `direction` for `distance` is blocked.
-        virtual bool Blocked(const Vec3& from, const Vec3& direction, double distance) const = 0;
+        // True when the segment from `from` along the unit `direction` for `distance` is blocked;
+        // `light` is the light's place among the prepared ones.
+        virtual bool Blocked(const Vec3& from, const Vec3& direction, double distance,
+                             size_t light) const = 0;
         // False: only the lights whose own ray tracing is on cast shadows.
         bool allLights = true;
     };

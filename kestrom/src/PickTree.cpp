@@ -1159,7 +1159,7 @@ struct ShadowRay {
 } // namespace
 
 bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double tMin, double tMax,
-                       uint32_t skip, Scratch& scratch) const {
+                       uint32_t skip, Scratch& scratch, Tri* last) const {
     // Any hit ends the walk, so no box is looked at twice: a child is tested once, before it is
     // entered, the nearer child entered at once and the farther one kept for later.
     if (top_.empty())
@@ -1213,6 +1213,8 @@ bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double 
     };
     if (ray.Enter(top_[0].lo, top_[0].hi) == INFINITY)
         return false;
+    if (last && last->polygon != kNone && hits(*last))
+        return true;
     return walk(top_.data(), 0, scratch.topStack, [&](const TopNode& leaf) {
         const uint32_t g = leaf.link;
         if (!GroupShown(world, g, 0))
@@ -1223,8 +1225,11 @@ bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double 
         const uint32_t* tris = t.tris.data();
         return walk(t.nodes.data(), 0, scratch.stack, [&](const Node& m) {
             for (uint32_t k = m.link; k < m.link + m.count; ++k)
-                if (hits(TriOf(t, tris[k])))
+                if (const Tri tr = TriOf(t, tris[k]); hits(tr)) {
+                    if (last)
+                        *last = tr;
                     return true;
+                }
             return false;
         });
     });

@@ -56,6 +56,11 @@ public:
     };
     // Nearest drawn polygon hit by the ray through pixel (x, y) of the view, beyond its near plane.
     Hit Pick(World& world, const ViewTransform& view, int32_t x, int32_t y, int32_t groupToRender);
+    // A triangle of a tree: its polygon (store index) and the corners among the polygon's points.
+    struct Tri {
+        uint32_t polygon;
+        uint16_t corner[3]; // offsets among the polygon's points, which never exceed 16 bits
+    };
     // The stacks of one walk through the trees: one per thread that asks at the same time.
     struct Scratch {
         std::vector<uint32_t> stack, topStack;
@@ -63,9 +68,12 @@ public:
     // True when any shown polygon other than `skip` (store index) meets the ray o + t d for t in
     // (tMin, tMax), from either side: the shadow test of light maps. Shown means enabled in
     // enabled groups, whatever the view and the group to render. The trees must be up to date
-    // (Update) and unchanged while threads ask, each with its own scratch.
+    // (Update) and unchanged while threads ask, each with its own scratch. With `last`, the
+    // triangle that blocked an earlier ray is tried first and the one that blocks this ray kept
+    // there (polygon kNone: none yet): rays towards one light from points side by side are mostly
+    // blocked by the same triangle. `last` must come from these trees as they stand, shown.
     bool Blocked(const World& world, const Vec3& o, const Vec3& d, double tMin, double tMax, uint32_t skip,
-                 Scratch& scratch) const;
+                 Scratch& scratch, Tri* last = nullptr) const;
     // The shown polygons (enabled, in enabled groups, whatever the view) that the segment
     // o + t d meets for t in (tMin, tMax], each once with its nearest t, nearest first; only the
     // nearest when `nearestOnly`. `group` chooses the groups (store index) to look in, `polygon`
@@ -90,10 +98,6 @@ private:
         float lo[3], hi[3];
         uint32_t link;
         uint32_t count;
-    };
-    struct Tri {
-        uint32_t polygon;
-        uint16_t corner[3]; // offsets among the polygon's points, which never exceed 16 bits
     };
     // A tree's triangle in 4 bytes: a polygon of three points is its own triangle (its store
     // index), a bigger polygon's triangles are kept whole in the tree's `cut` list and named by

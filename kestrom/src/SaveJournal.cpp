@@ -246,6 +246,10 @@ QString SaveJournal::StagePath(const std::string& name) {
     return QDir(stage_->Path()).filePath(names_.back());
 }
 
+QString SaveJournal::StageFolder() const {
+    return stage_ ? stage_->Path() : QString();
+}
+
 QString SaveJournal::WorldStagePath() const {
     return stage_ ? WorldStagePathOf(stage_->Path(), filesFolder_) : QString();
 }

@@ -62,6 +62,8 @@ public:
     bool Open(std::string& error);
     // Where the new bitmap of that file name is written.
     QString StagePath(const std::string& name);
+    // The folder those are written in.
+    QString StageFolder() const;
     // Where the new world file is written.
     QString WorldStagePath() const;
     // The world file's place in its folder, as the save was asked for it.

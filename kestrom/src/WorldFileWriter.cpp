@@ -15,6 +15,7 @@
 #include "SaveFolderLock.h"
 #include "SaveFolderView.h"
 #include "SaveJournal.h"
+#include "SyncedFiles.h"
 #include "ThreadPool.h"
 #include "World.h"
 #include "WorldFileFormat.h"
@@ -35,6 +36,7 @@
 #include <set>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #if defined(__unix__)
 #include <unistd.h>
@@ -132,10 +134,18 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
     const bool usedOnly = flags & wf::kSaveUsedOnly;
     const bool worldEntities = flags & wf::kSaveWorldEntities;
     // Materials are interned, so the saved ones name every bitmap and animation the polygons use.
+    // Gathered once: a light-mapped world has a material and a map for nearly every polygon, and
+    // looking through all materials for each map took seconds at 100,000 polygons.
+    std::unordered_set<uint32_t> usedBitmaps, usedAnimations;
+    for (const Material* m : s.materialValues) {
+        if (m->fillType == 1)
+            usedBitmaps.insert(m->fill);
+        else if (m->fillType == 0)
+            usedAnimations.insert(m->fill);
+        usedBitmaps.insert(m->secondBitmap);
+    }
     auto isUsedFill = [&](uint8_t type, uint32_t handle) {
-        return std::any_of(s.materialValues.begin(), s.materialValues.end(), [&](const Material* m) {
-            return (m->fillType == type && m->fill == handle) || (type == 1 && m->secondBitmap == handle);
-        });
+        return (type == 1 ? usedBitmaps : usedAnimations).count(handle) != 0;
     };
 
     if (flags & wf::kSaveAnimations)
@@ -1089,7 +1099,11 @@ bool SaveWithBitmaps(const QString& path, const QString& bitmapsFolder, const Se
         return false;
     }
     FileWriter writer(World::Get(), s, flags);
-    const bool written = writer.Write(file) && file.error() == QFileDevice::NoError;
+    bool written = writer.Write(file) && file.error() == QFileDevice::NoError;
+#if defined(__unix__)
+    // On the disk before it goes in place of the old file, as the bitmaps are.
+    written = written && file.flush() && ::fdatasync(file.handle()) == 0;
+#endif
     // The cause of a failed write, taken before the close that forgets it (a full disk, say).
     const QString failed = written ? QString() : file.errorString();
     file.close();
@@ -1103,16 +1117,19 @@ bool SaveWithBitmaps(const QString& path, const QString& bitmapsFolder, const Se
     WrittenBitmaps list =
         folder.Written().Status() == WrittenBitmaps::State::Read ? folder.Written() : WrittenBitmaps();
     const QString world = WrittenBitmaps::WorldOf(folder.Folder(), folder.WorldFolder());
-    std::vector<std::string> done;
+    // Maps of the same texels share a file: a light-mapped scan has some 100,000 maps in a few
+    // thousand files.
+    std::unordered_set<std::string> done;
+    SyncedFiles files;
     for (size_t i = 0; i < s.bitmaps.size(); ++i) {
-        if (std::find(done.begin(), done.end(), s.bitmapNames[i]) != done.end())
+        if (done.count(s.bitmapNames[i]) != 0)
             continue;
         const Bitmap& b = *BitmapStore::Get().Find(s.bitmaps[i]);
         // The list's checksum is taken of the bytes written, not of the file read back.
         const QByteArray whole = BmpEncoder::Palette(*b.pixels);
-        if (!BitmapFiles::WriteWhole(whole, journal.StagePath(s.bitmapNames[i]), error))
+        if (!files.Write(journal.StagePath(s.bitmapNames[i]), whole, error))
             return false;
-        done.push_back(s.bitmapNames[i]);
+        done.insert(s.bitmapNames[i]);
         const auto picture = s.pictureOfFile.find(s.bitmapNames[i]);
         list.Put({QString::fromStdString(s.bitmapNames[i]),
                   QString::fromStdString(picture == s.pictureOfFile.end() ? std::string() : picture->second),
@@ -1121,8 +1138,10 @@ bool SaveWithBitmaps(const QString& path, const QString& bitmapsFolder, const Se
                             static_cast<size_t>(whole.size())),
                   world});
     }
-    if (listed && !BitmapFiles::WriteWhole(list.Bytes(),
-                                           journal.StagePath(WrittenBitmaps::kFileName.toStdString()), error))
+    if (listed &&
+        !files.Write(journal.StagePath(WrittenBitmaps::kFileName.toStdString()), list.Bytes(), error))
+        return false;
+    if (!files.Finish(journal.StageFolder(), error))
         return false;
     OldFile old(path);
     if (!journal.Replace(error))

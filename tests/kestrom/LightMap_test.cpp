@@ -8,10 +8,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -323,6 +325,119 @@ TEST_F(LightMap, ALidOfManyTrianglesShadowsWithoutGaps) {
     const double step[3] = {0.0137, -0.011, 0};
     QOR_group_move(lid, step, 0);
     expectShadowWhole("moving");
+}
+
+// A sphere of 16,128 triangles (128 around, 64 bands) under an omni light outside it, mapped at
+// 200 texels a radius; `dent` moves each point along the radius by up to that share of the
+// radius, as the small dents of a scan (the same points at every run). A triangle that sees the
+// light well above its plane can only be shadowed by the rest of the sphere, which no dent of a
+// few degrees raises between it and the light: with ray tracing none of its texels may come out
+// darker than without. Only texels whose centres lie outside their triangle (a map spans the
+// triangle's bounding rectangle) could be: beyond an edge where the surface folds up they lie
+// under the neighbour. The same for quads (the dents leave them not quite flat) and under a
+// directional light from the same side. The few texels a dented ball may still lose (275 of
+// 276,745 with triangles) are real shadows: at the poles the triangles are a quarter of a unit
+// wide, so there the dents make their fans a saw whose teeth, at up to 40 degrees, shade each
+// other.
+TEST_F(LightMap, TheMeshesOwnDentsCastNoShadowOnTexelsThatSeeTheLight) {
+    constexpr int kAround = 128, kBands = 64;
+    constexpr double kRadius = 100;
+    struct Case {
+        double dent;
+        double mostDarker; // share of the texels
+        bool quads, directional;
+    };
+    for (const Case c : {Case{0, 0, false, false}, Case{0.002, 0.001, false, false},
+                         Case{0.002, 0.001, true, false}, Case{0.002, 0.001, false, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.dent << (c.quads ? " quads" : "") << (c.directional ? " directional" : ""));
+        QOR_engine_close();
+        const int32_t group = QOR_group_create("sphere");
+        std::mt19937 random(142);
+        auto scale = [&] { return 1 + c.dent * (2.0 * random() / std::mt19937::max() - 1); };
+        // The points ring by ring from the north pole to the south pole.
+        std::vector<Corner> points;
+        points.push_back({0, 0, kRadius * scale()});
+        for (int band = 1; band < kBands; ++band) {
+            const double polar = M_PI * band / kBands;
+            for (int k = 0; k < kAround; ++k) {
+                const double azimuth = 2 * M_PI * k / kAround, r = kRadius * scale();
+                points.push_back({r * std::sin(polar) * std::cos(azimuth),
+                                  r * std::sin(polar) * std::sin(azimuth), r * std::cos(polar)});
+            }
+        }
+        points.push_back({0, 0, -kRadius * scale()});
+        const int south = static_cast<int>(points.size()) - 1;
+        auto ring = [](int band, int k) { return 1 + (band - 1) * kAround + (k % kAround); };
+        // Each polygon's points run clockwise seen from outside, so that it faces out.
+        std::vector<std::vector<int>> faces;
+        for (int k = 0; k < kAround; ++k) {
+            faces.push_back({0, ring(1, k + 1), ring(1, k)});
+            for (int band = 1; band + 1 < kBands; ++band) {
+                if (c.quads) {
+                    faces.push_back(
+                        {ring(band, k), ring(band, k + 1), ring(band + 1, k + 1), ring(band + 1, k)});
+                    continue;
+                }
+                faces.push_back({ring(band, k), ring(band, k + 1), ring(band + 1, k + 1)});
+                faces.push_back({ring(band, k), ring(band + 1, k + 1), ring(band + 1, k)});
+            }
+            faces.push_back({ring(kBands - 1, k), ring(kBands - 1, k + 1), south});
+        }
+        ASSERT_EQ(c.quads ? 8192u : 16128u, faces.size());
+        const Corner light = {300, 300, 300};
+        std::vector<int32_t> polygons, seeing;
+        for (const auto& t : faces) {
+            std::vector<Corner> corners;
+            for (const int i : t)
+                corners.push_back(points[i]);
+            polygons.push_back(Polygon(group, corners));
+            // The light's height over the plane of the first three points, seen from their centre.
+            const Corner &a = points[t[0]], &b = points[t[1]], &d = points[t[2]];
+            const double e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                         e2[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+            // Clockwise from outside: e2 x e1 looks out.
+            const double n[3] = {e2[1] * e1[2] - e2[2] * e1[1], e2[2] * e1[0] - e2[0] * e1[2],
+                                 e2[0] * e1[1] - e2[1] * e1[0]};
+            double to[3], dot = 0, nn = 0, tt = 0;
+            for (int i = 0; i < 3; ++i) {
+                to[i] = light[i] - (a[i] + b[i] + d[i]) / 3;
+                dot += n[i] * to[i];
+                nn += n[i] * n[i];
+                tt += to[i] * to[i];
+            }
+            if (dot >= std::sin(20 * M_PI / 180) * std::sqrt(nn * tt))
+                seeing.push_back(polygons.back());
+        }
+        const int32_t lamp = QOR_light_create("lamp", light.data());
+        QOR_light_set_type_of_light(lamp, (c.directional ? 1 : 0) | 8 | 16);
+        const double down[3] = {-1, -1, -1}; // from where the omni light stands
+        QOR_light_set_direction(lamp, down);
+        QOR_light_set_ambient(lamp, 0.1);
+        QOR_light_set_diffuse(lamp, 0.8);
+        const double rate = kRadius / 200;
+        ASSERT_EQ(static_cast<int32_t>(polygons.size()),
+                  QOR_group_create_lightmap(group, 256, 1, rate, 1, 2));
+        std::vector<std::vector<uint32_t>> traced;
+        for (const int32_t p : seeing)
+            traced.push_back(Colours(QOR_polygon_get_second_bitmap(p)));
+        ASSERT_EQ(static_cast<int32_t>(polygons.size()),
+                  QOR_group_create_lightmap(group, 256, 1, rate, 0, 2));
+        size_t texels = 0, darker = 0, bright = 0;
+        for (size_t i = 0; i < seeing.size(); ++i) {
+            const std::vector<uint32_t> plain = Colours(QOR_polygon_get_second_bitmap(seeing[i]));
+            ASSERT_EQ(plain.size(), traced[i].size());
+            texels += plain.size();
+            for (size_t k = 0; k < plain.size(); ++k) {
+                darker += (traced[i][k] >> 16) < (plain[k] >> 16) ? 1 : 0;
+                bright += (plain[k] >> 16) > 100 ? 1 : 0;
+            }
+        }
+        ASSERT_GT(seeing.size(), c.quads ? 2000u : 4000u);
+        EXPECT_GT(bright * 2, texels); // lit from the front
+        EXPECT_LE(static_cast<double>(darker), c.mostDarker * static_cast<double>(texels))
+            << darker << " of " << texels << " texels darker with ray tracing";
+    }
 }
 
 // The polygon's ambient and diffuse take scale its baked light; the specular take is kept.
