@@ -47,6 +47,7 @@ namespace {
 int gReport = -1;
 // The editor's hold on the program, or -1.
 int gHold = -1;
+
 void Write(const QByteArray& line) {
     // A copy a library made by forking (it came back from the library into this code) would speak
     // for the libraries the checking process opens: it ends instead.
