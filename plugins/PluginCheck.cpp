@@ -290,6 +290,8 @@ struct PluginChecks::State {
     std::vector<QByteArray> names;
     QByteArray program;
     QDeadlineTimer timeOver;
+    // The check's time, as the files it did not come to are told.
+    qint64 timeMs = 0;
     QElapsedTimer clock;
     std::unique_ptr<PluginCheckRuns> runs;
     // By run; a deque, so that a process's place stays while runs are added.
@@ -370,7 +372,13 @@ PluginChecks::PluginChecks(const QStringList& files, QDeadlineTimer timeOver, co
     : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.clock.start();
-    s.timeOver = timeOver.isForever() ? QDeadlineTimer(TimeToReachSeconds() * 1000LL) : timeOver;
+    PluginCheckRuns::Limits limits;
+    limits.limitMs = LimitSeconds() * 1000LL;
+    limits.timeMs = TimeToReachSeconds() * 1000LL;
+    if (notAllReached)
+        limits.AfterFilesNotReached();
+    s.timeMs = limits.timeMs;
+    s.timeOver = timeOver.isForever() ? QDeadlineTimer(limits.timeMs) : timeOver;
     for (const QString& f : files)
         s.names.push_back(QFile::encodeName(f));
     s.program = QFile::encodeName(Program());
@@ -378,12 +386,8 @@ PluginChecks::PluginChecks(const QStringList& files, QDeadlineTimer timeOver, co
     for (qsizetype i = 0; i < files.size(); ++i)
         if (again.contains(files[i]))
             checkedAgain.push_back(static_cast<size_t>(i));
-    PluginCheckRuns::Limits limits;
-    limits.limitMs = LimitSeconds() * 1000LL;
-    limits.timeMs = TimeToReachSeconds() * 1000LL;
     limits.reachMs = std::max<qint64>(0, s.timeOver.remainingTime());
     limits.program = QFile::decodeName(s.program);
-    limits.spreadAtFirst = notAllReached;
     s.runs = std::make_unique<PluginCheckRuns>(s.names.size(), checkedAgain, limits);
     s.Feed({Runs::EventKind::Begun, s.Now()});
 }
@@ -477,7 +481,7 @@ std::vector<PluginCheckVerdict> PluginChecks::Wait(const std::function<void()>& 
     const auto verdicts = [this] {
         // A file without a verdict must not pass: it is checked at the next start.
         const PluginCheckVerdict none{
-            {PluginRefusalKind::NotReached, {QString::number(TimeToReachSeconds())}}, 0, QString()};
+            {PluginRefusalKind::NotReached, {QString::number(state_->timeMs / 1000)}}, 0, QString()};
         std::vector<PluginCheckVerdict> all;
         for (const auto& verdict : state_->runs->Verdicts())
             all.push_back(verdict.value_or(none));

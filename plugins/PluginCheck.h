@@ -21,8 +21,9 @@
 //
 // The check starts with the object and runs while the editor goes on with its own start-up. Each
 // file has the time limit from the moment its own load begins: one still loading then is ended and
-// refused for it. The check's time (the limit, from the check's start) is what it has to come to
-// the files: one it has not come to then is not reached. A program that cannot be started refuses
+// refused for it. The check's time (the limit, from the check's start; a limit more where the last
+// check did not come to some of the files) is what it has to come to the files: one it has not
+// come to then is not reached. A program that cannot be started refuses
 // its files with the system's reason. The check waits for no program it stopped: what still runs
 // when the object goes is left behind, asked to stop, and killed with what it started if it has not
 // ended by then within a while (or when the editor ends).
@@ -31,7 +32,8 @@ public:
     // The check's time is over at timeOver, by default the check's time from now; a check of files
     // found late shares the time of the start's check. The files of again (their last check ran out
     // of time) are checked in programs of their own. Where the last check did not come to some of
-    // the files (notAllReached), this one begins at files all along their row.
+    // the files (notAllReached), this one begins at files all along their row, and has a round of
+    // programs more to come to them (PluginCheckRuns::Limits::AfterFilesNotReached).
     explicit PluginChecks(const QStringList& files, QDeadlineTimer timeOver = QDeadlineTimer::Forever,
                           const QStringList& again = {}, bool notAllReached = false);
     ~PluginChecks();

@@ -23,6 +23,7 @@
 // process did.
 #include "plgfrk/PlgFrk.h"
 #include "plugins/PluginLibrary.h"
+#include "plugins/PluginLoaderExit.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -46,13 +47,11 @@ namespace {
 int gReport = -1;
 // The editor's hold on the program, or -1.
 int gHold = -1;
-// The checking process: the one that speaks for the libraries.
-pid_t gChecking = 0;
 
 void Write(const QByteArray& line) {
     // A copy a library made by forking (it came back from the library into this code) would speak
     // for the libraries the checking process opens: it ends instead.
-    if (::getpid() != gChecking)
+    if (IsCopyOfPluginLoader())
         ::_exit(0);
     const char* data = line.constData();
     qsizetype left = line.size();
@@ -93,12 +92,6 @@ void Refused(const PluginRefusal& refusal) {
     ::_exit(0);
 }
 
-// exit() called by a library: its status is what the editor sees, and no exit handler of this
-// program runs (they could hang, with the application object still alive).
-void EndAtExit(int status, void*) {
-    ::_exit(status);
-}
-
 // The signals that end a process and that someone else sends (a user, a system's service): a
 // library that raises one itself ends the check as its own doing, one that another process sends
 // is no doing of the library's, and the report says so before the process ends by it.
@@ -107,7 +100,7 @@ constexpr int kSentSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUS
 void OnSentSignal(int signal, siginfo_t* info, void*) {
     const int savedErrno = errno;
     const bool sent = info->si_code == SI_USER || info->si_code == SI_QUEUE || info->si_code == SI_TKILL;
-    if (sent && info->si_pid != ::getpid() && ::getpid() == gChecking) {
+    if (sent && info->si_pid != ::getpid() && !IsCopyOfPluginLoader()) {
         static const char kKilled[] = "killed\n";
         (void)!::write(gReport, kKilled, sizeof kKilled - 1);
     }
@@ -158,7 +151,6 @@ bool LetGo() {
 
 // The checking process: opens the libraries one after the other and reports.
 int CheckAll(int argc, char* argv[]) {
-    gChecking = ::getpid();
     gReport = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (gReport < 0 || nowhere < 0 || ::dup2(nowhere, STDOUT_FILENO) < 0)
@@ -181,7 +173,9 @@ int CheckAll(int argc, char* argv[]) {
         }
     }
     std::set_terminate(ReportThrow);
-    ::on_exit(EndAtExit, nullptr);
+    // exit() called by a library: its status is what the editor sees, and no exit handler of this
+    // program runs (they could hang, with the application object still alive).
+    EndPluginLoaderAtExit();
     TellSentSignals();
     for (size_t i = 0; i < paths.size(); ++i) {
         if (i > 0 && LetGo())

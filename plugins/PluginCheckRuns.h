@@ -65,6 +65,16 @@ public:
         size_t filesARun = 24;
         size_t runsAtFirst = 4;
         bool spreadAtFirst = false;
+
+        // A check after one that did not come to some of its files: it begins at files all along
+        // the row, and has one round of programs more (a file's limit) to come to them. As many
+        // files as programs may hang at once for their whole limit; the files after them begin
+        // when those are over, so that no file waits behind the same slow files start after start.
+        void AfterFilesNotReached() {
+            spreadAtFirst = true;
+            timeMs += limitMs;
+            reachMs += limitMs;
+        }
         // The check program, as the refusal of files it could not check names it.
         QString program;
     };

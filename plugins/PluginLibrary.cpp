@@ -2,6 +2,7 @@
 
 #include "plgfrk/PlgFrk.h"
 #include "plgfrk/PlgFrkGuard.h"
+#include "plugins/PluginLoaderExit.h"
 
 #include <QLibrary>
 #include <QVersionNumber>
@@ -32,21 +33,19 @@ bool QtBuildFits(QLibrary& library, PluginRefusal& refusal) {
 
 // A library may fork while it loads or its plug-in is made, and the copy come back here as a copy
 // of the program that loads it: a second editor, or a second check writing into the report. Only
-// the process that loads the library goes on; a copy ends at once, wherever it comes back.
+// the process that loads the library goes on; a copy ends at once, wherever it comes back, and
+// also where it calls exit() (PluginLoaderExit.h).
 class OnlyTheLoaderGoesOn {
 public:
-    OnlyTheLoaderGoesOn() = default;
+    OnlyTheLoaderGoesOn() { GuardPluginLoaderExit(); }
     ~OnlyTheLoaderGoesOn() { EndACopy(); }
     OnlyTheLoaderGoesOn(const OnlyTheLoaderGoesOn&) = delete;
     OnlyTheLoaderGoesOn& operator=(const OnlyTheLoaderGoesOn&) = delete;
 
-    void EndACopy() const {
-        if (::getpid() != loader_)
+    static void EndACopy() {
+        if (IsCopyOfPluginLoader())
             ::_exit(0);
     }
-
-private:
-    const pid_t loader_ = ::getpid();
 };
 
 } // namespace

@@ -298,7 +298,8 @@ TEST(PluginCheckRuns, FilesCheckedAgainHaveProgramsOfTheirOwn) {
 
 Runs::Limits SpreadIf(bool notAllReached) {
     Runs::Limits limits = Limits();
-    limits.spreadAtFirst = notAllReached;
+    if (notAllReached)
+        limits.AfterFilesNotReached();
     return limits;
 }
 
@@ -505,18 +506,21 @@ TEST(PluginCheckRuns, AProgramThatDoesNotEndWhenStoppedIsLeftBehindAfterAMoment)
 }
 
 // Hanging files in a row (never checked before), a file that takes nine tenths of the limit (after
-// them, or before them) and good files after them all: start after start, with the verdicts kept as
-// the editor keeps them. Every good file loads by the second start, the slow one is never refused
-// for what it did, each start waits at most the check's time and a file's limit, and once every
-// hanging file has had its whole limit at two starts (and is refused for good), no start runs a
-// check.
+// them, or before them) and good files after them all, or one good file anywhere among them: start
+// after start, with the verdicts kept as the editor keeps them. Every good file loads by the second
+// start (the second has a round of programs more for the files the first did not come to), the slow
+// one is never refused for what it did, each start waits at most the check's time and a file's
+// limit (and a limit more after a start that did not come to some files), and once every hanging
+// file has had its whole limit at two starts (and is refused for good), no start runs a check.
 struct ManyHangingCase {
     const char* name;
     int hanging;
     // The file that takes nine tenths of the limit: before the hanging files, after them, or none.
     enum class Slow { First, After, None } slow;
-    // Good files behind them all.
+    // Good files behind them all, or (amongThem) one good file, at each place among the hanging ones
+    // in turn (before the first, ..., behind the last).
     int good;
+    bool amongThem;
     // How long a check program takes to start: an idle machine's, a busy one's.
     qint64 startUpMs;
     // The starts that wait for a check at most: each hanging file needs its whole limit at two
@@ -530,8 +534,23 @@ void PrintTo(const ManyHangingCase& c, std::ostream* os) {
 
 class PluginCheckStarts : public ::testing::TestWithParam<ManyHangingCase> {};
 
+// The starts of one folder, as the test's case and the good file's place among the hanging ones
+// make it.
+void PlayStarts(const ManyHangingCase& c, int place);
+
 TEST_P(PluginCheckStarts, HangingFilesKeepNoGoodFileOutPastTheSecondStart) {
     const ManyHangingCase& c = GetParam();
+    if (!c.amongThem)
+        return PlayStarts(c, -1);
+    for (int place = 0; place <= c.hanging; ++place) {
+        SCOPED_TRACE("the good file at place " + std::to_string(place));
+        PlayStarts(c, place);
+        if (HasFailure())
+            return;
+    }
+}
+
+void PlayStarts(const ManyHangingCase& c, int place) {
     QStringList files;
     std::vector<qint64> loadMs;
     QStringList hanging;
@@ -544,11 +563,14 @@ TEST_P(PluginCheckStarts, HangingFilesKeepNoGoodFileOutPastTheSecondStart) {
     using Slow = ManyHangingCase::Slow;
     if (c.slow == Slow::First)
         add(QStringLiteral("/p/a-slow.so"), kLimitMs * 9 / 10);
-    for (int i = 0; i < c.hanging; ++i)
+    for (int i = 0; i < c.hanging; ++i) {
+        if (i == place)
+            add(QStringLiteral("/p/hangs%1-good.so").arg(i, 2, 10, QLatin1Char('0')), 50);
         add(QStringLiteral("/p/hangs%1.so").arg(i, 2, 10, QLatin1Char('0')), ScriptedCheck::kNever);
+    }
     if (c.slow == Slow::After)
         add(QStringLiteral("/p/slow.so"), kLimitMs * 9 / 10);
-    for (int i = 1; i <= c.good; ++i)
+    for (int i = 1; i <= (place < 0 ? c.good : place == c.hanging ? 1 : 0); ++i)
         add(QStringLiteral("/p/x%1.so").arg(i), 50);
     PluginVerdicts verdicts;
     for (const QString& file : files)
@@ -569,10 +591,13 @@ TEST_P(PluginCheckStarts, HangingFilesKeepNoGoodFileOutPastTheSecondStart) {
         std::vector<size_t> again;
         for (const QString& file : verdicts.ToCheckAgain(toCheck))
             again.push_back(static_cast<size_t>(toCheck.indexOf(file)));
-        ScriptedCheck check(toCheckMs, again, c.startUpMs, true, verdicts.SomeNotReached(toCheck));
+        const bool notAllReached = verdicts.SomeNotReached(toCheck);
+        ScriptedCheck check(toCheckMs, again, c.startUpMs, true, notAllReached);
         const qint64 overMs = check.Play();
         ASSERT_GE(overMs, 0);
-        EXPECT_LE(overMs, 2 * kLimitMs);
+        // The check's time and a file's limit; after a start that did not come to some files, a
+        // round of programs more.
+        EXPECT_LE(overMs, (notAllReached ? 3 : 2) * kLimitMs);
         if (!toCheck.isEmpty())
             lastWaiting = start;
         std::vector<PluginCheckVerdict> checked;
@@ -602,15 +627,20 @@ using Slow = ManyHangingCase::Slow;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PluginCheckStarts,
-    ::testing::Values(ManyHangingCase{"OneAfterASlowerFile", 1, Slow::First, 3, 300, 2},
-                      ManyHangingCase{"SeventeenIdle", 17, Slow::After, 3, 300, 3},
-                      ManyHangingCase{"SeventeenBusy", 17, Slow::After, 3, 4500, 3},
-                      ManyHangingCase{"SeventeenAfterASlowerFileBusy", 17, Slow::First, 3, 4500, 3},
-                      ManyHangingCase{"ThirtyIdle", 30, Slow::After, 3, 300, 4},
-                      ManyHangingCase{"ThirtyBusy", 30, Slow::After, 3, 4500, 4},
-                      ManyHangingCase{"FortyThenAGoodFileIdle", 40, Slow::None, 1, 300, 5},
-                      ManyHangingCase{"FortyThenAGoodFileBusy", 40, Slow::None, 1, 4500, 5},
-                      ManyHangingCase{"FortyAfterASlowerFileThenAGoodFileBusy", 40, Slow::First, 1, 4500, 6}),
+    ::testing::Values(ManyHangingCase{"OneAfterASlowerFile", 1, Slow::First, 3, false, 300, 2},
+                      ManyHangingCase{"SeventeenIdle", 17, Slow::After, 3, false, 300, 3},
+                      ManyHangingCase{"SeventeenBusy", 17, Slow::After, 3, false, 4500, 3},
+                      ManyHangingCase{"SeventeenAfterASlowerFileBusy", 17, Slow::First, 3, false, 4500, 3},
+                      ManyHangingCase{"ThirtyIdle", 30, Slow::After, 3, false, 300, 4},
+                      ManyHangingCase{"ThirtyBusy", 30, Slow::After, 3, false, 4500, 4},
+                      ManyHangingCase{"FortyThenAGoodFileIdle", 40, Slow::None, 1, false, 300, 5},
+                      ManyHangingCase{"FortyThenAGoodFileBusy", 40, Slow::None, 1, false, 4500, 5},
+                      ManyHangingCase{"FortyAfterASlowerFileThenAGoodFileBusy", 40, Slow::First, 1, false,
+                                      4500, 6},
+                      ManyHangingCase{"FortyWithAGoodFileAnywhereIdle", 40, Slow::None, 1, true, 300, 5},
+                      ManyHangingCase{"FortyWithAGoodFileAnywhereBusy", 40, Slow::None, 1, true, 4500, 5},
+                      ManyHangingCase{"ThirtyAfterASlowerFileWithAGoodFileAnywhereBusy", 30, Slow::First, 1,
+                                      true, 4500, 6}),
     [](const ::testing::TestParamInfo<ManyHangingCase>& info) { return std::string(info.param.name); });
 
 } // namespace

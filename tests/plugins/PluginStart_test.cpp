@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -382,6 +383,74 @@ TEST_F(PluginStart, AForkingLibraryBesideOneThatExitsSpeaksForNoOtherFile) {
         EXPECT_FALSE(verdicts.value(exits).toObject().contains(QStringLiteral("name")));
     }
 }
+
+// A library whose static constructor forks and whose copy calls exit(), at once or after the load
+// is over, makes a copy of the check program and of the editor: each copy ends at once, running
+// none of its program's exit handlers, so none is left, at any start, and the file loads. Here the
+// program has a connection to the session bus before the load, as the editor has on a desktop (a
+// plug-in before it makes it): Qt's exit handler for it would wait in the copy for a thread that
+// only the program has.
+class CopiesThatExit : public PluginStart, public ::testing::WithParamInterface<const char*> {};
+
+// The copies named in the file a ForkExits library writes, that still run.
+QStringList CopiesRunning(const QString& pidsFile) {
+    QStringList running;
+    QFile file(pidsFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return running;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() != 2)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(words[1])));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ...": the name is cut at 15 bytes; a copy ended is no longer running.
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        const QByteArray name = text.mid(text.indexOf('(') + 1, close - text.indexOf('(') - 1);
+        const char state = close >= 0 && close + 2 < text.size() ? text[close + 2] : 'X';
+        if (words[0].startsWith(name) && state != 'Z' && state != 'X')
+            running.append(QString::fromLatin1(line));
+    }
+    return running;
+}
+
+TEST_P(CopiesThatExit, EndAtOnceAndNoneIsLeft) {
+    const QString bus = PluginPath(QStringLiteral("a-bus.so"));
+    const QString file = PluginPath(QStringLiteral("b-fork.so"));
+    CopyOf("MakesABusConnection")(bus);
+    CopyOf(GetParam())(file);
+    const QString pids = dir_.filePath(QStringLiteral("pids.txt"));
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE("start " + std::to_string(n));
+        const Start start = Run({}, {{QStringLiteral("ORVANE_TEST_PIDS"), pids}});
+        ExpectAWorkingEditor(start);
+        EXPECT_EQ(start.plugins, (QStringList{good_, bus, file})) << start.said.toStdString();
+        // The editor's copy tells its number once it runs; then every copy ends soon.
+        const auto editorCopies = [&] {
+            QFile f(pids);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().count("editor_start ") : 0;
+        };
+        constexpr int kCeilingMs = 30000;
+        for (int waited = 0; waited < kCeilingMs && editorCopies() < n; waited += 20)
+            QThread::msleep(20);
+        EXPECT_EQ(editorCopies(), n);
+        for (int waited = 0; waited < kCeilingMs && !CopiesRunning(pids).isEmpty(); waited += 20)
+            QThread::msleep(20);
+        const QStringList left = CopiesRunning(pids);
+        EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(", ")).toStdString();
+        // What a failure leaves is ended here, not left to the machine.
+        for (const QString& copy : left)
+            ::kill(copy.section(QLatin1Char(' '), 1).toInt(), SIGKILL);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, CopiesThatExit, ::testing::Values("ForkExits", "ForkExitsLater"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "ForkExits" ? std::string("AtOnce")
+                                                                           : std::string("AfterTheLoad");
+                         });
 
 // A file that never finishes loading keeps no good plug-in out: the one after it in name order
 // loads at every start. The hanging file is checked at the first two starts and refused for it from

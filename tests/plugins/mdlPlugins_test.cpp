@@ -1044,6 +1044,9 @@ TEST_F(PluginsTest, ACheckThatCannotRunIsToldOnceForAllItsFiles) {
         QString program;
         int seconds;
         QString opening;
+        // At the next start, when it differs: a check after one that did not come to the files has
+        // a limit more to come to them.
+        QString openingNext = QString();
     };
     const QString missing = QDir(scripts).filePath(QStringLiteral("missing"));
     const QString plain = script("plain", "#!/bin/sh\nexit 0\n", QFile::ReadOwner | QFile::WriteOwner);
@@ -1058,7 +1061,8 @@ TEST_F(PluginsTest, ACheckThatCannotRunIsToldOnceForAllItsFiles) {
         {"ends at once", ends, 0,
          QStringLiteral("The plug-in check could not be run: ") + ends + QStringLiteral(": exit code 3")},
         {"never comes to the files", hangs, 2,
-         QStringLiteral("The plug-in check did not finish within 2 seconds.")},
+         QStringLiteral("The plug-in check did not finish within 2 seconds."),
+         QStringLiteral("The plug-in check did not finish within 4 seconds.")},
     };
     const QStringList files = {Install("Recorder", QStringLiteral("1.so")),
                                Install("Recorder", QStringLiteral("2.so")),
@@ -1072,7 +1076,8 @@ TEST_F(PluginsTest, ACheckThatCannotRunIsToldOnceForAllItsFiles) {
             LoadPlugins();
             EXPECT_EQ(PluginCount(), 0);
             ASSERT_EQ(told.Requests().size(), 1u);
-            EXPECT_TRUE(told.Requests()[0].prompt.startsWith(c.opening))
+            EXPECT_TRUE(told.Requests()[0].prompt.startsWith(
+                start == 1 && !c.openingNext.isEmpty() ? c.openingNext : c.opening))
                 << told.Requests()[0].prompt.toStdString();
             EXPECT_TRUE(told.Requests()[0].prompt.endsWith(
                 QStringLiteral("\nThese plug-ins are not loaded; they are checked at the next start:\n") +

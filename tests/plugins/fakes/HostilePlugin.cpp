@@ -30,7 +30,14 @@
 //     the file ORVANE_TEST_PIDS names, when it is set, and stops the keeper (SIGSTOP);
 //  15 a static constructor forks, and the copy goes on as the program that loaded the library,
 //     while the program waits for the copy to end before it goes on itself;
-//  16 in the editor's start program (editor_start), a static constructor ends it with exit code 0.
+//  16 in the editor's start program (editor_start), a static constructor ends it with exit code 0;
+//  17 a static constructor forks, and the copy appends its program's name and its process id to the
+//     file ORVANE_TEST_PIDS names ("<program> <pid>"), waits HOSTILE_COPY_WAITS_MS (0 unless the
+//     build says otherwise: the load is over by then) and calls exit(0); the program goes on
+//     without waiting for it;
+//  18 a static constructor makes the program's connection to the session bus (whether or not there
+//     is one), as the editor's display connection makes it on a desktop: Qt's exit handler for it
+//     waits for a thread of the program.
 // Each static constructor run appends the program's name to the file ORVANE_TEST_RUNS names, when
 // it is set. Otherwise a file-format plug-in named HOSTILE_NAME that offers an import.
 #include "plgfrk/PlgFrkPlugin.h"
@@ -50,6 +57,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <link.h>
 #include <memory>
 #include <string>
@@ -57,11 +65,18 @@
 #include <thread>
 #include <unistd.h>
 
+#if HOSTILE_DOES == 18
+#include <QDBusConnection>
+#endif
+
 #ifndef HOSTILE_TOLD_NAME
 #define HOSTILE_TOLD_NAME HOSTILE_NAME
 #endif
 #ifndef HOSTILE_VERSION
 #define HOSTILE_VERSION 12
+#endif
+#ifndef HOSTILE_COPY_WAITS_MS
+#define HOSTILE_COPY_WAITS_MS 0
 #endif
 
 namespace {
@@ -237,6 +252,25 @@ struct AtLoad {
 #elif HOSTILE_DOES == 16
         if (std::string(program_invocation_short_name) == "editor_start")
             std::exit(0);
+#elif HOSTILE_DOES == 18
+        (void)QDBusConnection::sessionBus();
+#elif HOSTILE_DOES == 17
+        if (::fork() == 0) {
+            // Plain system calls: the copy has only this thread of the program.
+            if (const char* pids = std::getenv("ORVANE_TEST_PIDS")) {
+                const int fd = ::open(pids, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+                if (fd >= 0) {
+                    char line[300];
+                    const int n = std::snprintf(line, sizeof line, "%s %d\n", program_invocation_short_name,
+                                                static_cast<int>(::getpid()));
+                    (void)!::write(fd, line, static_cast<size_t>(n));
+                    ::close(fd);
+                }
+            }
+            if (HOSTILE_COPY_WAITS_MS > 0)
+                ::usleep(HOSTILE_COPY_WAITS_MS * 1000);
+            std::exit(0);
+        }
 #endif
     }
 } atLoad;
