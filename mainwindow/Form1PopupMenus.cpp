@@ -17,6 +17,7 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "textures/TexturesPanel.h"
@@ -236,7 +237,8 @@ void Form1::mnuCamTrkBkMenuSaveCurrent_Click() {
     Sel().SelectQuietlyKeepingPrevious(EntityCamera, sceneCamera);
     // No undo entry, but the camera saved with the world has moved: closing asks to save it.
     MarkWorldChanged();
-    if (tabWorkspace_->currentIndex() == 2)
-        SetCamWorkspaceFrame_Params();
+    // As after any move of a camera: the camera panel shows its new values while its tab is up,
+    // and the viewports looking through it take its new view.
+    GetSceneHub().CameraChanged.Emit(sceneCamera);
     ::UpdateCameras();
 }

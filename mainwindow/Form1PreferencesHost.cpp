@@ -33,12 +33,9 @@ void Form1::LanguageChanged() {
         panel->LanguageChanged();
     setWindowTitle(gAppTitle + titleTail_);
     // The caption table names the viewports' designed captions; each viewport keeps naming the
-    // view it shows.
+    // view it shows, and one that named none (no world is open) still names none.
     for (size_t k = 0; k < picWindow_.size(); ++k)
-        if (viewCaptions_[k] >= 0)
-            static_cast<::picWindow*>(picWindow_[k])
-                ->lblPicView()
-                ->setText(ViewCaptionText(viewCaptions_[k]));
+        static_cast<::picWindow*>(picWindow_[k])->lblPicView()->setText(ViewCaptionText(viewCaptions_[k]));
     // The scene trees' folders are named in the language too; their nodes stay as they are.
     if (SceneTreeNodes* nodes = GetSceneTreeNodes())
         nodes->RenameFolders();

@@ -17,7 +17,6 @@
 #include "plugins/SharedObjectCheck.h"
 #include "plugins/mdlPluginsLanguage.h"
 #include "scene/Document.h"
-#include "scene/SceneHub.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "undo/WorldChanged.h"
 
@@ -813,11 +812,8 @@ void PluginImport(int32_t index) {
     // An import the plug-in recorded as an action of its own is undone as that one step. One it
     // did not record cannot be undone, and the entries below it no longer fit the world: the
     // stack is emptied, as loading a world empties it, so Undo never takes back an earlier step.
-    if (UndoRedoStack() && UndoRedoStack()->Retrive() == newest) {
+    if (UndoRedoStack() && UndoRedoStack()->Retrive() == newest)
         UndoRedoStack()->Reset();
-        GetSceneHub().UndoAvailable.Emit(false);
-        GetSceneHub().RedoAvailable.Emit(false);
-    }
 }
 
 void PluginExport(int32_t index) {

@@ -5,6 +5,7 @@
 #include "app/MsgBox.h"
 #include "engine/QorBitmap.h"
 #include "engine/QorEntity.h"
+#include "engine/PictureFiles.h"
 #include "math/AppError.h"
 #include "math/MathChecks.h"
 #include "scene/EngineBitmaps.h"
@@ -43,13 +44,14 @@ std::optional<QString> FindFile(const QString& folder, const QString& fileName) 
     return std::nullopt;
 }
 
-// The bitmap's file in the folder, .bmp before .jpg.
+// The bitmap's file in the folder, with the first extension a load opens that names one.
 std::optional<QString> FindBitmapFile(const QString& folder, const QString& name) {
     if (!IsPlainFileName(name))
         return std::nullopt;
-    if (auto bmp = FindFile(folder, name + QStringLiteral(".bmp")))
-        return bmp;
-    return FindFile(folder, name + QStringLiteral(".jpg"));
+    for (const char* extension : {QOR_PICTURE_FILE_EXTENSIONS})
+        if (auto file = FindFile(folder, name + QLatin1String(extension)))
+            return file;
+    return std::nullopt;
 }
 
 bool HasParentStep(const QString& name) {
@@ -87,7 +89,7 @@ QString FindTextureFile(const QString& name, const QString& bitmapsFolder) {
         return QString();
     const QString component = TextureNameComponent(name);
     if (component != name) {
-        for (const char* extension : {".bmp", ".jpg"}) {
+        for (const char* extension : {QOR_PICTURE_FILE_EXTENSIONS}) {
             const QString file = name + QLatin1String(extension);
             if (QFileInfo(file).isFile())
                 return file;
@@ -126,7 +128,8 @@ QString GetBitmapFileName(int32_t bitmap, const QString& bitmapsFolder) {
     const std::optional<QString> file = FindBitmapFile(bitmapsFolder, GetEntityName(bitmap));
     if (!file)
         RaiseRunTimeError(errInvalidArgument);
-    return file->left(file->size() - 4);
+    // The name as spelt on disk, without its extension.
+    return file->left(GetEntityName(bitmap).size());
 }
 
 PreviewLayout FitBitmapPreview(double containerWidth, double containerHeight, int32_t bitmapWidth,

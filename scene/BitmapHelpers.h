@@ -10,7 +10,8 @@ class QWidget;
 
 // Bitmap files, previews and palette colours. A colour is 0x00BBGGRR: red in the lowest byte,
 // the top byte ignored. A bitmap's file lies in the world's bitmaps folder as <name>.bmp or,
-// failing that, <name>.jpg, where name is the bitmap's engine name.
+// failing that, <name>.jpg, then <name>.jpeg (the extensions a load opens, in its order), where
+// name is the bitmap's engine name.
 
 // Red, green, blue.
 using ColourTriple = std::array<uint8_t, 3>;
@@ -24,14 +25,15 @@ int32_t RgbToPaletteIndex(int32_t colour, int32_t bitmap);
 int32_t PaletteIndexToRgb(int32_t index, int32_t bitmap);
 
 // The base name of the bitmap's file as spelled on disk, found in bitmapsFolder whatever the
-// case of its name: the .bmp file first, else the .jpg. Error 5 when neither exists, and for
-// an engine name that is empty or holds a path separator or "..", since world files name it.
+// case of its name: the .bmp file first, else the .jpg, else the .jpeg. Error 5 when none
+// exists, and for an engine name that is empty or holds a path separator or "..", since world
+// files name it.
 QString GetBitmapFileName(int32_t bitmap, const QString& bitmapsFolder);
 
 // The file of a bitmap with that engine name, "" when there is none. The engine names a bitmap
-// by the path it was read from, without its extension: that path's .bmp, else its .jpg; failing
-// that (or for a name without a folder), the name's last component found in bitmapsFolder as
-// GetBitmapFileName finds it. A name with a ".." component finds nothing.
+// by the path it was read from, without its extension: that path's .bmp, else its .jpg, else
+// its .jpeg; failing that (or for a name without a folder), the name's last component found in
+// bitmapsFolder as GetBitmapFileName finds it. A name with a ".." component finds nothing.
 QString FindTextureFile(const QString& name, const QString& bitmapsFolder);
 // The bitmap's engine name as the engine's bytes, whole (not cut at 255 characters), to hand back
 // to the engine as a bitmap reference; empty for a handle the engine does not name.

@@ -90,7 +90,6 @@ void TexturesPanel::mnuTextureDelete_Click() {
         trwTextures->setCurrentItem(nullptr);
     }
     ClearPreview();
-    lblTextureDim->clear();
     cmdTextureApplyToSel[0]->setEnabled(false);
     cmdTextureApplyToSel[1]->setEnabled(false);
     cmdTextureUpdate->setEnabled(false);

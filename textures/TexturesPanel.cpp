@@ -105,7 +105,6 @@ TexturesPanel::TexturesPanel(QTabWidget& tabs, std::function<QIcon(const QString
     gPanel = this;
     texturesChanged_ = GetSceneHub().TexturesChanged.Connect([this] {
         tmrAnimPreview->stop();
-        lblTextureDim->clear();
         trwTextures_Populate(bitmapsFolder_);
     });
     // The folders are named in the interface language; the textures keep their file names.
@@ -374,7 +373,7 @@ void TexturesPanel::trwTextures_Populate(const QString& bitmapsFolder) {
         if (QOR_animation_get_save_flag(a) == 1)
             AddNode(animations, kAnimationPrefix + QString::number(a), QString(), QStringLiteral("Texture"));
     NameNodes();
-    imgTexture->clear();
+    ClearPreview();
 }
 
 QString TexturesPanel::SelectedKey() const {
@@ -396,6 +395,7 @@ void TexturesPanel::SelectAndShow(QTreeWidgetItem* node) {
 
 void TexturesPanel::ClearPreview() {
     imgTexture->clear();
+    lblTextureDim->clear();
 }
 
 void TexturesPanel::ShowBitmap(int32_t bitmap) {
@@ -409,7 +409,6 @@ void TexturesPanel::trwTextures_NodeClick() {
     const QString parent = ParentKeyOf(node);
     if (!node->parent()) {
         ClearPreview();
-        lblTextureDim->clear();
         cmdTextureApplyToSel[0]->setEnabled(false);
         cmdTextureApplyToSel[1]->setEnabled(false);
         cmdTextureUpdate->setEnabled(false);

@@ -127,6 +127,7 @@ private:
     void SetImage(QTreeWidgetItem* node, const QString& image) const;
     void PreviewAnimation(int32_t animation);
     void ShowBitmap(int32_t bitmap);
+    // The preview and the size label under it go blank together.
     void ClearPreview();
     void SelectAndShow(QTreeWidgetItem* node);
     void DeleteBKGusingMap(int32_t bitmap);

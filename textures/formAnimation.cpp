@@ -1,5 +1,6 @@
 #include "textures/formAnimation.h"
 
+#include "app/AccentRoomDelegate.h"
 #include "app/Captions.h"
 #include "app/ErrorHandling.h"
 #include "app/Globals.h"
@@ -168,6 +169,9 @@ void formAnimation::Build() {
     trwAnim = new AnimTree(*this, this);
     trwAnim->setObjectName(QStringLiteral("trwAnim"));
     trwAnim->setHeaderHidden(true);
+    // The direction names are capitals, some with accents ("RÜCKSEITIG"), and have no picture to
+    // make their rows taller.
+    trwAnim->setItemDelegate(new AccentRoomDelegate(trwAnim));
     trwAnim->setMinimumSize(220, 260);
     left->addWidget(trwAnim, 1);
     auto* listButtons = new QHBoxLayout;

@@ -163,7 +163,9 @@ void ActionUndoRedo_Stack::Reset() {
     const Entries entries(UndoEntries.begin() + 1, UndoEntries.end());
     UndoEntries.resize(1);
     StackPos = 1;
-    // The menu items stay as they are: an Undo or Redo that finds nothing disables itself.
+    // Nothing is left to undo or redo, also when a release below fails: the items say so at once.
+    SetUndoEnabled(false);
+    SetRedoEnabled(false);
     ReleaseEntries(entries, failure);
     if (failure)
         std::rethrow_exception(failure);

@@ -41,9 +41,9 @@ public:
     std::shared_ptr<ActionUndoRedo> GetRedoObj();
     // The entry GetRedoObj would give, without moving, or null.
     std::shared_ptr<ActionUndoRedo> PeekRedo() const;
-    // Drops and releases every entry, newest first. The menu items and the counts stay as they
-    // are: a world with unsaved changes still has them, and an Undo or Redo that finds nothing
-    // disables itself. A failing release is raised after all entries were released.
+    // Drops and releases every entry, newest first, and disables Undo and Redo, which have
+    // nothing left. The counts stay as they are: a world with unsaved changes still has them. A
+    // failing release is raised after all entries were released.
     void Reset();
     int32_t GetStackSize() const { return StackLimit; }
     // The state now is the saved state.

@@ -171,9 +171,13 @@ void Grid::Draw(int16_t index, bool showSnapMarker) {
         dc->SelectPen(kept);
 
     if (index == PicBoxFocused)
-        GetStatusLine().SetPanelText(3, gStr[168] + QStringLiteral(" = ") + QString::number(s, 'f', 0));
+        ShowGridSize();
     if (showSnapMarker && snapValid_ && !SnapOff)
         DrawSnapMarker();
+}
+
+void Grid::ShowGridSize() const {
+    GetStatusLine().SetPanelText(3, gStr[168] + QStringLiteral(" = ") + QString::number(gridSize_, 'f', 0));
 }
 
 void Grid::DrawGridLine(const Vector3D& p1, const Vector3D& p2) const {

@@ -35,6 +35,9 @@ public:
     void Snap(int32_t x, int32_t y, Vector3D& result);
 
     double GridSize() const { return gridSize_; }
+    // The status bar's third panel names the spacing of the last drawing, in the interface
+    // language: "Grid Size = 10".
+    void ShowGridSize() const;
     const Vector3D& GridCentre() const { return gridCentre_; }
     // 0 the ground z = 0, 1 the plane x = 0, 2 the plane y = 0.
     int32_t GridPlane() const { return gridPlane_; }

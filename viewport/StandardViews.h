@@ -27,7 +27,7 @@ const std::array<StandardView, 7>& StandardViews();
 // then "Camera" and "User" (message-table entries 17 and 18). A caption's index among them stays
 // when the language changes, so labels can be given their text in the new language.
 int32_t ViewCaptionIndex(const QString& caption); // -1 for a text that is none of them
-QString ViewCaptionText(int32_t index);
+QString ViewCaptionText(int32_t index);           // "" for -1 and any other index beyond them
 
 inline constexpr int32_t kViewTop = 0;
 inline constexpr int32_t kViewRight = 3;

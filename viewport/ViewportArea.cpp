@@ -2,8 +2,10 @@
 
 #include "app/ErrorHandling.h"
 #include "app/Globals.h"
+#include "app/LocaleResources.h"
 #include "app/StatusLine.h"
 #include "scene/SceneHub.h"
+#include "viewport/Grid.h"
 #include "viewport/ViewportCameraHelpers.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/picWindow.h"
@@ -99,6 +101,14 @@ ViewportArea::ViewportArea(QWidget* parent) : QWidget(parent), layout_(600, 450)
             }
         GetStatusLine().SetPanelText(4, QString());
         GetStatusLine().SetPanelText(5, QString());
+    });
+    // A paint writes the focused view's grid size; with no world open none follows the change.
+    languageChanged_ = LanguageChanged().Connect([this] {
+        if (gArea != this || GetStatusLine().PanelText(3).isEmpty() || PicBoxFocused < 0 ||
+            PicBoxFocused >= static_cast<int32_t>(ViewportGrids.size()))
+            return;
+        if (const Grid* grid = ViewportGrids[static_cast<size_t>(PicBoxFocused)].get())
+            grid->ShowGridSize();
     });
     for (int k = 0; k < 4; ++k)
         views_[static_cast<size_t>(k)] = new picWindow(k, this);

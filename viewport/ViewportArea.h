@@ -59,6 +59,8 @@ private:
     // A world gone: the views look through none of its cameras, and the status bar shows no
     // place or group of it under the cursor.
     Connection worldChanged_;
+    // The grid size the status bar shows is named in the new language.
+    Connection languageChanged_;
 };
 
 // The viewport area of the main window; null while there is none.

@@ -3,6 +3,7 @@
 #include "BitmapStore.h"
 #include "JpegCodec.h"
 #include "PictureFault.h"
+#include "kestrom/picture_files.h"
 
 #include <QImage>
 #include <QString>
@@ -24,7 +25,7 @@ public:
     static constexpr int kJpegQuality = 90;
 
     // The extensions of the picture files a load opens, in the order it looks for them.
-    static constexpr std::array<const char*, 3> kExtensions{".bmp", ".jpg", ".jpeg"};
+    static constexpr std::array kExtensions = std::to_array<const char*>({QOR_PICTURE_FILE_EXTENSIONS});
 
     // Decodes a BMP or JPEG picture held in memory. Palette pictures keep their palette and
     // indices exactly; true-colour pictures are quantised. Null (and `error` set, and `fault`

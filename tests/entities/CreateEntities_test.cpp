@@ -130,7 +130,7 @@ TEST_F(CreateEntitiesTest, BackgroundUsesTheChosenBitmapAndCancelChangesNothing)
     EXPECT_EQ(1, QOR_background_get_save_flag(background));
     EXPECT_TRUE(Cams().HasNode(Key("Background", background)));
     EXPECT_EQ(ActionCode::Create, Newest()->ActionType);
-    EXPECT_EQ(QStringLiteral("All Supported files|*.bmp;*.jpg|Bitmaps|*.bmp|JPEG Images|*.jpg"),
+    EXPECT_EQ(QStringLiteral("All Supported files|*.bmp;*.jpg;*.jpeg|Bitmaps|*.bmp|JPEG Images|*.jpg;*.jpeg"),
               dialogs.back().filter);
 }
 

@@ -2,6 +2,7 @@
 #include "app/CaptionTables.h"
 #include "app/Captions.h"
 #include "app/LocaleResources.h"
+#include "app/StatusLine.h"
 #include "app/frmPrefrences.h"
 #include "panels/NewObjectPanel.h"
 #include "panels/WorkspacePanel.h"
@@ -253,6 +254,24 @@ TEST_F(Form1Captions, TitleAndViewportCaptionsFollowTheLanguage) {
     ChooseLanguage(409);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(english[i], ViewportCaption(i));
+}
+
+// With no world open the views name no view, in any language, and the grid size the status bar
+// still shows is named in the new language.
+TEST_F(Form1Captions, WithNoWorldTheViewsStayUnnamedAndTheGridSizeTakesTheLanguage) {
+    QApplication::processEvents();
+    const QString size = GetStatusLine().PanelText(3);
+    ASSERT_TRUE(size.startsWith(QStringLiteral("Grid Size = "))) << size.toStdString();
+    const QString spacing = size.mid(size.indexOf(QLatin1Char('=')));
+    form->mnuCloseFile_Click();
+    ASSERT_FALSE(form->WorldLoaded());
+    for (const auto& [language, name] : {std::pair{407, "Rastergröße "}, std::pair{409, "Grid Size "}}) {
+        SCOPED_TRACE(language);
+        ChooseLanguage(language);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(QString(), ViewportCaption(i)) << i;
+        EXPECT_EQ(QString::fromUtf8(name) + spacing, GetStatusLine().PanelText(3));
+    }
 }
 
 TEST_F(Form1Captions, SceneTreeFoldersTakeTheLanguageAtOnceAndKeepTheirNodes) {

@@ -1,6 +1,7 @@
 #include "WorldDocumentFixture.h"
 #include "app/ErrLog.h"
 #include "app/LocaleResources.h"
+#include "entities/TrackPointEdits.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
@@ -178,6 +179,47 @@ TEST_F(UndoCommands, APluginEntryThatCannotBeCalledBackStaysWhereItIs) {
     EXPECT_FALSE(Marked());
     EXPECT_FALSE(form->IsBusy());
     reports = 0;
+}
+
+// The commands that empty the undo list take Undo and Redo away with it at once, not at the
+// next click on them; so does closing the world, after which nothing is there to take back.
+TEST_F(UndoCommands, CommandsThatEmptyTheUndoListTakeUndoAndRedoAway) {
+    const double points[] = {0, 0, 0, 4, 0, 0, 4, 4, 0};
+    const int32_t track = QOR_track_create("track", 0, points, 3);
+    const struct {
+        const char* name;
+        int answer; // to the warning that the list is emptied, or to saving the world
+        std::function<void()> command;
+    } cases[] = {
+        {"Ungroup All", vbYes, [&] { form->MenuItem(QStringLiteral("mnuUngroupAll"))->trigger(); }},
+        {"a track point's Delete", vbYes,
+         [&] {
+             SetTestSelection(EntityTrack, track);
+             Sel().SetSelectedTrackPoints(std::vector<int32_t>{1});
+             cmdTrkPtDelete_Click();
+             EXPECT_EQ(2, QOR_track_get_number_of_points(track));
+         }},
+        {"Close", vbNo, [&] { form->MenuItem(QStringLiteral("mnuCloseFile"))->trigger(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(form->WorldLoaded());
+        // A step to undo and one to redo, the group selected as Ungroup All wants it.
+        Select(EntityGroup, groups[1]);
+        Select(EntityGroup, groups[0]);
+        Select(EntityGroup, groups[2]);
+        form->mnuUndo_Click();
+        ASSERT_EQ(groups[0], Sel().SelectedEntity());
+        ASSERT_TRUE(Enabled("mnuUndo"));
+        ASSERT_TRUE(Enabled("mnuRedo"));
+        const ScopedMsgBoxAnswers answers({c.answer});
+        c.command();
+        EXPECT_EQ(1u, answers.Requests().size());
+        EXPECT_FALSE(UndoRedoStack() && UndoRedoStack()->HoldsEntries());
+        EXPECT_FALSE(Enabled("mnuUndo"));
+        EXPECT_FALSE(Enabled("mnuRedo"));
+    }
+    EXPECT_FALSE(form->WorldLoaded());
 }
 
 TEST_F(UndoCommands, ThePreferencesShowTheLimitInForce) {

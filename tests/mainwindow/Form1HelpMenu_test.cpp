@@ -2,6 +2,7 @@
 // own help window, in the interface language; every link of the help leads to a page and a place
 // that exist.
 #include "WorldDocumentFixture.h"
+#include "app/CaptionTables.h"
 #include "app/ProgramFolder.h"
 #include "app/ShellService.h"
 #include "app/formHelp.h"
@@ -257,6 +258,44 @@ TEST_F(HelpMenu, TheHelpNamesTabsByTheirToolTips) {
             }
             EXPECT_GT(named, 0) << page;
         }
+    }
+}
+
+// The help names a window by the title the window shows in the page's language, in bold: "the
+// <b>title</b> window", das Fenster <b>Titel</b>. A title's closing full stop is left out in the
+// running text.
+TEST_F(HelpMenu, TheHelpNamesWindowsByTheirTitles) {
+    const struct {
+        int32_t language;
+        const char* folder;
+        const char* pattern;
+    } cases[] = {
+        {409, "en", "\\bthe <b>([^<]+)</b> window\\b"},
+        {407, "de", "Fenster <b>([^<]+)</b>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        SetAppLCID(c.language);
+        QSet<QString> titles;
+        for (const CaptionTable* table : AllCaptionTables())
+            for (const CaptionEntry& e : table->entries)
+                if (e.control.empty() && e.target == CaptionTarget::Caption) {
+                    QString title = GetLocaleString(e.id).remove(QLatin1Char('&')).trimmed();
+                    if (title.endsWith(QLatin1Char('.')))
+                        title.chop(1);
+                    titles << title;
+                }
+        int named = 0;
+        for (const char* page : {"/tutorial.html", "/index.html"}) {
+            const QString text =
+                Text(QDir(Help()).filePath(QString::fromLatin1(c.folder) + QLatin1String(page))).simplified();
+            for (const QRegularExpressionMatch& m :
+                 QRegularExpression(QString::fromUtf8(c.pattern)).globalMatch(text)) {
+                ++named;
+                EXPECT_TRUE(titles.contains(m.captured(1))) << page << ": " << m.captured(1).toStdString();
+            }
+        }
+        EXPECT_GT(named, 0);
     }
 }
 

@@ -792,6 +792,50 @@ TEST_F(Form1Menus, SaveCurrentCopiesTheFocusedViewIntoTheSelectedCamera) {
     SetTestSelection(Sel().SelectedEntityType(), 0);
 }
 
+// A viewport already looking through the camera takes the view saved into it, as it follows a
+// move of the camera made on the camera panel; one looking elsewhere keeps its view.
+TEST_F(Form1Menus, SaveCurrentGivesTheViewsLookingThroughTheCameraTheSavedView) {
+    const Vector3D at{1, 2, 3};
+    const int32_t scene = QOR_camera_create("scene");
+    QOR_camera_set_location1(scene, at.data());
+    Doc().CameraMarkers->Add(scene);
+    const auto location = [](int32_t view) {
+        Vector3D l{};
+        QOR_camera_get_location1(ViewportCameras[static_cast<size_t>(view)]->lngSceneCamera, l.data());
+        return l;
+    };
+    const auto direction = [](int32_t view) {
+        Vector3D d{};
+        QOR_camera_get_direction1(ViewportCameras[static_cast<size_t>(view)]->lngSceneCamera, d.data());
+        return d;
+    };
+    // The perspective view saves its view into the camera the right-hand view looks through.
+    const int32_t saving = 2, through = 1, other = 0;
+    const int32_t focused = PicBoxFocused;
+    PicBoxFocused = saving;
+    form1->LookThroughCamera(through, scene, QStringLiteral("scene"));
+    ASSERT_GT(Distance(location(saving), location(through)), 1.0);
+    const Vector3D otherBefore = location(other);
+
+    trwCamTrackBK& tree = *trwCamTrackBK::Instance();
+    tree.setCurrentItem(tree.AddNode(QStringLiteral("CAMERA"),
+                                     QStringLiteral("Camera") + QString::number(scene),
+                                     QStringLiteral("scene"), QStringLiteral("Cam")));
+    form1->MenuItem(QStringLiteral("mnuCamTrkBkMenuSaveCurrent"))->trigger();
+    tree.setCurrentItem(nullptr);
+    const double reach = Doc().WorldSize * 1e-6;
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(location(saving)[k], location(through)[k], reach) << k;
+        EXPECT_NEAR(direction(saving)[k], direction(through)[k], 1e-6) << k;
+        EXPECT_EQ(otherBefore[k], location(other)[k]) << k;
+    }
+    PicBoxFocused = focused;
+    UndoRedoStack()->SetSaveMarker();
+    EXPECT_EQ(0, reports);
+    SetTestSelection(0, Sel().SelectedEntity());
+    SetTestSelection(Sel().SelectedEntityType(), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Closing with unsaved changes
 

@@ -141,13 +141,16 @@ TEST_F(BitmapFilesTest, PaletteLookUpsAskTheEnginesBitmap) {
     EXPECT_EQ(1, EngineBitmaps::GetHeight(bitmap));
 }
 
-TEST_F(BitmapFilesTest, FileNameIsFoundWhateverItsCaseBmpBeforeJpg) {
+TEST_F(BitmapFilesTest, FileNameIsFoundWhateverItsCaseBmpBeforeJpgBeforeJpeg) {
     Touch(folder + QStringLiteral("/Stone.BMP"));
     Touch(folder + QStringLiteral("/stone.jpg"));
     EXPECT_EQ(QStringLiteral("Stone"), GetBitmapFileName(Named("stone"), folder));
     Touch(folder + QStringLiteral("/Grass.jpg"));
     EXPECT_EQ(QStringLiteral("Grass"), GetBitmapFileName(Named("grass"), folder));
-    EXPECT_EQ(errInvalidArgument, ErrorNumberOf([&] { GetBitmapFileName(Named("sand"), folder); }));
+    // The last extension a load opens, longer than the others.
+    Touch(folder + QStringLiteral("/Sand.JPEG"));
+    EXPECT_EQ(QStringLiteral("Sand"), GetBitmapFileName(Named("sand"), folder));
+    EXPECT_EQ(errInvalidArgument, ErrorNumberOf([&] { GetBitmapFileName(Named("dust"), folder); }));
 }
 
 TEST_F(BitmapFilesTest, NamesThatLeaveTheBitmapsFolderFindNothing) {
@@ -219,7 +222,9 @@ TEST_F(BitmapFilesTest, ATextureIsFoundAtItsEnginePathElseByItsNameInTheBitmapsF
     QDir(dir.path()).mkdir(QStringLiteral("art"));
     const QString art = dir.path() + QStringLiteral("/art");
     Touch(art + QStringLiteral("/brick.jpg"));
+    Touch(art + QStringLiteral("/tile.jpeg"));
     Touch(folder + QStringLiteral("/Moved.bmp"));
+    Touch(folder + QStringLiteral("/Slate.jpeg"));
     struct Case {
         QString name;
         QString file;
@@ -228,6 +233,8 @@ TEST_F(BitmapFilesTest, ATextureIsFoundAtItsEnginePathElseByItsNameInTheBitmapsF
         {art + QStringLiteral("/brick"), art + QStringLiteral("/brick.jpg")},
         // Gone from its path: the same name in the world's bitmaps folder.
         {art + QStringLiteral("/moved"), folder + QStringLiteral("/Moved.bmp")},
+        {art + QStringLiteral("/tile"), art + QStringLiteral("/tile.jpeg")},
+        {art + QStringLiteral("/slate"), folder + QStringLiteral("/Slate.jpeg")},
         {art + QStringLiteral("/../art/brick"), QString()},
         {QStringLiteral("/nowhere/.."), QString()},
         {QString(), QString()},

@@ -243,6 +243,28 @@ TEST_F(TexturesTest, ClickingShowsTheNodeAndSetsTheButtons) {
     EXPECT_TRUE(messages.empty());
 }
 
+// The size under the preview goes with its picture: neither is left for the next world, whether
+// the world goes first (unload) or the list is filled again at once (another world opened).
+TEST_F(TexturesTest, TheNextWorldShowsNoPictureAndNoSize) {
+    const int32_t wall = Bitmap(QStringLiteral("wall"), 512, 512);
+    TexturesPanel& p = Panel();
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"unload", [&] { p.StopPreview(); }},
+        {"fill", [&] { Fill(); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        Fill();
+        p.ClickNode(Key("Map", wall));
+        ASSERT_EQ(QStringLiteral("512 x 512"), p.lblTextureDim->text());
+        ASSERT_FALSE(p.imgTexture->pixmap().isNull());
+        leave();
+        EXPECT_TRUE(p.imgTexture->pixmap().isNull());
+        EXPECT_EQ(QString(), p.lblTextureDim->text());
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(TexturesTest, TheMenuOffersWhatTheSelectedNodeTakes) {
     const int32_t wall = Bitmap(QStringLiteral("wall"));
     const int32_t anim = QOR_animation_create("spin");

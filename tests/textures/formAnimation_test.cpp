@@ -9,6 +9,7 @@
 #include "undo/LoadedTextures.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -134,6 +136,31 @@ TEST_F(AnimationEditorTest, TheProposedNameIsTheFirstFreeNumber) {
             QStringLiteral("Animation%1").arg(n, 2, 10, QLatin1Char('0')).toLatin1().constData());
     EXPECT_EQ(QStringLiteral("Animation100"), formAnimation::GetNewAnimName());
     EXPECT_EQ(QStringLiteral("Animation100"), Open(0).txtAnimName->text());
+}
+
+// Each direction's row holds the whole ink of its name, the dots of the German "RÜCKSEITIG"
+// included, which some fonts draw above their line: the row clips what lies outside it, and the
+// text is centred in it.
+TEST_F(AnimationEditorTest, EveryDirectionsRowHoldsTheAccentsOfItsName) {
+    ASSERT_NO_FATAL_FAILURE(InstallGerman());
+    for (const int32_t language : {407, 409}) {
+        SCOPED_TRACE(language);
+        SetAppLCID(language);
+        formAnimation& e = Open(0);
+        e.show();
+        for (int d = 1; d <= formAnimation::kDirections; ++d) {
+            const QTreeWidgetItem* root = e.Root(d);
+            const QString name = root->text(0);
+            const QFontMetrics metrics(e.trwAnim->font());
+            const QRect ink = metrics.tightBoundingRect(name);
+            const int above = std::max(0, -ink.top() - metrics.ascent());
+            const int below = std::max(0, ink.bottom() + 1 - metrics.descent());
+            EXPECT_GE(e.trwAnim->visualItemRect(root).height(), metrics.height() + 2 * std::max(above, below))
+                << name.toStdString();
+        }
+        if (language == 407)
+            EXPECT_EQ(QStringLiteral("RÜCKSEITIG"), e.Root(4)->text(0));
+    }
 }
 
 TEST_F(AnimationEditorTest, AnExistingAnimationOpensWithItsFramesTimesAndColours) {

@@ -224,9 +224,9 @@ TEST_F(StackTest, MenuItemsFollowWhatCanBeUndoneAndRedone) {
     stack->GetRedoObj();
     check({true, true}, "redo with one more to redo");
     stack->Reset();
-    check({true, true}, "reset");
+    check({false, false}, "reset");
     stack->GetRedoObj();
-    check({true, false}, "redo with nothing to redo");
+    check({false, false}, "redo with nothing to redo");
     stack->Push(RecordingEntry("c", log));
     stack->GetRedoObj();
     check({true, false}, "redo after a push");
@@ -297,10 +297,9 @@ TEST_F(StackTest, AFailingReleaseStillEmptiesTheStackOnReset) {
     EXPECT_EQ(nullptr, stack->Pop());
 }
 
-// Emptying the stack (closing the world, Ungroup All, an edit of track points) leaves the menu
-// items and the counts as they are, also when releasing an entry fails; the Undo that then finds
-// nothing disables itself, and so does the Redo.
-TEST_F(StackTest, EmptyingTheStackLeavesTheMenuItemsUntilAnUndoFindsNothing) {
+// Emptying the stack (closing the world, Ungroup All, an edit of track points) disables Undo
+// and Redo at once, also when releasing an entry fails; the counts stay as they are.
+TEST_F(StackTest, EmptyingTheStackDisablesUndoAndRedoAndKeepsTheCounts) {
     for (const bool failing : {false, true}) {
         SCOPED_TRACE(failing ? "a release fails" : "every release succeeds");
         stack->SetSaveMarker();
@@ -314,13 +313,12 @@ TEST_F(StackTest, EmptyingTheStackLeavesTheMenuItemsUntilAnUndoFindsNothing) {
             EXPECT_THROW(stack->Reset(), AppError);
         else
             stack->Reset();
-        EXPECT_TRUE(host.undoEnabled);
-        EXPECT_TRUE(host.redoEnabled);
+        EXPECT_FALSE(host.undoEnabled);
+        EXPECT_FALSE(host.redoEnabled);
         EXPECT_TRUE(stack->SaveRequired());
         EXPECT_EQ(nullptr, stack->Pop());
-        EXPECT_FALSE(host.undoEnabled);
-        EXPECT_TRUE(host.redoEnabled);
         EXPECT_EQ(nullptr, stack->GetRedoObj());
+        EXPECT_FALSE(host.undoEnabled);
         EXPECT_FALSE(host.redoEnabled);
         EXPECT_TRUE(stack->SaveRequired());
     }
