@@ -1,7 +1,6 @@
 #include "scene/BitmapHelpers.h"
 
 #include "app/Globals.h"
-#include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "engine/QorBitmap.h"
 #include "engine/QorEntity.h"
@@ -12,6 +11,7 @@
 #include "scene/EntityHelpers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kStrFileNotFound = 150;
 const QString kPreviewFailure = QStringLiteral("error in 'trwTextures_NodeClick'");
 
 // World files name their bitmaps, so a name must not lead out of the bitmaps folder.
@@ -68,6 +67,13 @@ QByteArray BitmapEngineName(int32_t bitmap) {
         return {};
     name.truncate(static_cast<qsizetype>(qstrlen(name.constData())));
     return name;
+}
+
+QString BitmapFile(int32_t bitmap) {
+    QByteArray file(4096, '\0');
+    if (bitmap == 0 || QOR_bitmap_get_file(bitmap, file.data(), static_cast<int32_t>(file.size())) != 1)
+        return QString();
+    return QFile::decodeName(file.constData());
 }
 
 QString TextureNameComponent(const QString& name) {
@@ -159,8 +165,7 @@ PreviewLayout FitBitmapPreview(double containerWidth, double containerHeight, in
     return layout;
 }
 
-void ShowBitmapPreview(int32_t bitmap, QLabel& picture, const QWidget& container, QLabel* label,
-                       const QString& bitmapsFolder) {
+void ShowBitmapPreview(int32_t bitmap, QLabel& picture, const QWidget& container, QLabel* label) {
     const double tppX = 1440.0 / container.logicalDpiX();
     const double tppY = 1440.0 / container.logicalDpiY();
     int32_t w = 0;
@@ -181,18 +186,14 @@ void ShowBitmapPreview(int32_t bitmap, QLabel& picture, const QWidget& container
     if (label)
         label->setText(QStringLiteral("%1 x %2").arg(w).arg(h));
 
-    const QString file = FindTextureFile(GetEntityName(bitmap), bitmapsFolder);
-    if (file.isEmpty()) {
-        MsgBox(gStr[kStrFileNotFound], vbInformation);
+    // The world's own pixels: a file of the bitmap's name may be another picture (one of the same
+    // name with another extension) or gone.
+    const QImage image = EngineBitmaps::Picture(bitmap);
+    if (image.isNull()) {
         picture.clear();
     } else {
-        const QPixmap pixmap(file);
-        if (pixmap.isNull()) {
-            MsgBox(kPreviewFailure, vbInformation);
-        } else {
-            picture.setScaledContents(true);
-            picture.setPixmap(pixmap);
-        }
+        picture.setScaledContents(true);
+        picture.setPixmap(QPixmap::fromImage(image));
     }
     picture.setEnabled(true);
 }

@@ -38,6 +38,9 @@ QString FindTextureFile(const QString& name, const QString& bitmapsFolder);
 // The bitmap's engine name as the engine's bytes, whole (not cut at 255 characters), to hand back
 // to the engine as a bitmap reference; empty for a handle the engine does not name.
 QByteArray BitmapEngineName(int32_t bitmap);
+// The path of the file the bitmap's picture was last read from; empty for a picture the engine
+// made and for a handle it does not know.
+QString BitmapFile(int32_t bitmap);
 // The last component of an engine name: the text the textures panel shows for it.
 QString TextureNameComponent(const QString& name);
 // The name of the bitmap's picture as its world file keeps it where a save had to write the
@@ -58,7 +61,7 @@ PreviewLayout FitBitmapPreview(double containerWidth, double containerHeight, in
                                int32_t bitmapHeight, double twipsPerPixelX, double twipsPerPixelY);
 
 // Lays out picture in container for the bitmap, writes "<w> x <h>" into label when one is
-// given and shows the bitmap's file (FindTextureFile) scaled to the picture. A missing file
-// shows message 150 and clears the picture; any other failure shows a message and goes on.
-void ShowBitmapPreview(int32_t bitmap, QLabel& picture, const QWidget& container, QLabel* label,
-                       const QString& bitmapsFolder);
+// given and shows the bitmap's pixels as the world holds them (EngineBitmaps::Picture) scaled to
+// the picture, never a file looked up again by its name; a bitmap without pixels clears it. A
+// size that cannot be laid out shows a message and goes on.
+void ShowBitmapPreview(int32_t bitmap, QLabel& picture, const QWidget& container, QLabel* label);

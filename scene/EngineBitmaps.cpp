@@ -2,6 +2,7 @@
 
 #include "engine/QorBitmap.h"
 
+#include <array>
 #include <utility>
 
 namespace {
@@ -50,6 +51,29 @@ std::optional<uint8_t> EngineBitmaps::PixelIndex(int32_t bitmap, int32_t column,
     if (!pixels)
         return std::nullopt;
     return pixels[static_cast<size_t>(column) * static_cast<size_t>(height) + static_cast<size_t>(row)];
+}
+
+QImage EngineBitmaps::Picture(int32_t bitmap) {
+    const int32_t w = GetWidth(bitmap);
+    const int32_t h = GetHeight(bitmap);
+    const uint8_t* pixels = w > 0 && h > 0 ? Slots().GetMemory(bitmap) : nullptr;
+    if (!pixels)
+        return QImage();
+    std::array<QRgb, 256> palette{};
+    for (int i = 0; i < 256; ++i) {
+        uint8_t r = 0, g = 0, b = 0;
+        IndexToRgb(bitmap, static_cast<uint8_t>(i), r, g, b);
+        palette[static_cast<size_t>(i)] = qRgb(r, g, b);
+    }
+    QImage image(w, h, QImage::Format_RGB32);
+    // The engine keeps the picture column by column.
+    for (int32_t y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int32_t x = 0; x < w; ++x)
+            line[x] =
+                palette[pixels[static_cast<size_t>(x) * static_cast<size_t>(h) + static_cast<size_t>(y)]];
+    }
+    return image;
 }
 
 void EngineBitmaps::Replace(Functions functions) {

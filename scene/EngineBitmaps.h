@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +28,10 @@ public:
     // outside the bitmap's width and height or when it has no pixels, so a reader never leaves
     // the pixel block.
     static std::optional<uint8_t> PixelIndex(int32_t bitmap, int32_t column, int32_t row);
+    // The bitmap's own pixels as the world holds them, one image pixel per texel; a null image
+    // when it has none. Shows the picture whether or not the file it was read from is still there,
+    // and whichever of two files of one name that was.
+    static QImage Picture(int32_t bitmap);
 
     // Uses other queries from now on; an empty member brings back the engine's.
     static void Replace(Functions functions);

@@ -12,6 +12,7 @@
 #include "viewport/ViewportServices.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -106,7 +107,11 @@ void TexturesPanel::mnuTextureUpdate_Click() {
     if (!node || KeyOf(node->parent()) != kMapFolder)
         return;
     const int32_t bitmap = HandleOf(node);
-    const QString file = FindTextureFile(QFile::decodeName(BitmapEngineName(bitmap)), bitmapsFolder_);
+    // The file the picture was read from: another file of its name ("stone.bmp" beside
+    // "stone.jpg") is another picture. Only where that file is gone is the name looked for.
+    QString file = BitmapFile(bitmap);
+    if (!QFileInfo(file).isFile())
+        file = FindTextureFile(QFile::decodeName(BitmapEngineName(bitmap)), bitmapsFolder_);
     if (file.isEmpty()) {
         MsgBox(gStr[kStrUpdateFailed], vbOKOnly | vbInformation);
         return;

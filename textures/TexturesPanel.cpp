@@ -54,6 +54,7 @@ constexpr int kStrAnimation = 37;
 constexpr int kStrNoGroup = 38;
 constexpr int kStrNoPolygon = 39;
 constexpr int kStrPictureNotLoaded = 800;
+constexpr int kStrPictureNameHeld = 809;
 
 TexturesPanel* gPanel = nullptr;
 
@@ -399,7 +400,7 @@ void TexturesPanel::ClearPreview() {
 }
 
 void TexturesPanel::ShowBitmap(int32_t bitmap) {
-    ShowBitmapPreview(bitmap, *imgTexture, *frmTexturePreview, lblTextureDim, bitmapsFolder_);
+    ShowBitmapPreview(bitmap, *imgTexture, *frmTexturePreview, lblTextureDim);
 }
 
 void TexturesPanel::trwTextures_NodeClick() {
@@ -527,6 +528,15 @@ void TexturesPanel::AnimationBuilt(int32_t animation, const QString& name, bool 
 void TexturesPanel::AddTexture(const QString& file) {
     const QByteArray name = QFile::encodeName(file);
     int32_t h = QOR_bitmap_get_handle(name.constData(), -1);
+    // The engine names a picture by its file's path without the extension: a bitmap found by the
+    // name of "stone.bmp" may hold "stone.jpg", which is not this file's picture.
+    if (const QString held = BitmapFile(h); !held.isEmpty() && QFileInfo(held) != QFileInfo(file)) {
+        MsgBox(GetLocaleString(kStrPictureNotLoaded) + QLatin1Char('\n') + QDir::toNativeSeparators(file) +
+                   QLatin1Char('\n') +
+                   GetLocaleString(kStrPictureNameHeld).arg(QDir::toNativeSeparators(held)),
+               vbOKOnly | vbInformation);
+        return;
+    }
     if (h == 0) {
         h = QOR_bitmap_load(name.constData(), -1);
         if (h == 0) {

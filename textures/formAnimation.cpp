@@ -299,11 +299,6 @@ QTreeWidgetItem* formAnimation::Root(int direction) const {
                                                                        : nullptr;
 }
 
-QString formAnimation::BitmapsFolder() const {
-    const TexturesPanel* panel = TexturesPanel::Instance();
-    return panel ? panel->BitmapsFolder() : QString();
-}
-
 QString formAnimation::GetNewAnimName() {
     // Each name tried is looked up, so the first free number is found however the existing
     // animations are named; the number grows past two digits.
@@ -546,7 +541,7 @@ void formAnimation::ShowNode(QTreeWidgetItem* node) {
     TimeFrmEnable(true);
     const QString tag = TagOf(node);
     const int32_t bitmap = LoadBitmap(FrameTag::ExtractFrmMapName(tag), -1);
-    ShowBitmapPreview(bitmap, *Image1, *frmImgOwner, lblDim, BitmapsFolder());
+    ShowBitmapPreview(bitmap, *Image1, *frmImgOwner, lblDim);
     const QString time = QString::number(FrameTag::ExtractTime(tag));
     if (txtFrmTime->text() == time)
         txtFrmTime_Change();

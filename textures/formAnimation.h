@@ -125,7 +125,6 @@ private:
     // background of the world uses now: the others this opening loaded are unloaded, and those
     // an Undo had taken out go out again.
     void UnloadUnusedBitmapsOfThisOpening();
-    QString BitmapsFolder() const;
 
     QTreeWidgetItem* currNode_ = nullptr;
     QTreeWidgetItem* dragNode_ = nullptr;

@@ -12,7 +12,6 @@
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
-#include "textures/TexturesPanel.h"
 #include "textures/formTrnsClrPcr.h"
 #include "undo/ActionChngPolTrnsIndx.h"
 #include "undo/ActionUndoRedo.h"
@@ -129,12 +128,9 @@ void formTrnsClrPcrWindow::Form_Load() {
         }
     }
     mapName_ = BitmapEngineName(mapHandle_);
-    // The picture's file, found as the textures panel finds it.
-    const TexturesPanel* panel = TexturesPanel::Instance();
-    const QString file =
-        FindTextureFile(QFile::decodeName(mapName_), panel ? panel->BitmapsFolder() : QString());
-    if (!file.isEmpty())
-        mapDisplayImage_ = QOR_utilities_load_bitmap_from_file(QFile::encodeName(file).constData());
+    // The picture as the world holds it, whose palette the click picks from; a file of its name
+    // may hold another picture (one of the same name with another extension) or be gone.
+    mapDisplayImage_ = mapHandle_;
     mapWidth_ = QOR_bitmap_get_width(mapHandle_);
     mapHeight_ = QOR_bitmap_get_height(mapHandle_);
     SetPictureDimensions();

@@ -9,6 +9,7 @@
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "scene/Document.h"
+#include "scene/EngineBitmaps.h"
 #include "scene/OverlayPens.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
@@ -312,30 +313,11 @@ void frmTextureMapping::cmbTextures_Change() {
 // the mapping uses, whether or not the file it was read from is still there.
 void frmTextureMapping::LoadImage(int32_t bitmap) {
     shownBitmap_ = 0;
-    const int32_t w = bitmap ? QOR_bitmap_get_width(bitmap) : 0;
-    const int32_t h = bitmap ? QOR_bitmap_get_height(bitmap) : 0;
-    const uint8_t* pixels = bitmap ? QOR_bitmap_get_memory(bitmap) : nullptr;
-    view_.SetTextureSize(w, h);
-    if (!pixels || w <= 0 || h <= 0) {
-        image_ = QImage();
-        return;
-    }
-    std::array<QRgb, 256> palette{};
-    for (int i = 0; i < 256; ++i) {
-        uint8_t r = 0, g = 0, b = 0;
-        QOR_bitmap_index_to_rgb(bitmap, static_cast<uint8_t>(i), &r, &g, &b);
-        palette[static_cast<size_t>(i)] = qRgb(r, g, b);
-    }
-    if (image_.width() != w || image_.height() != h)
-        image_ = QImage(w, h, QImage::Format_RGB32);
-    // The engine keeps the picture column by column.
-    for (int32_t y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-        for (int32_t x = 0; x < w; ++x)
-            line[x] =
-                palette[pixels[static_cast<size_t>(x) * static_cast<size_t>(h) + static_cast<size_t>(y)]];
-    }
-    shownBitmap_ = bitmap;
+    view_.SetTextureSize(bitmap ? QOR_bitmap_get_width(bitmap) : 0,
+                         bitmap ? QOR_bitmap_get_height(bitmap) : 0);
+    image_ = bitmap ? EngineBitmaps::Picture(bitmap) : QImage();
+    if (!image_.isNull())
+        shownBitmap_ = bitmap;
 }
 
 void frmTextureMapping::ViewResized() {

@@ -30,7 +30,6 @@ void CopyCameraToViewport(int32_t sceneCamera, int16_t index) {
     Vector3D l{}, d{};
     QOR_camera_get_location1(sceneCamera, l.data());
     QOR_camera_get_direction1(sceneCamera, d.data());
-    QOR_camera_set_direction(e, 1.0, 0.0, 0.0);
     Vector3D a{};
     for (int k = 0; k < 3; ++k)
         a[k] = l[k] + Doc().WorldSize * d[k] * 0.5;

@@ -60,6 +60,7 @@ void camera::Initialize(double radius, double azimuth, double elevation) {
     dblViewingDistance = radius;
     dblAzimuth = azimuth;
     dblElevation = elevation;
+    upFromWorld_ = true;
 }
 
 void camera::Update() {
@@ -71,6 +72,13 @@ void camera::Update() {
     Vector3D x{}, y{}, z{};
     QOR_camera_get_axis_system(lngSceneCamera, x.data(), y.data(), z.data());
     y = {0, 0, 0};
+    // A view that starts anew is oriented as a new engine camera would be: the world's z axis is
+    // up. Following the old up axis there would turn a view looking down by half a turn after
+    // it had looked through a scene camera or been rolled.
+    if (upFromWorld_) {
+        z = {0, 0, 1};
+        upFromWorld_ = false;
+    }
 
     // The unit vector towards the eye comes from the angles, so a radius of 0 still has one.
     const Vector3D toEye{std::cos(dblElevation) * std::cos(dblAzimuth),

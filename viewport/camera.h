@@ -26,9 +26,11 @@ public:
     // Orbit radius: from the look-at point to the eye, before the look-at offset.
     double dblViewingDistance = 0;
 
-    // Stores the orbit; no engine call.
+    // Stores the orbit of a view that starts anew; no engine call. Its next Update orients the
+    // camera by the orbit and the roll alone, as a new camera stands, whatever it showed before.
     void Initialize(double radius, double azimuth, double elevation);
-    // Places and orients the engine camera on the orbit.
+    // Places and orients the engine camera on the orbit; between two Initialize calls its up axis
+    // follows the previous one, so a revolve over the pole goes on without a flip.
     void Update();
     // Distance from the eye to the projection plane follows the radius and the zoom.
     void ReSetCamDistFrmEye();
@@ -78,6 +80,8 @@ private:
     double dblLastCursorY = 0;
     double dblSavedZoom = 1.0;
     bool autoRevolving_ = false;
+    // Set by Initialize: the next Update starts from the world's up axis, not the camera's own.
+    bool upFromWorld_ = false;
     double revolveDA_ = 0;
     double revolveDE_ = 0;
     std::unique_ptr<QTimer> revolveTimer_;

@@ -38,6 +38,21 @@ int32_t Loaded(uint32_t handle) {
     return static_cast<int32_t>(handle);
 }
 
+// A loaded bitmap of the name a picture file's path gives, read from another file: a bitmap's
+// name is its file's path without the extension, so "stone.jpg" and "stone.bmp" of one folder
+// give one name. Handing that bitmap back for the other file would show one picture for two; the
+// same file, or a reference without an extension (the name itself), finds the bitmap as it is.
+const Bitmap* ReadFromAnotherFile(const QString& reference) {
+    if (!BitmapFiles::HasPictureExtension(reference))
+        return nullptr;
+    const std::string name = BitmapFiles::EngineName(reference);
+    for (const Bitmap& b : B().All())
+        if (b.alive && b.name == name && !b.file.empty() &&
+            !BitmapFiles::SameFile(QString::fromLocal8Bit(b.file), reference))
+            return &b;
+    return nullptr;
+}
+
 } // namespace
 
 extern "C" {
@@ -47,6 +62,9 @@ int32_t QOR_bitmap_load(const char* name, int32_t transparent_index) {
     if (reference.isEmpty() || !ValidIndex(transparent_index))
         return Refuse(PictureFault::BadArgument, "no name or a transparent index outside -1..255");
     const auto index = static_cast<int16_t>(transparent_index);
+    if (const Bitmap* other = ReadFromAnotherFile(reference))
+        return Refuse(PictureFault::SameName,
+                      reference.toStdString() + " has the name of " + other->file + ", which is loaded");
     if (const uint32_t h = B().FindByName(BitmapFiles::EngineName(reference), index))
         return Loaded(h);
     const QString file = BitmapFiles::FindFile(reference);
@@ -66,6 +84,7 @@ int32_t QOR_bitmap_load(const char* name, int32_t transparent_index) {
     const uint32_t h = B().Add(engineName, index, std::move(pixels));
     if (h == 0)
         return Refuse(PictureFault::Unreadable, file.toStdString() + ": the engine holds no more handles");
+    B().SetFile(h, file.toLocal8Bit().toStdString());
     return Loaded(h);
 }
 

@@ -181,12 +181,6 @@ bool DecodeMemory(const uint8_t* data, size_t size, Decoded& out, std::string& e
     return Read(buffer, out, error, fault, source);
 }
 
-bool HasPictureExtension(const QString& path) {
-    const QString s = QLatin1Char('.') + QFileInfo(path).suffix();
-    return std::any_of(BitmapFiles::kExtensions.begin(), BitmapFiles::kExtensions.end(),
-                       [&](const char* e) { return s.compare(QLatin1String(e), Qt::CaseInsensitive) == 0; });
-}
-
 } // namespace
 
 bool BitmapFiles::WriteWhole(const QByteArray& bytes, const QString& path, std::string& error) {
@@ -262,6 +256,16 @@ std::string BitmapFiles::WhyNotFound(const QString& reference, PictureFault& fau
     if (named.exists())
         return reference.toStdString() + ": not a BMP or JPEG picture (.bmp, .jpg, .jpeg)";
     return "no picture file for " + reference.toStdString();
+}
+
+bool BitmapFiles::HasPictureExtension(const QString& path) {
+    const QString s = QLatin1Char('.') + QFileInfo(path).suffix();
+    return std::any_of(BitmapFiles::kExtensions.begin(), BitmapFiles::kExtensions.end(),
+                       [&](const char* e) { return s.compare(QLatin1String(e), Qt::CaseInsensitive) == 0; });
+}
+
+bool BitmapFiles::SameFile(const QString& a, const QString& b) {
+    return QFileInfo(a) == QFileInfo(b);
 }
 
 std::string BitmapFiles::EngineName(const QString& reference) {

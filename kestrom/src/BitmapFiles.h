@@ -48,6 +48,10 @@ public:
     static std::string WhyNotFound(const QString& reference, PictureFault& fault);
     // The engine name of a picture file: its path without the extension.
     static std::string EngineName(const QString& reference);
+    // Whether the path ends in an extension a load reads (kExtensions, in any letter case).
+    static bool HasPictureExtension(const QString& path);
+    // Whether the two paths name one file: one path spelt two ways, or a link and its target.
+    static bool SameFile(const QString& a, const QString& b);
     // Writes an 8-bit BMP (BmpEncoder::Palette) through a temporary file in the target folder.
     static bool WriteBmp(const BitmapPixels& pixels, const QString& path, std::string& error);
     // Writes a 24-bit picture as JPEG (".jpg", ".jpeg") or BMP (".bmp"), chosen by the extension

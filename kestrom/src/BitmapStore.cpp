@@ -84,6 +84,14 @@ bool BitmapStore::SetSaveFlag(uint32_t handle, bool flag) {
     return true;
 }
 
+bool BitmapStore::SetFile(uint32_t handle, std::string file) {
+    const uint32_t i = World::Get().Handles().Find(handle, Kind::Bitmap);
+    if (i == kNone || i >= bitmaps_.size() || !bitmaps_[i].alive)
+        return false;
+    bitmaps_[i].file = std::move(file);
+    return true;
+}
+
 bool BitmapStore::Replace(uint32_t handle, std::shared_ptr<const BitmapPixels> pixels) {
     const uint32_t i = World::Get().Handles().Find(handle, Kind::Bitmap);
     if (i == kNone || i >= bitmaps_.size() || !bitmaps_[i].alive || !pixels)

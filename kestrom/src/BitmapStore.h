@@ -34,6 +34,10 @@ struct Bitmap {
     // found "wall.bmp" taken wrote the picture "wall" as "wall_2.bmp", and its world file keeps
     // "wall". Empty: the file's name without the folder and extension.
     std::string picture;
+    // The picture file it was last read from, as the load found it; empty for a picture the
+    // engine made (resampled, merged, a light map). Two files whose names differ only in their
+    // extension give one name, so this tells which of them the bitmap holds.
+    std::string file;
     int16_t transparentIndex = -1; // -1: no transparent colour
     // False: out of the world (an undone load kept for a redo); a world save leaves it out
     // unless something it saves shows it.
@@ -65,6 +69,8 @@ public:
     bool Unload(uint32_t handle);
     // Sets a live bitmap's save flag; false for any other handle.
     bool SetSaveFlag(uint32_t handle, bool flag);
+    // Notes the file a live bitmap was read from; false for any other handle.
+    bool SetFile(uint32_t handle, std::string file);
     // Gives a live bitmap new pixels under the same handle (a recomputed light map), so nothing
     // that shows it has to be told.
     bool Replace(uint32_t handle, std::shared_ptr<const BitmapPixels> pixels);

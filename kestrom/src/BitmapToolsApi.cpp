@@ -136,6 +136,11 @@ int32_t QOR_bitmap_get_picture_name(int32_t bitmap, char* buffer, int32_t size) 
     return CopyNameOrClear(&picture, buffer, size);
 }
 
+int32_t QOR_bitmap_get_file(int32_t bitmap, char* buffer, int32_t size) {
+    const Bitmap* b = Bmp(bitmap);
+    return CopyNameOrClear(b ? &b->file : nullptr, buffer, size);
+}
+
 int32_t QOR_bitmap_get_number_of_polygons_using_bitmap(int32_t bitmap) {
     if (!Bmp(bitmap))
         return -1;

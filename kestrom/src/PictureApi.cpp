@@ -36,7 +36,10 @@ int32_t QOR_bitmap_reread(int32_t bitmap, const char* file) {
     }
     // Queued pictures may still read the old pixels.
     Renderer::Get().Finish();
-    return BitmapStore::Get().Replace(static_cast<uint32_t>(bitmap), std::move(pixels)) ? 1 : 0;
+    if (!BitmapStore::Get().Replace(static_cast<uint32_t>(bitmap), std::move(pixels)))
+        return 0;
+    BitmapStore::Get().SetFile(static_cast<uint32_t>(bitmap), found.toLocal8Bit().toStdString());
+    return 1;
 }
 
 int32_t QOR_utilities_load_bitmap_from_file(const char* file) {

@@ -88,11 +88,13 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
         if (i < found.size() && found[i].pixels) {
             b = BitmapStore::Get().FindByName(found[i].engineName, im.bitmaps[i].transparentIndex);
             // A bitmap out of the world that the file names comes back into it.
-            if (b)
+            if (b) {
                 BitmapStore::Get().SetSaveFlag(b, true);
-            else
+            } else {
                 b = BitmapStore::Get().Add(found[i].engineName, im.bitmaps[i].transparentIndex,
                                            found[i].pixels, im.bitmaps[i].picture);
+                BitmapStore::Get().SetFile(b, found[i].file);
+            }
         }
         h.bitmaps.push_back(b);
     }

@@ -13,6 +13,7 @@ namespace kestrom {
 // file was missing or unreadable (its polygons then show their colour).
 struct FoundBitmap {
     std::string engineName;
+    std::string file; // the picture file read for it
     std::shared_ptr<const BitmapPixels> pixels;
 };
 

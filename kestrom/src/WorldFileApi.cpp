@@ -172,6 +172,7 @@ bool FindBitmaps(const char* what, const QString& path, const char* bitmapsFolde
             continue;
         }
         found[i].engineName = BitmapFiles::EngineName(file);
+        found[i].file = file.toLocal8Bit().toStdString();
         if (const auto named = fileOfName.find(found[i].engineName);
             named != fileOfName.end() && named->second != file) {
             Log(what, path,

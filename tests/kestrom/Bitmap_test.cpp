@@ -117,6 +117,49 @@ TEST_F(BitmapFiles, OneBitmapPerNameAndTransparentIndex) {
     EXPECT_EQ(7, r);
 }
 
+// A bitmap's name is its file's path without the extension, so "stone.jpg" and "stone.bmp" of one
+// folder give one name: a load of the one while the other is loaded is refused, never handed the
+// other's picture; the file itself, its name alone and a file of another letter case still load.
+TEST_F(BitmapFiles, AFileOfALoadedPicturesNameButAnotherExtensionIsRefused) {
+    QImage red(2, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QImage blue(2, 2, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(red.save(Path("stone.jpg"), "JPEG"));
+    ASSERT_TRUE(blue.save(Path("stone.bmp"), "BMP"));
+    ASSERT_TRUE(blue.save(Path("Stone.BMP"), "BMP"));
+    const auto fileOf = [](int32_t b) {
+        char buf[1024] = {};
+        return QOR_bitmap_get_file(b, buf, sizeof buf) == 1 ? QString::fromLocal8Bit(buf)
+                                                            : QStringLiteral("-");
+    };
+    for (const auto& [first, second] :
+         {std::pair{"stone.jpg", "stone.bmp"}, std::pair{"stone.bmp", "stone.jpg"}}) {
+        SCOPED_TRACE(first);
+        QOR_engine_close();
+        const int32_t loaded = Load(first);
+        ASSERT_NE(0, loaded);
+        EXPECT_TRUE(QFileInfo(fileOf(loaded)) == QFileInfo(Path(first))) << fileOf(loaded).toStdString();
+        EXPECT_EQ(0, Load(second));
+        EXPECT_EQ(7, QOR_bitmap_get_load_failure());
+        EXPECT_EQ(0, Load(second, 3)); // with a transparent colour it would be the same name
+        EXPECT_EQ(loaded, Load(first));
+        EXPECT_EQ(loaded, Load("stone"));
+        const int32_t otherCase = Load("Stone.BMP");
+        EXPECT_NE(0, otherCase);
+        EXPECT_NE(loaded, otherCase);
+    }
+    // A picture read again from its other file holds that one from then on.
+    QOR_engine_close();
+    const int32_t b = Load("stone.jpg");
+    ASSERT_EQ(1, QOR_bitmap_reread(b, Path("stone.bmp").toLocal8Bit().constData()));
+    EXPECT_TRUE(QFileInfo(fileOf(b)) == QFileInfo(Path("stone.bmp")));
+    EXPECT_EQ(b, Load("stone.bmp"));
+    EXPECT_EQ(0, Load("stone.jpg"));
+    // A picture the engine made has no file.
+    EXPECT_EQ(QString(), fileOf(QOR_bitmap_resample(b, 4, 4)));
+}
+
 TEST_F(BitmapFiles, UnloadTakesTheBitmapOffEverythingThatShowedIt) {
     const int32_t b = Load("pal.bmp"), other = Load("grad.bmp");
     const int32_t filled = QOR_polygon_create(), lit = QOR_polygon_create();

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -161,14 +162,26 @@ TEST_F(BitmapFilesTest, NamesThatLeaveTheBitmapsFolderFindNothing) {
         EXPECT_EQ(errInvalidArgument, ErrorNumberOf([&] { GetBitmapFileName(Named(name), folder); })) << name;
 }
 
+// A 64 x 32 bitmap as the engine would hold it: its left half palette entry 1 (red), its right
+// half entry 2 (blue).
 class BitmapPreviewTest : public BitmapFilesTest {
 protected:
     void SetUp() override {
         BitmapFilesTest::SetUp();
         SetAppLCID(409);
+        pixels.assign(64 * 32, 0);
+        for (size_t column = 0; column < 64; ++column)
+            for (size_t row = 0; row < 32; ++row)
+                pixels[column * 32 + row] = column < 32 ? 1 : 2;
         EngineBitmaps::Functions f;
         f.GetWidth = [](int32_t) { return 64; };
         f.GetHeight = [](int32_t) { return 32; };
+        f.GetMemory = [this](int32_t) { return withPixels ? pixels.data() : nullptr; };
+        f.IndexToRgb = [](int32_t, uint8_t index, uint8_t& r, uint8_t& g, uint8_t& b) {
+            r = index == 1 ? 255 : 0;
+            g = 0;
+            b = index == 2 ? 255 : 0;
+        };
         EngineBitmaps::Replace(f);
         container.resize(200, 100);
         picture.setParent(&container);
@@ -177,42 +190,45 @@ protected:
         EngineBitmaps::Replace({});
         BitmapFilesTest::TearDown();
     }
+    QImage Shown() const { return picture.pixmap().toImage(); }
 
+    std::vector<uint8_t> pixels;
+    bool withPixels = true;
     QWidget container;
     QLabel picture;
     QLabel label;
 };
 
-TEST_F(BitmapPreviewTest, ShowsTheFileAtItsPixelSizeWhenItFits) {
-    QImage(64, 32, QImage::Format_RGB32).save(folder + QStringLiteral("/wall.bmp"));
+// The preview shows the world's own picture: a file of its name that holds another picture (one of
+// the same name with another extension), or none at all, changes nothing.
+TEST_F(BitmapPreviewTest, ShowsTheWorldsPixelsAtTheirSizeWhateverFilesOfItsNameHold) {
+    QImage green(64, 32, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(folder + QStringLiteral("/wall.bmp")));
+    for (const char* name : {"wall", "gone"}) {
+        SCOPED_TRACE(name);
+        ScopedMsgBoxAnswers boxes({vbOK});
+        ShowBitmapPreview(Named(name), picture, container, &label);
+        EXPECT_TRUE(boxes.Requests().empty());
+        EXPECT_EQ(QStringLiteral("64 x 32"), label.text());
+        EXPECT_EQ(QSize(64, 32), picture.size());
+        ASSERT_EQ(QSize(64, 32), Shown().size());
+        EXPECT_EQ(qRgb(255, 0, 0), Shown().pixel(0, 0));
+        EXPECT_EQ(qRgb(255, 0, 0), Shown().pixel(31, 31));
+        EXPECT_EQ(qRgb(0, 0, 255), Shown().pixel(32, 0));
+        EXPECT_TRUE(picture.isEnabled());
+    }
+}
+
+TEST_F(BitmapPreviewTest, ABitmapWithoutPixelsClearsThePicture) {
+    ShowBitmapPreview(Named("old"), picture, container, nullptr);
+    ASSERT_FALSE(picture.pixmap().isNull());
+    withPixels = false;
     ScopedMsgBoxAnswers boxes({vbOK});
-    ShowBitmapPreview(Named("wall"), picture, container, &label, folder);
+    ShowBitmapPreview(Named("old"), picture, container, &label);
     EXPECT_TRUE(boxes.Requests().empty());
     EXPECT_EQ(QStringLiteral("64 x 32"), label.text());
-    EXPECT_EQ(QSize(64, 32), picture.size());
-    EXPECT_FALSE(picture.pixmap().isNull());
-    EXPECT_TRUE(picture.isEnabled());
-}
-
-TEST_F(BitmapPreviewTest, AMissingFileIsReportedAndThePictureCleared) {
-    QImage(8, 8, QImage::Format_RGB32).save(folder + QStringLiteral("/old.bmp"));
-    ShowBitmapPreview(Named("old"), picture, container, nullptr, folder);
-    ASSERT_FALSE(picture.pixmap().isNull());
-    ScopedMsgBoxAnswers boxes({vbOK});
-    ShowBitmapPreview(Named("gone"), picture, container, nullptr, folder);
-    ASSERT_EQ(1u, boxes.Requests().size());
-    EXPECT_EQ(gStr[150], boxes.Requests()[0].prompt);
     EXPECT_TRUE(picture.pixmap().isNull());
-    EXPECT_TRUE(picture.isEnabled());
-}
-
-TEST_F(BitmapPreviewTest, AnUnreadableFileIsReportedAndThePreviewGoesOn) {
-    Touch(folder + QStringLiteral("/broken.bmp"));
-    ScopedMsgBoxAnswers boxes({vbOK});
-    ShowBitmapPreview(Named("broken"), picture, container, &label, folder);
-    ASSERT_EQ(1u, boxes.Requests().size());
-    EXPECT_EQ(QStringLiteral("error in 'trwTextures_NodeClick'"), boxes.Requests()[0].prompt);
-    EXPECT_EQ(QStringLiteral("64 x 32"), label.text());
     EXPECT_TRUE(picture.isEnabled());
 }
 

@@ -6,6 +6,7 @@
 #include "scene/Selection.h"
 #include "tests/panels/SelectionShown.h"
 #include "tests/textures/TexturesFixture.h"
+#include "textures/TextureNodeKeys.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <QAction>
@@ -520,6 +521,28 @@ TEST_F(TextureDeleteUpdate, UpdateReadsTheChangedFileUnderTheSameHandleAndIndex)
     Rewrite(QStringLiteral("wall"), 2, 2, QColor(0, 255, 0));
     Menu("mnuTextureUpdate");
     EXPECT_EQ(2, QOR_bitmap_get_width(wall));
+    EXPECT_EQ(0, reports);
+}
+
+// A picture read from "wall.jpg" is read again from there, never from a "wall.bmp" beside it.
+TEST_F(TextureDeleteUpdate, UpdateReadsThePicturesOwnFileNotAnotherOfItsName) {
+    QDir().mkpath(Path(QStringLiteral("art")));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString jpg = Path(QStringLiteral("art/wall.jpg"));
+    ASSERT_TRUE(image.save(jpg));
+    Fill();
+    Panel().AddTexture(jpg);
+    const int32_t wall = TextureNodeKeys::HandleOf(Panel().trwTextures->currentItem());
+    ASSERT_NE(0, wall);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(Path(QStringLiteral("art/wall.bmp"))));
+    image.fill(Qt::green);
+    ASSERT_TRUE(image.save(jpg));
+    Menu("mnuTextureUpdate");
+    EXPECT_TRUE(messages.empty());
+    const std::array<int, 3> rgb = Rgb(wall, 0);
+    EXPECT_TRUE(rgb[0] < 32 && rgb[1] > 200 && rgb[2] < 32) << rgb[0] << " " << rgb[1] << " " << rgb[2];
     EXPECT_EQ(0, reports);
 }
 

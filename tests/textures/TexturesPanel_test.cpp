@@ -3,6 +3,7 @@
 #include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/Document.h"
+#include "scene/EngineBitmaps.h"
 #include "scene/MultipleSelection.h"
 #include "support/SelectionSetup.h"
 #include "tests/textures/TexturesFixture.h"
@@ -592,6 +593,117 @@ TEST_F(TexturesTest, NewLoadsAFileOnceNamesOneItCannotLoadAndListsAFrame) {
     Panel().mnuTextureNew_Click();
     formAnimation::SetModalRunner(nullptr);
     EXPECT_EQ(std::vector<int32_t>{0}, modes);
+}
+
+// Whether a colour is near another, as a JPEG keeps a plain colour.
+bool Near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) < 16 && std::abs(a.green() - b.green()) < 16 &&
+           std::abs(a.blue() - b.blue()) < 16;
+}
+
+// The engine names a picture by its file's path without the extension: of "stone.jpg" and
+// "stone.bmp" in one folder, the one loaded first is the picture "stone", and New on the other is
+// refused with both files named, whichever came first. The preview shows the picture the world
+// holds, never the other file of its name, and a save and reopen keep its pixels.
+TEST_F(TexturesTest, NewOfAnotherFileOfALoadedPicturesNameIsRefusedNamingBothFiles) {
+    const auto write = [this](const QString& relative, const QColor& colour) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString file = Path(relative);
+        QDir().mkpath(QFileInfo(file).path());
+        EXPECT_TRUE(image.save(file));
+        return file;
+    };
+    const auto previewColour = [] { return Panel().imgTexture->pixmap().toImage().pixelColor(1, 1); };
+    struct Order {
+        const char* group;
+        const char* first;
+        QColor firstColour;
+        const char* second;
+        QColor secondColour;
+    };
+    const Order orders[] = {{"one", "art/one/stone.jpg", Qt::red, "art/one/stone.bmp", Qt::blue},
+                            {"two", "art/two/stone.bmp", Qt::blue, "art/two/stone.jpg", Qt::red}};
+    Fill();
+    double x = 0;
+    for (const Order& o : orders) {
+        SCOPED_TRACE(o.first);
+        const QString first = write(QLatin1String(o.first), o.firstColour);
+        const QString second = write(QLatin1String(o.second), o.secondColour);
+        messages.clear();
+        Panel().AddTexture(first);
+        EXPECT_TRUE(messages.empty());
+        const QString key = Panel().SelectedKey();
+        const int32_t bitmap = TextureNodeKeys::HandleOf(Panel().trwTextures->currentItem());
+        ASSERT_NE(0, bitmap);
+        EXPECT_TRUE(Near(o.firstColour, previewColour())) << previewColour().name().toStdString();
+        const int listed = Panel().trwTextures->topLevelItem(0)->childCount();
+
+        Panel().AddTexture(second);
+        ASSERT_EQ(1u, messages.size());
+        const QString shown = QString::fromStdString(messages[0]);
+        EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(first))) << messages[0];
+        EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(second))) << messages[0];
+        EXPECT_EQ(listed, Panel().trwTextures->topLevelItem(0)->childCount());
+        EXPECT_EQ(key, Panel().SelectedKey());
+        EXPECT_TRUE(Near(o.firstColour, EngineBitmaps::Picture(bitmap).pixelColor(1, 1)));
+
+        // The file loaded already is selected again, without a word.
+        Panel().ClickNode(QStringLiteral("MAP"));
+        Panel().AddTexture(first);
+        EXPECT_EQ(1u, messages.size());
+        EXPECT_EQ(key, Panel().SelectedKey());
+        EXPECT_TRUE(Near(o.firstColour, previewColour())) << previewColour().name().toStdString();
+        AddTexturedGroup(o.group, first, x);
+        x += 20;
+    }
+
+    // The refusal in German.
+    ASSERT_NO_FATAL_FAILURE(InstallGerman());
+    SetAppLCID(407);
+    messages.clear();
+    Panel().AddTexture(Path(QLatin1String(orders[0].second)));
+    SetAppLCID(409);
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_NE(std::string::npos, messages[0].find("Ein Bild desselben Namens ist schon geladen, aus"))
+        << messages[0];
+
+    const QString world = Path(QStringLiteral("room/room.wld"));
+    QDir().mkpath(Path(QStringLiteral("room")));
+    AnswerDialogs({world});
+    mnuSaveAs_Click(*form);
+    ASSERT_TRUE(LoadWorld(*form, world));
+    for (const Order& o : orders) {
+        const int32_t group = QOR_group_get_using_name(o.group);
+        ASSERT_NE(0, group) << o.group;
+        const int32_t bitmap = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(group));
+        const QColor shown = EngineBitmaps::Picture(bitmap).pixelColor(1, 1);
+        EXPECT_TRUE(Near(o.firstColour, shown)) << o.group << ": " << shown.name().toStdString();
+    }
+    EXPECT_EQ(0, reports);
+}
+
+// Letter case tells files apart where the file system does: "Stone.BMP" beside a loaded
+// "stone.jpg" is a picture of its own, and a file of the same name in another folder is too.
+TEST_F(TexturesTest, NewOfAFileOfAnotherFolderOrLetterCaseLoadsItAsAPictureOfItsOwn) {
+    Fill();
+    const QString jpg = Path(QStringLiteral("art/stone.jpg"));
+    QDir().mkpath(Path(QStringLiteral("art/other")));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(jpg));
+    image.fill(Qt::blue);
+    const QString upper = Path(QStringLiteral("art/Stone.BMP"));
+    ASSERT_TRUE(image.save(upper, "BMP"));
+    image.fill(Qt::green);
+    const QString elsewhere = Path(QStringLiteral("art/other/stone.bmp"));
+    ASSERT_TRUE(image.save(elsewhere));
+    for (const QString& file : {jpg, upper, elsewhere})
+        Panel().AddTexture(file);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(3, Panel().trwTextures->topLevelItem(0)->childCount());
+    const QColor colour = Panel().imgTexture->pixmap().toImage().pixelColor(1, 1);
+    EXPECT_TRUE(Near(Qt::green, colour)) << colour.name().toStdString();
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 #include "app/SettingsStore.h"
 #include "engine/Qor.h"
 #include "mainwindow/Form1.h"
-#include "scene/LightGrp.h"
 #include "scene/Document.h"
+#include "scene/LightGrp.h"
 #include "support/CubeWorld.h"
 #include "support/TestEnvironment.h"
 #include "viewport/Grid.h"
+#include "viewport/StandardViews.h"
 #include "viewport/ViewportArea.h"
+#include "viewport/ViewportCameraHelpers.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/ViewportViews.h"
 #include "viewport/camera.h"
@@ -15,8 +17,10 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -185,6 +189,112 @@ TEST_F(ViewportAreaTest, StandardViewFromTheMenuSetsOrbitZoomAndCaption) {
     EXPECT_EQ(gStr[16], Area().lblPicView(1)->text());
     EXPECT_DOUBLE_EQ(45, QOR_camera_get_zoom(ViewportCameras[1]->lngSceneCamera));
     EXPECT_DOUBLE_EQ(0.1, QOR_camera_get_distance_from_eye(ViewportCameras[1]->lngSceneCamera));
+}
+
+// Where a view's engine camera stands and how it is turned: its place and its three axes.
+struct Pose {
+    std::array<double, 12> values{};
+
+    static Pose Of(int view) {
+        Pose p;
+        const int32_t cam = ViewportCameras[static_cast<size_t>(view)]->lngSceneCamera;
+        QOR_camera_get_location1(cam, p.values.data());
+        QOR_camera_get_axis_system(cam, p.values.data() + 3, p.values.data() + 6, p.values.data() + 9);
+        return p;
+    }
+};
+
+void ExpectSamePose(const Pose& expected, const Pose& actual, const std::string& what) {
+    for (size_t k = 0; k < expected.values.size(); ++k)
+        EXPECT_NEAR(expected.values[k], actual.values[k], 1e-6) << what << ", value " << k;
+}
+
+// A scene camera at a place, looking along a direction, rolled about its view by some degrees.
+struct SceneCameraCase {
+    const char* name;
+    Vector3D location, direction;
+    double roll;
+};
+
+const SceneCameraCase kSceneCameras[] = {
+    {"rolled, looking down at a slant", {30, -20, 25}, {-1, 0.5, -0.8}, 40},
+    {"rolled upside down, looking down", {5, 5, 40}, {0.01, 0, -1}, 180},
+    {"looking straight up", {0, 0, -30}, {0, 0, 1}, 0},
+    {"looking straight down, rolled", {0, 0, 30}, {0, 0, -1}, 135},
+    {"upside down, looking ahead", {0, -40, 5}, {0, 1, 0}, 170},
+};
+
+int32_t MakeSceneCamera(const SceneCameraCase& c) {
+    const int32_t cam = QOR_camera_create("Camera01");
+    QOR_camera_set_location1(cam, c.location.data());
+    QOR_camera_set_direction1(cam, c.direction.data());
+    QOR_camera_rotate_x(cam, c.roll, 2);
+    return cam;
+}
+
+TEST_F(ViewportAreaTest, ResetViewsGiveEveryViewItsFirstLookWhateverItShowedBefore) {
+    std::array<Pose, 4> first;
+    for (int v = 0; v < 4; ++v)
+        first[static_cast<size_t>(v)] = Pose::Of(v);
+    for (const SceneCameraCase& c : kSceneCameras) {
+        const int32_t scene = MakeSceneCamera(c);
+        for (int16_t v = 0; v < 4; ++v)
+            CopyCameraToViewport(scene, v);
+        ResetCameras();
+        for (int v = 0; v < 4; ++v)
+            ExpectSamePose(first[static_cast<size_t>(v)], Pose::Of(v),
+                           std::string(c.name) + ", view " + std::to_string(v));
+        QOR_camera_delete(scene);
+    }
+}
+
+// Chooses the view menu's entry of that name for the viewport, as a right click on its caption
+// and a click in the menu do.
+void ChooseView(ViewportArea& area, int view, const char* entry) {
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        chooser.stop();
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String(entry))
+                menu->setActiveAction(a);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    chooser.start(10);
+    QTest::mouseClick(area.lblPicView(view), Qt::RightButton);
+}
+
+TEST_F(ViewportAreaTest, AStandardViewChosenFromTheMenuLooksTheSameWhateverTheViewShowedBefore) {
+    form->SetWorldLoaded(true);
+    const Pose top = Pose::Of(0);
+    // Bottom looks straight up: chosen where Top was and where Front was, it looks the same.
+    ChooseView(Area(), 0, "mnuWinViewsBottom");
+    EXPECT_EQ(gStr[27], Area().lblPicView(0)->text());
+    ChooseView(Area(), 1, "mnuWinViewsBottom");
+    ExpectSamePose(Pose::Of(1), Pose::Of(0), "Bottom after Top and after Front");
+    ChooseView(Area(), 0, "mnuWinViewTop");
+    EXPECT_EQ(QStringLiteral("Top"), Area().lblPicView(0)->text());
+    ExpectSamePose(top, Pose::Of(0), "Top after Bottom");
+    // Each view's own standard view chosen after it looked through a scene camera.
+    const char* const own[] = {"mnuWinViewTop", "mnuWinViewFront", "mnuWinViewPerspective",
+                               "mnuWinViewRight"};
+    std::array<Pose, 4> first;
+    ResetCameras();
+    for (int v = 0; v < 4; ++v)
+        first[static_cast<size_t>(v)] = Pose::Of(v);
+    for (const SceneCameraCase& c : kSceneCameras) {
+        const int32_t scene = MakeSceneCamera(c);
+        for (int16_t v = 0; v < 4; ++v) {
+            CopyCameraToViewport(scene, v);
+            ChooseView(Area(), v, own[v]);
+            ExpectSamePose(first[static_cast<size_t>(v)], Pose::Of(v),
+                           std::string(c.name) + ", view " + std::to_string(v));
+        }
+        QOR_camera_delete(scene);
+    }
+    form->SetWorldLoaded(false);
 }
 
 } // namespace
