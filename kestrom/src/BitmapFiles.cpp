@@ -265,10 +265,12 @@ std::string BitmapFiles::WhyNotFound(const QString& reference, PictureFault& fau
 }
 
 std::string BitmapFiles::EngineName(const QString& reference) {
-    QString name = reference;
-    if (HasPictureExtension(reference))
-        name.chop(QFileInfo(reference).suffix().size() + 1);
-    return name.toLocal8Bit().toStdString();
+    return WithoutPictureExtension(reference).toLocal8Bit().toStdString();
+}
+
+QString BitmapFiles::WithoutPictureExtension(const QString& reference) {
+    return HasPictureExtension(reference) ? reference.chopped(QFileInfo(reference).suffix().size() + 1)
+                                          : reference;
 }
 
 bool BitmapFiles::WriteBmp(const BitmapPixels& px, const QString& path, std::string& error) {

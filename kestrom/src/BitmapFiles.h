@@ -45,8 +45,12 @@ public:
     // Why FindFile found nothing for the reference: no file of that name (NoFile), or one that is
     // not looked for as a picture, another kind of file or a folder (NotAPicture).
     static std::string WhyNotFound(const QString& reference, PictureFault& fault);
-    // The engine name of a picture file: its path without the extension.
+    // The engine name of a picture file: its path without the extension, where it has one a load
+    // reads (".bmp", ".jpg", ".jpeg" in any letter case); a file without one ("wall", "wall.v2"),
+    // which a load opens by its content, is named by its whole path.
     static std::string EngineName(const QString& reference);
+    // The same as a QString.
+    static QString WithoutPictureExtension(const QString& reference);
     // Writes an 8-bit BMP (BmpEncoder::Palette) through a temporary file in the target folder.
     static bool WriteBmp(const BitmapPixels& pixels, const QString& path, std::string& error);
     // Writes a 24-bit picture as JPEG (".jpg", ".jpeg") or BMP (".bmp"), chosen by the extension

@@ -43,8 +43,8 @@ NamedPictures::Of Read(const PlainFile& file) {
         of.kind = NamedPictures::Kind::Mesh;
         of.whole = XTextureNames::Of(read, static_cast<uint64_t>(file.Size()), of.names);
     }
-    if (!of.whole)
-        of.names.clear();
+    // A file cut short or damaged keeps the names read before the damage: once whole again it
+    // opens them, and a save must not write where they would be found.
     return of;
 }
 

@@ -25,7 +25,8 @@ public:
         bool looked = false;
         bool refused = false;
         Kind kind = Kind::Other;
-        // The world or mesh was read whole (else what it names is not all known).
+        // The world or mesh was read whole (else what it names is not all known: `names` holds
+        // what was read before the damage).
         bool whole = true;
         std::vector<std::string> names; // each once, as the file writes them
     };
