@@ -115,6 +115,7 @@ bool PictureLookup::NamedIn(const QStringList& folders, const QString& except, s
     // Anything but a plain file (where a link leads) is no world and never opened. Files to be read
     // are read side by side: a folder of big meshes takes a fraction of the time. Those known
     // already take a look each, on this thread.
+    NamedPictures::Expect(files.size());
     std::vector<File*> toRead;
     int64_t bytes = 0;
     for (File& f : files) {
@@ -157,11 +158,7 @@ bool PictureLookup::NamedIn(const QStringList& folders, const QString& except, s
         // A file read in part names what was read before the damage; the rest is not known.
         if (!f.of.whole)
             whole = false;
-        Named world{f.path, {}};
-        world.names.reserve(f.of.names.size());
-        for (const std::string& picture : f.of.names)
-            world.names.push_back(QString::fromStdString(picture));
-        named.push_back(std::move(world));
+        named.push_back({f.path, f.of.names});
     }
     return whole;
 }

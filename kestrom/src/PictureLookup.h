@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace kestrom {
@@ -32,10 +33,11 @@ public:
 
     // The picture file `name` opens, empty when none of the folders holds it.
     QString Find(const QString& name) const;
-    // A world file or mesh and the picture file names it names, as the file gives them.
+    // A world file or mesh and the engine names of the picture files it names (NamedPictures::Of),
+    // null when none.
     struct Named {
         QString file;
-        std::vector<QString> names;
+        std::shared_ptr<const NamedPictures::Names> names;
     };
     // The world files and meshes among the files of the folders (a link is read where it leads),
     // with what each names, but the file `except` (none when empty) under its own name or a link

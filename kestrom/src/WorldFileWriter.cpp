@@ -264,7 +264,9 @@ public:
         Gather();
         const QString lower = QString::fromStdString(file).toLower();
         const QString engineName = BitmapFiles::WithoutPictureExtension(lower);
-        if (namedEngineNames_->count(engineName) != 0)
+        if (namedEngineNames_->count(engineName) != 0 ||
+            std::any_of(manyNames_.begin(), manyNames_.end(),
+                        [&](const auto& names) { return names->count(engineName) != 0; }))
             return false;
         const auto it = present_.find(lower);
         const bool here = it != present_.end();
@@ -358,9 +360,16 @@ private:
         std::vector<QString> listed;
         const QStringList naming = view_->NamingFolders(written_);
         othersUnknown_ = !PictureLookup::NamedIn(naming, world_, worlds, view_->Read(), &listed);
-        for (const PictureLookup::Named& w : worlds)
-            for (const QString& name : w.names)
-                namedEngineNames_->insert(BitmapFiles::WithoutPictureExtension(name.toLower()));
+        // A file's names are its kept set; few together are asked in one, so that a save's cost
+        // grows with the names neither once per name nor once per file.
+        for (const PictureLookup::Named& w : worlds) {
+            if (!w.names)
+                continue;
+            if (w.names->size() > kFewNames)
+                manyNames_.push_back(w.names);
+            else
+                namedEngineNames_->insert(w.names->begin(), w.names->end());
+        }
         // The naming folders' files (the bitmaps folder's among them when a file there looks into
         // it as its own folder), then those of every bitmaps folder their lookups read.
         for (const QString& name : listed)
@@ -392,27 +401,50 @@ private:
     // meshes give, and of the files of the folders their lookups read, each with the names (in
     // lower case) of those files; read when first asked.
     mutable std::optional<std::unordered_set<QString>> namedEngineNames_;
+    mutable std::vector<std::shared_ptr<const NamedPictures::Names>> manyNames_; // asked each apart
+    static constexpr size_t kFewNames = 64;
     mutable std::optional<std::unordered_map<QString, std::vector<QString>>> presentEngineNames_;
     mutable bool othersUnknown_ = false;
     mutable std::map<QString, WrittenBitmaps> lists_; // of the folders pictures were loaded from
 };
+
+// A digest of a picture's size, palette and some of its pixels, spread over it: equal pictures
+// have equal digests, found among many without reading every pixel of every picture.
+uint32_t PixelDigest(const BitmapPixels& p) {
+    Crc32 crc;
+    const int32_t size[3] = {p.width, p.height, p.paletteSize};
+    crc.Update(reinterpret_cast<const uint8_t*>(size), sizeof size);
+    crc.Update(reinterpret_cast<const uint8_t*>(p.palette.data()), sizeof p.palette);
+    constexpr size_t kSamples = 256;
+    uint8_t samples[kSamples];
+    const size_t n = std::min(kSamples, p.indices.size());
+    for (size_t i = 0; i < n; ++i)
+        samples[i] = p.indices[i * p.indices.size() / n];
+    crc.Update(samples, n);
+    return crc.Value();
+}
 
 // A plain, unique file name per distinct picture: bitmaps that differ only in their transparent
 // index share one file. A name the bitmaps folder holds for another world or the user is passed
 // over for a free one, as a name already taken in this save is; the free one is made from the
 // picture's own name, so that it does not grow from save to save.
 void NameBitmapFiles(Selection& s, const BitmapsFolderNames& folder) {
+    // Each bitmap is compared only with those of its digest, and each name looked up once: a save
+    // of many pictures costs in proportion to them.
     struct Written {
         std::string file;
         const BitmapPixels* pixels;
     };
-    std::vector<Written> written;
+    std::unordered_multimap<uint32_t, Written> byDigest;
+    std::unordered_set<QString> taken;         // the files of this save, in lower case
+    std::unordered_map<std::string, int> next; // the number to try next for a stem, past the first
     for (uint32_t h : s.bitmaps) {
         const Bitmap& b = *BitmapStore::Get().Find(h);
+        const uint32_t digest = PixelDigest(*b.pixels);
         std::string file;
-        for (const Written& x : written)
-            if (x.pixels == b.pixels.get() || x.pixels->SameAs(*b.pixels)) {
-                file = x.file;
+        for (auto [it, end] = byDigest.equal_range(digest); it != end; ++it)
+            if (it->second.pixels == b.pixels.get() || it->second.pixels->SameAs(*b.pixels)) {
+                file = it->second.file;
                 break;
             }
         if (file.empty()) {
@@ -421,16 +453,19 @@ void NameBitmapFiles(Selection& s, const BitmapsFolderNames& folder) {
             std::string stem = b.picture.empty() ? folder.PictureName(b.name) : b.picture;
             if (!FileNames::IsPlainName(stem + ".bmp") || stem.empty())
                 stem = "bitmap";
-            auto taken = [&](const std::string& f) {
-                return std::any_of(written.begin(), written.end(), [&](const Written& x) {
-                    return QString::fromStdString(x.file).compare(QString::fromStdString(f),
-                                                                  Qt::CaseInsensitive) == 0;
-                });
+            const auto free = [&](const std::string& f) {
+                return taken.count(QString::fromStdString(f).toLower()) == 0 && folder.MayWrite(f, stem);
             };
+            // A name passed over stays passed over for the rest of the save: the next picture of
+            // the same stem goes on from the last number tried.
+            const std::string key = QString::fromStdString(stem).toLower().toStdString();
+            int& k = next.emplace(key, 2).first->second;
             file = stem + ".bmp";
-            for (int k = 2; taken(file) || !folder.MayWrite(file, stem); ++k)
-                file = stem + "_" + std::to_string(k) + ".bmp";
-            written.push_back({file, b.pixels.get()});
+            if (k > 2 || !free(file))
+                for (file = stem + "_" + std::to_string(k) + ".bmp"; !free(file);)
+                    file = stem + "_" + std::to_string(++k) + ".bmp";
+            taken.insert(QString::fromStdString(file).toLower());
+            byDigest.emplace(digest, Written{file, b.pixels.get()});
             s.pictureOfFile[file] = stem;
         }
         s.bitmapNames.push_back(file);

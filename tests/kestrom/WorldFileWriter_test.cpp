@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -26,6 +27,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -1209,5 +1211,98 @@ TEST(FilesBesideASavedWorld, AreReadOnceAndAgainOnlyOnceChanged) {
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
     EXPECT_EQ((std::map<QString, int>{{QStringLiteral("scene.x"), 1}}), opens());
     EXPECT_EQ(QStringLiteral("stone"), squareworld::ShownFile(world));
+    QOR_engine_close();
+}
+
+namespace {
+
+// Sets the file's time of modification (its time of change becomes now, as the system keeps it).
+bool SetModified(const QString& path, const timespec& modified) {
+    const timespec times[2] = {modified, modified};
+    return utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+timespec ModifiedOf(const QString& path) {
+    struct stat st {};
+    stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mtim;
+}
+
+} // namespace
+
+// A file kept from an earlier save is known unchanged by its size and both its times: a mesh
+// written in place under the same size and given its old time of modification back (as `touch -r`
+// or a copy keeping times does) has a new time of change, and is read again.
+TEST(FilesBesideASavedWorld, ChangedInPlaceUnderTheirOldSizeAndModificationTimeAreReadAgain) {
+    QTemporaryDir dir;
+    const QString level = dir.filePath(QStringLiteral("level"));
+    const QString art = dir.filePath(QStringLiteral("art"));
+    const QString mesh = QDir(level).filePath(QStringLiteral("scene.x"));
+    QDir().mkpath(level);
+    ASSERT_TRUE(WriteFileBytes(mesh, MeshShowing("slate.bmp")));
+    const timespec modified = ModifiedOf(mesh);
+    // Settled: kept for the later saves.
+    sleep(3);
+    const QString world = QDir(level).filePath(QStringLiteral("a.wld"));
+    squareworld::OfColour(art, "floor", kGreen);
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+
+    ASSERT_TRUE(WriteFileBytes(mesh, MeshShowing("stone.bmp")));
+    ASSERT_TRUE(SetModified(mesh, modified));
+    squareworld::OfColour(art, "stone", kRed);
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+    EXPECT_EQ(QStringLiteral("stone_2"), squareworld::ShownFile(world));
+    QOR_engine_close();
+}
+
+// A file changed within two seconds of its reading may change again under the same times (a
+// coarse clock, a file system keeping seconds), so it is read again at the next save: one whose
+// time lies ahead of the clock (a disk of another machine) is read at every save.
+TEST(FilesBesideASavedWorld, ChangedLatelyOrAheadOfTheClockAreReadAtEverySave) {
+    QTemporaryDir dir;
+    const QString level = dir.filePath(QStringLiteral("level"));
+    const QString art = dir.filePath(QStringLiteral("art"));
+    const QString mesh = QDir(level).filePath(QStringLiteral("scene.x"));
+    QDir().mkpath(level);
+    ASSERT_TRUE(WriteFileBytes(mesh, MeshShowing("slate.bmp")));
+    timespec ahead = ModifiedOf(mesh);
+    ahead.tv_sec += 3600;
+    ASSERT_TRUE(SetModified(mesh, ahead));
+    OpenedFiles opened(level);
+    ASSERT_TRUE(opened.Watching());
+    const auto meshOpens = [&] { return static_cast<int>(opened.Names().count(QStringLiteral("scene.x"))); };
+    const QString world = QDir(level).filePath(QStringLiteral("a.wld"));
+    squareworld::OfColour(art, "floor", kGreen);
+    for (int save = 1; save <= 3; ++save) {
+        SCOPED_TRACE(save);
+        ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+        EXPECT_EQ(1, meshOpens());
+    }
+    QOR_engine_close();
+}
+
+// A mesh naming many pictures, the same ones many times over, in any letter case: each name takes
+// its engine name once, and the world's pictures of those names take free ones.
+TEST(FilesBesideASavedWorld, NamingManyPicturesManyTimesTakeEachName) {
+    QTemporaryDir dir;
+    const QString level = dir.filePath(QStringLiteral("level"));
+    QDir().mkpath(level);
+    std::string mesh = "xof 0303txt 0032\nMesh Board {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n"
+                       " 1; 3;0,1,2;;\n MeshMaterialList { 2000; 1; 0;;\n";
+    for (int i = 0; i < 2000; ++i)
+        mesh += "  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"" +
+                std::string(i % 2 ? "PIC" : "pic") + std::to_string(i % 500) + (i % 3 ? ".jpg" : ".bmp") +
+                "\"; } }\n";
+    mesh += " }\n}\n";
+    ASSERT_TRUE(
+        WriteFileBytes(QDir(level).filePath(QStringLiteral("board.x")), QByteArray::fromStdString(mesh)));
+    const QString world = QDir(level).filePath(QStringLiteral("a.wld"));
+    for (const char* name : {"pic7", "pic499", "pic500"}) {
+        SCOPED_TRACE(name);
+        squareworld::OfColour(dir.filePath(QStringLiteral("art")), name, kGreen);
+        ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+        EXPECT_EQ(QLatin1String(name) + (QLatin1String(name) == QLatin1String("pic500") ? "" : "_2"),
+                  squareworld::ShownFile(world));
+    }
     QOR_engine_close();
 }
