@@ -1306,3 +1306,31 @@ TEST(FilesBesideASavedWorld, NamingManyPicturesManyTimesTakeEachName) {
     }
     QOR_engine_close();
 }
+
+// The program keeps what the files of a folder name for as many files as its saves ask about: a
+// folder of more files than the least it keeps (pictures and others) is read once, and its later
+// saves open none of them while they are unchanged.
+TEST(FilesBesideASavedWorld, OfAFolderOfManyFilesAreReadOnce) {
+    QTemporaryDir dir;
+    const QString level = dir.filePath(QStringLiteral("level"));
+    QDir().mkpath(level);
+    for (int i = 0; i < 9000; ++i)
+        ASSERT_TRUE(WriteFileBytes(QDir(level).filePath(QStringLiteral("tile%1.bmp").arg(i)), "BM"));
+    ASSERT_TRUE(WriteFileBytes(QDir(level).filePath(QStringLiteral("scene.x")), MeshShowing("stone.bmp")));
+    sleep(3);
+    OpenedFiles opened(level);
+    ASSERT_TRUE(opened.Watching());
+    const QString world = QDir(level).filePath(QStringLiteral("a.wld"));
+    squareworld::OfColour(dir.filePath(QStringLiteral("art")), "floor", kGreen);
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+    const auto tilesOpened = [&] {
+        return static_cast<int>(opened.Names().filter(QStringLiteral("tile")).size());
+    };
+    EXPECT_EQ(9000, tilesOpened());
+    for (int save = 2; save <= 3; ++save) {
+        SCOPED_TRACE(save);
+        ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+        EXPECT_EQ(0, tilesOpened());
+    }
+    QOR_engine_close();
+}
