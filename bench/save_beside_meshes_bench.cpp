@@ -15,6 +15,13 @@
 // BM_SavePeakMemory: the peak resident memory of a process that saves once beside the meshes, less
 // that of one that saves once without them ("extra_mb", goal: at most 20).
 //
+// BM_SaveBesideManyNames: later saves into a folder holding one mesh that names 20,000 pictures
+// (each twice, in two letter cases), over later saves into one without it ("later_per_without",
+// goal: at most 1.2, or 2 ms more). BM_SaveBesideManyFiles: the same beside 10,000 small files
+// (pictures and others), past the 8,192 files the program keeps at least. BM_SaveManyPictures: a
+// world of 10,000 squares each showing a picture of its own over one of 500 ("ratio", first and
+// later saves: at most 20 times).
+//
 // The meshes are written once per run and left to settle for a few seconds first: a save reads
 // again at the next save what changed within two seconds of its reading.
 #include <algorithm>
@@ -139,6 +146,97 @@ void BM_SaveBesideMeshes(benchmark::State& state) {
     state.counters["later_per_without"] = Median(laterRatios);
 }
 BENCHMARK(BM_SaveBesideMeshes)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+// A folder of files written once per run, left to settle.
+std::string Settled(const std::string& name, void (*make)(const std::string& folder)) {
+    const std::string folder = Folder() + "/" + name;
+    if (!std::filesystem::exists(folder + "/.made")) {
+        std::filesystem::create_directories(folder);
+        make(folder);
+        std::ofstream(folder + "/.made") << "";
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    }
+    return folder;
+}
+
+// One mesh naming 20,000 pictures, each twice, in two letter cases.
+void MakeManyNames(const std::string& folder) {
+    constexpr int kNames = 20000;
+    std::string text = "xof 0303txt 0032\nMesh Board {\n3;\n0.0;0.0;0.0;,\n1.0;0.0;0.0;,\n0.0;1.0;0.0;;\n"
+                       "1;\n3;0,1,2;;\nMeshMaterialList {\n" +
+                       std::to_string(2 * kNames) + ";\n1;\n0;;\n";
+    for (int i = 0; i < 2 * kNames; ++i)
+        text += "Material {\n1.0;1.0;1.0;1.0;;\n0.0;\n0.0;0.0;0.0;;\n0.0;0.0;0.0;;\nTextureFilename {\n\"" +
+                std::string(i < kNames ? "picture" : "PICTURE") + std::to_string(i % kNames) +
+                ".bmp\";\n}\n}\n";
+    text += "}\n}\n";
+    std::ofstream(folder + "/names.x", std::ios::binary) << text;
+}
+
+// 10,000 small files: pictures, and as many others.
+void MakeManyFiles(const std::string& folder) {
+    for (int i = 0; i < 10000; ++i)
+        std::ofstream(folder + "/" + (i % 2 ? "note" : "tile") + std::to_string(i) +
+                          (i % 2 ? ".txt" : ".bmp"),
+                      std::ios::binary)
+            << "BM not quite a picture " << i;
+}
+
+// Later saves beside the folder's files over later saves into an empty folder.
+void SaveBeside(benchmark::State& state, const std::string& with) {
+    std::vector<double> laters, withouts, ratios;
+    for (auto _ : state) {
+        const std::vector<double> v = Probe("times '" + with + "' '" + Folder() + "/without' 15", 4);
+        if (v.empty()) {
+            state.SkipWithError("the probe failed");
+            break;
+        }
+        state.SetIterationTime(v[2] / 1e3);
+        laters.push_back(v[2]);
+        withouts.push_back(v[3]);
+        ratios.push_back(v[2] / v[3]);
+    }
+    state.counters["later_ms"] = Median(laters);
+    state.counters["without_ms"] = Median(withouts);
+    state.counters["later_per_without"] = Median(ratios);
+}
+
+void BM_SaveBesideManyNames(benchmark::State& state) {
+    SaveBeside(state, Settled("names", &MakeManyNames));
+}
+BENCHMARK(BM_SaveBesideManyNames)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+void BM_SaveBesideManyFiles(benchmark::State& state) {
+    SaveBeside(state, Settled("files", &MakeManyFiles));
+}
+BENCHMARK(BM_SaveBesideManyFiles)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+void BM_SaveManyPictures(benchmark::State& state) {
+    std::vector<double> small, large, firstRatios, laterRatios;
+    for (auto _ : state) {
+        std::vector<double> v[2];
+        for (int k = 0; k < 2; ++k) {
+            const std::string folder = Folder() + "/pictures" + std::to_string(k);
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            v[k] = Probe("pictures '" + folder + "' " + (k ? "10000 3" : "500 3"), 2);
+        }
+        if (v[0].empty() || v[1].empty()) {
+            state.SkipWithError("the probe failed");
+            break;
+        }
+        state.SetIterationTime(v[1][0] / 1e3);
+        small.push_back(v[0][1]);
+        large.push_back(v[1][1]);
+        firstRatios.push_back(v[1][0] / v[0][0]);
+        laterRatios.push_back(v[1][1] / v[0][1]);
+    }
+    state.counters["later_500_ms"] = Median(small);
+    state.counters["later_10000_ms"] = Median(large);
+    state.counters["first_ratio"] = Median(firstRatios);
+    state.counters["later_ratio"] = Median(laterRatios);
+}
+BENCHMARK(BM_SaveManyPictures)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 void BM_SavePeakMemory(benchmark::State& state) {
     MeshBytes();

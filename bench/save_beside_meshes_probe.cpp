@@ -9,6 +9,10 @@
 //     One save into FOLDER; prints its time in milliseconds (a program's first save).
 //   save_beside_meshes_probe memory FOLDER
 //     One save into FOLDER; prints the process's peak resident bytes.
+//   save_beside_meshes_probe pictures FOLDER COUNT SAVES
+//     A world of COUNT squares, each showing a picture of its own (8 x 8, written into
+//     FOLDER/art first), saved into FOLDER/world.wld once, then SAVES more times; prints the first
+//     save and the median of the later ones, in milliseconds.
 // The world's picture is a small BMP written beside the folders ("art/brick.bmp").
 #include "ProcessProbe.h"
 #include "kestrom/kestrom.h"
@@ -21,6 +25,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -99,10 +104,70 @@ std::string Parent(const std::string& folder) {
 
 } // namespace
 
+// A world of `count` squares, each showing a picture of its own, whose files are written into `art`.
+bool BuildWorldOfPictures(const std::string& art, int count) {
+    QOR_engine_close();
+    mkdir(art.c_str(), 0755);
+    const int32_t group = QOR_group_create("the_world");
+    for (int i = 0; i < count; ++i) {
+        // An 8 x 8 true-colour BMP whose colours tell it from the others.
+        std::vector<uint8_t> bmp(54 + 8 * 8 * 3, 0);
+        const auto put32 = [&](size_t at, uint32_t v) {
+            for (int b = 0; b < 4; ++b)
+                bmp[at + b] = static_cast<uint8_t>(v >> (8 * b));
+        };
+        bmp[0] = 'B';
+        bmp[1] = 'M';
+        put32(2, static_cast<uint32_t>(bmp.size()));
+        put32(10, 54);
+        put32(14, 40);
+        put32(18, 8);
+        put32(22, 8);
+        bmp[26] = 1;
+        bmp[28] = 24;
+        for (int p = 0; p < 64; ++p) {
+            bmp[54 + 3 * p] = static_cast<uint8_t>(i);
+            bmp[55 + 3 * p] = static_cast<uint8_t>(i >> 8);
+            bmp[56 + 3 * p] = static_cast<uint8_t>(p * 4);
+        }
+        const std::string path = art + "/pic" + std::to_string(i) + ".bmp";
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f || std::fwrite(bmp.data(), 1, bmp.size(), f) != bmp.size() || std::fclose(f) != 0)
+            return false;
+        const int32_t polygon = QOR_polygon_create();
+        QOR_polygon_set_group(polygon, group);
+        const double corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (const auto& c : corners) {
+            const double rec[6] = {c[0] + i, c[1], 0, c[0], c[1], 0};
+            QOR_polygon_add_point(polygon, rec);
+        }
+        const int32_t bitmap = QOR_bitmap_load(path.c_str(), -1);
+        if (bitmap == 0 || QOR_polygon_set_bitmap_fill(polygon, bitmap) != 1)
+            return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "pictures" && argc >= 5) {
+        const std::string folder = argv[2];
+        if (!BuildWorldOfPictures(folder + "/art", std::atoi(argv[3]))) {
+            std::fprintf(stderr, "could not make the world\n");
+            return 1;
+        }
+        const double first = SaveMs(folder + "/world.wld");
+        std::vector<double> later;
+        for (int i = 0, saves = std::max(1, std::atoi(argv[4])); i < saves; ++i)
+            later.push_back(SaveMs(folder + "/world.wld"));
+        std::printf("%.3f %.3f\n", first, Median(later));
+        return 0;
+    }
     if ((mode != "times" || argc < 5) && ((mode != "memory" && mode != "first") || argc < 3)) {
-        std::fprintf(stderr, "usage: %s times WITH WITHOUT SAVES | first FOLDER | memory FOLDER\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s times WITH WITHOUT SAVES | first FOLDER | memory FOLDER | "
+                     "pictures FOLDER COUNT SAVES\n",
+                     argv[0]);
         return 2;
     }
     const std::string with = argv[2];

@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QSaveFile>
 #include <algorithm>
+#include <cstring>
 
 namespace kestrom {
 
@@ -269,10 +270,16 @@ bool BitmapFiles::SameFile(const QString& a, const QString& b) {
 }
 
 std::string BitmapFiles::EngineName(const QString& reference) {
-    QString name = reference;
-    if (HasPictureExtension(reference))
-        name.chop(QFileInfo(reference).suffix().size() + 1);
-    return name.toLocal8Bit().toStdString();
+    return WithoutPictureExtension(reference).toLocal8Bit().toStdString();
+}
+
+QString BitmapFiles::WithoutPictureExtension(const QString& reference) {
+    // The ending alone tells, as the extension is what follows the name's last dot: a save asks
+    // this of every name of a folder and of every picture name a file gives.
+    for (const char* ext : kExtensions)
+        if (reference.endsWith(QLatin1String(ext), Qt::CaseInsensitive))
+            return reference.chopped(static_cast<qsizetype>(std::strlen(ext)));
+    return reference;
 }
 
 bool BitmapFiles::WriteBmp(const BitmapPixels& px, const QString& path, std::string& error) {

@@ -46,12 +46,16 @@ public:
     // Why FindFile found nothing for the reference: no file of that name (NoFile), or one that is
     // not looked for as a picture, another kind of file or a folder (NotAPicture).
     static std::string WhyNotFound(const QString& reference, PictureFault& fault);
-    // The engine name of a picture file: its path without the extension.
+    // The engine name of a picture file: its path without the extension, where it has one a load
+    // reads (".bmp", ".jpg", ".jpeg" in any letter case); a file without one ("wall", "wall.v2"),
+    // which a load opens by its content, is named by its whole path.
     static std::string EngineName(const QString& reference);
     // Whether the path ends in an extension a load reads (kExtensions, in any letter case).
     static bool HasPictureExtension(const QString& path);
     // Whether the two paths name one file: one path spelt two ways, or a link and its target.
     static bool SameFile(const QString& a, const QString& b);
+    // The same as a QString.
+    static QString WithoutPictureExtension(const QString& reference);
     // Writes an 8-bit BMP (BmpEncoder::Palette) through a temporary file in the target folder.
     static bool WriteBmp(const BitmapPixels& pixels, const QString& path, std::string& error);
     // Writes a 24-bit picture as JPEG (".jpg", ".jpeg") or BMP (".bmp"), chosen by the extension

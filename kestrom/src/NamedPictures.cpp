@@ -1,5 +1,6 @@
 #include "NamedPictures.h"
 
+#include "BitmapFiles.h"
 #include "PlainFile.h"
 #include "WorldFileReader.h"
 #include "XFileReader.h"
@@ -36,15 +37,25 @@ NamedPictures::Of Read(const PlainFile& file) {
     const auto read = [&file](uint64_t at, size_t count, uint8_t* out) {
         return file.ReadAt(at, count, out);
     };
+    // A file cut short or damaged keeps the names read before the damage: once whole again it
+    // opens them, and a save must not write where they would be found.
+    std::vector<std::string> names;
     if (WorldFileReader::Recognises(head, n)) {
         of.kind = NamedPictures::Kind::World;
-        of.whole = WorldFileReader::BitmapFileNames(read, static_cast<uint64_t>(file.Size()), of.names);
+        of.whole = WorldFileReader::BitmapFileNames(read, static_cast<uint64_t>(file.Size()), names);
     } else if (XFileReader::Recognises(head, n)) {
         of.kind = NamedPictures::Kind::Mesh;
-        of.whole = XTextureNames::Of(read, static_cast<uint64_t>(file.Size()), of.names);
+        of.whole = XTextureNames::Of(read, static_cast<uint64_t>(file.Size()), names);
     }
-    if (!of.whole)
-        of.names.clear();
+    if (!names.empty()) {
+        // Worked out once for every later save, each once: a save's cost grows with the names,
+        // not with their square.
+        auto engineNames = std::make_shared<NamedPictures::Names>();
+        engineNames->reserve(names.size());
+        for (const std::string& name : names)
+            engineNames->insert(BitmapFiles::WithoutPictureExtension(QString::fromStdString(name).toLower()));
+        of.names = std::move(engineNames);
+    }
     return of;
 }
 
@@ -79,6 +90,11 @@ struct Kept {
     }
 };
 
+bool SameStatus(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           Ns(a.st_mtim) == Ns(b.st_mtim) && Ns(a.st_ctim) == Ns(b.st_ctim);
+}
+
 // Never destroyed: a save on another thread may still use them at exit.
 std::mutex& Mutex() {
     static auto* const m = new std::mutex;
@@ -91,12 +107,14 @@ std::unordered_map<Identity, Kept, IdentityHash>& KeptFiles() {
 }
 
 uint64_t useCount = 0;
+// The most files one save asked about.
+size_t expected = 0;
 
 using KeptMap = std::unordered_map<Identity, Kept, IdentityHash>;
 
 // Makes room by forgetting the quarter of the files used longest ago.
 void MakeRoom(std::unordered_map<Identity, Kept, IdentityHash>& kept) {
-    if (kept.size() < NamedPictures::kMostFiles)
+    if (kept.size() < std::max(NamedPictures::kMostFiles, 2 * expected))
         return;
     std::vector<uint64_t> used;
     used.reserve(kept.size());
@@ -120,6 +138,15 @@ struct NamedPictures::Memo::Files {
 #else
 struct NamedPictures::Memo::Files {};
 #endif
+
+void NamedPictures::Expect(size_t files) {
+#if defined(__unix__)
+    const std::lock_guard guard(Mutex());
+    expected = std::max(expected, files);
+#else
+    (void)files;
+#endif
+}
 
 NamedPictures::Memo::Memo() : files_(std::make_unique<Files>()) {}
 NamedPictures::Memo::~Memo() = default;
@@ -181,30 +208,48 @@ NamedPictures::Of NamedPictures::File(const QString& path, Memo* memo) {
         return *std::move(known);
 #if defined(__unix__)
     // Read outside the lock: another thread's save goes on meanwhile.
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
     const PlainFile file(path, PlainFile::Links::Follow);
     if (!file.IsOpen())
         return NotOpened(file);
-    Of of = Read(file);
-    // Kept under what the open file is, which may have been put in the place of the one looked at.
-    struct stat st {};
-    if (!of.looked || of.refused || ::fstat(file.Handle(), &st) != 0)
-        return of;
-    const Kept read{st.st_size, Ns(st.st_mtim), Ns(st.st_ctim), 0, of};
-    if (Ns(now) - std::max(read.modified, read.changed) < kSettledNs) {
-        if (memo) {
-            const std::lock_guard guard(memo->files_->mutex);
-            memo->files_->files[{st.st_dev, st.st_ino}] = read;
+    // Kept under what the open file is (which may have been put in the place of the one looked
+    // at) and under its status before the read: a file whose status moved while it was read (a
+    // copy still coming in, a program writing it in place) is read again, and after a few tries
+    // counts as not read whole, what it names not known.
+    for (int tries = 1;; ++tries) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        struct stat before {};
+        if (::fstat(file.Handle(), &before) != 0)
+            return Read(file);
+        Of of = Read(file);
+        struct stat after {};
+        if (::fstat(file.Handle(), &after) != 0 || !SameStatus(before, after)) {
+            if (tries < kReadTries)
+                continue;
+            of.whole = false;
+            // A file that may be becoming a world: what it is is not known either.
+            if (of.kind == Kind::Other)
+                of.refused = true;
+            return of;
         }
+        if (!of.looked || of.refused)
+            return of;
+        const Kept read{before.st_size, Ns(before.st_mtim), Ns(before.st_ctim), 0, of};
+        if (Ns(now) - std::max(read.modified, read.changed) < kSettledNs) {
+            if (memo) {
+                const std::lock_guard guard(memo->files_->mutex);
+                memo->files_->files[{before.st_dev, before.st_ino}] = read;
+            }
+            return of;
+        }
+        const std::lock_guard guard(Mutex());
+        auto& kept = KeptFiles();
+        MakeRoom(kept);
+        Kept& entry = kept[{before.st_dev, before.st_ino}];
+        entry = read;
+        entry.used = ++useCount;
         return of;
     }
-    const std::lock_guard guard(Mutex());
-    auto& kept = KeptFiles();
-    MakeRoom(kept);
-    kept[{st.st_dev, st.st_ino}] = read;
-    kept[{st.st_dev, st.st_ino}].used = ++useCount;
-    return of;
 #else
     (void)memo;
     const PlainFile file(path, PlainFile::Links::Follow);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+#include <unordered_set>
 
 namespace kestrom {
 
@@ -18,6 +18,7 @@ namespace kestrom {
 class NamedPictures {
 public:
     enum class Kind { Other, World, Mesh };
+    using Names = std::unordered_set<QString>;
     struct Of {
         // The file could be looked at: a plain file where a link leads. A file that is anything
         // else is never opened and names nothing; one that is missing or that the system refuses
@@ -25,9 +26,13 @@ public:
         bool looked = false;
         bool refused = false;
         Kind kind = Kind::Other;
-        // The world or mesh was read whole (else what it names is not all known).
+        // The world or mesh was read whole (else what it names is not all known: `names` holds
+        // what was read before the damage, or of a file that changed while it was read).
         bool whole = true;
-        std::vector<std::string> names; // each once, as the file writes them
+        // The engine names the names it gives take in the folder they are found in: each name
+        // once, in lower case, without a picture extension (BitmapFiles::WithoutPictureExtension).
+        // Shared by every save that asks while the file is unchanged; null when it names none.
+        std::shared_ptr<const Names> names;
     };
 
     // What one save has read: files changed too lately to be kept for later saves are read once a
@@ -52,8 +57,15 @@ public:
     // file is to be read, with its size in `size` when given.
     static std::optional<Of> Known(const QString& path, Memo* memo = nullptr, int64_t* size = nullptr);
 
-    // How many files the keeping holds at most; the least recently used go first.
+    // How many files the keeping holds at least; the least recently used go first. It holds twice
+    // the files the largest save so far asked about, so that saves beside a folder of more files
+    // than this do not read half of them again each time.
     static constexpr size_t kMostFiles = 8192;
+    // Notes that a save asks about this many files.
+    static void Expect(size_t files);
+    // A file whose status moves while it is read is read again this many times at most; then it
+    // counts as not read whole.
+    static constexpr int kReadTries = 3;
     // A file changed within this long of its reading may change again under the same times (a
     // coarse clock, a file system keeping seconds): it is read again at the next save.
     static constexpr int64_t kSettledNs = int64_t{2'000'000'000};

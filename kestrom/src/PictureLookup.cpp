@@ -19,17 +19,6 @@ namespace kestrom {
 
 namespace {
 
-// A folder's path with its links resolved; for one not made yet, its parent's and its name.
-QString Resolved(const QString& folder) {
-    const QFileInfo info(folder);
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        return canonical;
-    const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return parent.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
-                            : QDir(parent).filePath(info.fileName());
-}
-
 // The file of that name in the folder, without regard to case; empty when there is none.
 QString FileIn(const QString& folder, const QString& name) {
     const QString file = FileNames::FindNoCase(folder, name);
@@ -72,11 +61,6 @@ PictureLookup::PictureLookup(const QString& path, const QString& given) {
     folders_.push_back(folder);
 }
 
-PictureLookup::PictureLookup(const QString& folder, const QStringList& bitmapsFolders)
-    : folders_(bitmapsFolders.begin(), bitmapsFolders.end()) {
-    folders_.push_back(folder);
-}
-
 QString PictureLookup::BitmapsFolderOf(const QString& path) {
     const QDir dir(QFileInfo(path).absolutePath());
     const QString exact = dir.filePath(QStringLiteral("bitmaps"));
@@ -110,19 +94,8 @@ QString PictureLookup::Find(const QString& name) const {
     return {};
 }
 
-bool PictureLookup::WouldOpen(const QString& folder, const QString& name) const {
-    const QString target = Resolved(folder);
-    for (const QString& f : folders_) {
-        if (Resolved(f) == target)
-            return true;
-        if (!FileIn(f, name).isEmpty())
-            return false;
-    }
-    return false;
-}
-
 bool PictureLookup::NamedIn(const QStringList& folders, const QString& except, std::vector<Named>& named,
-                            NamedPictures::Memo* memo) {
+                            NamedPictures::Memo* memo, std::vector<QString>* listed) {
     struct File {
         QString name, path;
         NamedPictures::Of of;
@@ -133,12 +106,16 @@ bool PictureLookup::NamedIn(const QStringList& folders, const QString& except, s
             continue;
         const QDir dir(folder);
         for (const QString& name :
-             dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+             dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             files.push_back({name, dir.filePath(name), {}});
+            if (listed)
+                listed->push_back(name);
+        }
     }
     // Anything but a plain file (where a link leads) is no world and never opened. Files to be read
     // are read side by side: a folder of big meshes takes a fraction of the time. Those known
     // already take a look each, on this thread.
+    NamedPictures::Expect(files.size());
     std::vector<File*> toRead;
     int64_t bytes = 0;
     for (File& f : files) {
@@ -178,18 +155,10 @@ bool PictureLookup::NamedIn(const QStringList& folders, const QString& except, s
         }
         if (f.of.kind == NamedPictures::Kind::Other || replaced())
             continue;
-        if (!f.of.whole) {
+        // A file read in part names what was read before the damage; the rest is not known.
+        if (!f.of.whole)
             whole = false;
-            continue;
-        }
-        Named world{f.path, {}};
-        for (const std::string& picture : f.of.names) {
-            const QString n = QString::fromStdString(picture);
-            if (std::none_of(world.names.begin(), world.names.end(),
-                             [&](const QString& m) { return m.compare(n, Qt::CaseInsensitive) == 0; }))
-                world.names.push_back(n);
-        }
-        named.push_back(std::move(world));
+        named.push_back({f.path, f.of.names});
     }
     return whole;
 }

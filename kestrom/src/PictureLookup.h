@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace kestrom {
@@ -11,17 +12,13 @@ namespace kestrom {
 // Where a world file or a DirectX mesh finds the pictures it names: the folder its opener names,
 // then the folders "bitmaps" beside it (of any letter case: "bitmaps" itself first, then the others
 // by name), then its own folder; in each, a file of the picture's name without regard to case. The
-// loader opens pictures by it, and a save asks it which file another world or mesh of the folder
-// would open, so that writing a picture never changes what another file opens.
+// loader opens pictures by it; a save writes no picture where a lookup of another file of the
+// folder could find it, whatever it finds now (WorldFileWriter).
 class PictureLookup {
 public:
     // The folders the file at `path` looks in; `given` is the folder its opener names (none when
     // empty), left out when it does not exist.
     explicit PictureLookup(const QString& path, const QString& given = QString());
-    // The same for a file of `folder` whose bitmaps folders BitmapsFoldersIn gave: the files of one
-    // folder share them, worked out once.
-    PictureLookup(const QString& folder, const QStringList& bitmapsFolders);
-
     // The bitmaps folder of the world file or mesh at `path`, where it looks after the folder its
     // opener names and where every save of a world there writes: the folder "bitmaps" beside it;
     // where that is no folder, one of that name in another letter case (of several, the first by
@@ -36,15 +33,11 @@ public:
 
     // The picture file `name` opens, empty when none of the folders holds it.
     QString Find(const QString& name) const;
-    // Whether a file `name` written into `folder` (which need not exist yet) would be what `name`
-    // opens: `folder` is one of the folders, and none before it holds the name. It would then
-    // show in place of the file opened now, or where none was.
-    bool WouldOpen(const QString& folder, const QString& name) const;
-
-    // A world file or mesh and the picture file names it names, each once.
+    // A world file or mesh and the engine names of the picture files it names (NamedPictures::Of),
+    // null when none.
     struct Named {
         QString file;
-        std::vector<QString> names;
+        std::shared_ptr<const NamedPictures::Names> names;
     };
     // The world files and meshes among the files of the folders (a link is read where it leads),
     // with what each names, but the file `except` (none when empty) under its own name or a link
@@ -52,12 +45,13 @@ public:
     // save does not change: another world). A world's names come from its picture chunks alone, a
     // mesh's from its texture objects (its geometry is never built), and what was read of a file is
     // kept for the program's later saves while the file is unchanged (NamedPictures). False when a
-    // file that may be a world cannot be read whole: a world or mesh cut short or damaged, or a file
-    // named as one (".wld", ".x", ...) that cannot be read at all, the system refusing it or its
-    // link leading to a disk that is away. What it names is not known; the others are all there.
-    // `memo`: what the same save read of the files before.
+    // file that may be a world cannot be read whole: a world or mesh cut short or damaged (it is
+    // listed with the names read before the damage), or a file named as one (".wld", ".x", ...)
+    // that cannot be read at all, the system refusing it or its link leading to a disk that is
+    // away. What it names is then not all known. `memo`: what the same save read of the files
+    // before. `listed`, when given, takes the name of every file of the folders.
     static bool NamedIn(const QStringList& folders, const QString& except, std::vector<Named>& named,
-                        NamedPictures::Memo* memo = nullptr);
+                        NamedPictures::Memo* memo = nullptr, std::vector<QString>* listed = nullptr);
 
 private:
     // The folders in looking order; the bitmaps folder is there even while it does not exist, as a

@@ -213,14 +213,11 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
 // Which names of a world's bitmaps folder a save may write its pictures under. The folder may be
 // shared: other worlds saved beside this one and the user's own pictures (those a .x file found
 // there) live in it too, and worlds the save cannot see (moved out for a while, behind a link
-// whose disk is away) may still show its files. A file there is rewritten only when no other world
-// or mesh of the folder opens it and it is a save's own: the old world file at the target names it
-// and was saved with its bitmap files, or the folder's list of written files says a save wrote it
-// for a picture of this name and it still holds those bytes. Any other file of the name stays as it
-// is, and the picture takes a free name; while a world of the folder cannot be read whole, no file
-// that is there is written over but the replaced world's own. A name another world or mesh of the
-// folder would open, from the folder "bitmaps" or, missing there, from beside itself or from
-// nowhere, is not taken either: the save would change what that file shows.
+// whose disk is away) may still show its files. A file there is rewritten only when it is a save's
+// own: the old world file at the target names it and was saved with its bitmap files, or the
+// folder's list of written files says a save wrote it for a picture of this name and it still
+// holds those bytes; while a world of the folder cannot be read whole, only the replaced world's
+// own. Any other file of the name stays as it is, and the picture takes a free name.
 //
 // A file that merely holds the bytes a save would write is not taken either: the world naming it
 // would share it with another world or with the user, and a later save of either one would
@@ -252,27 +249,50 @@ public:
             owned_.clear();
     }
 
-    // Whether the picture `picture` may be written as `file`: no other world or mesh of the folder
-    // would open it, no other picture file of the folder has its name but for the extension, and
-    // no file of that name (in any letter case) is there, or each one is a save's own plain file of
-    // this picture.
+    // Whether the picture `picture` may be written as `file` of the bitmaps folder. The one rule:
+    // never where a file of the folder could open it. A load finds a picture by the lookup
+    // (PictureLookup: its opener's folder, every bitmaps folder, its own folder; a name in any
+    // letter case) and names it by its engine name (its path without the picture extension, or
+    // whole where it has none: BitmapFiles::EngineName); a world added to a loaded one takes a
+    // picture of a name already loaded for that one. So the file's engine name, in any letter case,
+    // must be no one else's:
+    // - no name another world or mesh of the folder gives has it there, whether that file was read
+    //   whole or only up to a damage (it opens the name once whole again), and whether that
+    //   picture is there yet or not (it may come later);
+    // - no other file of any folder a lookup of the folder's files reads (every bitmaps folder of
+    //   the world's folder in any case, the world's folder, the folders of the files that look
+    //   here, and their bitmaps folders) has it, with any extension or none (a load opens a file
+    //   without one by its content): a file naming that one, unknown, unreadable or still to come,
+    //   would find the new file in its place or take the two for one;
+    // - a file of its name already there is a save's own plain file of this picture (SavesOwn).
+    // Such a file of the save's own stays rewritable: every lookup of its name finds it already,
+    // so the files of that name further on are opened by none of them.
     bool MayWrite(const std::string& file, const std::string& picture) const {
         if (folder_.isEmpty())
             return true;
+        Gather();
         const QString lower = QString::fromStdString(file).toLower();
-        if (OpenedByAnother(lower) || StemTaken(lower))
+        const QString engineName = BitmapFiles::WithoutPictureExtension(lower);
+        if (namedEngineNames_->count(engineName) != 0 ||
+            std::any_of(manyNames_.begin(), manyNames_.end(),
+                        [&](const auto& names) { return names->count(engineName) != 0; }))
             return false;
         const auto it = present_.find(lower);
-        if (it == present_.end())
-            return true;
-        for (const QString& name : it->second) {
-            std::error_code ec;
-            const auto kind =
-                std::filesystem::symlink_status(FileNames::Native(QDir(folder_).filePath(name)), ec).type();
-            if (kind != std::filesystem::file_type::regular ||
-                !SavesOwn(name, QString::fromStdString(picture)))
-                return false;
-        }
+        const bool here = it != present_.end();
+        if (here)
+            for (const QString& name : it->second) {
+                std::error_code ec;
+                const auto kind =
+                    std::filesystem::symlink_status(FileNames::Native(QDir(folder_).filePath(name)), ec)
+                        .type();
+                if (kind != std::filesystem::file_type::regular ||
+                    !SavesOwn(name, QString::fromStdString(picture)))
+                    return false;
+            }
+        if (const auto files = presentEngineNames_->find(engineName); files != presentEngineNames_->end())
+            for (const QString& other : files->second)
+                if (!here || other != lower)
+                    return false;
         return true;
     }
 
@@ -330,52 +350,55 @@ private:
         return !othersUnknown_ && entry && WrittenBitmaps::StillWritten(folder_, *entry);
     }
 
-    // Whether another picture file of the folder (in any extension a load reads) has the name
-    // `lower` has but for its extension: a load names a picture by its path without the extension,
-    // so a world or mesh opening one of them and a world added to it opening the other would take
-    // the two for one picture.
-    bool StemTaken(const QString& lower) const {
-        const QString stem = QFileInfo(lower).completeBaseName();
-        for (const char* extension : BitmapFiles::kExtensions) {
-            const QString other = stem + QLatin1String(extension);
-            if (other != lower && present_.count(other) != 0)
-                return true;
+    // Reads, once, what the rule looks at: the names the folder's other worlds and meshes give
+    // (through the program's keeping of what each file names) and the files of the folders their
+    // lookups read, each by its engine name in lower case. Every other world file counts, a second
+    // name made as a hard link of the replaced one among them: the save replaces the file under its
+    // own name only, and the other name keeps the old world with the pictures it names.
+    void Gather() const {
+        if (namedEngineNames_)
+            return;
+        namedEngineNames_.emplace();
+        presentEngineNames_.emplace();
+        const auto add = [this](const QString& lower) {
+            (*presentEngineNames_)[BitmapFiles::WithoutPictureExtension(lower)].push_back(lower);
+        };
+        for (const auto& [lower, names] : present_)
+            add(lower);
+        std::vector<PictureLookup::Named> worlds;
+        std::vector<QString> listed;
+        const QStringList naming = view_->NamingFolders(written_);
+        othersUnknown_ = !PictureLookup::NamedIn(naming, world_, worlds, view_->Read(), &listed);
+        // A file's names are its kept set; few together are asked in one, so that a save's cost
+        // grows with the names neither once per name nor once per file.
+        for (const PictureLookup::Named& w : worlds) {
+            if (!w.names)
+                continue;
+            if (w.names->size() > kFewNames)
+                manyNames_.push_back(w.names);
+            else
+                namedEngineNames_->insert(w.names->begin(), w.names->end());
         }
-        return false;
-    }
-
-    // Whether another world or mesh that may look into the folder (those of the world's folder, of
-    // the folders whose saves wrote into it through links, and of the folder itself) would open a
-    // file of that name written there. The files are read once, when first asked, through the
-    // program's keeping of what each file names. Every other world file counts, a second name made
-    // as a hard link of the replaced one among them: the save replaces the file under its own name
-    // only, and the other name keeps the old world with the pictures it names.
-    bool OpenedByAnother(const QString& lower) const {
-        if (!namers_) {
-            namers_.emplace();
-            std::vector<PictureLookup::Named> worlds;
-            othersUnknown_ =
-                !PictureLookup::NamedIn(view_->NamingFolders(written_), world_, worlds, view_->Read());
-            // One lookup per folder: its files share their folders, worked out once.
-            std::map<QString, const PictureLookup*> byFolder;
-            for (const PictureLookup::Named& w : worlds) {
-                const QString folder = QFileInfo(w.file).absolutePath();
-                const PictureLookup*& lookup = byFolder[folder];
-                if (!lookup) {
-                    lookups_.push_back(std::make_unique<PictureLookup>(
-                        folder, QFileInfo(folder) == QFileInfo(worldFolder_)
-                                    ? view_->BitmapsFolders()
-                                    : PictureLookup::BitmapsFoldersIn(folder)));
-                    lookup = lookups_.back().get();
-                }
-                for (const QString& name : w.names)
-                    (*namers_)[name.toLower()].push_back(lookup);
+        // The naming folders' files (the bitmaps folder's among them when a file there looks into
+        // it as its own folder), then those of every bitmaps folder their lookups read.
+        for (const QString& name : listed)
+            add(name.toLower());
+        std::set<QString> seen{QFileInfo(folder_).canonicalFilePath()};
+        for (const QString& f : naming)
+            seen.insert(QFileInfo(f).canonicalFilePath());
+        for (const QString& f : naming) {
+            const QStringList bitmaps = QFileInfo(f) == QFileInfo(worldFolder_)
+                                            ? view_->BitmapsFolders()
+                                            : PictureLookup::BitmapsFoldersIn(f);
+            for (const QString& b : bitmaps) {
+                const QString canonical = QFileInfo(b).canonicalFilePath();
+                if (canonical.isEmpty() || !seen.insert(canonical).second)
+                    continue;
+                for (const QString& name : QDir(canonical).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                                     QDir::Hidden | QDir::System))
+                    add(name.toLower());
             }
         }
-        const auto it = namers_->find(lower);
-        return it != namers_->end() &&
-               std::any_of(it->second.begin(), it->second.end(),
-                           [&](const PictureLookup* l) { return l->WouldOpen(folder_, lower); });
     }
 
     const SaveFolderView* view_ = nullptr;
@@ -383,29 +406,54 @@ private:
     WrittenBitmaps written_;
     std::map<QString, std::vector<QString>> present_; // by the name in lower case
     std::set<QString> owned_;                         // in lower case
-    // The other worlds and meshes by the names (in lower case) they name, each with its lookup.
-    mutable std::optional<std::map<QString, std::vector<const PictureLookup*>>> namers_;
-    mutable std::vector<std::unique_ptr<PictureLookup>> lookups_;
+    // The engine names (in lower case) of the bitmaps folder that the folder's other worlds and
+    // meshes give, and of the files of the folders their lookups read, each with the names (in
+    // lower case) of those files; read when first asked.
+    mutable std::optional<std::unordered_set<QString>> namedEngineNames_;
+    mutable std::vector<std::shared_ptr<const NamedPictures::Names>> manyNames_; // asked each apart
+    static constexpr size_t kFewNames = 64;
+    mutable std::optional<std::unordered_map<QString, std::vector<QString>>> presentEngineNames_;
     mutable bool othersUnknown_ = false;
     mutable std::map<QString, WrittenBitmaps> lists_; // of the folders pictures were loaded from
 };
+
+// A digest of a picture's size, palette and some of its pixels, spread over it: equal pictures
+// have equal digests, found among many without reading every pixel of every picture.
+uint32_t PixelDigest(const BitmapPixels& p) {
+    Crc32 crc;
+    const int32_t size[3] = {p.width, p.height, p.paletteSize};
+    crc.Update(reinterpret_cast<const uint8_t*>(size), sizeof size);
+    crc.Update(reinterpret_cast<const uint8_t*>(p.palette.data()), sizeof p.palette);
+    constexpr size_t kSamples = 256;
+    uint8_t samples[kSamples];
+    const size_t n = std::min(kSamples, p.indices.size());
+    for (size_t i = 0; i < n; ++i)
+        samples[i] = p.indices[i * p.indices.size() / n];
+    crc.Update(samples, n);
+    return crc.Value();
+}
 
 // A plain, unique file name per distinct picture: bitmaps that differ only in their transparent
 // index share one file. A name the bitmaps folder holds for another world or the user is passed
 // over for a free one, as a name already taken in this save is; the free one is made from the
 // picture's own name, so that it does not grow from save to save.
 void NameBitmapFiles(Selection& s, const BitmapsFolderNames& folder) {
+    // Each bitmap is compared only with those of its digest, and each name looked up once: a save
+    // of many pictures costs in proportion to them.
     struct Written {
         std::string file;
         const BitmapPixels* pixels;
     };
-    std::vector<Written> written;
+    std::unordered_multimap<uint32_t, Written> byDigest;
+    std::unordered_set<QString> taken;         // the files of this save, in lower case
+    std::unordered_map<std::string, int> next; // the number to try next for a stem, past the first
     for (uint32_t h : s.bitmaps) {
         const Bitmap& b = *BitmapStore::Get().Find(h);
+        const uint32_t digest = PixelDigest(*b.pixels);
         std::string file;
-        for (const Written& x : written)
-            if (x.pixels == b.pixels.get() || x.pixels->SameAs(*b.pixels)) {
-                file = x.file;
+        for (auto [it, end] = byDigest.equal_range(digest); it != end; ++it)
+            if (it->second.pixels == b.pixels.get() || it->second.pixels->SameAs(*b.pixels)) {
+                file = it->second.file;
                 break;
             }
         if (file.empty()) {
@@ -414,16 +462,19 @@ void NameBitmapFiles(Selection& s, const BitmapsFolderNames& folder) {
             std::string stem = b.picture.empty() ? folder.PictureName(b.name) : b.picture;
             if (!FileNames::IsPlainName(stem + ".bmp") || stem.empty())
                 stem = "bitmap";
-            auto taken = [&](const std::string& f) {
-                return std::any_of(written.begin(), written.end(), [&](const Written& x) {
-                    return QString::fromStdString(x.file).compare(QString::fromStdString(f),
-                                                                  Qt::CaseInsensitive) == 0;
-                });
+            const auto free = [&](const std::string& f) {
+                return taken.count(QString::fromStdString(f).toLower()) == 0 && folder.MayWrite(f, stem);
             };
+            // A name passed over stays passed over for the rest of the save: the next picture of
+            // the same stem goes on from the last number tried.
+            const std::string key = QString::fromStdString(stem).toLower().toStdString();
+            int& k = next.emplace(key, 2).first->second;
             file = stem + ".bmp";
-            for (int k = 2; taken(file) || !folder.MayWrite(file, stem); ++k)
-                file = stem + "_" + std::to_string(k) + ".bmp";
-            written.push_back({file, b.pixels.get()});
+            if (k > 2 || !free(file))
+                for (file = stem + "_" + std::to_string(k) + ".bmp"; !free(file);)
+                    file = stem + "_" + std::to_string(++k) + ".bmp";
+            taken.insert(QString::fromStdString(file).toLower());
+            byDigest.emplace(digest, Written{file, b.pixels.get()});
             s.pictureOfFile[file] = stem;
         }
         s.bitmapNames.push_back(file);

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <set>
 
 namespace kestrom {
 
@@ -53,10 +54,12 @@ WrittenBitmaps WrittenBitmaps::Of(const QString& bitmapsFolder) {
             !WholeNumber(o.value(QStringLiteral("size")), 9e15) ||
             !WholeNumber(o.value(QStringLiteral("crc")), 4294967295.0)) {
             list.files_.clear();
+            list.at_.clear();
             return list;
         }
         f.size = o.value(QStringLiteral("size")).toInteger();
         f.crc = static_cast<uint32_t>(o.value(QStringLiteral("crc")).toInteger());
+        list.at_[f.name.toLower()].push_back(list.files_.size());
         list.files_.push_back(std::move(f));
     }
     list.state_ = State::Read;
@@ -64,25 +67,27 @@ WrittenBitmaps WrittenBitmaps::Of(const QString& bitmapsFolder) {
 }
 
 const WrittenBitmaps::File* WrittenBitmaps::Find(const QString& name) const {
-    for (const File& f : files_)
-        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &f;
-    return nullptr;
+    const auto it = at_.find(name.toLower());
+    return it == at_.end() || it->second.empty() ? nullptr : &files_[it->second.front()];
 }
 
 void WrittenBitmaps::Put(File file) {
-    std::erase_if(files_, [&](const File& f) { return f.name.compare(file.name, Qt::CaseInsensitive) == 0; });
+    std::vector<size_t>& at = at_[file.name.toLower()];
+    for (const size_t i : at)
+        files_[i].name.clear();
+    at.assign(1, files_.size());
     files_.push_back(std::move(file));
 }
 
 QByteArray WrittenBitmaps::Bytes() const {
     QJsonArray list;
     for (const File& f : files_)
-        list.append(QJsonObject{{QStringLiteral("file"), f.name},
-                                {QStringLiteral("picture"), f.picture},
-                                {QStringLiteral("size"), f.size},
-                                {QStringLiteral("crc"), static_cast<qint64>(f.crc)},
-                                {QStringLiteral("world"), f.world}});
+        if (!f.name.isEmpty())
+            list.append(QJsonObject{{QStringLiteral("file"), f.name},
+                                    {QStringLiteral("picture"), f.picture},
+                                    {QStringLiteral("size"), f.size},
+                                    {QStringLiteral("crc"), static_cast<qint64>(f.crc)},
+                                    {QStringLiteral("world"), f.world}});
     return QJsonDocument(QJsonObject{{QStringLiteral("files"), list}}).toJson();
 }
 
@@ -105,7 +110,11 @@ QStringList WrittenBitmaps::WorldFolders(const QString& bitmapsFolder, const QSt
     const QString own = QFileInfo(bitmapsFolder).canonicalFilePath();
     const QDir from(own);
     QStringList looked;
+    // Most entries name one folder or few: each is looked up once.
+    std::set<QString> named;
     for (const File& f : files_) {
+        if (f.name.isEmpty() || !named.insert(f.world).second)
+            continue;
         const QString folder = QFileInfo(QDir::cleanPath(from.filePath(f.world))).canonicalFilePath();
         if (folder.isEmpty() || folders.contains(folder) || looked.contains(folder) ||
             !QFileInfo(folder).isDir())

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrom {
@@ -62,7 +63,11 @@ public:
 
 private:
     State state_ = State::Missing;
+    // Entries put over are left in place with no name, so that a save putting every file of a large
+    // folder costs in proportion to them; `at_` holds where each name's entries are, by the name in
+    // lower case.
     std::vector<File> files_;
+    std::unordered_map<QString, std::vector<size_t>> at_;
 };
 
 } // namespace kestrom

@@ -7,6 +7,7 @@
 #include "kestrom/kestrom.h"
 #include "support/FileBytes.h"
 #include "support/OpenedFiles.h"
+#include "support/XFileEncoder.h"
 
 #include <QColor>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -25,6 +27,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -857,10 +860,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OtherFileCase{"AMeshWhosePictureIsMissing", "scene.x", "", "wall_2.bmp"},
                       OtherFileCase{"AWorldWhosePictureIsMissing", "other.wld", "", "wall_2.bmp"},
                       // In the bitmaps folder, a mesh looks in its own bitmaps folder first, then
-                      // beside itself: where the world's picture goes.
+                      // beside itself: where the world's picture goes. It could open the world's
+                      // file once its own picture is gone, so that name is not taken either.
                       OtherFileCase{"AMeshInTheBitmapsFolder", "bitmaps/scene.x", "", "wall_2.bmp"},
                       OtherFileCase{"AMeshInTheBitmapsFolderWithItsOwnBitmaps", "bitmaps/scene.x",
-                                    "bitmaps/bitmaps/wall.bmp", "wall.bmp"}),
+                                    "bitmaps/bitmaps/wall.bmp", "wall_2.bmp"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
@@ -958,7 +962,9 @@ std::vector<std::string> ShownColours() {
 
 struct StemCase {
     const char* name;
-    const char* meshPicture; // the mesh's picture file in the bitmaps folder
+    const char* meshPicture;  // the mesh's picture file in the bitmaps folder
+    const char* worldPicture; // the name of the saved world's picture
+    bool later;               // the mesh's picture comes into the folder after the save
 };
 
 void PrintTo(const StemCase& c, std::ostream* out) {
@@ -973,26 +979,33 @@ protected:
 
 } // namespace
 
-// A load names a picture by its path without the extension, and a world added takes a picture of a
-// name already loaded for its own: a save never writes a picture under a name whose stem another
-// picture file of the bitmaps folder has, in any extension a load reads. A mesh shows wall.jpg of
-// the bitmaps folder, and a world of a picture named wall is saved beside it: opened together (the
-// mesh, then the world added) each shows its own picture, and so does the world saved of both,
-// opened again.
+// A load names a picture by its path without the extension (a file without one that a load reads,
+// opened by its content, by its whole path), and a world added takes a picture of a name already
+// loaded for its own: a save never writes a picture under a name another picture file of the
+// bitmaps folder has but for the extension, nor under one a mesh of the folder names, whether that
+// picture is there yet or not. A mesh shows a picture of the bitmaps folder, and a world of a
+// picture of that name is saved beside it: opened together (the mesh, then the world added) each
+// shows its own picture, and so does the world saved of both, opened again.
 TEST_P(PicturesOfOneName, ThatALoadWouldTakeForOneAreNeverWritten) {
     const QString level = dir.filePath(QStringLiteral("level"));
     QImage red(8, 8, QImage::Format_RGB32);
     red.fill(qRgb(200, 30, 30));
     QDir().mkpath(QDir(level).filePath(QStringLiteral("bitmaps")));
-    ASSERT_TRUE(red.save(
-        QDir(level).filePath(QStringLiteral("bitmaps/")) + QLatin1String(GetParam().meshPicture), "JPEG"));
+    const QString meshPicture =
+        QDir(level).filePath(QStringLiteral("bitmaps/")) + QLatin1String(GetParam().meshPicture);
+    if (!GetParam().later) {
+        ASSERT_TRUE(red.save(meshPicture, "JPEG"));
+    }
     const QString mesh = QDir(level).filePath(QStringLiteral("board.x"));
     ASSERT_TRUE(WriteFileBytes(mesh, MeshShowing(GetParam().meshPicture)));
     const QString yard = QDir(level).filePath(QStringLiteral("yard.wld"));
-    squareworld::OfColour(dir.filePath(QStringLiteral("art")), "wall", kBlue);
+    squareworld::OfColour(dir.filePath(QStringLiteral("art")), GetParam().worldPicture, kBlue);
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(yard).constData(), 0, 4611));
-    EXPECT_EQ(QStringLiteral("wall_2"), squareworld::ShownFile(yard));
-    EXPECT_EQ("wall", ShownPicture(yard));
+    EXPECT_EQ(QLatin1String(GetParam().worldPicture) + QStringLiteral("_2"), squareworld::ShownFile(yard));
+    EXPECT_EQ(GetParam().worldPicture, ShownPicture(yard));
+    if (GetParam().later) {
+        ASSERT_TRUE(red.save(meshPicture, "JPEG"));
+    }
 
     QOR_engine_close();
     ASSERT_EQ(1, QOR_engine_load_world(QFile::encodeName(mesh).constData(), "", "", 4));
@@ -1007,8 +1020,153 @@ TEST_P(PicturesOfOneName, ThatALoadWouldTakeForOneAreNeverWritten) {
     EXPECT_EQ(0, QOR_engine_get_number_of_unread_bitmaps());
 }
 
-INSTANTIATE_TEST_SUITE_P(Extensions, PicturesOfOneName,
-                         ::testing::Values(StemCase{"Jpg", "wall.jpg"}, StemCase{"Jpeg", "wall.jpeg"}),
+INSTANTIATE_TEST_SUITE_P(
+    Extensions, PicturesOfOneName,
+    ::testing::Values(StemCase{"Jpg", "wall.jpg", "wall", false},
+                      StemCase{"Jpeg", "wall.jpeg", "wall", false},
+                      // Its pictures copied in after the world was saved.
+                      StemCase{"JpgComingLater", "wall.jpg", "wall", true},
+                      // A picture file without a picture extension, which a load opens by its content.
+                      StemCase{"NoExtension", "wall", "wall", false},
+                      StemCase{"AnotherExtension", "wall.v2", "wall.v2", false},
+                      StemCase{"AnotherExtensionComingLater", "wall.v2", "wall.v2", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A mesh of two triangles showing dwarf.bmp and axe.bmp, then frames enough that a cut at 90 % or
+// bytes damaged there come after both names.
+std::string MeshOfTwoPictures() {
+    std::string text = "xof 0303txt 0032\nMesh Board {\n 4; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;, "
+                       "1.0;1.0;0.0;;\n 2; 3;0,1,2;, 3;1,3,2;;\n MeshTextureCoords { 4; 0.0;0.0;, 1.0;0.0;, "
+                       "0.0;1.0;, 1.0;1.0;; }\n MeshMaterialList { 2; 2; 0,1;;\n";
+    for (const char* picture : {"dwarf.bmp", "axe.bmp"})
+        text += std::string("  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; "
+                            "TextureFilename { \"") +
+                picture + "\"; } }\n";
+    text += " }\n}\n";
+    for (int i = 0; i < 300; ++i)
+        text += "Frame Part" + std::to_string(i) + " {\n}\n";
+    return text;
+}
+
+// A mesh that cannot be read whole at the moment of the save: its encoding, and what happened.
+struct DamagedMeshCase {
+    const char* name;
+    std::string (*encode)(const std::string& text);
+    bool cut; // cut at 90 % (a copy not finished), else bytes there overwritten
+};
+
+void PrintTo(const DamagedMeshCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string AsText(const std::string& text) {
+    return text;
+}
+std::string AsBinary(const std::string& text) {
+    return xfile::ToBinary(text);
+}
+// In small blocks, so that the damage leaves the blocks holding the names whole.
+std::string AsCompressedText(const std::string& text) {
+    return xfile::Compress(text, 512);
+}
+std::string AsCompressedBinary(const std::string& text) {
+    return xfile::Compress(xfile::ToBinary(text), 512);
+}
+
+class DamagedMeshBesideTheWorld : public ::testing::TestWithParam<DamagedMeshCase> {
+protected:
+    void TearDown() override { QOR_engine_close(); }
+    QString Level(const char* relative) const {
+        return dir.filePath(QStringLiteral("level/") + QString::fromLatin1(relative));
+    }
+    // The picture files the mesh opens, by their engine names without the folder, and their
+    // colours.
+    std::map<QString, QString> MeshOpens() {
+        QOR_engine_close();
+        std::map<QString, QString> opened;
+        if (QOR_engine_load_world(QFile::encodeName(Level("board.x")).constData(), "", "", 4) != 1)
+            return {{QStringLiteral("(not opened)"), QString()}};
+        for (int32_t b = QOR_bitmap_get_first_bitmap(); b != 0; b = QOR_bitmap_get_next(b)) {
+            char name[1024] = {};
+            uint8_t r = 0, g = 0, bl = 0;
+            QOR_entity_get_name(b, name, static_cast<int32_t>(sizeof name));
+            QOR_bitmap_index_to_rgb(b, QOR_bitmap_get_memory(b)[0], &r, &g, &bl);
+            opened[QDir(dir.path()).relativeFilePath(QString::fromLocal8Bit(name))] =
+                QColor(qRgb(r, g, bl)).name();
+        }
+        return opened;
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// A mesh whose own pictures lie beside it, or come there later, cannot be read whole while a world
+// with pictures of their names is saved into its folder: the save writes them where the mesh,
+// whole again, does not find them, and it opens its own, as the saved world opens its own.
+TEST_P(DamagedMeshBesideTheWorld, OpensItsOwnPicturesOnceWholeAgain) {
+    const QByteArray whole = QByteArray::fromStdString(GetParam().encode(MeshOfTwoPictures()));
+    ASSERT_TRUE(WriteFileBytes(Level("board.x"), whole));
+    Picture(Level("dwarf.bmp"), kBlue);
+    Picture(Level("axe.bmp"), kGreen);
+    const std::map<QString, QString> own = {{QStringLiteral("level/axe"), QColor(kGreen).name()},
+                                            {QStringLiteral("level/dwarf"), QColor(kBlue).name()}};
+    ASSERT_EQ(own, MeshOpens());
+    // axe.bmp is still to come.
+    const QByteArray axe = FileBytes(Level("axe.bmp"));
+    ASSERT_TRUE(QFile::remove(Level("axe.bmp")));
+    QByteArray damaged = whole;
+    const qsizetype at = whole.size() * 9 / 10;
+    if (GetParam().cut) {
+        damaged.truncate(at);
+    } else {
+        // Braces opening objects that never close, whatever the encoding makes of them.
+        damaged.replace(at, 8, QByteArray(8, '{'));
+    }
+    ASSERT_TRUE(WriteFileBytes(Level("board.x"), damaged));
+
+    // A world of two squares showing pictures named dwarf and axe.
+    QOR_engine_close();
+    const int32_t yard = QOR_group_create("yard");
+    for (const char* name : {"dwarf", "axe"}) {
+        const QString picture = dir.filePath(QStringLiteral("art/%1.bmp").arg(QLatin1String(name)));
+        Picture(picture, kRed);
+        QOR_polygon_set_bitmap_fill(fixtures::Flat(yard, fixtures::kSquare),
+                                    QOR_bitmap_load(QFile::encodeName(picture).constData(), -1));
+    }
+    const QString world = Level("yard.wld");
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+    const QStringList written = QDir(Level("bitmaps")).entryList(QDir::Files);
+    EXPECT_FALSE(written.contains(QStringLiteral("dwarf.bmp"))) << written.join(' ').toStdString();
+    EXPECT_FALSE(written.contains(QStringLiteral("axe.bmp"))) << written.join(' ').toStdString();
+
+    ASSERT_TRUE(WriteFileBytes(Level("axe.bmp"), axe));
+    ASSERT_TRUE(WriteFileBytes(Level("board.x"), whole));
+    EXPECT_EQ(own, MeshOpens());
+    QOR_engine_close();
+    ASSERT_EQ(1, QOR_engine_load_world(QFile::encodeName(world).constData(), "", "", 4));
+    EXPECT_EQ(0, QOR_engine_get_number_of_unread_bitmaps());
+    for (int32_t p = QOR_polygon_get_first_polygon(); p != 0; p = QOR_polygon_get_next(p)) {
+        const int32_t b = QOR_polygon_get_bitmap_handle(p);
+        uint8_t r = 0, g = 0, bl = 0;
+        ASSERT_NE(nullptr, QOR_bitmap_get_memory(b));
+        QOR_bitmap_index_to_rgb(b, QOR_bitmap_get_memory(b)[0], &r, &g, &bl);
+        EXPECT_EQ(QColor(kRed).name(), QColor(qRgb(r, g, bl)).name());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, DamagedMeshBesideTheWorld,
+                         ::testing::Values(DamagedMeshCase{"TextCut", &AsText, true},
+                                           DamagedMeshCase{"TextDamaged", &AsText, false},
+                                           DamagedMeshCase{"BinaryCut", &AsBinary, true},
+                                           DamagedMeshCase{"BinaryDamaged", &AsBinary, false},
+                                           DamagedMeshCase{"CompressedTextCut", &AsCompressedText, true},
+                                           DamagedMeshCase{"CompressedTextDamaged", &AsCompressedText, false},
+                                           DamagedMeshCase{"CompressedBinaryCut", &AsCompressedBinary, true},
+                                           DamagedMeshCase{"CompressedBinaryDamaged", &AsCompressedBinary,
+                                                           false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A save reads what the other worlds and meshes of its folder name and keeps it for the program's
@@ -1053,5 +1211,126 @@ TEST(FilesBesideASavedWorld, AreReadOnceAndAgainOnlyOnceChanged) {
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
     EXPECT_EQ((std::map<QString, int>{{QStringLiteral("scene.x"), 1}}), opens());
     EXPECT_EQ(QStringLiteral("stone"), squareworld::ShownFile(world));
+    QOR_engine_close();
+}
+
+namespace {
+
+// Sets the file's time of modification (its time of change becomes now, as the system keeps it).
+bool SetModified(const QString& path, const timespec& modified) {
+    const timespec times[2] = {modified, modified};
+    return utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+timespec ModifiedOf(const QString& path) {
+    struct stat st {};
+    stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mtim;
+}
+
+} // namespace
+
+// A file kept from an earlier save is known unchanged by its size and both its times: a mesh
+// written in place under the same size and given its old time of modification back (as `touch -r`
+// or a copy keeping times does) has a new time of change, and is read again.
+TEST(FilesBesideASavedWorld, ChangedInPlaceUnderTheirOldSizeAndModificationTimeAreReadAgain) {
+    QTemporaryDir dir;
+    const QString level = dir.filePath(QStringLiteral("level"));
+    const QString art = dir.filePath(QStringLiteral("art"));
+    const QString mesh = QDir(level).filePath(QStringLiteral("scene.x"));
+    QDir().mkpath(level);
+    ASSERT_TRUE(WriteFileBytes(mesh, MeshShowing("slate.bmp")));
+    const timespec modified = ModifiedOf(mesh);
+    // Settled: kept for the later saves.
+    sleep(3);
+    const QString world = QDir(level).filePath(QStringLiteral("a.wld"));
+    squareworld::OfColour(art, "floor", kGreen);
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+
+    ASSERT_TRUE(WriteFileBytes(mesh, MeshShowing("stone.bmp")));
+    ASSERT_TRUE(SetModified(mesh, modified));
+    squareworld::OfColour(art, "stone", kRed);
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+    EXPECT_EQ(QStringLiteral("stone_2"), squareworld::ShownFile(world));
+    QOR_engine_close();
+}
+
+// A file changed within two seconds of its reading may change again under the same times (a
+// coarse clock, a file system keeping seconds), so it is read again at the next save: one whose
+// time lies ahead of the clock (a disk of another machine) is read at every save.
+TEST(FilesBesideASavedWorld, ChangedLatelyOrAheadOfTheClockAreReadAtEverySave) {
+    QTemporaryDir dir;
+    const QString level = dir.filePath(QStringLiteral("level"));
+    const QString art = dir.filePath(QStringLiteral("art"));
+    const QString mesh = QDir(level).filePath(QStringLiteral("scene.x"));
+    QDir().mkpath(level);
+    ASSERT_TRUE(WriteFileBytes(mesh, MeshShowing("slate.bmp")));
+    timespec ahead = ModifiedOf(mesh);
+    ahead.tv_sec += 3600;
+    ASSERT_TRUE(SetModified(mesh, ahead));
+    OpenedFiles opened(level);
+    ASSERT_TRUE(opened.Watching());
+    const auto meshOpens = [&] { return static_cast<int>(opened.Names().count(QStringLiteral("scene.x"))); };
+    const QString world = QDir(level).filePath(QStringLiteral("a.wld"));
+    squareworld::OfColour(art, "floor", kGreen);
+    for (int save = 1; save <= 3; ++save) {
+        SCOPED_TRACE(save);
+        ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+        EXPECT_EQ(1, meshOpens());
+    }
+    QOR_engine_close();
+}
+
+// A mesh naming many pictures, the same ones many times over, in any letter case: each name takes
+// its engine name once, and the world's pictures of those names take free ones.
+TEST(FilesBesideASavedWorld, NamingManyPicturesManyTimesTakeEachName) {
+    QTemporaryDir dir;
+    const QString level = dir.filePath(QStringLiteral("level"));
+    QDir().mkpath(level);
+    std::string mesh = "xof 0303txt 0032\nMesh Board {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n"
+                       " 1; 3;0,1,2;;\n MeshMaterialList { 2000; 1; 0;;\n";
+    for (int i = 0; i < 2000; ++i)
+        mesh += "  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"" +
+                std::string(i % 2 ? "PIC" : "pic") + std::to_string(i % 500) + (i % 3 ? ".jpg" : ".bmp") +
+                "\"; } }\n";
+    mesh += " }\n}\n";
+    ASSERT_TRUE(
+        WriteFileBytes(QDir(level).filePath(QStringLiteral("board.x")), QByteArray::fromStdString(mesh)));
+    const QString world = QDir(level).filePath(QStringLiteral("a.wld"));
+    for (const char* name : {"pic7", "pic499", "pic500"}) {
+        SCOPED_TRACE(name);
+        squareworld::OfColour(dir.filePath(QStringLiteral("art")), name, kGreen);
+        ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+        EXPECT_EQ(QLatin1String(name) + (QLatin1String(name) == QLatin1String("pic500") ? "" : "_2"),
+                  squareworld::ShownFile(world));
+    }
+    QOR_engine_close();
+}
+
+// The program keeps what the files of a folder name for as many files as its saves ask about: a
+// folder of more files than the least it keeps (pictures and others) is read once, and its later
+// saves open none of them while they are unchanged.
+TEST(FilesBesideASavedWorld, OfAFolderOfManyFilesAreReadOnce) {
+    QTemporaryDir dir;
+    const QString level = dir.filePath(QStringLiteral("level"));
+    QDir().mkpath(level);
+    for (int i = 0; i < 9000; ++i)
+        ASSERT_TRUE(WriteFileBytes(QDir(level).filePath(QStringLiteral("tile%1.bmp").arg(i)), "BM"));
+    ASSERT_TRUE(WriteFileBytes(QDir(level).filePath(QStringLiteral("scene.x")), MeshShowing("stone.bmp")));
+    sleep(3);
+    OpenedFiles opened(level);
+    ASSERT_TRUE(opened.Watching());
+    const QString world = QDir(level).filePath(QStringLiteral("a.wld"));
+    squareworld::OfColour(dir.filePath(QStringLiteral("art")), "floor", kGreen);
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+    const auto tilesOpened = [&] {
+        return static_cast<int>(opened.Names().filter(QStringLiteral("tile")).size());
+    };
+    EXPECT_EQ(9000, tilesOpened());
+    for (int save = 2; save <= 3; ++save) {
+        SCOPED_TRACE(save);
+        ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+        EXPECT_EQ(0, tilesOpened());
+    }
     QOR_engine_close();
 }

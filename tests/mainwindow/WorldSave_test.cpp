@@ -1032,6 +1032,49 @@ INSTANTIATE_TEST_SUITE_P(
                           831}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A mesh beside the world's folder whose picture lies beside it is cut short while the editor saves
+// a world with a picture of that name there (a copy of the mesh not finished): the save writes the
+// world's picture where the mesh, whole again, does not find it, and both open with their own.
+TEST_F(WorldSaveTest, AMeshCutShortBesideTheWorldOpensItsOwnPictureOnceWhole) {
+    std::string text = "xof 0303txt 0032\nMesh Board {\n 3; 0.0;0.0;0.0;, 4.0;0.0;0.0;, 0.0;4.0;0.0;;\n"
+                       " 1; 3;0,1,2;;\n MeshTextureCoords { 3; 0.0;0.0;, 1.0;0.0;, 0.0;1.0;; }\n"
+                       " MeshMaterialList { 1; 1; 0;;\n  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; "
+                       "0.0;0.0;0.0;; TextureFilename { \"wood.bmp\"; } }\n }\n}\n";
+    for (int i = 0; i < 200; ++i)
+        text += "Frame Part" + std::to_string(i) + " {\n}\n";
+    const QByteArray whole = QByteArray::fromStdString(text);
+    const QString mesh = Path(QStringLiteral("out/board.x"));
+    QDir().mkpath(Path(QStringLiteral("out")));
+    Write(mesh, whole.left(whole.size() * 9 / 10));
+    ASSERT_TRUE(
+        QFile::copy(MakePicture(QStringLiteral("wood"), Qt::blue), Path(QStringLiteral("out/wood.bmp"))));
+
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    Edit();
+    const QString world = Path(QStringLiteral("out/level.wld"));
+    AnswerDialogs({world});
+    ScopedMsgBoxAnswers answers;
+    form->MenuItem(QStringLiteral("mnuSave"))->trigger();
+    ASSERT_TRUE(QFileInfo(world).isFile());
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("out/bitmaps/wood.bmp"))));
+
+    Write(mesh, whole);
+    // The first picture of the open world: its engine name and colour.
+    const auto shown = [] {
+        const int32_t b = QOR_bitmap_get_first_bitmap();
+        char name[1024] = {};
+        uint8_t r = 0, g = 0, bl = 0;
+        if (b == 0 || QOR_entity_get_name(b, name, static_cast<int32_t>(sizeof name)) != 1 ||
+            QOR_bitmap_index_to_rgb(b, QOR_bitmap_get_memory(b)[0], &r, &g, &bl) != 1)
+            return QStringLiteral("(none)");
+        return QString::fromLocal8Bit(name) + (r > bl ? QStringLiteral(" red") : QStringLiteral(" blue"));
+    };
+    ASSERT_TRUE(LoadWorld(*form, mesh));
+    EXPECT_EQ(Path(QStringLiteral("out/wood blue")), shown());
+    ASSERT_TRUE(LoadWorld(*form, world));
+    EXPECT_EQ(Path(QStringLiteral("out/bitmaps/wood_2 red")), shown());
+}
+
 // A DirectX mesh of one triangle, as a user opens from another program.
 const QByteArray kMesh = "xof 0303txt 0032\n"
                          "Mesh Triangle {\n"
