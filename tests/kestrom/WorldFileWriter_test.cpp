@@ -7,6 +7,7 @@
 #include "kestrom/kestrom.h"
 #include "support/FileBytes.h"
 #include "support/OpenedFiles.h"
+#include "support/TriangleMesh.h"
 #include "support/XFileEncoder.h"
 
 #include <QColor>
@@ -934,16 +935,6 @@ TEST(PictureNames, StayThroughSavesAsEachOtherAndReopening) {
 
 namespace {
 
-// A mesh of one triangle showing the picture file `texture`.
-QByteArray MeshShowing(const char* texture) {
-    return QByteArray("xof 0303txt 0032\nMesh Board {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n"
-                      " 1; 3;0,1,2;;\n MeshTextureCoords { 3; 0.0;0.0;, 1.0;0.0;, 0.0;1.0;; }\n"
-                      " MeshMaterialList { 1; 1; 0;;\n  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; "
-                      "0.0;0.0;0.0;; "
-                      "TextureFilename { \"") +
-           texture + "\"; } }\n }\n}\n";
-}
-
 // The colour each polygon of the world shows (its picture's first texel), in the engine's order.
 std::vector<std::string> ShownColours() {
     std::vector<std::string> colours;
@@ -997,7 +988,7 @@ TEST_P(PicturesOfOneName, ThatALoadWouldTakeForOneAreNeverWritten) {
         ASSERT_TRUE(red.save(meshPicture, "JPEG"));
     }
     const QString mesh = QDir(level).filePath(QStringLiteral("board.x"));
-    ASSERT_TRUE(WriteFileBytes(mesh, MeshShowing(GetParam().meshPicture)));
+    ASSERT_TRUE(WriteFileBytes(mesh, QByteArray::fromStdString(trianglemesh::Showing(GetParam().meshPicture))));
     const QString yard = QDir(level).filePath(QStringLiteral("yard.wld"));
     squareworld::OfColour(dir.filePath(QStringLiteral("art")), GetParam().worldPicture, kBlue);
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(yard).constData(), 0, 4611));
@@ -1182,7 +1173,7 @@ TEST(FilesBesideASavedWorld, AreReadOnceAndAgainOnlyOnceChanged) {
         1, QOR_engine_save(QFile::encodeName(QDir(level).filePath(QStringLiteral("other.wld"))).constData(),
                            0, 4611));
     const QString mesh = QDir(level).filePath(QStringLiteral("scene.x"));
-    ASSERT_TRUE(WriteFileBytes(mesh, MeshShowing("stone.bmp")));
+    ASSERT_TRUE(WriteFileBytes(mesh, QByteArray::fromStdString(trianglemesh::Showing("stone.bmp"))));
     sleep(3);
     OpenedFiles opened(level);
     ASSERT_TRUE(opened.Watching());
@@ -1206,7 +1197,7 @@ TEST(FilesBesideASavedWorld, AreReadOnceAndAgainOnlyOnceChanged) {
     EXPECT_EQ((std::map<QString, int>{}), opens());
 
     // The same size, another picture: the mesh names stone.bmp no more.
-    ASSERT_TRUE(WriteFileBytes(mesh, MeshShowing("slate.bmp")));
+    ASSERT_TRUE(WriteFileBytes(mesh, QByteArray::fromStdString(trianglemesh::Showing("slate.bmp"))));
     opens();
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
     EXPECT_EQ((std::map<QString, int>{{QStringLiteral("scene.x"), 1}}), opens());
@@ -1239,7 +1230,7 @@ TEST(FilesBesideASavedWorld, ChangedInPlaceUnderTheirOldSizeAndModificationTimeA
     const QString art = dir.filePath(QStringLiteral("art"));
     const QString mesh = QDir(level).filePath(QStringLiteral("scene.x"));
     QDir().mkpath(level);
-    ASSERT_TRUE(WriteFileBytes(mesh, MeshShowing("slate.bmp")));
+    ASSERT_TRUE(WriteFileBytes(mesh, QByteArray::fromStdString(trianglemesh::Showing("slate.bmp"))));
     const timespec modified = ModifiedOf(mesh);
     // Settled: kept for the later saves.
     sleep(3);
@@ -1247,7 +1238,7 @@ TEST(FilesBesideASavedWorld, ChangedInPlaceUnderTheirOldSizeAndModificationTimeA
     squareworld::OfColour(art, "floor", kGreen);
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
 
-    ASSERT_TRUE(WriteFileBytes(mesh, MeshShowing("stone.bmp")));
+    ASSERT_TRUE(WriteFileBytes(mesh, QByteArray::fromStdString(trianglemesh::Showing("stone.bmp"))));
     ASSERT_TRUE(SetModified(mesh, modified));
     squareworld::OfColour(art, "stone", kRed);
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
@@ -1264,7 +1255,7 @@ TEST(FilesBesideASavedWorld, ChangedLatelyOrAheadOfTheClockAreReadAtEverySave) {
     const QString art = dir.filePath(QStringLiteral("art"));
     const QString mesh = QDir(level).filePath(QStringLiteral("scene.x"));
     QDir().mkpath(level);
-    ASSERT_TRUE(WriteFileBytes(mesh, MeshShowing("slate.bmp")));
+    ASSERT_TRUE(WriteFileBytes(mesh, QByteArray::fromStdString(trianglemesh::Showing("slate.bmp"))));
     timespec ahead = ModifiedOf(mesh);
     ahead.tv_sec += 3600;
     ASSERT_TRUE(SetModified(mesh, ahead));
@@ -1316,7 +1307,7 @@ TEST(FilesBesideASavedWorld, OfAFolderOfManyFilesAreReadOnce) {
     QDir().mkpath(level);
     for (int i = 0; i < 9000; ++i)
         ASSERT_TRUE(WriteFileBytes(QDir(level).filePath(QStringLiteral("tile%1.bmp").arg(i)), "BM"));
-    ASSERT_TRUE(WriteFileBytes(QDir(level).filePath(QStringLiteral("scene.x")), MeshShowing("stone.bmp")));
+    ASSERT_TRUE(WriteFileBytes(QDir(level).filePath(QStringLiteral("scene.x")), QByteArray::fromStdString(trianglemesh::Showing("stone.bmp"))));
     sleep(3);
     OpenedFiles opened(level);
     ASSERT_TRUE(opened.Watching());
