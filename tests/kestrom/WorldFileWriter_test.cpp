@@ -988,7 +988,8 @@ TEST_P(PicturesOfOneName, ThatALoadWouldTakeForOneAreNeverWritten) {
         ASSERT_TRUE(red.save(meshPicture, "JPEG"));
     }
     const QString mesh = QDir(level).filePath(QStringLiteral("board.x"));
-    ASSERT_TRUE(WriteFileBytes(mesh, QByteArray::fromStdString(trianglemesh::Showing(GetParam().meshPicture))));
+    ASSERT_TRUE(
+        WriteFileBytes(mesh, QByteArray::fromStdString(trianglemesh::Showing(GetParam().meshPicture))));
     const QString yard = QDir(level).filePath(QStringLiteral("yard.wld"));
     squareworld::OfColour(dir.filePath(QStringLiteral("art")), GetParam().worldPicture, kBlue);
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(yard).constData(), 0, 4611));
@@ -1307,7 +1308,8 @@ TEST(FilesBesideASavedWorld, OfAFolderOfManyFilesAreReadOnce) {
     QDir().mkpath(level);
     for (int i = 0; i < 9000; ++i)
         ASSERT_TRUE(WriteFileBytes(QDir(level).filePath(QStringLiteral("tile%1.bmp").arg(i)), "BM"));
-    ASSERT_TRUE(WriteFileBytes(QDir(level).filePath(QStringLiteral("scene.x")), QByteArray::fromStdString(trianglemesh::Showing("stone.bmp"))));
+    ASSERT_TRUE(WriteFileBytes(QDir(level).filePath(QStringLiteral("scene.x")),
+                               QByteArray::fromStdString(trianglemesh::Showing("stone.bmp"))));
     sleep(3);
     OpenedFiles opened(level);
     ASSERT_TRUE(opened.Watching());
