@@ -236,16 +236,8 @@ void AskToStop(Process& process) {
 constexpr size_t kMostLeftBehind = 64;
 std::array<std::atomic<pid_t>, kMostLeftBehind> gLeftBehind{};
 
-void KillLeftBehind() {
-    for (std::atomic<pid_t>& slot : gLeftBehind)
-        if (const pid_t pid = slot.exchange(0); pid > 0) {
-            ::kill(-pid, SIGKILL);
-            ::kill(pid, SIGKILL);
-        }
-}
-
 std::atomic<pid_t>* ListLeftBehind(pid_t pid) {
-    static const bool atEnd = std::atexit(KillLeftBehind) == 0;
+    static const bool atEnd = std::atexit(KillLeftBehindChecks) == 0;
     (void)atEnd;
     for (std::atomic<pid_t>& slot : gLeftBehind) {
         pid_t free = 0;
@@ -285,6 +277,14 @@ void LeaveBehind(Process& process) {
 using Runs = PluginCheckRuns;
 
 } // namespace
+
+void KillLeftBehindChecks() {
+    for (std::atomic<pid_t>& slot : gLeftBehind)
+        if (const pid_t pid = slot.exchange(0); pid > 0) {
+            ::kill(-pid, SIGKILL);
+            ::kill(pid, SIGKILL);
+        }
+}
 
 struct PluginChecks::State {
     std::vector<QByteArray> names;

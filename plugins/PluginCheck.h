@@ -57,6 +57,10 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// Kills the programs left behind that have not ended yet, with what they started: at the editor's
+// end, also an end that runs no exit handler.
+void KillLeftBehindChecks();
+
 // Tests set a shorter limit (a file's, and the check's time); 0 brings the default back.
 void SetPluginCheckTimeLimit(int seconds);
 // Tests give the check more time to come to the files than a file's limit, so that no file is left

@@ -293,9 +293,12 @@ TEST_F(Form1Captions, SceneTreeFoldersTakeTheLanguageAtOnceAndKeepTheirNodes) {
     const auto expectFolders = [&](bool german) {
         for (size_t i = 0; i < std::size(folders); ++i) {
             SCOPED_TRACE(folders[i].key);
-            // The same node, renamed: nothing below it was rebuilt.
-            EXPECT_EQ(nodes[i], folders[i].tree->FindNode(QLatin1String(folders[i].key)));
-            EXPECT_EQ(QLatin1String(german ? folders[i].german : folders[i].key), nodes[i]->text(0));
+            // The same node, renamed: nothing below it was rebuilt. (A node rebuilt is read where it
+            // is found: the one kept may be gone.)
+            const QTreeWidgetItem* found = folders[i].tree->FindNode(QLatin1String(folders[i].key));
+            EXPECT_EQ(nodes[i], found);
+            ASSERT_NE(nullptr, found);
+            EXPECT_EQ(QLatin1String(german ? folders[i].german : folders[i].key), found->text(0));
         }
     };
     ChooseLanguage(407);

@@ -18,8 +18,11 @@
 
 namespace {
 
-// The tree as text: a node's name, then its children in brackets.
+// The tree as text: a node's name, then its children in brackets; "(no node)" for a missing one,
+// which no test expects.
 std::string Dump(const QTreeWidgetItem* node) {
+    if (!node)
+        return "(no node)";
     std::string text = node->text(0).toStdString();
     if (node->childCount() == 0)
         return text;

@@ -137,11 +137,15 @@ TEST_F(DialogClosing, NoHandlerRunsAfterTheDialogHasClosedAndUndoAndRedoRoundTri
              editor->Form_Load();
              editor->show();
              EXPECT_TRUE(editor->InsertMap(white));
-             QTreeWidgetItem* frame = editor->Root(1)->child(0);
-             editor->trwAnim_MouseDown(frame);
-             editor->trwAnim_NodeClick(frame);
-             editor->txtAnimName->setText(QStringLiteral("Flicker"));
+             formAnimation& opened = *editor;
              dialog = std::move(editor);
+             const QTreeWidgetItem* direction = opened.Root(1);
+             ASSERT_NE(nullptr, direction);
+             QTreeWidgetItem* frame = direction->child(0);
+             ASSERT_NE(nullptr, frame);
+             opened.trwAnim_MouseDown(frame);
+             opened.trwAnim_NodeClick(frame);
+             opened.txtAnimName->setText(QStringLiteral("Flicker"));
          }},
     };
     const Case cases[] = {

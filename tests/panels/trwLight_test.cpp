@@ -116,7 +116,7 @@ TEST(LightTreeEngine, AnEngineWithoutTheSaveFlagFunctionLeavesAWarningAndTheFold
     EXPECT_NO_THROW(trwLight_Populate());
     KestromLibrary::SetLibraryPath(QString());
 
-    EXPECT_EQ(1, tree.topLevelItemCount());
+    ASSERT_EQ(1, tree.topLevelItemCount());
     EXPECT_EQ("LIGHT", tree.topLevelItem(0)->text(0).toStdString());
     EXPECT_EQ(0, tree.topLevelItem(0)->childCount());
     QFile log(gErrLog->LogFile());

@@ -319,10 +319,17 @@ public:
         : runs_(loadMs.size(), again, SpreadIf(notAllReached)), loadMs_(loadMs), startUpMs_(startUpMs),
           endsWhenStopped_(endsWhenStopped) {}
 
-    // Plays the check to its end: when it was over, or -1 when it did not come to an end.
+    // Plays the check to its end: when it was over, or -1 when it did not come to an end. A check
+    // that goes on far past any time or number of events a check can take fails its test instead
+    // of holding the test program for ever.
     qint64 Play() {
         Do(runs_.On(At(Kind::Begun, 0)));
-        while (!runs_.Over()) {
+        for (int steps = 0; !runs_.Over(); ++steps) {
+            if (steps == kMostSteps || now_ > kLatestMs) {
+                ADD_FAILURE() << "the check did not come to an end: " << steps << " events played, " << now_
+                              << " ms passed";
+                return -1;
+            }
             const qint64 due = runs_.NextTimeMs();
             if (!events_.empty() && (due < 0 || events_.begin()->first <= due)) {
                 const auto next = events_.begin();
@@ -344,6 +351,11 @@ public:
     const std::vector<size_t>& LeftBehind() const { return leftBehind_; }
 
 private:
+    // Far more than any check here plays: a few events per file and program, each start within
+    // the check's time and one file's limit.
+    static constexpr int kMostSteps = 100000;
+    static constexpr qint64 kLatestMs = 100 * kLimitMs;
+
     struct Program {
         std::vector<size_t> files;
         size_t next = 0;

@@ -70,8 +70,9 @@ bool Runs(pid_t pid) {
 }
 
 // Waits for pid to be gone, at most a generous while.
-bool Gone(pid_t pid) {
-    for (int i = 0; i < 3000 && Runs(pid); ++i)
+bool Gone(pid_t pid, std::chrono::seconds ceiling = std::chrono::seconds(30)) {
+    const QDeadlineTimer until(ceiling);
+    while (Runs(pid) && !until.hasExpired())
         QThread::msleep(10);
     return !Runs(pid);
 }
@@ -114,6 +115,7 @@ protected:
         qunsetenv("ORVANE_TEST_GATE");
         SetPluginCheckTimeLimit(0);
         SetPluginCheckTimeToReach(0);
+        SetPluginCheckProgram(QString());
     }
     QString Pids() const { return dir_.filePath(QStringLiteral("pids")); }
     QString Gate() const { return dir_.filePath(QStringLiteral("gate")); }
@@ -170,6 +172,38 @@ TEST_F(PluginCheckEnds, AKeeperStoppedWhileItsFileLoadsHoldsTheCheckNoLongerThan
     ASSERT_EQ(keepers.size(), 1);
     EXPECT_TRUE(Gone(keepers[0]));
     ::kill(keepers[0], SIGKILL);
+}
+
+// A program asked to stop that takes no notice (it ignores SIGTERM, as does what it started) is not
+// waited for, yet it does not live on until the editor ends: once its while to end what it started
+// is over, it is killed with its whole group.
+TEST_F(PluginCheckEnds, AStoppedProgramThatIgnoresTheRequestIsKilledWithItsGroup) {
+    const QString program = dir_.filePath(QStringLiteral("check"));
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        const QByteArray pids = QFile::encodeName(Pids());
+        script.write("#!/bin/sh\ntrap '' TERM\nsleep 600 &\necho $! >> '" + pids + "'\necho $$ >> '" + pids +
+                     "'\nexec sleep 600\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    SetPluginCheckProgram(program);
+    SetPluginCheckTimeToReach(kTimeToReachSeconds);
+    {
+        PluginChecks checks({kDaemonLibrary});
+        const QDeadlineTimer started(std::chrono::seconds(60));
+        while (PidsIn(Pids()).size() < 2 && !started.hasExpired())
+            checks.Look(10);
+        // Going, the check asks its program to stop and leaves it behind.
+    }
+    const QList<pid_t> pids = PidsIn(Pids());
+    ASSERT_EQ(pids.size(), 2);
+    // Its while is 10 s.
+    for (const pid_t pid : pids)
+        if (!Gone(pid, std::chrono::seconds(90))) {
+            ADD_FAILURE() << "process " << pid << " of the stopped program still runs";
+            ::kill(pid, SIGKILL);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(When, PluginCheckEnds,

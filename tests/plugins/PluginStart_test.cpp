@@ -35,6 +35,8 @@ struct Start {
     QStringList plugins;
     QString status;
     bool errorWindow = false;
+    // The editor's exit handlers ran.
+    bool exitHandlers = false;
     QString said;
 
     // The text of the box that names file, or a null text.
@@ -113,6 +115,8 @@ protected:
                 start.status = text;
             else if (word == "error")
                 start.errorWindow = true;
+            else if (word == "exit")
+                start.exitHandlers = true;
             else if (word == "box") {
                 const qsizetype second = text.indexOf(QLatin1Char(' '));
                 start.boxes.emplace_back(text.left(second).toInt(), text.mid(second + 1));
@@ -343,6 +347,21 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     false}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+// A library that calls exit() while the editor loads it ends the editor there, with its status and
+// at once: no exit handler of the half-started editor runs (they could hang or tear down what is
+// still in use, and under the sanitizers the leak check would take what they leave for leaks of the
+// editor's). An editor that comes to its end by itself runs them.
+TEST_F(PluginStart, ALibraryThatCallsExitAtItsLoadEndsTheEditorAtOnceWithItsStatus) {
+    CopyOf("ExitsInTheEditor")(PluginPath(QStringLiteral("a.so")));
+    const Start first = Run();
+    EXPECT_FALSE(first.crashed) << first.said.toStdString();
+    EXPECT_FALSE(first.mainWindow) << first.said.toStdString();
+    EXPECT_FALSE(first.exitHandlers) << first.said.toStdString();
+    const Start second = Run();
+    ExpectAWorkingEditor(second);
+    EXPECT_TRUE(second.exitHandlers) << second.said.toStdString();
+}
 
 // A library whose static constructor forks, its copy going on as the program that loaded it, beside
 // one that ends the program with exit code 0 at its load and good plug-ins: only the checking

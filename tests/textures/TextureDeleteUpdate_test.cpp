@@ -124,8 +124,9 @@ TEST_F(TextureDeleteUpdate, DeletingABitmapDeletesTheBackgroundsThatShowItWithTh
     EXPECT_TRUE(BackgroundExists(held));
     EXPECT_EQ(0, QOR_background_get_bitmap(held));
     EXPECT_EQ("MAP[sea] ANIMATION[]", Dump());
-    EXPECT_EQ(QStringLiteral("Texture"),
-              Panel().trwTextures->topLevelItem(0)->child(0)->data(0, Qt::UserRole + 1));
+    const QTreeWidgetItem* seaEntry = Entry(0, 0);
+    ASSERT_NE(nullptr, seaEntry);
+    EXPECT_EQ(QStringLiteral("Texture"), seaEntry->data(0, Qt::UserRole + 1));
     EXPECT_EQ(0, reports);
 }
 

@@ -46,6 +46,13 @@ protected:
         return QOR_bitmap_load(QFile::encodeName(file).constData(), -1);
     }
 
+    // The entry at position in the tree's folder (0 the pictures, 1 the animations), or null when
+    // there is none: a test asserts it before it reads the node.
+    static QTreeWidgetItem* Entry(int folder, int position) {
+        const QTreeWidgetItem* node = Panel().trwTextures->topLevelItem(folder);
+        return node ? node->child(position) : nullptr;
+    }
+
     // The tree as text: each node's text with its children in brackets.
     static std::string Dump() {
         const QTreeWidget& tree = *Panel().trwTextures;

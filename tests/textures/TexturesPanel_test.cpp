@@ -122,14 +122,14 @@ TEST_F(TexturesTest, EntriesOfOneNameAreToldApartAfterAddWorldAndAfterItsSave) {
     const auto listed = [] {
         std::multiset<QString> texts;
         const QTreeWidgetItem* maps = Panel().trwTextures->topLevelItem(0);
-        for (int k = 0; k < maps->childCount(); ++k)
+        for (int k = 0; maps && k < maps->childCount(); ++k)
             texts.insert(maps->child(k)->text(0));
         return texts;
     };
     const auto animations = [] {
         std::vector<std::string> texts;
         const QTreeWidgetItem* folder = Panel().trwTextures->topLevelItem(1);
-        for (int k = 0; k < folder->childCount(); ++k)
+        for (int k = 0; folder && k < folder->childCount(); ++k)
             texts.push_back(folder->child(k)->text(0).toStdString());
         return texts;
     };
@@ -154,14 +154,16 @@ TEST_F(TexturesTest, EntriesOfOneNameAreToldApartAfterAddWorldAndAfterItsSave) {
         (std::multiset<QString>{QStringLiteral("wall (wall.bmp)"), QStringLiteral("wall (wall_2.bmp)")}),
         listed());
     EXPECT_EQ((std::vector<std::string>{"walk (1)", "walk (2)"}), animations());
-    Panel().ClickNode(
-        Key("Animation", TextureNodeKeys::HandleOf(Panel().trwTextures->topLevelItem(1)->child(0))));
+    const QTreeWidgetItem* walk = Entry(1, 0);
+    ASSERT_NE(nullptr, walk);
+    Panel().ClickNode(Key("Animation", TextureNodeKeys::HandleOf(walk)));
     Panel().mnuTextureDelete_Click();
     EXPECT_EQ(std::vector<std::string>{"walk"}, animations());
 
     // With one of them gone, the other is "wall" again; a picture of that name in another letter
     // case, loaded anew, is told apart at once.
-    const QTreeWidgetItem* first = Panel().trwTextures->topLevelItem(0)->child(0);
+    const QTreeWidgetItem* first = Entry(0, 0);
+    ASSERT_NE(nullptr, first);
     const bool firstIsWall = first->text(0) == QStringLiteral("wall (wall.bmp)");
     Panel().ClickNode(Key("Map", TextureNodeKeys::HandleOf(first)));
     {
@@ -206,7 +208,7 @@ TEST_F(TexturesTest, APictureAlsoHeldWithATransparentColourIsListedOnceBeforeAnd
     QOR_polygon_set_bitmap_fill(polygon, transparent);
     Fill();
     EXPECT_EQ("MAP[Brick] ANIMATION[]", Dump());
-    EXPECT_EQ(plain, TextureNodeKeys::HandleOf(Panel().trwTextures->topLevelItem(0)->child(0)));
+    EXPECT_EQ(plain, TextureNodeKeys::HandleOf(Entry(0, 0)));
 
     const QString file = Path(QStringLiteral("room.wld"));
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(file).constData(), 0, WorldSaveFlags));
@@ -214,7 +216,7 @@ TEST_F(TexturesTest, APictureAlsoHeldWithATransparentColourIsListedOnceBeforeAnd
     ASSERT_TRUE(LoadWorld(*form, file));
     EXPECT_EQ("MAP[Brick] ANIMATION[]", Dump());
     // The node stands for the picture as it is, without a transparent colour.
-    const int32_t listed = TextureNodeKeys::HandleOf(Panel().trwTextures->topLevelItem(0)->child(0));
+    const int32_t listed = TextureNodeKeys::HandleOf(Entry(0, 0));
     ASSERT_NE(0, listed);
     EXPECT_EQ(-1, QOR_bitmap_get_transparent_index(listed));
     EXPECT_EQ(0, reports);

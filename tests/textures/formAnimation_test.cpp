@@ -65,16 +65,23 @@ protected:
         for (int d = 1; d <= formAnimation::kDirections; ++d) {
             const QTreeWidgetItem* root = editor->Root(d);
             text += (d > 1 ? " " : "") + formAnimation::KeyOf(root).toStdString() + "[";
-            for (int k = 0; k < root->childCount(); ++k)
+            for (int k = 0; root && k < root->childCount(); ++k)
                 text += (k ? ", " : "") + root->child(k)->text(0).toStdString();
             text += "]";
         }
         return text;
     }
+    // The frame at position in a direction of an editor, or null when there is none (the editor's
+    // calls take null; a test asserts it before it reads the node itself).
+    static QTreeWidgetItem* FrameOf(const formAnimation& e, int direction, int position) {
+        const QTreeWidgetItem* root = e.Root(direction);
+        return root ? root->child(position) : nullptr;
+    }
     QTreeWidgetItem* FrameNode(int direction, int position) const {
-        return editor->Root(direction)->child(position);
+        return FrameOf(*editor, direction, position);
     }
     static void SetColour(QTreeWidgetItem* node, int32_t colour) {
+        ASSERT_NE(nullptr, node);
         node->setData(0, Qt::UserRole + 1,
                       FrameTag::SetFrmTrnsIndxClr(QString::number(colour), formAnimation::TagOf(node)));
     }
@@ -269,6 +276,7 @@ TEST_F(AnimationEditorTest, AfterARemoveTheFieldsShowTheFrameThatTakesTheEditsNo
     e.cmdInsert_Click();
     for (int k = 0; k < 3; ++k) {
         QTreeWidgetItem* node = FrameNode(1, k);
+        ASSERT_NE(nullptr, node);
         node->setData(0, Qt::UserRole + 1,
                       FrameTag::SetFrmTime(QString::number(10 * (k + 1)), formAnimation::TagOf(node)));
     }
@@ -282,7 +290,7 @@ TEST_F(AnimationEditorTest, AfterARemoveTheFieldsShowTheFrameThatTakesTheEditsNo
     EXPECT_EQ(55, FrameTag::ExtractTime(formAnimation::TagOf(FrameNode(1, 1))));
     EXPECT_EQ(10, FrameTag::ExtractTime(formAnimation::TagOf(FrameNode(1, 0))));
     // With the direction's last frame gone there is no frame to show or edit.
-    while (e.Root(1)->childCount() > 0) {
+    while (FrameNode(1, 0)) {
         Click(FrameNode(1, 0));
         e.cmdRemove_Click();
     }
@@ -329,7 +337,7 @@ TEST_F(AnimationEditorTest, DragAndDropMovesFramesWithinAndAcrossDirections) {
         // The moved frame keeps its record.
         bool found = false;
         for (int d = 1; d <= 5; ++d)
-            for (int k = 0; k < e.Root(d)->childCount(); ++k)
+            for (int k = 0; FrameNode(d, k); ++k)
                 found = found || formAnimation::TagOf(FrameNode(d, k)) == tag;
         EXPECT_EQ(c.fromPosition >= 0, found) << c.what;
         editor.reset();
@@ -363,9 +371,10 @@ TEST_F(AnimationEditorTest, TheFrameTimeStaysWithinOneAndTheLargest32BitNumber) 
     e.updwnFrmTime->UpButton()->click();
     EXPECT_EQ(QStringLiteral("2147483647"), e.txtFrmTime->text());
     // A stored time below 1 is rewritten to 1 when shown.
-    FrameNode(1, 0)->setData(
-        0, Qt::UserRole + 1,
-        FrameTag::SetFrmTime(QStringLiteral("0"), formAnimation::TagOf(FrameNode(1, 0))));
+    QTreeWidgetItem* first = FrameNode(1, 0);
+    ASSERT_NE(nullptr, first);
+    first->setData(0, Qt::UserRole + 1,
+                   FrameTag::SetFrmTime(QStringLiteral("0"), formAnimation::TagOf(first)));
     Click(e.Root(1));
     Click(FrameNode(1, 0));
     EXPECT_EQ(1, FrameTag::ExtractTime(formAnimation::TagOf(FrameNode(1, 0))));
@@ -491,8 +500,8 @@ TEST_F(AnimationEditorTest, EditingRebuildsTheAnimationAndRenamesItsNode) {
         EXPECT_EQ(anim, opened.Anim);
         EXPECT_FALSE(Panel().tmrAnimPreview->isActive());
         opened.txtAnimName->setText(QStringLiteral("run"));
-        opened.trwAnim_MouseDown(opened.Root(2)->child(0));
-        opened.trwAnim_DragDrop(opened.Root(1)->child(0));
+        opened.trwAnim_MouseDown(FrameOf(opened, 2, 0));
+        opened.trwAnim_DragDrop(FrameOf(opened, 1, 0));
         EXPECT_TRUE(opened.cmdOk_Click());
     });
     Panel().mnuTextureEdit_Click();
@@ -513,10 +522,10 @@ TEST_F(AnimationEditorTest, CancelLeavesTheAnimationAndTheBitmapsAsTheyWere) {
     for (const bool byCloseBox : {false, true}) {
         formAnimation::SetModalRunner([&](formAnimation& e) {
             // Showing the frame loads its bitmap without transparency; insert loads more.
-            e.trwAnim_NodeClick(e.Root(1)->child(0));
+            e.trwAnim_NodeClick(FrameOf(e, 1, 0));
             AnswerDialogs({Files({"x", "y"})});
             e.cmdInsert_Click();
-            e.trwAnim_NodeClick(e.Root(1)->child(0));
+            e.trwAnim_NodeClick(FrameOf(e, 1, 0));
             e.cmdRemove_Click();
             if (byCloseBox)
                 e.close();
@@ -547,7 +556,7 @@ TEST_F(AnimationEditorTest, APictureAnUndoTookOutStaysOutOnCancelAndComesInWithO
         formAnimation::SetModalRunner([&](formAnimation& e) {
             AnswerDialogs({file});
             e.cmdInsert_Click();
-            e.trwAnim_NodeClick(e.Root(1)->child(0));
+            e.trwAnim_NodeClick(FrameOf(e, 1, 0));
             if (byCloseBox)
                 e.close();
             else
@@ -591,8 +600,10 @@ TEST_F(AnimationEditorTest, OkRefusesAnEmptyOrTakenNameAndABadRecordBeforeTouchi
     // Its own name is no clash.
     e.txtAnimName->setText(QStringLiteral("walk"));
     // A frame whose record does not read: refused, the animation keeps its frames.
-    FrameNode(1, 0)->setData(0, Qt::UserRole + 1,
-                             FrameTag::Make(GetEntityName(a), QStringLiteral("x"), QStringLiteral("-1")));
+    QTreeWidgetItem* unread = FrameNode(1, 0);
+    ASSERT_NE(nullptr, unread);
+    unread->setData(0, Qt::UserRole + 1,
+                    FrameTag::Make(GetEntityName(a), QStringLiteral("x"), QStringLiteral("-1")));
     EXPECT_THROW(e.cmdOk_Click(), AppError);
     EXPECT_EQ((std::vector<std::vector<int32_t>>{{a}, {}, {}, {}, {}}), EngineFrames(anim));
     // A new animation may not take another's name either.

@@ -7,6 +7,7 @@
 //   plugin <file>          a plug-in of the table, in order
 //   status <text>          the status bar's text after File > Export > Hello
 //   closed                 the main window closed again
+//   exit handlers          the program's exit handlers run (an end by exit() or main's return)
 // (texts percent-encoded). After the main window it picks File > Import > NAME (--import NAME)
 // or the tool bar button of text TEXT (--press TEXT), when asked, then closes the window.
 // --check-seconds, --check-time-to-reach and --check-program set a file's time limit at the plug-in
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -46,6 +48,7 @@ QAction* Entry(Form1& form, const char* menu, const QString& caption) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    std::atexit([] { Say("exit handlers"); });
     QString import;
     QString press;
     for (int i = 1; i + 1 < argc; i += 2) {
