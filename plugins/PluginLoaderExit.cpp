@@ -9,8 +9,10 @@ namespace {
 // The loader's process id, 0 until a process becomes the loader. A copy keeps the number it had
 // when it was made: its own differs.
 std::atomic<pid_t> gLoader{0};
-// The loader's own exit() ends it at once too.
+// The loader's own exit() ends it at once too: for good, or while a PluginLoaderEndsAtOnce lives,
+// after what it gave to run first.
 std::atomic<bool> gLoaderEndsAtOnce{false};
+std::atomic<void (*)()> gMeanwhileBeforeEnd{nullptr};
 
 void MakeThisTheLoader() {
     pid_t none = 0;
@@ -20,6 +22,10 @@ void MakeThisTheLoader() {
 void AtExit(int status, void*) {
     if (IsCopyOfPluginLoader() || gLoaderEndsAtOnce.load())
         ::_exit(status);
+    if (void (*const beforeEnd)() = gMeanwhileBeforeEnd.load()) {
+        beforeEnd();
+        ::_exit(status);
+    }
 }
 
 } // namespace
@@ -39,4 +45,13 @@ void EndPluginLoaderAtExit() {
 bool IsCopyOfPluginLoader() {
     const pid_t loader = gLoader.load();
     return loader != 0 && ::getpid() != loader;
+}
+
+PluginLoaderEndsAtOnce::PluginLoaderEndsAtOnce(void (*beforeEnd)()) {
+    GuardPluginLoaderExit();
+    gMeanwhileBeforeEnd.store(beforeEnd);
+}
+
+PluginLoaderEndsAtOnce::~PluginLoaderEndsAtOnce() {
+    gMeanwhileBeforeEnd.store(nullptr);
 }

@@ -26,3 +26,17 @@ void EndPluginLoaderAtExit();
 
 // Whether the calling process is a copy of the loader that a library made by forking.
 bool IsCopyOfPluginLoader();
+
+// While it lives, exit() called in the loader ends it at once with the status it gave, after
+// `beforeEnd`: the editor while a library loads or its plug-in starts up, half started (its
+// application and windows alive on the stack, perhaps the system loader's lock held), whose exit
+// handlers and static destructors could hang or tear down what is still in use, and under the
+// sanitizers leave what the leak check would take for the editor's leaks. Guards as
+// GuardPluginLoaderExit does.
+class PluginLoaderEndsAtOnce {
+public:
+    explicit PluginLoaderEndsAtOnce(void (*beforeEnd)());
+    ~PluginLoaderEndsAtOnce();
+    PluginLoaderEndsAtOnce(const PluginLoaderEndsAtOnce&) = delete;
+    PluginLoaderEndsAtOnce& operator=(const PluginLoaderEndsAtOnce&) = delete;
+};

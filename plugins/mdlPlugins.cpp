@@ -11,6 +11,7 @@
 #include "plugins/PluginCheckProgress.h"
 #include "plugins/PluginCrashNotes.h"
 #include "plugins/PluginLibrary.h"
+#include "plugins/PluginLoaderExit.h"
 #include "plugins/PluginThread.h"
 #include "plugins/PluginVerdicts.h"
 #include "plugins/PluginWindowHost.h"
@@ -25,11 +26,8 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -282,40 +280,21 @@ bool TryAgainAfterStop(const QString& file, PluginStop stop) {
                   vbYesNo | vbExclamation | vbDefaultButton2) == vbYes;
 }
 
-// The editor process while it loads a library or starts a plug-in up, else 0.
-std::atomic<pid_t> gStartingIn{0};
-
-// exit() called meanwhile ends the editor as the file's doing (its note names it): with the
-// library's status, and at once. The editor is half started then (its application and windows
-// alive on the stack, perhaps the system loader's lock held): its exit handlers and static
-// destructors could hang or tear down what is still in use, and under the sanitizers the leak
-// check would take what that leaves for leaks of the editor's. Only the check programs left
-// behind are ended first, as the editor's end does. A copy of the editor made meanwhile is the
-// load's own guard's business.
-void EndAtExitWhileStarting(int status, void*) {
-    if (gStartingIn.load() != ::getpid())
-        return;
-    KillLeftBehindChecks();
-    ::_exit(status);
-}
-
 // Keeps the note of the file whose library is loaded, or whose plug-in (index) is started up, while
 // it runs; whatever ends the editor meanwhile leaves the note for the next start, but for a crash in
 // another plug-in's code.
 class StartingNote {
 public:
-    StartingNote(const QString& file, int32_t index) {
-        static const bool guarded = ::on_exit(EndAtExitWhileStarting, nullptr) == 0;
-        (void)guarded;
-        NotePluginStarting(file, index);
-        gStartingIn.store(::getpid());
-    }
-    ~StartingNote() {
-        gStartingIn.store(0);
-        ClearPluginStarting();
-    }
+    StartingNote(const QString& file, int32_t index) { NotePluginStarting(file, index); }
+    ~StartingNote() { ClearPluginStarting(); }
     StartingNote(const StartingNote&) = delete;
     StartingNote& operator=(const StartingNote&) = delete;
+
+private:
+    // exit() meanwhile ends the editor as the file's doing (its note names it), at once with the
+    // library's status; only the check programs left behind are ended first, as the editor's end
+    // does.
+    const PluginLoaderEndsAtOnce endsAtOnce_{&KillLeftBehindChecks};
 };
 
 // What a file is, when it cannot be a plug-in library of this machine: a named pipe or device, or
