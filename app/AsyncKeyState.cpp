@@ -111,10 +111,10 @@ void AsyncKeyState::Reconcile(Qt::KeyboardModifiers modifiers, Qt::MouseButtons 
                                                  {vkMButton, buttons.testFlag(Qt::MiddleButton)}};
     QSet<int32_t> down;
     for (const auto& [code, held] : platform)
-        if (held)
+        if (held && down_.contains(code))
             down.insert(code);
-    // A key that stays down keeps its mark; one the platform holds but the record missed goes
-    // down unmarked, as no press of it was seen.
+    // Only what was seen going down stays down: a platform that tells its state from the last
+    // event it passed on (no real keyboard behind it) cannot make a key held.
     marked_.intersect(down);
     for (auto at = pressedAs_.begin(); at != pressedAs_.end();)
         at = down.contains(*at) ? std::next(at) : pressedAs_.erase(at);

@@ -55,10 +55,10 @@ public:
     void Release(int32_t virtualKey);
     // Forgets every key, for when the application loses the keyboard and would miss releases.
     void Clear();
-    // Takes the held keys from the platform where releases may have gone unseen: Shift, Ctrl, Alt
-    // and the mouse buttons are held as `modifiers` and `buttons` say, every other key is let go.
-    // The platform tells no other key's state; a key still held counts again with its next
-    // auto-repeat.
+    // Lets go of the keys whose releases may have gone unseen: Shift, Ctrl, Alt and the mouse
+    // buttons stay held only while `modifiers` and `buttons`, the platform's state, hold them too;
+    // every other key is let go, as the platform tells no other key's state (a key still held
+    // counts again with its next auto-repeat). Nothing goes down here.
     void Reconcile(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 
     // The virtual-key code of a Qt key event, 0 for a key the editor never names. The digit row
