@@ -1,6 +1,7 @@
 #include "app/AsyncKeyState.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -101,6 +102,25 @@ void AsyncKeyState::Clear() {
     pressedAs_.clear();
 }
 
+void AsyncKeyState::Reconcile(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+    const std::pair<int32_t, bool> platform[] = {{vkShift, modifiers.testFlag(Qt::ShiftModifier)},
+                                                 {vkControl, modifiers.testFlag(Qt::ControlModifier)},
+                                                 {vkMenu, modifiers.testFlag(Qt::AltModifier)},
+                                                 {vkLButton, buttons.testFlag(Qt::LeftButton)},
+                                                 {vkRButton, buttons.testFlag(Qt::RightButton)},
+                                                 {vkMButton, buttons.testFlag(Qt::MiddleButton)}};
+    QSet<int32_t> down;
+    for (const auto& [code, held] : platform)
+        if (held && down_.contains(code))
+            down.insert(code);
+    // Only what was seen going down stays down: a platform that tells its state from the last
+    // event it passed on (no real keyboard behind it) cannot make a key held.
+    marked_.intersect(down);
+    for (auto at = pressedAs_.begin(); at != pressedAs_.end();)
+        at = down.contains(*at) ? std::next(at) : pressedAs_.erase(at);
+    down_ = std::move(down);
+}
+
 int32_t AsyncKeyState::VirtualKeyOf(const QKeyEvent& event) {
     const int key = event.key();
     const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
@@ -193,6 +213,15 @@ bool AsyncKeyState::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::ApplicationDeactivate:
         Clear();
+        break;
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        // The window that had the keyboard may never hear of keys coming up now: Qt hands a
+        // window under a modal one no key events, so the release of the key whose press opened
+        // the modal window is lost. Only the platform knows what is still held.
+        Reconcile(QGuiApplication::queryKeyboardModifiers(), QGuiApplication::mouseButtons());
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <Qt>
 #include <cstdint>
 
 class QKeyEvent;
@@ -29,6 +30,11 @@ enum VirtualKey : int32_t {
 // (whatever widget gets it, modal dialogs included) and keeps it. Keys are Windows virtual-key
 // codes, the codes the editor's tables and stored settings speak. The mouse buttons are kept
 // the same way, under their virtual-key codes.
+// A window that a modal window blocks gets no key or mouse events at all, not even the release of
+// the key whose press opened the modal window, and another window or program may take the
+// keyboard while a key is down: whenever a modal window comes or goes, or a window of the editor
+// is activated or deactivated, the record is brought in line with the platform (Reconcile), so it
+// never holds a key the keyboard has let go of.
 class AsyncKeyState : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +55,11 @@ public:
     void Release(int32_t virtualKey);
     // Forgets every key, for when the application loses the keyboard and would miss releases.
     void Clear();
+    // Lets go of the keys whose releases may have gone unseen: Shift, Ctrl, Alt and the mouse
+    // buttons stay held only while `modifiers` and `buttons`, the platform's state, hold them too;
+    // every other key is let go, as the platform tells no other key's state (a key still held
+    // counts again with its next auto-repeat). Nothing goes down here.
+    void Reconcile(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 
     // The virtual-key code of a Qt key event, 0 for a key the editor never names. The digit row
     // is read by the key's place where the platform tells it, so layouts and Shift, which change

@@ -125,6 +125,23 @@ TEST(AsyncKeyState, AKeyComesUpAsWhatItWentDownAsThoughShiftChangedItsCharacter)
     EXPECT_FALSE(keys.Held(vkShift));
 }
 
+TEST(AsyncKeyState, ReconcileLetsGoWhatThePlatformDoesNotHold) {
+    AsyncKeyState keys;
+    for (const int32_t code : {int32_t{vkControl}, int32_t{vkMenu}, int32_t{'S'}, int32_t{vkLButton}})
+        keys.Press(code);
+    // Ctrl came up unseen; Alt and the left button are still down. Shift, never seen going down,
+    // is not made held by the platform's word alone.
+    keys.Reconcile(Qt::AltModifier | Qt::ShiftModifier, Qt::LeftButton);
+    EXPECT_FALSE(keys.Held(vkControl));
+    EXPECT_FALSE(keys.Held('S'));
+    EXPECT_FALSE(keys.Held(vkShift));
+    EXPECT_TRUE(keys.Held(vkMenu));
+    EXPECT_TRUE(keys.Held(vkLButton));
+    // S counts again with its next press.
+    keys.Press('S');
+    EXPECT_TRUE(keys.NewlyPressed('S'));
+}
+
 TEST(AsyncKeyState, TheApplicationsInstanceFollowsKeyEventsOfAnyWidget) {
     AsyncKeyState& keys = AsyncKeyState::Instance();
     keys.Clear();

@@ -2,23 +2,32 @@
 #include "app/AsyncKeyState.h"
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
+#include "app/MsgBox.h"
 #include "app/SettingsStore.h"
 #include "entities/TrackLaying.h"
 #include "entities/formCreateTrack.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/ViewportKeys.h"
+#include "mainwindow/WorldDocument.h"
 #include "scene/Document.h"
 #include "scene/SelectionState.h"
+#include "support/ModalWindow.h"
 #include "support/SelectionSetup.h"
 #include "support/TestEnvironment.h"
 #include "viewport/Grid.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFocusEvent>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -178,6 +187,197 @@ TEST_F(ViewportKeysTest, HeldPanKeyStartsThePanOnceUntilItComesUp) {
     QTest::keyClick(View(0), Qt::Key_K);
     EXPECT_FALSE(form1->Keys().PanKeyDown());
     QTest::keyRelease(View(0), Qt::Key_I);
+}
+
+// A key as the window system hands it to a window: through the menus' accelerators, and kept from
+// a window that a modal window blocks. `held` are the modifiers held once the key has gone down or
+// up, which the platform's keyboard state tells from then on.
+void WindowKey(QWindow* window, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers held) {
+    qt_handleKeyEvent(window, type, key, held);
+    QCoreApplication::processEvents();
+}
+
+struct Chord {
+    Qt::KeyboardModifiers modifiers;
+    Qt::Key key;
+};
+
+constexpr std::pair<Qt::KeyboardModifier, Qt::Key> kModifierKeys[] = {{Qt::ControlModifier, Qt::Key_Control},
+                                                                      {Qt::AltModifier, Qt::Key_Alt},
+                                                                      {Qt::ShiftModifier, Qt::Key_Shift}};
+
+// The modifiers going down one after another, then the key.
+void PressChord(QWindow* window, Chord chord) {
+    Qt::KeyboardModifiers held;
+    for (const auto& [modifier, key] : kModifierKeys) {
+        if (chord.modifiers.testFlag(modifier)) {
+            held |= modifier;
+            WindowKey(window, QEvent::KeyPress, key, held);
+        }
+    }
+    WindowKey(window, QEvent::KeyPress, chord.key, held);
+}
+
+// The key coming up, then the modifiers.
+void ReleaseChord(QWindow* window, Chord chord) {
+    Qt::KeyboardModifiers held = chord.modifiers;
+    WindowKey(window, QEvent::KeyRelease, chord.key, held);
+    for (const auto& [modifier, key] : kModifierKeys) {
+        if (chord.modifiers.testFlag(modifier)) {
+            held &= ~Qt::KeyboardModifiers(modifier);
+            WindowKey(window, QEvent::KeyRelease, key, held);
+        }
+    }
+}
+
+// A window that a shortcut opens, and how the user leaves it.
+struct ShortcutWindowCase {
+    const char* name;
+    Chord chord;
+    bool needsWorld;
+    // The button the window is left by; none: the window is cancelled.
+    const char* leaveBy;
+};
+
+void PrintTo(const ShortcutWindowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Where the keys of the chord that opened a window come up: in the main window under the window
+// (the window manager has not given the new window the keyboard yet, or the keys were sent to the
+// main window), which hands them to no one while the window is up; or in the window itself.
+enum class ReleasedIn { MainWindowUnderIt, TheWindow };
+
+// The main window, active, with a viewport holding the keyboard focus, as a user who has clicked
+// into a view has it.
+class ViewportKeysAfterWindow : public ViewportKeysTest {
+protected:
+    void SetUp() override {
+        ViewportKeysTest::SetUp();
+        form1->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get()));
+        QTest::mouseClick(View(focused), Qt::LeftButton);
+        ASSERT_TRUE(form1->ViewportHasFocus);
+    }
+    void TearDown() override {
+        ResetCustomTrk();
+        // A visit to the fog window is a change to save: the closing main window asks.
+        const ScopedMsgBoxAnswers keepNothing({vbNo});
+        ViewportKeysTest::TearDown();
+    }
+    QWindow* Window() const { return form1->windowHandle(); }
+
+    // The chord typed into the main window opens a modal window; the chord comes up while that
+    // window is up; then the window is left with `leave`, and the main window gets the keyboard
+    // back, as the window manager gives it.
+    void OpenAndLeave(Chord chord, ReleasedIn releasedIn, const std::function<void(QDialog&)>& leave) {
+        WhileOpen<QDialog>(
+            [&] { PressChord(Window(), chord); },
+            [&](QDialog& window) {
+                ReleaseChord(releasedIn == ReleasedIn::TheWindow ? window.windowHandle() : Window(), chord);
+            },
+            leave);
+        form1->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get()));
+        ASSERT_TRUE(form1->ViewportHasFocus);
+    }
+    void Tap(Qt::Key key) {
+        WindowKey(Window(), QEvent::KeyPress, key, Qt::NoModifier);
+        WindowKey(Window(), QEvent::KeyRelease, key, Qt::NoModifier);
+    }
+    // G shows or hides the focused view's grid.
+    void ExpectGTogglesTheGrid() {
+        const bool before = ViewportGrids[focused]->GridOff;
+        Tap(Qt::Key_G);
+        EXPECT_NE(before, ViewportGrids[focused]->GridOff) << "G";
+    }
+    // Backspace takes back the last point of a custom track being laid.
+    void ExpectBackspaceTakesBackAPoint() {
+        StartCustomTrk();
+        CreateCustomTrack(1, 10, 10);
+        CreateCustomTrack(1, 20, 10);
+        ASSERT_EQ(2u, CustomTrkPoints().size());
+        Tap(Qt::Key_Backspace);
+        EXPECT_EQ(1u, CustomTrkPoints().size()) << "Backspace";
+        ResetCustomTrk();
+    }
+
+    static constexpr size_t focused = 2; // "Top"
+};
+
+class ViewportKeysAfterShortcutWindow
+    : public ViewportKeysAfterWindow,
+      public ::testing::WithParamInterface<std::tuple<ShortcutWindowCase, ReleasedIn>> {};
+
+TEST_P(ViewportKeysAfterShortcutWindow, GAndBackspaceWorkOnceTheWindowIsLeft) {
+    const auto& [c, releasedIn] = GetParam();
+    if (c.needsWorld)
+        NewWorld(*form1, true);
+    const auto leave = [leaveBy = c.leaveBy](QDialog& window) {
+        if (auto* button = leaveBy ? window.findChild<QPushButton*>(leaveBy) : nullptr)
+            button->click();
+        else
+            window.reject();
+    };
+    // Twice: the same keys open the window again.
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        OpenAndLeave(c.chord, releasedIn, leave);
+        ExpectGTogglesTheGrid();
+        ExpectBackspaceTakesBackAPoint();
+    }
+}
+
+// Every modal window a key opens: the menus' accelerators and the viewport shortcuts; the messages
+// shown where a command has nothing to work on are modal windows too.
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ViewportKeysAfterShortcutWindow,
+    ::testing::Combine(
+        ::testing::Values(
+            ShortcutWindowCase{"CtrlN_Templates", {Qt::ControlModifier, Qt::Key_N}, false, "cmdOk"},
+            ShortcutWindowCase{"CtrlO_OpenDialog", {Qt::ControlModifier, Qt::Key_O}, true, nullptr},
+            ShortcutWindowCase{
+                "CtrlS_SaveDialogOfANewWorld", {Qt::ControlModifier, Qt::Key_S}, true, nullptr},
+            ShortcutWindowCase{"AltA_Fog", {Qt::AltModifier, Qt::Key_A}, false, nullptr},
+            ShortcutWindowCase{"AltS_SelectionWindow", {Qt::AltModifier, Qt::Key_S}, true, nullptr},
+            ShortcutWindowCase{"AltD_NothingToDuplicate", {Qt::AltModifier, Qt::Key_D}, true, nullptr},
+            ShortcutWindowCase{"AltL_NothingToAlign", {Qt::AltModifier, Qt::Key_L}, true, nullptr},
+            ShortcutWindowCase{"AltQ_NothingToDisplace", {Qt::AltModifier, Qt::Key_Q}, true, nullptr},
+            ShortcutWindowCase{"CtrlAltM_NothingToMirror",
+                               {Qt::ControlModifier | Qt::AltModifier, Qt::Key_M},
+                               true,
+                               nullptr}),
+        ::testing::Values(ReleasedIn::MainWindowUnderIt, ReleasedIn::TheWindow)),
+    [](const ::testing::TestParamInfo<std::tuple<ShortcutWindowCase, ReleasedIn>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == ReleasedIn::TheWindow ? "_ReleasedInIt" : "_ReleasedUnderIt");
+    });
+
+// Alt+S opens the selection window, and Esc leaves it: a tap of Alt alone afterwards opens
+// nothing, wherever Alt and S came up.
+TEST_F(ViewportKeysAfterWindow, AltTappedAfterTheSelectionWindowOpensNothing) {
+    NewWorld(*form1, true);
+    for (const ReleasedIn releasedIn : {ReleasedIn::MainWindowUnderIt, ReleasedIn::TheWindow}) {
+        SCOPED_TRACE(releasedIn == ReleasedIn::TheWindow ? "released in it" : "released under it");
+        OpenAndLeave({Qt::AltModifier, Qt::Key_S}, releasedIn, [](QDialog& window) {
+            WindowKey(window.windowHandle(), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            WindowKey(window.windowHandle(), QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        });
+        int opened = 0;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++opened;
+                window->reject();
+            }
+        });
+        watch.start();
+        WindowKey(Window(), QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        WindowKey(Window(), QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        watch.stop();
+        EXPECT_EQ(0, opened);
+    }
 }
 
 } // namespace
