@@ -37,9 +37,10 @@ TEST_F(PictureDialog, OffersEveryPictureFileTheEngineOpensInTheInterfaceLanguage
     // Each kind of file the first choice offers is one the engine loads.
     const QStringList all = dialogs[0].filter.split(QLatin1Char('|'))[1].split(QLatin1Char(';'));
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("art"))));
+    // Each of its own name: the engine names a picture by its path without the extension.
     for (const QString& pattern : all) {
         SCOPED_TRACE(pattern.toStdString());
-        const QString file = Path(QStringLiteral("art/pic") + pattern.mid(1));
+        const QString file = Path(QStringLiteral("art/pic-") + pattern.mid(2) + pattern.mid(1));
         QImage image(8, 4, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
         ASSERT_TRUE(image.save(file, pattern.endsWith(QLatin1String("bmp")) ? "BMP" : "JPEG"));
