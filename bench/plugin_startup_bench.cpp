@@ -5,6 +5,7 @@
 // ratios set starts of the same minutes side by side: `unchanged_per_none` (goal: at most 1.25) and
 // `added_per_none` (goal: at most 2), each the median of the turns' ratios; the time is the
 // unchanged start's.
+#include "Median.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,14 +19,6 @@
 namespace {
 
 constexpr int kPlugins = 20;
-
-double Median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 class Program {
 public:

@@ -24,6 +24,7 @@
 //
 // The meshes are written once per run and left to settle for a few seconds first: a save reads
 // again at the next save what changed within two seconds of its reading.
+#include "Median.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -98,11 +99,6 @@ double MeshBytes() {
         return total;
     }();
     return bytes;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // The probe's output, or nothing when it failed.

@@ -14,6 +14,7 @@
 //     FOLDER/art first), saved into FOLDER/world.wld once, then SAVES more times; prints the first
 //     save and the median of the later ones, in milliseconds.
 // The world's picture is a small BMP written beside the folders ("art/brick.bmp").
+#include "Median.h"
 #include "ProcessProbe.h"
 #include "kestrom/kestrom.h"
 
@@ -90,11 +91,6 @@ double SaveMs(const std::string& world) {
         std::exit(1);
     }
     return WallMs() - t;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 std::string Parent(const std::string& folder) {

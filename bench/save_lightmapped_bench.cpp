@@ -15,6 +15,7 @@
 // bitmaps folder held, the world written aside into a fresh folder beside the target
 // (QOR_engine_save_aside), every file handed to the save journal and put in place.
 // BM_SaveLightMappedWorld/engine: the engine's own save (QOR_engine_save).
+#include "Median.h"
 #include "kestrom/kestrom.h"
 
 #include <algorithm>
@@ -99,14 +100,6 @@ void BuildWorld() {
 
 double Seconds(const std::chrono::steady_clock::time_point& since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // Every plain file under `folder` (its own files and those of its "bitmaps" folder) with its bytes,

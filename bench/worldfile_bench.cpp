@@ -1,4 +1,5 @@
 // World files: save and load a world of a million quads; the rate is file bytes per second.
+#include "Median.h"
 #include "kestrom/kestrom.h"
 
 #include <algorithm>
@@ -105,14 +106,6 @@ double ReadSeconds(const std::string& path) {
     return Seconds(t);
 }
 
-double MedianMs(std::vector<double> seconds) {
-    if (seconds.empty())
-        return 0;
-    std::sort(seconds.begin(), seconds.end());
-    const size_t n = seconds.size();
-    return (n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2) * 1e3;
-}
-
 // Saves and copies in turn; the counter "ratio" is the summed save time over the summed copy
 // time (goal: 2 at a million polygons), "ratio_synced" the same against copies made to wait for
 // the disk as a save does. The first save of a process often waits tens of milliseconds in its
@@ -143,8 +136,8 @@ void BM_SaveAgainstCopy(benchmark::State& state) {
     state.counters["save_ms"] = save / n * 1e3;
     state.counters["copy_ms"] = cp / n * 1e3;
     state.counters["copy_synced_ms"] = cpSynced / n * 1e3;
-    state.counters["save_median_ms"] = MedianMs(saves);
-    state.counters["copy_synced_median_ms"] = MedianMs(syncedCopies);
+    state.counters["save_median_ms"] = 1e3 * Median(saves);
+    state.counters["copy_synced_median_ms"] = 1e3 * Median(syncedCopies);
     state.counters["ratio"] = save / cp;
     state.counters["ratio_synced"] = save / cpSynced;
 }
@@ -201,12 +194,12 @@ void BM_FirstLoadInFreshProcess(benchmark::State& state) {
         bytes.push_back(added / static_cast<double>(state.range(0)) / 1e3);
         faults.push_back(faulted / 1e3);
     }
-    state.counters["read_ms"] = MedianMs(reads);
-    state.counters["load_ms"] = MedianMs(loads);
-    state.counters["ratio"] = MedianMs(ratios);
-    state.counters["cpu_ms"] = MedianMs(cpus);
-    state.counters["loaded_bytes_per_polygon"] = MedianMs(bytes);
-    state.counters["load_faults"] = MedianMs(faults);
+    state.counters["read_ms"] = 1e3 * Median(reads);
+    state.counters["load_ms"] = 1e3 * Median(loads);
+    state.counters["ratio"] = 1e3 * Median(ratios);
+    state.counters["cpu_ms"] = 1e3 * Median(cpus);
+    state.counters["loaded_bytes_per_polygon"] = 1e3 * Median(bytes);
+    state.counters["load_faults"] = 1e3 * Median(faults);
 }
 BENCHMARK(BM_FirstLoadInFreshProcess)
     ->Arg(kPolygons)
