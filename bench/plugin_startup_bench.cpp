@@ -6,6 +6,7 @@
 // `added_per_none` (goal: at most 2), each the median of the turns' ratios; the time is the
 // unchanged start's.
 #include "Median.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>

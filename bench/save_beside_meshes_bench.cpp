@@ -25,6 +25,7 @@
 // The meshes are written once per run and left to settle for a few seconds first: a save reads
 // again at the next save what changed within two seconds of its reading.
 #include "Median.h"
+
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
