@@ -798,26 +798,43 @@ void PrintTo(const OtherFileCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class OtherFileOfTheFolder : public ::testing::TestWithParam<OtherFileCase> {
+// A world's folder "level" in a folder of its own, and what a file of it opens alone.
+template <typename Case>
+class LevelFolder : public ::testing::TestWithParam<Case> {
 protected:
     void TearDown() override { QOR_engine_close(); }
     QString Level(const char* relative) const {
         return dir.filePath(QStringLiteral("level/") + QString::fromLatin1(relative));
     }
-    // The file the other file's picture is read from and the colour it shows; "" and 0 for none.
-    std::pair<QString, QRgb> Opened() {
+    // The picture files the file at `relative` opens, each by its engine name and the colour of its
+    // first texel, in the engine's order; nullopt when it does not open.
+    std::optional<std::vector<std::pair<QString, QRgb>>> Opens(const char* relative) {
         QOR_engine_close();
-        if (QOR_engine_load_world(QFile::encodeName(Level(GetParam().file)).constData(), "", "", 4) != 1)
-            return {QStringLiteral("(not opened)"), 0};
-        const int32_t b = QOR_bitmap_get_first_bitmap();
-        char name[1024] = {};
-        if (b == 0 || QOR_entity_get_name(b, name, static_cast<int32_t>(sizeof name)) != 1)
-            return {QString(), 0};
-        uint8_t r = 0, g = 0, bl = 0;
-        QOR_bitmap_index_to_rgb(b, QOR_bitmap_get_memory(b)[0], &r, &g, &bl);
-        return {QString::fromLocal8Bit(name), qRgb(r, g, bl)};
+        if (QOR_engine_load_world(QFile::encodeName(Level(relative)).constData(), "", "", 4) != 1)
+            return std::nullopt;
+        std::vector<std::pair<QString, QRgb>> opened;
+        for (int32_t b = QOR_bitmap_get_first_bitmap(); b != 0; b = QOR_bitmap_get_next(b)) {
+            char name[1024] = {};
+            if (QOR_entity_get_name(b, name, static_cast<int32_t>(sizeof name)) != 1)
+                name[0] = 0;
+            uint8_t r = 0, g = 0, bl = 0;
+            QOR_bitmap_index_to_rgb(b, QOR_bitmap_get_memory(b)[0], &r, &g, &bl);
+            opened.emplace_back(QString::fromLocal8Bit(name), qRgb(r, g, bl));
+        }
+        return opened;
     }
     QTemporaryDir dir;
+};
+
+class OtherFileOfTheFolder : public LevelFolder<OtherFileCase> {
+protected:
+    // The file the other file's picture is read from and the colour it shows; "" and 0 for none.
+    std::pair<QString, QRgb> Opened() {
+        const auto opened = Opens(GetParam().file);
+        if (!opened)
+            return {QStringLiteral("(not opened)"), 0};
+        return opened->empty() ? std::pair<QString, QRgb>{QString(), 0} : opened->front();
+    }
 };
 
 } // namespace
@@ -1067,30 +1084,19 @@ std::string AsCompressedBinary(const std::string& text) {
     return xfile::Compress(xfile::ToBinary(text), 512);
 }
 
-class DamagedMeshBesideTheWorld : public ::testing::TestWithParam<DamagedMeshCase> {
+class DamagedMeshBesideTheWorld : public LevelFolder<DamagedMeshCase> {
 protected:
-    void TearDown() override { QOR_engine_close(); }
-    QString Level(const char* relative) const {
-        return dir.filePath(QStringLiteral("level/") + QString::fromLatin1(relative));
-    }
     // The picture files the mesh opens, by their engine names without the folder, and their
     // colours.
     std::map<QString, QString> MeshOpens() {
-        QOR_engine_close();
-        std::map<QString, QString> opened;
-        if (QOR_engine_load_world(QFile::encodeName(Level("board.x")).constData(), "", "", 4) != 1)
+        const auto opened = Opens("board.x");
+        if (!opened)
             return {{QStringLiteral("(not opened)"), QString()}};
-        for (int32_t b = QOR_bitmap_get_first_bitmap(); b != 0; b = QOR_bitmap_get_next(b)) {
-            char name[1024] = {};
-            uint8_t r = 0, g = 0, bl = 0;
-            QOR_entity_get_name(b, name, static_cast<int32_t>(sizeof name));
-            QOR_bitmap_index_to_rgb(b, QOR_bitmap_get_memory(b)[0], &r, &g, &bl);
-            opened[QDir(dir.path()).relativeFilePath(QString::fromLocal8Bit(name))] =
-                QColor(qRgb(r, g, bl)).name();
-        }
-        return opened;
+        std::map<QString, QString> named;
+        for (const auto& [name, colour] : *opened)
+            named[QDir(dir.path()).relativeFilePath(name)] = QColor(colour).name();
+        return named;
     }
-    QTemporaryDir dir;
 };
 
 } // namespace
