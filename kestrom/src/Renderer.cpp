@@ -1421,6 +1421,10 @@ void Renderer::FindShades(const World& world) {
     if (shades_.size() > 2 * world.MaterialCount() + 1024) {
         shades_.clear();
         shadeKey_.clear();
+        // Every entry goes with them: one kept would name a shade numbered anew, perhaps one the
+        // threads have yet to write, whose old bytes may still look like the material's shade.
+        shadeOf_.assign(shadeOf_.size(), ~0u);
+        directionShadeOf_.assign(directionShadeOf_.size(), ~0u);
         shadeSlots_.assign(shadeSlots_.size(), kNone);
         shadeFixedFor_.assign(shadeFixedFor_.size(), 0);
         animatedShades_.assign(animatedShades_.size(), AnimatedShade{});

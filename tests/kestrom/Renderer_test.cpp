@@ -1526,6 +1526,36 @@ TEST_F(RendererPixels, ThousandsOfMaterialsDrawAsTheirGroupsAlone) {
     EXPECT_NE(expected[0], expected[1]);
 }
 
+// A material number keeps the view-direction keys an animation once gave it, so in a later world
+// its plain colour is still found on the caller's thread, after the threads have listed the new
+// plain shades. When a big world's kept shades were dropped, the entry it had before named one
+// of those, not yet written, which still held its old shade: the square took another colour.
+TEST_F(RendererPixels, AMaterialOnceAnimatedKeepsItsColourWhenTheShadesAreDropped) {
+    const int32_t card = QOR_polygon_create();
+    QOR_polygon_set_group(card, QOR_group_create("card"));
+    const double corners[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (const auto& c : corners) {
+        const double rec[6] = {10, c[0], c[1], 0, 0, 100};
+        QOR_polygon_add_point(card, rec);
+    }
+    QOR_polygon_set_animation(card, QOR_animation_create("flame"));
+    Render();
+    // The square first of all (the world's first material), then many other colours out of
+    // sight; groups made later are drawn first, so the square's shade is found first or last.
+    const auto world = [&](int colours, bool squareFirst) {
+        SetUp();
+        const int32_t early = QOR_group_create("early"), late = QOR_group_create("late");
+        Square(squareFirst ? late : early, 10, 0, 0, 1, 200, 100, 50);
+        for (int i = 0; i < colours; ++i)
+            Square(squareFirst ? early : late, 10, 50, 0, 0.01, i % 256, i / 256, 7);
+        Render();
+        return Pixel(kWidth / 2, kHeight / 2);
+    };
+    EXPECT_EQ(Rgb(200, 100, 50), world(6000, true));
+    // Few materials beside the shades kept: they are dropped.
+    EXPECT_EQ(Rgb(200, 100, 50), world(2100, false));
+}
+
 // After a load or a move of most of the world, the polygons' fronts are found as a big group's
 // points are read for its sharing, and every other polygon's before the small groups are summed.
 // A world of one big group and two small ones, drawn so, and moved as a whole, is lit as when its
