@@ -64,11 +64,14 @@ struct Listing {
         entries.erase(it);
     }
     Entry& Add(const QString& name, bool folder) {
+        // One looked at again as it was leaves the map as it is: a save may be holding it.
+        if (const auto it = entries.find(name); it != entries.end() && it->second.folder == folder)
+            return it->second;
         Erase(name);
         Entry& e = entries[name];
         e.lower = name.toLower();
         e.folder = folder;
-        Present()[BitmapFiles::WithoutPictureExtension(e.lower)].push_back({e.lower, folder});
+        Present()[BitmapFiles::WithoutPictureExtension(e.lower)].push_back({name, e.lower, folder});
         return e;
     }
 };
@@ -166,7 +169,13 @@ bool ExamineAll(Listing& listing, const QString& path, int dir, std::vector<ToLo
 
 } // namespace
 
-std::vector<FolderFiles::Folder> FolderFiles::Look(const QStringList& folders, NamedPictures::Memo* memo) {
+namespace {
+
+// Looks at the folders; `keptOnly`: only at those kept whose watch is trusted, leaving the others
+// out (their `present` null).
+std::vector<FolderFiles::Folder> LookAt(const QStringList& folders, NamedPictures::Memo* memo, bool keptOnly) {
+    using Folder = FolderFiles::Folder;
+    using ByEngineName = FolderFiles::ByEngineName;
     std::vector<Folder> out(static_cast<size_t>(folders.size()));
     const std::lock_guard guard(Mutex());
     std::vector<ToLook> toLook;
@@ -205,6 +214,8 @@ std::vector<FolderFiles::Folder> FolderFiles::Look(const QStringList& folders, N
         }
         if (kept != Kept().end())
             Kept().erase(kept);
+        if (keptOnly)
+            continue;
         const int dir = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir < 0)
             continue;
@@ -284,7 +295,8 @@ std::vector<FolderFiles::Folder> FolderFiles::Look(const QStringList& folders, N
     for (size_t i = 0; i < out.size(); ++i) {
         Listing* listing = listings[i];
         if (!listing) {
-            out[i].present = std::make_shared<ByEngineName>();
+            if (!keptOnly)
+                out[i].present = std::make_shared<ByEngineName>();
             continue;
         }
         for (const QString& name : listing->always) {
@@ -306,6 +318,16 @@ std::vector<FolderFiles::Folder> FolderFiles::Look(const QStringList& folders, N
         Kept().erase(oldest);
     }
     return out;
+}
+
+} // namespace
+
+std::vector<FolderFiles::Folder> FolderFiles::Look(const QStringList& folders, NamedPictures::Memo* memo) {
+    return LookAt(folders, memo, false);
+}
+
+std::shared_ptr<const FolderFiles::ByEngineName> FolderFiles::KeptEntries(const QString& folder) {
+    return LookAt(QStringList{folder}, nullptr, true).front().present;
 }
 
 } // namespace kestrom

@@ -20,7 +20,7 @@ class FolderFiles {
 public:
     // An entry by its name in lower case, and whether it is a folder (or a link to one).
     struct Present {
-        QString lower;
+        QString name, lower;
         bool folder = false;
     };
     // A folder's entries by the engine name each takes (in lower case, without a picture
@@ -42,6 +42,9 @@ public:
     // Looks at each of the folders (an empty path is no folder), in their order. `memo`: what the
     // same save read of the files before.
     static std::vector<Folder> Look(const QStringList& folders, NamedPictures::Memo* memo);
+    // The entries of the folder as kept and brought up to date, when it is kept and its watch
+    // trusted; else null, and the caller lists the folder itself.
+    static std::shared_ptr<const ByEngineName> KeptEntries(const QString& folder);
 };
 
 } // namespace kestrom

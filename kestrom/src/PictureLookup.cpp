@@ -71,9 +71,18 @@ QStringList PictureLookup::BitmapsFoldersIn(const QString& folder) {
     QStringList found;
     if (QFileInfo(exact).isDir())
         found << exact;
-    // Sorted by name with case, so that every process picks the same one of several.
-    const QStringList entries =
-        dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    // Sorted by name with case, so that every process picks the same one of several. A folder of
+    // many files that a save keeps (FolderFiles) is not listed again.
+    QStringList entries;
+    if (const auto kept = FolderFiles::KeptEntries(dir.absolutePath())) {
+        if (const auto it = kept->find(QStringLiteral("bitmaps")); it != kept->end())
+            for (const FolderFiles::Present& e : it->second)
+                if (e.folder && e.lower == QLatin1String("bitmaps"))
+                    entries << e.name;
+        entries.sort();
+    } else {
+        entries = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
     for (const QString& name : entries)
         if (name.compare(QStringLiteral("bitmaps"), Qt::CaseInsensitive) == 0 &&
             !found.contains(dir.filePath(name)))
