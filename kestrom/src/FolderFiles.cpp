@@ -56,7 +56,8 @@ struct Listing {
         FolderFiles::ByEngineName& p = Present();
         const QString engine = BitmapFiles::WithoutPictureExtension(it->second.lower);
         if (const auto at = p.find(engine); at != p.end()) {
-            std::erase_if(at->second, [&](const FolderFiles::Present& e) { return e.lower == it->second.lower; });
+            std::erase_if(at->second,
+                          [&](const FolderFiles::Present& e) { return e.lower == it->second.lower; });
             if (at->second.empty())
                 p.erase(at);
         }
@@ -105,7 +106,9 @@ uint64_t looks = 0;
 
 // Takes the entry `name` of the folder at `path` (open as `dir`, or -1) as it is now into the
 // listing, and what is to be looked at of it into `toLook`.
-void Examine(Listing& listing, const QString& path, int dir, const QString& name, std::vector<ToLook>& toLook) {
+void Examine(Listing& listing, const QString& path, int dir, const QString& name,
+             std::vector<ToLook>& toLook) {
+    listing.always.erase(name);
     const QString file = path + QLatin1Char('/') + name;
     const QByteArray native = QFile::encodeName(file);
     struct stat st {};
@@ -126,7 +129,8 @@ void Examine(Listing& listing, const QString& path, int dir, const QString& name
         listing.Add(name, toFolder);
         listing.always.insert(name);
         if (!toFolder)
-            toLook.push_back({&listing.entries[name], &listing, name, file, std::nullopt, true, std::nullopt});
+            toLook.push_back(
+                {&listing.entries[name], &listing, name, file, std::nullopt, true, std::nullopt});
         return;
     }
     Entry& e = listing.Add(name, false);
@@ -171,9 +175,15 @@ bool ExamineAll(Listing& listing, const QString& path, int dir, std::vector<ToLo
 
 namespace {
 
-// Looks at the folders; `keptOnly`: only at those kept whose watch is trusted, leaving the others
-// out (their `present` null).
-std::vector<FolderFiles::Folder> LookAt(const QStringList& folders, NamedPictures::Memo* memo, bool keptOnly) {
+// How much of the folders is looked at.
+enum class Depth {
+    Files,    // every entry, and what each file names
+    Entries,  // every entry; the files are looked at by the next look at files
+    KeptOnly, // the same, of the folders kept whose watch is trusted; the others left out
+};
+
+std::vector<FolderFiles::Folder> LookAt(const QStringList& folders, NamedPictures::Memo* memo, Depth depth) {
+    const bool keptOnly = depth == Depth::KeptOnly;
     using Folder = FolderFiles::Folder;
     using ByEngineName = FolderFiles::ByEngineName;
     std::vector<Folder> out(static_cast<size_t>(folders.size()));
@@ -200,12 +210,16 @@ std::vector<FolderFiles::Folder> LookAt(const QStringList& folders, NamedPicture
         const auto kept = Kept().find(id);
         // The first look at a folder, or one whose watch cannot be trusted (FolderWatch::Take),
         // takes every entry; a later one what changed since and what the watch may not see change.
-        if (const FolderWatch::Changes changes = watch.Take(path, id); changes.known && kept != Kept().end()) {
+        if (const FolderWatch::Changes changes = watch.Take(path, id);
+            changes.known && kept != Kept().end()) {
             Listing& listing = kept->second;
             listing.used = ++looks;
             for (const QString& name : changes.names)
                 Examine(listing, path, -1, name, toLook);
-            const std::vector<QString> always(listing.always.begin(), listing.always.end());
+            // (Left to the next look at files where this one looks at no file.)
+            const std::vector<QString> always =
+                depth == Depth::Files ? std::vector<QString>(listing.always.begin(), listing.always.end())
+                                      : std::vector<QString>();
             for (const QString& name : always)
                 if (changes.names.count(name) == 0)
                     Examine(listing, path, -1, name, toLook);
@@ -235,13 +249,20 @@ std::vector<FolderFiles::Folder> LookAt(const QStringList& folders, NamedPicture
             Kept().erase(id);
         ::close(dir);
     }
+    // Files not looked at now are by the next look at files.
+    if (depth != Depth::Files) {
+        for (const ToLook& t : toLook)
+            t.listing->always.insert(t.name);
+        toLook.clear();
+    }
     // Those known already take their status; the others are read, side by side where they are
     // many bytes: a folder of big meshes takes a fraction of the time.
     std::vector<ToLook*> toRead;
     int64_t bytes = 0;
     for (ToLook& t : toLook) {
         int64_t size = 0;
-        t.of = t.status ? NamedPictures::Known(*t.status, memo, &size) : NamedPictures::Known(t.path, memo, &size);
+        t.of = t.status ? NamedPictures::Known(*t.status, memo, &size)
+                        : NamedPictures::Known(t.path, memo, &size);
         if (!t.of) {
             toRead.push_back(&t);
             bytes += size;
@@ -301,7 +322,8 @@ std::vector<FolderFiles::Folder> LookAt(const QStringList& folders, NamedPicture
         }
         for (const QString& name : listing->always) {
             const Entry& e = listing->entries.at(name);
-            if (!e.folder && (e.of.refused || e.of.kind != NamedPictures::Kind::Other))
+            if (depth == Depth::Files && !e.folder &&
+                (e.of.refused || e.of.kind != NamedPictures::Kind::Other))
                 out[i].files.push_back({name, QDir(folders[static_cast<qsizetype>(i)]).filePath(name), e.of});
         }
         out[i].present = listing->present;
@@ -323,11 +345,15 @@ std::vector<FolderFiles::Folder> LookAt(const QStringList& folders, NamedPicture
 } // namespace
 
 std::vector<FolderFiles::Folder> FolderFiles::Look(const QStringList& folders, NamedPictures::Memo* memo) {
-    return LookAt(folders, memo, false);
+    return LookAt(folders, memo, Depth::Files);
+}
+
+std::vector<FolderFiles::Folder> FolderFiles::Entries(const QStringList& folders) {
+    return LookAt(folders, nullptr, Depth::Entries);
 }
 
 std::shared_ptr<const FolderFiles::ByEngineName> FolderFiles::KeptEntries(const QString& folder) {
-    return LookAt(QStringList{folder}, nullptr, true).front().present;
+    return LookAt(QStringList{folder}, nullptr, Depth::KeptOnly).front().present;
 }
 
 } // namespace kestrom

@@ -42,6 +42,8 @@ public:
     // Looks at each of the folders (an empty path is no folder), in their order. `memo`: what the
     // same save read of the files before.
     static std::vector<Folder> Look(const QStringList& folders, NamedPictures::Memo* memo);
+    // The same without looking at the files: `files` empty.
+    static std::vector<Folder> Entries(const QStringList& folders);
     // The entries of the folder as kept and brought up to date, when it is kept and its watch
     // trusted; else null, and the caller lists the folder itself.
     static std::shared_ptr<const ByEngineName> KeptEntries(const QString& folder);

@@ -172,14 +172,6 @@ FolderWatch::Changes FolderWatch::Take(const QString& path, const Identity& fold
     return changes;
 }
 
-void FolderWatch::LoseEvents() {
-    Drain();
-    for (auto& [id, w] : state_->folders) {
-        w.lost = true;
-        w.names.clear();
-    }
-}
-
 void FolderWatch::Drain() {
 #if defined(__linux__)
     State& s = *state_;

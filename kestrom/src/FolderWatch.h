@@ -54,9 +54,6 @@ public:
     // events were lost, or the watch is gone. A folder whose changes are not known is watched no
     // more until the next Start.
     Changes Take(const QString& path, const Identity& folder);
-    // Forgets every change told so far and trusts no watch, as when the system's queue of events
-    // overflows; for tests, which cannot make it overflow at will.
-    void LoseEvents();
 
     // The most folders watched at once; the one asked about longest ago goes first.
     static constexpr size_t kMostFolders = 256;

@@ -100,7 +100,8 @@ QString PictureLookup::Find(const QString& name) const {
 }
 
 bool PictureLookup::NamedIn(const QStringList& folders, const QString& except, std::vector<Named>& named,
-                            NamedPictures::Memo* memo, std::vector<std::shared_ptr<const FolderFiles::ByEngineName>>* listed) {
+                            NamedPictures::Memo* memo,
+                            std::vector<std::shared_ptr<const FolderFiles::ByEngineName>>* listed) {
     // Anything but a plain file (where a link leads) is no world and never opened.
     std::vector<FolderFiles::Folder> seen = FolderFiles::Look(folders, memo);
     std::vector<FolderFiles::File> files;

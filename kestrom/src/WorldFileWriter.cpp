@@ -403,7 +403,7 @@ private:
             }
         }
         // Their entries of every kind, folders among them.
-        for (const FolderFiles::Folder& f : FolderFiles::Look(others, view_->Read()))
+        for (const FolderFiles::Folder& f : FolderFiles::Entries(others))
             presentIn_.emplace_back(f.present, true);
     }
 
