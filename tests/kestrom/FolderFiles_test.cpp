@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -85,6 +86,24 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"AFileWrittenInPlace",
                    [](const Folders& f) { ASSERT_TRUE(WriteFileBytes(f.Level("scene.x"), kNoMesh)); },
                    [](const Folders& f) { ASSERT_TRUE(WriteInPlace(f.Level("scene.x"), StoneMesh())); }},
+        // No program is told of a write through a shared map of the file.
+        ChangeCase{"AMeshWrittenThroughASharedMap",
+                   [](const Folders& f) {
+                       ASSERT_TRUE(
+                           WriteFileBytes(f.Level("scene.x"),
+                                          QByteArray::fromStdString(trianglemesh::Showing("slate.bmp"))));
+                   },
+                   [](const Folders& f) {
+                       QFile mesh(f.Level("scene.x"));
+                       ASSERT_TRUE(mesh.open(QIODevice::ReadWrite));
+                       uchar* bytes = mesh.map(0, mesh.size());
+                       ASSERT_NE(nullptr, bytes);
+                       const qsizetype at =
+                           QByteArrayView(bytes, mesh.size()).indexOf(QByteArrayView("slate.bmp"));
+                       ASSERT_GE(at, 0);
+                       std::memcpy(bytes + at, "stone", 5);
+                       ASSERT_TRUE(mesh.unmap(bytes));
+                   }},
         ChangeCase{"AFileMovedIn", [](const Folders&) {},
                    [](const Folders& f) {
                        ASSERT_TRUE(WriteFileBytes(f.Other("scene.x"), StoneMesh()));
