@@ -41,7 +41,7 @@ bool WriteInPlace(const QString& path, const QByteArray& bytes) {
 }
 
 // How the folder is made before the first save, and changed before the second so that a file of
-// it names stone.bmp.
+// it names stone.bmp (or, where it says so, a lookup finds one).
 struct ChangeCase {
     const char* name;
     std::function<void(const Folders&)> before, change;
@@ -137,6 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_TRUE(QFile::remove(f.Level("linked")));
                        ASSERT_TRUE(QFile::link(f.dir.filePath(QStringLiteral("third")), f.Level("linked")));
                    }},
+        // A folder the lookups of the folder's files read (a bitmaps folder in another letter
+        // case), made since, with a picture file of that name.
+        ChangeCase{
+            "ABitmapsFolderOfAnotherCaseMade", [](const Folders&) {},
+            [](const Folders& f) { ASSERT_TRUE(WriteFileBytes(f.Level("BITMAPS/stone.bmp"), kNoMesh)); }},
         // Removed with all its files and made anew: the new folder may be given the old one's
         // place on the disk, but no watch tells what it holds.
         ChangeCase{"TheFolderRemovedAndMadeAnew",
