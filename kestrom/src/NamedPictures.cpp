@@ -162,6 +162,18 @@ std::optional<NamedPictures::Of> NamedPictures::Known(const QString& path, Memo*
         of.whole = false;
         return of;
     }
+    return Known(seen, memo, size);
+#else
+    (void)path;
+    (void)memo;
+    if (size)
+        *size = QFileInfo(path).size();
+    return std::nullopt;
+#endif
+}
+
+#if defined(__unix__)
+std::optional<NamedPictures::Of> NamedPictures::Known(const struct stat& seen, Memo* memo, int64_t* size) {
     if (!S_ISREG(seen.st_mode))
         return Of{};
     {
@@ -180,14 +192,9 @@ std::optional<NamedPictures::Of> NamedPictures::Known(const QString& path, Memo*
     }
     if (size)
         *size = seen.st_size;
-#else
-    (void)path;
-    (void)memo;
-    if (size)
-        *size = QFileInfo(path).size();
-#endif
     return std::nullopt;
 }
+#endif
 
 namespace {
 

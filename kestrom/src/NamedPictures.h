@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#if defined(__unix__)
+#include <sys/stat.h>
+#endif
 
 namespace kestrom {
 
@@ -56,6 +59,10 @@ public:
     // The same when it is known without reading the file (kept, or nothing to read); none when the
     // file is to be read, with its size in `size` when given.
     static std::optional<Of> Known(const QString& path, Memo* memo = nullptr, int64_t* size = nullptr);
+#if defined(__unix__)
+    // The same for a plain file whose status the caller took (where a link leads).
+    static std::optional<Of> Known(const struct stat& seen, Memo* memo = nullptr, int64_t* size = nullptr);
+#endif
 
     // How many files the keeping holds at least; the least recently used go first. It holds twice
     // the files the largest save so far asked about, so that saves beside a folder of more files

@@ -1,7 +1,6 @@
 #include "PictureLookup.h"
 
 #include "FileNames.h"
-#include "ThreadPool.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,9 +32,6 @@ bool NamedAsWorld(const QString& fileName) {
                                             QStringLiteral("x")};
     return kExtensions.contains(QFileInfo(fileName).suffix(), Qt::CaseInsensitive);
 }
-
-// Files to read of at least this many bytes together are read on the engine's threads.
-constexpr int64_t kReadSideBySide = int64_t{8} << 20;
 
 // The file a path leads to on the disk; 0, 0 when it cannot be looked at.
 std::pair<uint64_t, uint64_t> IdentityOf(const QString& path) {
@@ -75,9 +71,18 @@ QStringList PictureLookup::BitmapsFoldersIn(const QString& folder) {
     QStringList found;
     if (QFileInfo(exact).isDir())
         found << exact;
-    // Sorted by name with case, so that every process picks the same one of several.
-    const QStringList entries =
-        dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    // Sorted by name with case, so that every process picks the same one of several. A folder of
+    // many files that a save keeps (FolderFiles) is not listed again.
+    QStringList entries;
+    if (const auto kept = FolderFiles::KeptEntries(dir.absolutePath())) {
+        if (const auto it = kept->find(QStringLiteral("bitmaps")); it != kept->end())
+            for (const FolderFiles::Present& e : it->second)
+                if (e.folder && e.lower == QLatin1String("bitmaps"))
+                    entries << e.name;
+        entries.sort();
+    } else {
+        entries = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
     for (const QString& name : entries)
         if (name.compare(QStringLiteral("bitmaps"), Qt::CaseInsensitive) == 0 &&
             !found.contains(dir.filePath(name)))
@@ -95,53 +100,22 @@ QString PictureLookup::Find(const QString& name) const {
 }
 
 bool PictureLookup::NamedIn(const QStringList& folders, const QString& except, std::vector<Named>& named,
-                            NamedPictures::Memo* memo, std::vector<QString>* listed) {
-    struct File {
-        QString name, path;
-        NamedPictures::Of of;
-    };
-    std::vector<File> files;
-    for (const QString& folder : folders) {
-        if (folder.isEmpty())
-            continue;
-        const QDir dir(folder);
-        for (const QString& name :
-             dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-            files.push_back({name, dir.filePath(name), {}});
-            if (listed)
-                listed->push_back(name);
-        }
+                            NamedPictures::Memo* memo,
+                            std::vector<std::shared_ptr<const FolderFiles::ByEngineName>>* listed) {
+    // Anything but a plain file (where a link leads) is no world and never opened.
+    std::vector<FolderFiles::Folder> seen = FolderFiles::Look(folders, memo);
+    std::vector<FolderFiles::File> files;
+    for (FolderFiles::Folder& folder : seen) {
+        if (listed)
+            listed->push_back(folder.present);
+        for (FolderFiles::File& f : folder.files)
+            files.push_back(std::move(f));
     }
-    // Anything but a plain file (where a link leads) is no world and never opened. Files to be read
-    // are read side by side: a folder of big meshes takes a fraction of the time. Those known
-    // already take a look each, on this thread.
-    NamedPictures::Expect(files.size());
-    std::vector<File*> toRead;
-    int64_t bytes = 0;
-    for (File& f : files) {
-        int64_t size = 0;
-        if (std::optional<NamedPictures::Of> known = NamedPictures::Known(f.path, memo, &size)) {
-            f.of = *std::move(known);
-        } else {
-            toRead.push_back(&f);
-            bytes += size;
-        }
-    }
-    const auto read = [&](int32_t i) {
-        File& f = *toRead[static_cast<size_t>(i)];
-        f.of = NamedPictures::File(f.path, memo);
-    };
-    // Small files are read on this thread: waking the others would cost more.
-    if (toRead.size() > 1 && bytes >= kReadSideBySide)
-        EnginePool().ParallelFor(static_cast<int32_t>(toRead.size()), read);
-    else
-        for (size_t i = 0; i < toRead.size(); ++i)
-            read(static_cast<int32_t>(i));
     const QString skip = except.isEmpty() ? QString() : QFileInfo(except).canonicalFilePath();
     const std::pair<uint64_t, uint64_t> skipped =
         skip.isEmpty() ? std::pair<uint64_t, uint64_t>() : IdentityOf(skip);
     bool whole = true;
-    for (File& f : files) {
+    for (FolderFiles::File& f : files) {
         // The file itself (a link to it among its names), not a second name made as a hard link:
         // looked at by its path only when it is the same file.
         const auto replaced = [&] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FolderFiles.h"
 #include "NamedPictures.h"
 
 #include <QString>
@@ -49,9 +50,11 @@ public:
     // listed with the names read before the damage), or a file named as one (".wld", ".x", ...)
     // that cannot be read at all, the system refusing it or its link leading to a disk that is
     // away. What it names is then not all known. `memo`: what the same save read of the files
-    // before. `listed`, when given, takes the name of every file of the folders.
+    // before. `listed`, when given, takes the entries of each folder (FolderFiles: a later save
+    // looks again only at what changed since).
     static bool NamedIn(const QStringList& folders, const QString& except, std::vector<Named>& named,
-                        NamedPictures::Memo* memo = nullptr, std::vector<QString>* listed = nullptr);
+                        NamedPictures::Memo* memo = nullptr,
+                        std::vector<std::shared_ptr<const FolderFiles::ByEngineName>>* listed = nullptr);
 
 private:
     // The folders in looking order; the bitmaps folder is there even while it does not exist, as a

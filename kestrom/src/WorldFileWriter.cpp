@@ -293,6 +293,11 @@ public:
             for (const QString& other : files->second)
                 if (!here || other != lower)
                     return false;
+        for (const auto& [entries, folders] : presentIn_)
+            if (const auto files = entries->find(engineName); files != entries->end())
+                for (const FolderFiles::Present& other : files->second)
+                    if ((folders || !other.folder) && (!here || other.lower != lower))
+                        return false;
         return true;
     }
 
@@ -366,7 +371,7 @@ private:
         for (const auto& [lower, names] : present_)
             add(lower);
         std::vector<PictureLookup::Named> worlds;
-        std::vector<QString> listed;
+        std::vector<std::shared_ptr<const FolderFiles::ByEngineName>> listed;
         const QStringList naming = view_->NamingFolders(written_);
         othersUnknown_ = !PictureLookup::NamedIn(naming, world_, worlds, view_->Read(), &listed);
         // A file's names are its kept set; few together are asked in one, so that a save's cost
@@ -381,24 +386,25 @@ private:
         }
         // The naming folders' files (the bitmaps folder's among them when a file there looks into
         // it as its own folder), then those of every bitmaps folder their lookups read.
-        for (const QString& name : listed)
-            add(name.toLower());
+        for (auto& entries : listed)
+            presentIn_.emplace_back(std::move(entries), false);
         std::set<QString> seen{QFileInfo(folder_).canonicalFilePath()};
         for (const QString& f : naming)
             seen.insert(QFileInfo(f).canonicalFilePath());
+        QStringList others;
         for (const QString& f : naming) {
             const QStringList bitmaps = QFileInfo(f) == QFileInfo(worldFolder_)
                                             ? view_->BitmapsFolders()
                                             : PictureLookup::BitmapsFoldersIn(f);
             for (const QString& b : bitmaps) {
                 const QString canonical = QFileInfo(b).canonicalFilePath();
-                if (canonical.isEmpty() || !seen.insert(canonical).second)
-                    continue;
-                for (const QString& name : QDir(canonical).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                                     QDir::Hidden | QDir::System))
-                    add(name.toLower());
+                if (!canonical.isEmpty() && seen.insert(canonical).second)
+                    others << canonical;
             }
         }
+        // Their entries of every kind, folders among them.
+        for (const FolderFiles::Folder& f : FolderFiles::Entries(others))
+            presentIn_.emplace_back(f.present, true);
     }
 
     const SaveFolderView* view_ = nullptr;
@@ -413,6 +419,9 @@ private:
     mutable std::vector<std::shared_ptr<const NamedPictures::Names>> manyNames_; // asked each apart
     static constexpr size_t kFewNames = 64;
     mutable std::optional<std::unordered_map<QString, std::vector<QString>>> presentEngineNames_;
+    // The same of the naming folders' files (their folders not counted) and of the other bitmaps
+    // folders' entries (folders counted), as FolderFiles keeps them.
+    mutable std::vector<std::pair<std::shared_ptr<const FolderFiles::ByEngineName>, bool>> presentIn_;
     mutable bool othersUnknown_ = false;
     mutable std::map<QString, WrittenBitmaps> lists_; // of the folders pictures were loaded from
 };

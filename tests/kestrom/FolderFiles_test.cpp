@@ -1,0 +1,199 @@
+// A long-lived program keeps the entries of the folders its saves look at and watches them, so
+// that a later save looks again only at what changed. Whatever way a file of the folder changes
+// between two saves, the second save sees it: a mesh that names a picture only since then keeps
+// its name from the world saved beside it.
+#include "SquareWorld.h"
+#include "kestrom/kestrom.h"
+#include "support/FileBytes.h"
+#include "support/TriangleMesh.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr QRgb kRed = 0xffc02020, kGreen = 0xff20c020;
+
+// A folder "level" holding the world a.wld, and another folder "other" beside it.
+struct Folders {
+    QTemporaryDir dir;
+    QString Level(const char* name = "") const { return dir.filePath(QStringLiteral("level/") + name); }
+    QString Other(const char* name = "") const { return dir.filePath(QStringLiteral("other/") + name); }
+};
+
+const QByteArray kNoMesh = "not a mesh yet, nor a world\n";
+QByteArray StoneMesh() {
+    return QByteArray::fromStdString(trianglemesh::Showing("stone.bmp"));
+}
+
+// Writes the file in place: the same file on the disk, its bytes replaced.
+bool WriteInPlace(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.resize(0) && f.write(bytes) == bytes.size();
+}
+
+// How the folder is made before the first save, and changed before the second so that a file of
+// it names stone.bmp (or, where it says so, a lookup finds one).
+struct ChangeCase {
+    const char* name;
+    std::function<void(const Folders&)> before, change;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FolderChangedBetweenSaves : public ::testing::TestWithParam<ChangeCase> {
+protected:
+    void TearDown() override { QOR_engine_close(); }
+};
+
+} // namespace
+
+TEST_P(FolderChangedBetweenSaves, IsSeenByTheNextSave) {
+    Folders f;
+    ASSERT_TRUE(QDir().mkpath(f.Level()));
+    ASSERT_TRUE(QDir().mkpath(f.Other()));
+    GetParam().before(f);
+    if (HasFatalFailure())
+        return;
+    const QString art = f.dir.filePath(QStringLiteral("art"));
+    const QString world = f.Level("a.wld");
+    squareworld::OfColour(art, "floor", kGreen);
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+    // A second save, with nothing changed: the folder is kept and watched by now.
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+
+    GetParam().change(f);
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    squareworld::OfColour(art, "stone", kRed);
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+    EXPECT_EQ(QStringLiteral("stone_2"), squareworld::ShownFile(world));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FolderChangedBetweenSaves,
+    ::testing::Values(
+        ChangeCase{"AFileWrittenInPlace",
+                   [](const Folders& f) { ASSERT_TRUE(WriteFileBytes(f.Level("scene.x"), kNoMesh)); },
+                   [](const Folders& f) { ASSERT_TRUE(WriteInPlace(f.Level("scene.x"), StoneMesh())); }},
+        // No program is told of a write through a shared map of the file.
+        ChangeCase{"AMeshWrittenThroughASharedMap",
+                   [](const Folders& f) {
+                       ASSERT_TRUE(
+                           WriteFileBytes(f.Level("scene.x"),
+                                          QByteArray::fromStdString(trianglemesh::Showing("slate.bmp"))));
+                   },
+                   [](const Folders& f) {
+                       QFile mesh(f.Level("scene.x"));
+                       ASSERT_TRUE(mesh.open(QIODevice::ReadWrite));
+                       uchar* bytes = mesh.map(0, mesh.size());
+                       ASSERT_NE(nullptr, bytes);
+                       const qsizetype at =
+                           QByteArrayView(bytes, mesh.size()).indexOf(QByteArrayView("slate.bmp"));
+                       ASSERT_GE(at, 0);
+                       std::memcpy(bytes + at, "stone", 5);
+                       ASSERT_TRUE(mesh.unmap(bytes));
+                   }},
+        ChangeCase{"AFileMovedIn", [](const Folders&) {},
+                   [](const Folders& f) {
+                       ASSERT_TRUE(WriteFileBytes(f.Other("scene.x"), StoneMesh()));
+                       ASSERT_TRUE(QFile::rename(f.Other("scene.x"), f.Level("scene.x")));
+                   }},
+        // A second name of the file in another folder: its change is told to that folder alone.
+        ChangeCase{"AFileOfTwoNamesWrittenThroughTheOther",
+                   [](const Folders& f) {
+                       ASSERT_TRUE(WriteFileBytes(f.Other("real.x"), kNoMesh));
+                       ASSERT_EQ(0, ::link(QFile::encodeName(f.Other("real.x")).constData(),
+                                           QFile::encodeName(f.Level("scene.x")).constData()));
+                   },
+                   [](const Folders& f) { ASSERT_TRUE(WriteInPlace(f.Other("real.x"), StoneMesh())); }},
+        // A link: the file it leads to changes where the link's folder is not told.
+        ChangeCase{"ALinkWhoseFileIsWrittenInPlace",
+                   [](const Folders& f) {
+                       ASSERT_TRUE(WriteFileBytes(f.Other("real.x"), kNoMesh));
+                       ASSERT_TRUE(QFile::link(f.Other("real.x"), f.Level("scene.x")));
+                   },
+                   [](const Folders& f) { ASSERT_TRUE(WriteInPlace(f.Other("real.x"), StoneMesh())); }},
+        ChangeCase{"ALinkLedElsewhere",
+                   [](const Folders& f) {
+                       ASSERT_TRUE(WriteFileBytes(f.Other("real.x"), kNoMesh));
+                       ASSERT_TRUE(
+                           WriteFileBytes(f.dir.filePath(QStringLiteral("third/real.x")), StoneMesh()));
+                       ASSERT_TRUE(QFile::link(f.Other(), f.Level("linked")));
+                       ASSERT_TRUE(QFile::link(f.Level("linked/real.x"), f.Level("scene.x")));
+                   },
+                   [](const Folders& f) {
+                       // The folder the link passes through is itself a link, led to another folder.
+                       ASSERT_TRUE(QFile::remove(f.Level("linked")));
+                       ASSERT_TRUE(QFile::link(f.dir.filePath(QStringLiteral("third")), f.Level("linked")));
+                   }},
+        // A folder the lookups of the folder's files read (a bitmaps folder in another letter
+        // case), made since, with a picture file of that name.
+        ChangeCase{
+            "ABitmapsFolderOfAnotherCaseMade", [](const Folders&) {},
+            [](const Folders& f) { ASSERT_TRUE(WriteFileBytes(f.Level("BITMAPS/stone.bmp"), kNoMesh)); }},
+        // Removed with all its files and made anew: the new folder may be given the old one's
+        // place on the disk, but no watch tells what it holds.
+        ChangeCase{"TheFolderRemovedAndMadeAnew",
+                   [](const Folders& f) { ASSERT_TRUE(WriteFileBytes(f.Level("notes.txt"), kNoMesh)); },
+                   [](const Folders& f) {
+                       struct stat old {};
+                       ASSERT_EQ(0, ::stat(QFile::encodeName(f.Level()).constData(), &old));
+                       ASSERT_TRUE(QDir(f.Level()).removeRecursively());
+                       // Made until it has the old folder's place, as the file system soon gives it.
+                       for (int i = 0; i < 64; ++i) {
+                           ASSERT_TRUE(QDir().mkpath(f.Level()));
+                           struct stat now {};
+                           ASSERT_EQ(0, ::stat(QFile::encodeName(f.Level()).constData(), &now));
+                           if (now.st_ino == old.st_ino && now.st_dev == old.st_dev)
+                               break;
+                           ASSERT_TRUE(
+                               QDir().rename(f.Level(), f.dir.filePath(QStringLiteral("spare%1").arg(i))));
+                       }
+                       ASSERT_TRUE(QDir().mkpath(f.Level()));
+                       ASSERT_TRUE(WriteFileBytes(f.Level("scene.x"), StoneMesh()));
+                   }},
+        ChangeCase{"TheFolderMovedAwayChangedAndBack", [](const Folders&) {},
+                   [](const Folders& f) {
+                       const QString away = f.dir.filePath(QStringLiteral("away"));
+                       ASSERT_TRUE(QDir().rename(f.Level(), away));
+                       ASSERT_TRUE(
+                           WriteFileBytes(QDir(away).filePath(QStringLiteral("scene.x")), StoneMesh()));
+                       ASSERT_TRUE(QDir().rename(away, f.Level()));
+                   }},
+        // Another folder put in its place, the first one kept elsewhere.
+        ChangeCase{"AnotherFolderPutInItsPlace",
+                   [](const Folders& f) { ASSERT_TRUE(WriteFileBytes(f.Other("scene.x"), StoneMesh())); },
+                   [](const Folders& f) {
+                       ASSERT_TRUE(QDir().rename(f.Level(), f.dir.filePath(QStringLiteral("away"))));
+                       ASSERT_TRUE(QDir().rename(f.Other(), f.Level()));
+                   }},
+        // More changes than the system queues for the program: those past it are lost, the mesh
+        // made last among them.
+        ChangeCase{"AfterMoreChangesThanTheSystemKeeps", [](const Folders&) {},
+                   [](const Folders& f) {
+                       QFile limit(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
+                       const int most =
+                           limit.open(QIODevice::ReadOnly) ? limit.readAll().trimmed().toInt() : 0;
+                       if (most <= 0 || most > 200000)
+                           GTEST_SKIP() << "the system's queue of changes is not known or too long to fill";
+                       for (int i = 0; i <= most; ++i) {
+                           const int fd =
+                               ::open(QFile::encodeName(f.Level("many") + QString::number(i)).constData(),
+                                      O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+                           ASSERT_GE(fd, 0);
+                           ::close(fd);
+                       }
+                       ASSERT_TRUE(WriteFileBytes(f.Level("scene.x"), StoneMesh()));
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
