@@ -1,0 +1,149 @@
+#include "SettledFiles.h"
+
+#include "PlainFile.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#if defined(__unix__)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace kestrom {
+
+namespace {
+
+constexpr int64_t kNanos = 1'000'000'000;
+// As the keeping of what files name has it: a disk may keep times in steps of two seconds.
+constexpr int64_t kTimeStep = 2 * kNanos;
+
+int64_t Now() {
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return int64_t{t.tv_sec} * kNanos + t.tv_nsec;
+}
+
+} // namespace
+
+SettledFiles& SettledFiles::Get() {
+    static SettledFiles files;
+    return files;
+}
+
+#if defined(__unix__)
+
+namespace {
+
+template <class Stat> void Fill(const Stat& st, auto& status) {
+    status.device = static_cast<uint64_t>(st.st_dev);
+    status.inode = static_cast<uint64_t>(st.st_ino);
+    status.size = static_cast<int64_t>(st.st_size);
+    status.modified = int64_t{st.st_mtim.tv_sec} * kNanos + st.st_mtim.tv_nsec;
+    status.changed = int64_t{st.st_ctim.tv_sec} * kNanos + st.st_ctim.tv_nsec;
+}
+
+} // namespace
+
+bool SettledFiles::StatusOf(int fd, Status& status) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    Fill(st, status);
+    return true;
+}
+
+bool SettledFiles::StatusOf(const QString& path, Status& status) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    Fill(st, status);
+    return true;
+}
+
+#else
+
+bool SettledFiles::StatusOf(int, Status&) {
+    return false;
+}
+
+bool SettledFiles::StatusOf(const QString&, Status&) {
+    return false;
+}
+
+#endif
+
+void SettledFiles::Note(const QString& path) {
+    Status status;
+    if (StatusOf(path, status))
+        Keep(path, status);
+}
+
+void SettledFiles::Keep(const QString& path, const Status& status) {
+    const std::lock_guard lock(mutex_);
+    if (noted_.size() >= kMostFiles && noted_.count(path) == 0)
+        noted_.clear();
+    noted_[path] = {status, Now()};
+}
+
+bool SettledFiles::Trusted(const QString& path, const Status& now) const {
+    const std::lock_guard lock(mutex_);
+    const auto it = noted_.find(path);
+    return it != noted_.end() && it->second.status == now &&
+           it->second.at - std::max(now.modified, now.changed) >= kTimeStep;
+}
+
+bool SettledFiles::Known(const QString& path) const {
+    Status now;
+    if (!StatusOf(path, now))
+        return false;
+    const std::lock_guard lock(mutex_);
+    const auto it = noted_.find(path);
+    return it != noted_.end() && it->second.status == now;
+}
+
+void SettledFiles::Forget(const QString& path) {
+    const std::lock_guard lock(mutex_);
+    noted_.erase(path);
+}
+
+bool SettledFiles::Settled(const QString& path) const {
+    Status now;
+    return StatusOf(path, now) && Trusted(path, now);
+}
+
+bool SettledFiles::Holds(const QString& path, const QByteArray& bytes) {
+#if defined(__unix__)
+    // A link is never taken for the file: where it leads may be anyone's, and change.
+    const PlainFile file(path, PlainFile::Links::Refuse, bytes.size());
+    Status before;
+    if (!file.IsOpen() || file.Size() != bytes.size() || !StatusOf(file.Handle(), before))
+        return false;
+    const auto held = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bytes.size()) + 1);
+    if (!file.ReadAt(0, static_cast<size_t>(bytes.size()), held.get()) ||
+        std::memcmp(held.get(), bytes.constData(), static_cast<size_t>(bytes.size())) != 0 ||
+        file.ReadAt(static_cast<uint64_t>(bytes.size()), 1, held.get()))
+        return false;
+    if (Trusted(path, before)) {
+        Status after;
+        return StatusOf(file.Handle(), after) && after == before;
+    }
+    // Written by someone else, or lately: its bytes may still be on their way to the disk.
+    if (::fdatasync(file.Handle()) != 0)
+        return false;
+    Status after;
+    if (!StatusOf(file.Handle(), after) || after != before)
+        return false;
+    Keep(path, after);
+    return true;
+#else
+    (void)path;
+    (void)bytes;
+    return false;
+#endif
+}
+
+} // namespace kestrom
