@@ -9,6 +9,7 @@
 #include <memory>
 
 #if defined(__unix__)
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -117,28 +118,37 @@ bool SettledFiles::Settled(const QString& path) const {
 
 bool SettledFiles::Holds(const QString& path, const QByteArray& bytes) {
 #if defined(__unix__)
-    // A link is never taken for the file: where it leads may be anyone's, and change.
-    const PlainFile file(path, PlainFile::Links::Refuse, bytes.size());
+    // Looked at before it is opened, as every file of a world's folder is (PlainFile): nothing but
+    // a plain file is opened, and a link is never taken for the file, for where it leads may be
+    // anyone's. A later save asks this of every picture: the fewest calls that tell.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat seen {};
+    if (::lstat(name.constData(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_size != bytes.size())
+        return false;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const auto close = [fd](bool answer) {
+        ::close(fd);
+        return answer;
+    };
     Status before;
-    if (!file.IsOpen() || file.Size() != bytes.size() || !StatusOf(file.Handle(), before))
-        return false;
-    const auto held = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bytes.size()) + 1);
-    if (!file.ReadAt(0, static_cast<size_t>(bytes.size()), held.get()) ||
-        std::memcmp(held.get(), bytes.constData(), static_cast<size_t>(bytes.size())) != 0 ||
-        file.ReadAt(static_cast<uint64_t>(bytes.size()), 1, held.get()))
-        return false;
-    if (Trusted(path, before)) {
-        Status after;
-        return StatusOf(file.Handle(), after) && after == before;
-    }
-    // Written by someone else, or lately: its bytes may still be on their way to the disk.
-    if (::fdatasync(file.Handle()) != 0)
-        return false;
+    if (!StatusOf(fd, before) || before.device != static_cast<uint64_t>(seen.st_dev) ||
+        before.inode != static_cast<uint64_t>(seen.st_ino) || before.size != bytes.size())
+        return close(false);
+    const auto held = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(bytes.size()));
+    if (!PlainFile::ReadAt(fd, 0, static_cast<size_t>(bytes.size()), held.get()) ||
+        std::memcmp(held.get(), bytes.constData(), static_cast<size_t>(bytes.size())) != 0)
+        return close(false);
+    if (Trusted(path, before))
+        return close(true);
+    // Written by someone else, or lately: its bytes may still be on their way to the disk. Its
+    // status after the sync tells that nothing changed it meanwhile.
     Status after;
-    if (!StatusOf(file.Handle(), after) || after != before)
-        return false;
+    if (::fdatasync(fd) != 0 || !StatusOf(fd, after) || after != before)
+        return close(false);
     Keep(path, after);
-    return true;
+    return close(true);
 #else
     (void)path;
     (void)bytes;
