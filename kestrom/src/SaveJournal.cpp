@@ -312,7 +312,6 @@ bool SaveJournal::Adopt(const QString& file, const std::string& name, std::strin
         names_.push_back(plain);
     if (synced)
         synced_.insert(plain);
-    SettledFiles::Get().Forget(file);
     return true;
 }
 
@@ -405,14 +404,14 @@ bool SaveJournal::Replace(std::string& error) {
 void SaveJournal::Commit() {
     if (done_)
         return;
-    // A journal that lists no move commits the save and still names the world, beside which the
-    // old world file kept goes next. One that cannot be written (a full disk) goes instead: the
-    // save stands all the same.
     // The new bitmaps known to be on the disk before they went in place: a later save that finds
     // one unchanged leaves it as it is.
     for (const Move& m : moves_)
         if (!m.world && synced_.count(QFileInfo(m.to).fileName()) != 0)
             SettledFiles::Get().Note(m.to);
+    // A journal that lists no move commits the save and still names the world, beside which the
+    // old world file kept goes next. One that cannot be written (a full disk) goes instead: the
+    // save stands all the same.
     moves_.clear();
     std::string error;
     if (!WriteJournal(error))

@@ -80,19 +80,20 @@ bool SettledFiles::StatusOf(const QString&, Status&) {
 void SettledFiles::Note(const QString& path) {
     Status status;
     if (StatusOf(path, status))
-        Keep(path, status);
+        Keep(status);
 }
 
-void SettledFiles::Keep(const QString& path, const Status& status) {
+void SettledFiles::Keep(const Status& status) {
     const std::lock_guard lock(mutex_);
-    if (noted_.size() >= kMostFiles && noted_.count(path) == 0)
+    const std::pair file{status.device, status.inode};
+    if (noted_.size() >= kMostFiles && noted_.count(file) == 0)
         noted_.clear();
-    noted_[path] = {status, Now()};
+    noted_[file] = {status, Now()};
 }
 
-bool SettledFiles::Trusted(const QString& path, const Status& now) const {
+bool SettledFiles::Trusted(const Status& now) const {
     const std::lock_guard lock(mutex_);
-    const auto it = noted_.find(path);
+    const auto it = noted_.find({now.device, now.inode});
     return it != noted_.end() && it->second.status == now &&
            it->second.at - std::max(now.modified, now.changed) >= kTimeStep;
 }
@@ -102,18 +103,13 @@ bool SettledFiles::Known(const QString& path) const {
     if (!StatusOf(path, now))
         return false;
     const std::lock_guard lock(mutex_);
-    const auto it = noted_.find(path);
+    const auto it = noted_.find({now.device, now.inode});
     return it != noted_.end() && it->second.status == now;
-}
-
-void SettledFiles::Forget(const QString& path) {
-    const std::lock_guard lock(mutex_);
-    noted_.erase(path);
 }
 
 bool SettledFiles::Settled(const QString& path) const {
     Status now;
-    return StatusOf(path, now) && Trusted(path, now);
+    return StatusOf(path, now) && Trusted(now);
 }
 
 bool SettledFiles::Holds(const QString& path, const QByteArray& bytes) {
@@ -140,14 +136,14 @@ bool SettledFiles::Holds(const QString& path, const QByteArray& bytes) {
     if (!PlainFile::ReadAt(fd, 0, static_cast<size_t>(bytes.size()), held.get()) ||
         std::memcmp(held.get(), bytes.constData(), static_cast<size_t>(bytes.size())) != 0)
         return close(false);
-    if (Trusted(path, before))
+    if (Trusted(before))
         return close(true);
     // Written by someone else, or lately: its bytes may still be on their way to the disk. Its
     // status after the sync tells that nothing changed it meanwhile.
     Status after;
     if (::fdatasync(fd) != 0 || !StatusOf(fd, after) || after != before)
         return close(false);
-    Keep(path, after);
+    Keep(after);
     return close(true);
 #else
     (void)path;

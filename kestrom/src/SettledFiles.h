@@ -1,16 +1,17 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHashFunctions>
 #include <QString>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace kestrom {
 
 // Picture files this program knows to be whole on the disk, each by its status when it made sure
-// (device, inode, size, times of change to the nanosecond). A later save of an unchanged world
+// (device, inode, size, times of change to the nanosecond), kept by the file (its device and
+// inode) rather than by a path, which links may spell many ways. A later save of an unchanged world
 // finds each of its picture files already holding the bytes it would write: it leaves such a file
 // as it is rather than write, sync and rename a copy over it and take the old one away, which for
 // thousands of pictures costs seconds of the file system's work. The file must be on the disk for
@@ -26,8 +27,6 @@ public:
     void Note(const QString& path);
     // Whether `path` is as it was noted, however lately: a file the program synced, unchanged.
     bool Known(const QString& path) const;
-    // Forgets `path` (a file moved away).
-    void Forget(const QString& path);
     // Whether `path` is a plain file (not a link) holding exactly `bytes`, and on the disk: one
     // not known to be (Settled) is synced first, and false when that fails.
     bool Holds(const QString& path, const QByteArray& bytes);
@@ -52,11 +51,16 @@ private:
     // The status of an open file, or of the path without following a link.
     static bool StatusOf(int fd, Status& status);
     static bool StatusOf(const QString& path, Status& status);
-    bool Trusted(const QString& path, const Status& now) const;
-    void Keep(const QString& path, const Status& status);
+    bool Trusted(const Status& now) const;
+    void Keep(const Status& status);
+    struct FileKey {
+        size_t operator()(const std::pair<uint64_t, uint64_t>& file) const {
+            return std::hash<uint64_t>()(file.first * 0x9e3779b97f4a7c15ull ^ file.second);
+        }
+    };
 
     mutable std::mutex mutex_;
-    std::unordered_map<QString, Noted> noted_;
+    std::unordered_map<std::pair<uint64_t, uint64_t>, Noted, FileKey> noted_; // by device and inode
 };
 
 } // namespace kestrom

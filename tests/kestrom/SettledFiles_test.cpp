@@ -119,11 +119,11 @@ TEST(SettledFiles, TrustAStatusNotedPastTheTimeStepOnlyWhileNothingOfItMoves) {
     ASSERT_TRUE(files.Settled(path));
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_FALSE(files.Settled(path));
-    files.Forget(path);
+    // Noted again, it is known by any path that leads to it: a folder reached through a link.
     files.Note(path);
-    EXPECT_TRUE(files.Known(path));
-    files.Forget(path);
-    EXPECT_FALSE(files.Known(path));
+    const QString linked = dir.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(dir.path(), linked));
+    EXPECT_TRUE(files.Known(QDir(linked).filePath(QStringLiteral("wall.bmp"))));
 }
 
 namespace {
