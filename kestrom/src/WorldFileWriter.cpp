@@ -1178,7 +1178,8 @@ bool SaveWithBitmaps(const QString& path, const QString& bitmapsFolder, const Se
     // The name is one the save may write (NameBitmapFiles), so leaving it is never less safe.
     const QDir going(folder.Folder());
     const auto write = [&](const std::string& name, const QByteArray& bytes) {
-        return SettledFiles::Get().Holds(going.filePath(QString::fromStdString(name)), bytes) ||
+        return (!folder.Folder().isEmpty() &&
+                SettledFiles::Get().Holds(going.filePath(QString::fromStdString(name)), bytes)) ||
                files.Write(journal.StagePath(name), bytes, error);
     };
     for (size_t i = 0; i < s.bitmaps.size(); ++i) {
