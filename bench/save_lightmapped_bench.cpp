@@ -9,7 +9,9 @@
 // fresh folder: each file opened, written, synced (fdatasync) and closed, one after the other,
 // then both folders synced, as a save must to stand after a power cut. "ratio" is the median of
 // the turns' save over that (goal: at most 1.5); "save_s" and "plain_s" their medians, "files" the
-// files written.
+// files written. Each turn saves into an emptied folder, where every file is new; the world is
+// then saved once more, unchanged, over what it wrote ("later_s", the median: a save leaves the
+// picture files that hold its bytes already as they are).
 //
 // BM_SaveLightMappedWorld/editor: the editor's save, the engine's calls in its order: the target's
 // bitmaps folder held, the world written aside into a fresh folder beside the target
@@ -171,13 +173,18 @@ void BM_SaveLightMappedWorld(benchmark::State& state) {
     const fs::path dir = Folder() / (editor ? "editor" : "engine");
     const fs::path target = dir / "scan.wld";
     fs::create_directories(dir);
-    std::vector<double> saves, plains, ratios;
+    std::vector<double> saves, plains, ratios, later;
     size_t files = 0;
     auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); };
+    const auto save = [&] {
+        return editor ? EditorSave(target) : QOR_engine_save(target.c_str(), 0, 4611) == 1;
+    };
     for (auto _ : state) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
         settle();
         const auto t = std::chrono::steady_clock::now();
-        if (!(editor ? EditorSave(target) : QOR_engine_save(target.c_str(), 0, 4611) == 1)) {
+        if (!save()) {
             state.SkipWithError("save failed");
             break;
         }
@@ -194,7 +201,15 @@ void BM_SaveLightMappedWorld(benchmark::State& state) {
         }
         plains.push_back(Seconds(p));
         ratios.push_back(saves.back() / plains.back());
+        settle();
+        const auto l = std::chrono::steady_clock::now();
+        if (!save()) {
+            state.SkipWithError("later save failed");
+            break;
+        }
+        later.push_back(Seconds(l));
     }
+    state.counters["later_s"] = Median(later);
     state.counters["save_s"] = Median(saves);
     state.counters["plain_s"] = Median(plains);
     state.counters["ratio"] = Median(ratios);

@@ -87,6 +87,14 @@ bool ChosenBitmapNames::Unchanged(const QString& bitmapsFolder, const std::vecto
     return true;
 }
 
+bool ChosenBitmapNames::AllUnchanged(const QString& bitmapsFolder, std::string& why) const {
+    std::vector<QString> names;
+    names.reserve(held_.size());
+    for (const auto& [name, entries] : held_)
+        names.push_back(name);
+    return Unchanged(bitmapsFolder, names, why);
+}
+
 QString ChosenBitmapNames::Key(const QString& world) {
     // The place of a world file or of its bitmaps folder by the real path of the folder it lies in:
     // the save aside and the journal may name it through different links.

@@ -23,6 +23,9 @@ public:
     // each of `names` that were chosen what it held when they were; false with `why` saying what
     // changed. Other names are not looked at.
     bool Unchanged(const QString& bitmapsFolder, const std::vector<QString>& names, std::string& why) const;
+    // The same for every name chosen: the world names each, whether its file was handed over or
+    // left as the folder held it (it held the bytes already).
+    bool AllUnchanged(const QString& bitmapsFolder, std::string& why) const;
 
     // Kept for the world file `world` until the journal that puts its files in place takes it; a
     // later save written aside for the same world replaces it.

@@ -6,6 +6,7 @@
 #include "PictureLookup.h"
 #include "PlainFile.h"
 #include "SaveFolderLock.h"
+#include "SettledFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,8 +17,14 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#if defined(__unix__)
+#include <unistd.h>
+#endif
 
 namespace kestrom {
 
@@ -64,6 +71,13 @@ bool CopyWhole(const QString& from, const QString& to, std::string& why) {
             at += n;
         }
     }
+#if defined(__unix__)
+    // On the disk before it takes its name: a copy stands in for a file after a power cut.
+    if (copied && ::fdatasync(out.handle()) != 0) {
+        why = std::strerror(errno);
+        copied = false;
+    }
+#endif
     if (copied) {
         out.close();
         copied = out.error() == QFileDevice::NoError && out.setPermissions(in.permissions());
@@ -246,6 +260,10 @@ QString SaveJournal::StagePath(const std::string& name) {
     return QDir(stage_->Path()).filePath(names_.back());
 }
 
+void SaveJournal::Synced() {
+    synced_.insert(names_.begin(), names_.end());
+}
+
 QString SaveJournal::StageFolder() const {
     return stage_ ? stage_->Path() : QString();
 }
@@ -271,6 +289,8 @@ bool SaveJournal::Adopt(const QString& file, const std::string& name, std::strin
         return false;
     }
     const QString to = plain.isEmpty() ? WorldStagePath() : QDir(stage_->Path()).filePath(plain);
+    // A file this program synced (a bitmap a save wrote aside) is on the disk in its new place too.
+    const bool synced = !plain.isEmpty() && SettledFiles::Get().Known(file);
     std::error_code ec;
     std::filesystem::rename(FileNames::Native(file), FileNames::Native(to), ec);
     if (ec == std::errc::cross_device_link) {
@@ -290,6 +310,8 @@ bool SaveJournal::Adopt(const QString& file, const std::string& name, std::strin
     }
     if (!plain.isEmpty())
         names_.push_back(plain);
+    if (synced)
+        synced_.insert(plain);
     return true;
 }
 
@@ -325,8 +347,8 @@ bool SaveJournal::Replace(std::string& error) {
     const QDir stage(stage_->Path());
     moves_.clear();
     // A name chosen while the world was written aside that another save has taken since is not
-    // replaced: its file is that save's picture.
-    if (chosen_ && !chosen_->Unchanged(folder_, names_, error)) {
+    // replaced, nor one the save left as the folder held it: its file is that save's picture.
+    if (chosen_ && !chosen_->AllUnchanged(folder_, error)) {
         Restore();
         return false;
     }
@@ -382,6 +404,11 @@ bool SaveJournal::Replace(std::string& error) {
 void SaveJournal::Commit() {
     if (done_)
         return;
+    // The new bitmaps known to be on the disk before they went in place: a later save that finds
+    // one unchanged leaves it as it is.
+    for (const Move& m : moves_)
+        if (!m.world && synced_.count(QFileInfo(m.to).fileName()) != 0)
+            SettledFiles::Get().Note(m.to);
     // A journal that lists no move commits the save and still names the world, beside which the
     // old world file kept goes next. One that cannot be written (a full disk) goes instead: the
     // save stands all the same.

@@ -3,12 +3,14 @@
 #include "ChosenBitmapNames.h"
 #include "kestrom/kestrom.h"
 
+#include <QHashFunctions>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace kestrom {
@@ -62,6 +64,9 @@ public:
     bool Open(std::string& error);
     // Where the new bitmap of that file name is written.
     QString StagePath(const std::string& name);
+    // The new bitmaps written at StagePath so far are on the disk: once the save stands, a later
+    // save that finds one unchanged leaves it as it is (SettledFiles).
+    void Synced();
     // The folder those are written in.
     QString StageFolder() const;
     // Where the new world file is written.
@@ -167,6 +172,7 @@ private:
     int step_ = 0;
     std::unique_ptr<LockedFolder> stage_;
     std::vector<QString> names_;
+    std::unordered_set<QString> synced_; // names of new bitmaps known to be on the disk
     std::vector<Move> moves_;
     std::optional<ChosenBitmapNames> chosen_;
 };

@@ -15,6 +15,7 @@
 #include "SaveFolderLock.h"
 #include "SaveFolderView.h"
 #include "SaveJournal.h"
+#include "SettledFiles.h"
 #include "SyncedFiles.h"
 #include "ThreadPool.h"
 #include "World.h"
@@ -1181,13 +1182,22 @@ bool SaveWithBitmaps(const QString& path, const QString& bitmapsFolder, const Se
     // thousand files.
     std::unordered_set<std::string> done;
     SyncedFiles files;
+    // A file of the name where the world is going that holds exactly these bytes, on the disk, is
+    // left as it is: a later save of a world whose pictures did not change writes none of them.
+    // The name is one the save may write (NameBitmapFiles), so leaving it is never less safe.
+    const QDir going(folder.Folder());
+    const auto write = [&](const std::string& name, const QByteArray& bytes) {
+        return (!folder.Folder().isEmpty() &&
+                SettledFiles::Get().Holds(going.filePath(QString::fromStdString(name)), bytes)) ||
+               files.Write(journal.StagePath(name), bytes, error);
+    };
     for (size_t i = 0; i < s.bitmaps.size(); ++i) {
         if (done.count(s.bitmapNames[i]) != 0)
             continue;
         const Bitmap& b = *BitmapStore::Get().Find(s.bitmaps[i]);
         // The list's checksum is taken of the bytes written, not of the file read back.
         const QByteArray whole = BmpEncoder::Palette(*b.pixels);
-        if (!files.Write(journal.StagePath(s.bitmapNames[i]), whole, error))
+        if (!write(s.bitmapNames[i], whole))
             return false;
         done.insert(s.bitmapNames[i]);
         const auto picture = s.pictureOfFile.find(s.bitmapNames[i]);
@@ -1198,11 +1208,11 @@ bool SaveWithBitmaps(const QString& path, const QString& bitmapsFolder, const Se
                             static_cast<size_t>(whole.size())),
                   world});
     }
-    if (listed &&
-        !files.Write(journal.StagePath(WrittenBitmaps::kFileName.toStdString()), list.Bytes(), error))
+    if (listed && !write(WrittenBitmaps::kFileName.toStdString(), list.Bytes()))
         return false;
     if (!files.Finish(journal.StageFolder(), error))
         return false;
+    journal.Synced();
     OldFile old(path);
     if (!journal.Replace(error))
         return false;

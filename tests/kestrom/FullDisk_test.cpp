@@ -73,17 +73,21 @@ TEST_P(FullDisk, AWorldSaveFailsWithTheCauseAndLeavesTheOldWorldAndEveryOldBitma
     const int32_t room = QOR_group_create("room");
     const int32_t stone = Load(QStringLiteral("stone"), 160, 1);
     TexturedQuad(room, 0, stone);
-    TexturedQuad(room, 2, Load(QStringLiteral("wood"), 160, 2));
+    const int32_t wood = Load(QStringLiteral("wood"), 160, 2);
+    TexturedQuad(room, 2, wood);
     const QByteArray world = QDir(disk.Path()).filePath(QStringLiteral("room.wld")).toLocal8Bit();
     ASSERT_EQ(1, QOR_engine_save(world.constData(), 0, 4611)) << LastLogLine();
     const auto before = disk.Contents();
     ASSERT_EQ(5u, before.size()); // the world, the folder, its two bitmaps and its list of written files
 
-    // The next save writes more, and different, bytes over every file. What it needs is measured
-    // by saving it elsewhere on the same disk first.
+    // The next save writes more, and different, bytes over every file (a picture file that holds
+    // the bytes already is left as it is). What it needs is measured by saving it elsewhere on the
+    // same disk first.
     TexturedQuad(room, 4, Load(QStringLiteral("marble"), 320, 3));
     ASSERT_EQ(1, QOR_bitmap_unload(stone));
     TexturedQuad(room, 0, Load(QStringLiteral("stone"), 160, 4));
+    ASSERT_EQ(1, QOR_bitmap_unload(wood));
+    TexturedQuad(room, 2, Load(QStringLiteral("wood"), 160, 6));
     const uint64_t free = disk.Free();
     const QString probe = QDir(disk.Path()).filePath(QStringLiteral("probe"));
     ASSERT_EQ(1, QOR_engine_save((probe + QStringLiteral("/room.wld")).toLocal8Bit().constData(), 0, 4611));

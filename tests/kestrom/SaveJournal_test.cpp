@@ -136,7 +136,8 @@ void BuildOldIn(const QDir& dir) {
     TexturedQuad(g, QOR_bitmap_load(QFile::encodeName(dir.filePath("art/slate.bmp")).constData(), -1), 2);
 }
 
-// The new world: moved squares, another wood picture of the same name and a new bitmap.
+// The new world: moved squares, another wood picture of the same name, the same slate (whose file
+// a save leaves as it is) and a new bitmap.
 void BuildNewIn(const QDir& dir) {
     QOR_engine_close();
     const int32_t g = QOR_group_create("yard");
@@ -484,8 +485,9 @@ TEST_F(KilledSaveOnTwoFileSystems, OpensAsTheOldWorldOrTheNewOneWholeWhereverThe
 }
 
 TEST_F(KilledSave, TheNextSaveOfTheFolderTakesBackAKilledOneFirst) {
-    // Killed with the three new bitmaps in place (steps 4 to 6) and the old world file still
-    // there: the new grass picture replaced no file, and must go again.
+    // Killed with the two new bitmaps (steps 4 and 5; the slate, unchanged, is left as it was) and
+    // the list of written files in place (6), the old world file still there: the new grass
+    // picture replaced no file, and must go again.
     ASSERT_TRUE(SaveInChild(6));
     ASSERT_TRUE(QFileInfo::exists(Path("level/bitmaps/grass.bmp")));
     EXPECT_NE(before, Take(Path("level")));
@@ -959,7 +961,7 @@ TEST_P(DamagedSaves, AreLeftAsTheyAreAndSaidWhileTheWorldOpensAndSavesWithoutWai
 INSTANTIATE_TEST_SUITE_P(
     Folders, DamagedSaves,
     ::testing::Values(
-        // Killed with two of the three new bitmaps in place beside the old world file: a replay
+        // Killed with the two new bitmaps in place beside the old world file: a replay
         // would put back their old files, removing the folder would lose them.
         DamagedFolder{"EmptyJournal", 5,
                       [](const QString& stage, const QString&) {
@@ -1033,10 +1035,10 @@ INSTANTIATE_TEST_SUITE_P(
                                      : QString();
                       },
                       4, 2},
-        // Killed with every new file in place (three bitmaps, the folder's list of written files,
-        // the world file), the journal not yet gone: the old world file is not kept, so the new
-        // one stands and opens whole.
-        DamagedFolder{"KeptWorldFileRemoved", 8,
+        // Killed with every new file in place (two bitmaps, the unchanged slate left as it was,
+        // the folder's list of written files, the world file), the journal not yet gone: the old
+        // world file is not kept, so the new one stands and opens whole.
+        DamagedFolder{"KeptWorldFileRemoved", 7,
                       [](const QString& stage, const QString& level) {
                           const QString kept =
                               QDir(level).filePath(QFileInfo(stage).fileName() + QStringLiteral(".old"));

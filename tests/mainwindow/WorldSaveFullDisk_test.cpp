@@ -36,7 +36,8 @@ TEST_P(WorldSaveFullDisk, IsReportedWithTheSystemsReasonAndLeavesEveryOldFile) {
     if (!disk.Mounted())
         GTEST_SKIP() << disk.Reason();
     QDir().mkpath(Path(QStringLiteral("art")));
-    AddTexturedGroup("stone", MakeNoise(Path(QStringLiteral("art")), QStringLiteral("stone"), 160, 1), 0);
+    const int32_t stone =
+        AddTexturedGroup("stone", MakeNoise(Path(QStringLiteral("art")), QStringLiteral("stone"), 160, 1), 0);
     const QString world = QDir(disk.Path()).filePath(QStringLiteral("level.wld"));
     Doc().CurrentWorldFile = world;
     Edit();
@@ -49,9 +50,14 @@ TEST_P(WorldSaveFullDisk, IsReportedWithTheSystemsReasonAndLeavesEveryOldFile) {
     const auto before = disk.Contents();
     ASSERT_EQ(1u, before.count("bitmaps/stone.bmp"));
 
-    // The next save needs a larger bitmap; what it needs is measured by the engine saving the
-    // same world elsewhere on the disk.
+    // The next save needs a larger bitmap, and its stone picture is another of the same name: it
+    // writes every file anew (one that holds its bytes already is left as it is, needing no
+    // room). What it needs is measured by the engine saving the same world elsewhere on the disk.
     AddTexturedGroup("marble", MakeNoise(Path(QStringLiteral("art")), QStringLiteral("marble"), 320, 2), 20);
+    ASSERT_EQ(1, QOR_bitmap_unload(QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(stone))));
+    QDir().mkpath(Path(QStringLiteral("art/new")));
+    AddTexturedGroup("new stone", MakeNoise(Path(QStringLiteral("art/new")), QStringLiteral("stone"), 160, 3),
+                     40);
     Edit();
     const uint64_t free = disk.Free();
     const QString probe = QDir(disk.Path()).filePath(QStringLiteral("probe"));

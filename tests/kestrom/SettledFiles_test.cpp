@@ -1,0 +1,242 @@
+// A later save leaves a picture file that already holds exactly the bytes it would write as it is,
+// and only one on the disk: a file of other bytes, a link, or one another program wrote since this
+// program made sure of it, is written anew or synced again.
+#include "SettledFiles.h"
+#include "SquareWorld.h"
+#include "kestrom/kestrom.h"
+#include "support/FileBytes.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+const QByteArray kBytes("BM these are the picture's bytes");
+
+// What lies at the path a save would write, beside the bytes it would write there.
+struct Lying {
+    const char* name;
+    // Makes it at `path`, in the folder `dir`.
+    bool (*make)(const QString& dir, const QString& path);
+    bool holds;
+};
+
+void PrintTo(const Lying& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WhatLiesThere : public ::testing::TestWithParam<Lying> {};
+
+struct stat StatusOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(0, lstat(QFile::encodeName(path).constData(), &st)) << path.toStdString();
+    return st;
+}
+
+// Long enough that a status noted after it tells any later change, on any disk.
+void PastTheTimeStep() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+}
+
+} // namespace
+
+TEST_P(WhatLiesThere, IsTakenOnlyWhenAPlainFileOfExactlyTheBytes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("wall.bmp"));
+    ASSERT_TRUE(GetParam().make(dir.path(), path));
+    kestrom::SettledFiles files;
+    EXPECT_EQ(GetParam().holds, files.Holds(path, kBytes));
+    // Found holding them, it was synced and is known from now on; anything else is not.
+    EXPECT_EQ(GetParam().holds, files.Known(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WhatLiesThere,
+    ::testing::Values(
+        Lying{"TheBytes", [](const QString&, const QString& p) { return WriteFileBytes(p, kBytes); }, true},
+        Lying{"OneByteOther",
+              [](const QString&, const QString& p) {
+                  QByteArray other = kBytes;
+                  other[20] = 'X';
+                  return WriteFileBytes(p, other);
+              },
+              false},
+        Lying{"OneByteMore", [](const QString&, const QString& p) { return WriteFileBytes(p, kBytes + "!"); },
+              false},
+        Lying{"OneByteLess",
+              [](const QString&, const QString& p) { return WriteFileBytes(p, kBytes.chopped(1)); }, false},
+        Lying{"ALinkToTheBytes",
+              [](const QString& d, const QString& p) {
+                  const QString elsewhere = QDir(d).filePath(QStringLiteral("elsewhere.bmp"));
+                  return WriteFileBytes(elsewhere, kBytes) && QFile::link(elsewhere, p);
+              },
+              false},
+        Lying{"AFolder", [](const QString&, const QString& p) { return QDir().mkpath(p); }, false},
+        Lying{"Nothing", [](const QString&, const QString&) { return true; }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A status noted soon after the file's last change may not tell a change on a disk of coarse times;
+// one noted later does, the change time among it: a write in place whose modification time is put
+// back, or a change of mode, makes the file unknown again.
+TEST(SettledFiles, TrustAStatusNotedPastTheTimeStepOnlyWhileNothingOfItMoves) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("wall.bmp"));
+    ASSERT_TRUE(WriteFileBytes(path, kBytes));
+    kestrom::SettledFiles files;
+    files.Note(path);
+    EXPECT_TRUE(files.Known(path));
+    EXPECT_FALSE(files.Settled(path));
+
+    PastTheTimeStep();
+    files.Note(path);
+    EXPECT_TRUE(files.Settled(path));
+    const struct stat before = StatusOf(path);
+    QByteArray other = kBytes;
+    other[3] = 'x';
+    ASSERT_TRUE(WriteFileBytes(path, other));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW));
+    ASSERT_EQ(before.st_mtim.tv_nsec, StatusOf(path).st_mtim.tv_nsec);
+    EXPECT_FALSE(files.Known(path));
+    EXPECT_FALSE(files.Settled(path));
+
+    ASSERT_TRUE(WriteFileBytes(path, kBytes));
+    PastTheTimeStep();
+    files.Note(path);
+    ASSERT_TRUE(files.Settled(path));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_FALSE(files.Settled(path));
+    // Noted again, it is known by any path that leads to it: a folder reached through a link.
+    files.Note(path);
+    const QString linked = dir.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(dir.path(), linked));
+    EXPECT_TRUE(files.Known(QDir(linked).filePath(QStringLiteral("wall.bmp"))));
+}
+
+namespace {
+
+constexpr QRgb kRed = 0xffc02020, kBlue = 0xff2020c0;
+
+// How a save goes: the engine's own save, or in steps as the editor saves (the folder held, the
+// world written aside, the files written handed over to the journal).
+enum class Way { Engine, Steps };
+
+void PrintTo(Way way, std::ostream* out) {
+    *out << (way == Way::Engine ? "Engine" : "Steps");
+}
+
+// Saves the world; in steps, `meanwhile` runs between the save aside and the journal. The save's
+// answer (the journal's replace's in steps).
+bool SaveWorld(
+    const QString& world, Way way, const std::function<void()>& meanwhile = [] {}) {
+    const QByteArray target = QFile::encodeName(world);
+    if (way == Way::Engine)
+        return QOR_engine_save(target.constData(), 0, 4611) == 1;
+    const int32_t held = QOR_engine_hold_save_folder(target.constData(), 120000);
+    if (held <= 0)
+        return false;
+    QTemporaryDir aside(QFileInfo(world).absolutePath() + QStringLiteral("/.aside-XXXXXX"));
+    const QString written = aside.filePath(QFileInfo(world).fileName());
+    bool saved =
+        QOR_engine_save_aside(QFile::encodeName(written).constData(), target.constData(), 0, 4611) == 1;
+    meanwhile();
+    saved = saved && QOR_engine_save_journal_open(target.constData()) == 1;
+    const QFileInfoList bitmaps = QDir(aside.filePath(QStringLiteral("bitmaps")))
+                                      .entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& b : bitmaps)
+        saved = saved && QOR_engine_save_journal_add(QFile::encodeName(b.filePath()).constData(), 1) == 1;
+    saved = saved && QOR_engine_save_journal_add(QFile::encodeName(written).constData(), 0) == 1 &&
+            QOR_engine_save_journal_replace() == 1;
+    QOR_engine_save_journal_close(saved ? 1 : 0);
+    QOR_engine_release_save_folder(held);
+    return saved;
+}
+
+std::string Name(QRgb colour) {
+    return QColor(colour).name().toStdString();
+}
+
+class LaterSaves : public ::testing::TestWithParam<Way> {
+protected:
+    void TearDown() override { QOR_engine_close(); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// The second and third saves of an unchanged world leave its picture file as the first wrote it:
+// the same file, never written since. Written over by another program with other bytes of the
+// same size, it is written again.
+TEST_P(LaterSaves, LeaveAnUnchangedPictureAsItWasAndWriteAChangedOneAgain) {
+    const QString art = dir.filePath(QStringLiteral("art"));
+    const QString world = dir.filePath(QStringLiteral("level/level.wld"));
+    const QString wall = dir.filePath(QStringLiteral("level/bitmaps/wall.bmp"));
+    squareworld::OfColour(art, "wall", kRed);
+    ASSERT_TRUE(SaveWorld(world, GetParam()));
+    const QByteArray saved = FileBytes(wall);
+    ASSERT_FALSE(saved.isEmpty());
+    const struct stat first = StatusOf(wall);
+
+    for (int later = 0; later < 2; ++later) {
+        squareworld::OfColour(art, "wall", kRed);
+        ASSERT_TRUE(SaveWorld(world, GetParam())) << later;
+        const struct stat now = StatusOf(wall);
+        EXPECT_EQ(first.st_ino, now.st_ino) << later;
+        EXPECT_EQ(first.st_mtim.tv_sec, now.st_mtim.tv_sec) << later;
+        EXPECT_EQ(first.st_mtim.tv_nsec, now.st_mtim.tv_nsec) << later;
+        EXPECT_EQ(first.st_ctim.tv_nsec, now.st_ctim.tv_nsec) << later;
+    }
+
+    // Another program writes the file in place: a colour of its palette changed.
+    QByteArray other = saved;
+    other[54] = static_cast<char>(other[54] ^ 0x55);
+    ASSERT_TRUE(WriteFileBytes(wall, other));
+    squareworld::OfColour(art, "wall", kRed);
+    ASSERT_TRUE(SaveWorld(world, GetParam()));
+    EXPECT_EQ(saved, FileBytes(wall));
+    EXPECT_EQ(Name(kRed), Name(squareworld::ShownColour(world)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LaterSaves, ::testing::Values(Way::Engine, Way::Steps),
+                         [](const auto& info) { return info.param == Way::Engine ? "Engine" : "Steps"; });
+
+// A save in steps leaves unwritten a picture the folder already holds; changed between the save
+// aside and the journal, it is not what the new world was written for, and the journal replaces
+// nothing. Saved again, the world shows its own picture.
+TEST(LaterSavesInSteps, ReplaceNothingWhenAPictureLeftAsItWasChangesMeanwhile) {
+    QTemporaryDir dir;
+    const QString art = dir.filePath(QStringLiteral("art"));
+    const QString world = dir.filePath(QStringLiteral("level/level.wld"));
+    const QString wall = dir.filePath(QStringLiteral("level/bitmaps/wall.bmp"));
+    squareworld::OfColour(art, "wall", kRed);
+    ASSERT_TRUE(SaveWorld(world, Way::Steps));
+    const QByteArray saved = FileBytes(wall);
+    const QByteArray firstWorld = FileBytes(world);
+
+    squareworld::OfColour(art, "wall", kRed);
+    QOR_group_create("more"); // the world file changes, its picture does not
+    QByteArray other = saved;
+    other[54] = static_cast<char>(other[54] ^ 0x55);
+    EXPECT_FALSE(SaveWorld(world, Way::Steps, [&] { ASSERT_TRUE(WriteFileBytes(wall, other)); }));
+    EXPECT_EQ(firstWorld, FileBytes(world));
+    EXPECT_EQ(other, FileBytes(wall));
+
+    squareworld::OfColour(art, "wall", kRed);
+    ASSERT_TRUE(SaveWorld(world, Way::Steps));
+    EXPECT_EQ(saved, FileBytes(wall));
+    EXPECT_EQ(Name(kRed), Name(squareworld::ShownColour(world)));
+    QOR_engine_close();
+}
