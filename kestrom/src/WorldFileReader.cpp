@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 namespace kestrom {
@@ -956,10 +957,14 @@ bool WorldFileReader::BitmapFileNames(const FileRead& read, uint64_t size, std::
                 return false;
             ByteReader r(payload.data(), static_cast<size_t>(length));
             const uint32_t n = r.Count(6);
+            // Each name once, in the file's order; a set of those seen keeps a world of many
+            // pictures from comparing every name with every other.
+            std::unordered_set<std::string> seen;
+            seen.reserve(n);
             for (uint32_t i = 0; i < n && r.Ok(); ++i) {
                 std::string name = r.Text();
                 r.I16();
-                if (r.Ok() && std::find(names.begin(), names.end(), name) == names.end())
+                if (r.Ok() && seen.insert(name).second)
                     names.push_back(std::move(name));
             }
             if (!r.AtEnd()) {
