@@ -46,10 +46,9 @@ const Bitmap* ReadFromAnotherFile(const QString& reference) {
     if (!BitmapFiles::HasPictureExtension(reference))
         return nullptr;
     const std::string name = BitmapFiles::EngineName(reference);
-    for (const Bitmap& b : B().All())
-        if (b.alive && b.name == name && !b.file.empty() &&
-            !BitmapFiles::SameFile(QString::fromLocal8Bit(b.file), reference))
-            return &b;
+    for (const Bitmap* b : B().Named(name))
+        if (!b->file.empty() && !BitmapFiles::SameFile(QString::fromLocal8Bit(b->file), reference))
+            return b;
     return nullptr;
 }
 

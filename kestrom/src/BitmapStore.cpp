@@ -3,6 +3,8 @@
 #include "AnimationStore.h"
 #include "World.h"
 
+#include <algorithm>
+
 namespace kestrom {
 
 BitmapStore& BitmapStore::Get() {
@@ -13,6 +15,7 @@ BitmapStore& BitmapStore::Get() {
 void BitmapStore::Clear() {
     bitmaps_.clear();
     bitmaps_.shrink_to_fit();
+    byName_.clear();
     ++changes_;
 }
 
@@ -27,6 +30,7 @@ uint32_t BitmapStore::Add(std::string name, int16_t transparentIndex,
     b.transparentIndex = transparentIndex;
     b.pixels = std::move(pixels);
     b.handle = World::Get().Handles().Add(Kind::Bitmap, static_cast<uint32_t>(bitmaps_.size()));
+    byName_.emplace(b.name, static_cast<uint32_t>(bitmaps_.size()));
     bitmaps_.push_back(std::move(b));
     ++changes_;
     return bitmaps_.back().handle;
@@ -38,10 +42,24 @@ const Bitmap* BitmapStore::Find(uint32_t handle) const {
 }
 
 uint32_t BitmapStore::FindByName(const std::string& name, int16_t transparentIndex) const {
-    for (const Bitmap& b : bitmaps_)
-        if (b.alive && b.transparentIndex == transparentIndex && b.name == name)
-            return b.handle;
+    for (const Bitmap* b : Named(name))
+        if (b->transparentIndex == transparentIndex)
+            return b->handle;
     return 0;
+}
+
+std::vector<const Bitmap*> BitmapStore::Named(const std::string& name) const {
+    std::vector<uint32_t> at;
+    const auto [first, last] = byName_.equal_range(name);
+    for (auto it = first; it != last; ++it)
+        if (it->second < bitmaps_.size() && bitmaps_[it->second].alive && bitmaps_[it->second].name == name)
+            at.push_back(it->second);
+    std::sort(at.begin(), at.end());
+    std::vector<const Bitmap*> named;
+    named.reserve(at.size());
+    for (const uint32_t i : at)
+        named.push_back(&bitmaps_[i]);
+    return named;
 }
 
 bool BitmapStore::Unload(uint32_t handle) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrom {
@@ -64,6 +65,8 @@ public:
     const Bitmap* Find(uint32_t handle) const;
     // The live bitmap of that name and transparent index, 0 when there is none.
     uint32_t FindByName(const std::string& name, int16_t transparentIndex) const;
+    // The live bitmaps of that name, in the order they were added.
+    std::vector<const Bitmap*> Named(const std::string& name) const;
     // Drops the bitmap; polygons lose it as fill (they show their colour) and as second bitmap,
     // backgrounds show none, and 2D animations lose the frames that showed it.
     bool Unload(uint32_t handle);
@@ -90,6 +93,11 @@ public:
 
 private:
     std::vector<Bitmap> bitmaps_;
+    // Where each name's bitmaps lie in `bitmaps_` (a name never changes, and a slot is never used
+    // again): a world of many pictures looks each one up as it loads, and a pass over them all
+    // made its load's cost grow with the square of their number. A dropped bitmap's place stays
+    // until the store is cleared, and is passed over.
+    std::unordered_multimap<std::string, uint32_t> byName_;
     uint64_t changes_ = 0;
 };
 
