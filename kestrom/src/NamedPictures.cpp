@@ -1,6 +1,7 @@
 #include "NamedPictures.h"
 
 #include "BitmapFiles.h"
+#include "FileStatus.h"
 #include "PlainFile.h"
 #include "WorldFileReader.h"
 #include "XFileReader.h"
@@ -15,7 +16,6 @@
 #if defined(__unix__)
 #include <cerrno>
 #include <sys/stat.h>
-#include <time.h>
 #endif
 
 namespace kestrom {
@@ -75,25 +75,14 @@ struct IdentityHash {
     }
 };
 
-int64_t Ns(const timespec& t) {
-    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-// The file as it was when it was read: the same size and times of change tell it is unchanged.
+// The file as it was when it was read: the same status tells it is unchanged.
 struct Kept {
-    int64_t size = 0, modified = 0, changed = 0;
+    FileStatus status;
     uint64_t used = 0;
     NamedPictures::Of of;
 
-    bool Same(const struct stat& st) const {
-        return size == st.st_size && modified == Ns(st.st_mtim) && changed == Ns(st.st_ctim);
-    }
+    bool Same(const struct stat& st) const { return status == FileStatus::Of(st); }
 };
-
-bool SameStatus(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           Ns(a.st_mtim) == Ns(b.st_mtim) && Ns(a.st_ctim) == Ns(b.st_ctim);
-}
 
 // Never destroyed: a save on another thread may still use them at exit.
 std::mutex& Mutex() {
@@ -223,14 +212,13 @@ NamedPictures::Of NamedPictures::File(const QString& path, Memo* memo) {
     // copy still coming in, a program writing it in place) is read again, and after a few tries
     // counts as not read whole, what it names not known.
     for (int tries = 1;; ++tries) {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
+        const int64_t now = FileStatus::Now();
         struct stat before {};
         if (::fstat(file.Handle(), &before) != 0)
             return Read(file);
         Of of = Read(file);
         struct stat after {};
-        if (::fstat(file.Handle(), &after) != 0 || !SameStatus(before, after)) {
+        if (::fstat(file.Handle(), &after) != 0 || FileStatus::Of(before) != FileStatus::Of(after)) {
             if (tries < kReadTries)
                 continue;
             of.whole = false;
@@ -241,8 +229,9 @@ NamedPictures::Of NamedPictures::File(const QString& path, Memo* memo) {
         }
         if (!of.looked || of.refused)
             return of;
-        const Kept read{before.st_size, Ns(before.st_mtim), Ns(before.st_ctim), 0, of};
-        if (Ns(now) - std::max(read.modified, read.changed) < kSettledNs) {
+        const Kept read{FileStatus::Of(before), 0, of};
+        // Changed lately, it may change again under the same status: kept for this save alone.
+        if (!read.status.SettledAt(now)) {
             if (memo) {
                 const std::lock_guard guard(memo->files_->mutex);
                 memo->files_->files[{before.st_dev, before.st_ino}] = read;

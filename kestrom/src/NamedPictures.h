@@ -73,9 +73,6 @@ public:
     // A file whose status moves while it is read is read again this many times at most; then it
     // counts as not read whole.
     static constexpr int kReadTries = 3;
-    // A file changed within this long of its reading may change again under the same times (a
-    // coarse clock, a file system keeping seconds): it is read again at the next save.
-    static constexpr int64_t kSettledNs = int64_t{2'000'000'000};
 };
 
 } // namespace kestrom

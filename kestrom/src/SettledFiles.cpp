@@ -3,9 +3,7 @@
 #include "PlainFile.h"
 
 #include <QFile>
-#include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <memory>
 
 #if defined(__unix__)
@@ -16,20 +14,6 @@
 
 namespace kestrom {
 
-namespace {
-
-constexpr int64_t kNanos = 1'000'000'000;
-// As the keeping of what files name has it: a disk may keep times in steps of two seconds.
-constexpr int64_t kTimeStep = 2 * kNanos;
-
-int64_t Now() {
-    timespec t{};
-    ::clock_gettime(CLOCK_REALTIME, &t);
-    return int64_t{t.tv_sec} * kNanos + t.tv_nsec;
-}
-
-} // namespace
-
 SettledFiles& SettledFiles::Get() {
     static SettledFiles files;
     return files;
@@ -37,23 +21,11 @@ SettledFiles& SettledFiles::Get() {
 
 #if defined(__unix__)
 
-namespace {
-
-template <class Stat> void Fill(const Stat& st, auto& status) {
-    status.device = static_cast<uint64_t>(st.st_dev);
-    status.inode = static_cast<uint64_t>(st.st_ino);
-    status.size = static_cast<int64_t>(st.st_size);
-    status.modified = int64_t{st.st_mtim.tv_sec} * kNanos + st.st_mtim.tv_nsec;
-    status.changed = int64_t{st.st_ctim.tv_sec} * kNanos + st.st_ctim.tv_nsec;
-}
-
-} // namespace
-
 bool SettledFiles::StatusOf(int fd, Status& status) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    Fill(st, status);
+    status = FileStatus::Of(st);
     return true;
 }
 
@@ -61,7 +33,7 @@ bool SettledFiles::StatusOf(const QString& path, Status& status) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    Fill(st, status);
+    status = FileStatus::Of(st);
     return true;
 }
 
@@ -88,14 +60,13 @@ void SettledFiles::Keep(const Status& status) {
     const std::pair file{status.device, status.inode};
     if (noted_.size() >= kMostFiles && noted_.count(file) == 0)
         noted_.clear();
-    noted_[file] = {status, Now()};
+    noted_[file] = {status, FileStatus::Now()};
 }
 
 bool SettledFiles::Trusted(const Status& now) const {
     const std::lock_guard lock(mutex_);
     const auto it = noted_.find({now.device, now.inode});
-    return it != noted_.end() && it->second.status == now &&
-           it->second.at - std::max(now.modified, now.changed) >= kTimeStep;
+    return it != noted_.end() && it->second.status == now && now.SettledAt(it->second.at);
 }
 
 bool SettledFiles::Known(const QString& path) const {

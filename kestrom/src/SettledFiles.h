@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileStatus.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -38,12 +40,7 @@ public:
     static constexpr size_t kMostFiles = size_t{1} << 20;
 
 private:
-    struct Status {
-        uint64_t device = 0, inode = 0;
-        int64_t size = 0;
-        int64_t modified = 0, changed = 0; // nanoseconds since the epoch
-        bool operator==(const Status&) const = default;
-    };
+    using Status = FileStatus;
     struct Noted {
         Status status;
         int64_t at = 0; // when noted, in nanoseconds since the epoch
