@@ -3,6 +3,7 @@
 // opening with its own pictures. A save killed while it holds the turn holds up no one, and a lock
 // file that is no plain file is never opened.
 #include "SaveJournal.h"
+#include "SaveSteps.h"
 #include "SquareWorld.h"
 #include "kestrom/kestrom.h"
 #include "support/ChildProgram.h"
@@ -46,34 +47,7 @@ void Touch(const QString& path) {
     f.open(QIODevice::WriteOnly);
 }
 
-// How a save goes: the engine's own save, or in steps as the editor saves (the folder held, the
-// world written aside, the files handed over to the journal).
-enum class Way { Engine, Steps };
-
-// Writes the world aside and hands it over, the folder held throughout; `named` runs once the file
-// names are chosen. False when any step fails.
-bool SaveInSteps(const QString& world, const std::function<void()>& named) {
-    const QByteArray target = QFile::encodeName(world);
-    const int32_t held = QOR_engine_hold_save_folder(target.constData(), 120000);
-    if (held <= 0)
-        return false;
-    QTemporaryDir aside(QFileInfo(world).absolutePath() + QStringLiteral("/.aside-XXXXXX"));
-    const QString written = aside.filePath(QFileInfo(world).fileName());
-    bool saved =
-        QOR_engine_save_aside(QFile::encodeName(written).constData(), target.constData(), 0, 4611) == 1;
-    if (saved && named)
-        named();
-    saved = saved && QOR_engine_save_journal_open(target.constData()) == 1;
-    const QFileInfoList bitmaps = QDir(aside.filePath(QStringLiteral("bitmaps")))
-                                      .entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& b : bitmaps)
-        saved = saved && QOR_engine_save_journal_add(QFile::encodeName(b.filePath()).constData(), 1) == 1;
-    saved = saved && QOR_engine_save_journal_add(QFile::encodeName(written).constData(), 0) == 1 &&
-            QOR_engine_save_journal_replace() == 1;
-    QOR_engine_save_journal_close(saved ? 1 : 0);
-    QOR_engine_release_save_folder(held);
-    return saved;
-}
+using savesteps::Way;
 
 // The marker files by which a child tells where it is, and the parent tells it to go on.
 QString Marker(const QString& world, const char* what) {
@@ -96,7 +70,7 @@ const ChildProgram kStoppedSave("StoppedSave", [](const QStringList& arguments) 
     gNamedWorld = arguments.value(0);
     squareworld::OfColour(arguments.value(2), "wall", arguments.value(1).toUInt(nullptr, 16));
     if (arguments.value(3) == QStringLiteral("steps"))
-        return SaveInSteps(gNamedWorld, StopOnceNamed) ? 0 : 1;
+        return savesteps::InSteps(gNamedWorld, StopOnceNamed) ? 0 : 1;
     // The engine's save chooses its names, then makes its folder: its first step.
     kestrom::SaveJournal::SetStepHook([](int step) {
         if (step == 1)
@@ -117,7 +91,7 @@ const ChildProgram kWaitingSave("WaitingSave", [](const QStringList& arguments) 
     else if (probe > 0)
         QOR_engine_release_save_folder(probe);
     if (arguments.value(3) == QStringLiteral("steps"))
-        return SaveInSteps(world, nullptr) ? 0 : 1;
+        return savesteps::InSteps(world) ? 0 : 1;
     return QOR_engine_save(target.constData(), 0, 4611) == 1 ? 0 : 1;
 });
 
@@ -357,17 +331,7 @@ int32_t SaveAsideThenReplace(const QString& world, const std::function<void()>& 
     if (QOR_engine_save_aside(QFile::encodeName(written).constData(), target.constData(), 0, 4611) != 1)
         return -1;
     meanwhile();
-    if (QOR_engine_save_journal_open(target.constData()) != 1)
-        return -1;
-    bool added = true;
-    const QFileInfoList bitmaps = QDir(aside.filePath(QStringLiteral("bitmaps")))
-                                      .entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& b : bitmaps)
-        added = added && QOR_engine_save_journal_add(QFile::encodeName(b.filePath()).constData(), 1) == 1;
-    added = added && QOR_engine_save_journal_add(QFile::encodeName(written).constData(), 0) == 1;
-    const int32_t replaced = added ? QOR_engine_save_journal_replace() : -1;
-    QOR_engine_save_journal_close(replaced == 1 ? 1 : 0);
-    return replaced;
+    return savesteps::HandOver(target, aside, written);
 }
 
 // What another save writes between the save aside and the journal: a picture of the name the save

@@ -1,6 +1,7 @@
 // A later save leaves a picture file that already holds exactly the bytes it would write as it is,
 // and only one on the disk: a file of other bytes, a link, or one another program wrote since this
 // program made sure of it, is written anew or synced again.
+#include "SaveSteps.h"
 #include "SettledFiles.h"
 #include "SquareWorld.h"
 #include "kestrom/kestrom.h"
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <fcntl.h>
-#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -130,40 +130,7 @@ namespace {
 
 constexpr QRgb kRed = 0xffc02020, kBlue = 0xff2020c0;
 
-// How a save goes: the engine's own save, or in steps as the editor saves (the folder held, the
-// world written aside, the files written handed over to the journal).
-enum class Way { Engine, Steps };
-
-void PrintTo(Way way, std::ostream* out) {
-    *out << (way == Way::Engine ? "Engine" : "Steps");
-}
-
-// Saves the world; in steps, `meanwhile` runs between the save aside and the journal. The save's
-// answer (the journal's replace's in steps).
-bool SaveWorld(
-    const QString& world, Way way, const std::function<void()>& meanwhile = [] {}) {
-    const QByteArray target = QFile::encodeName(world);
-    if (way == Way::Engine)
-        return QOR_engine_save(target.constData(), 0, 4611) == 1;
-    const int32_t held = QOR_engine_hold_save_folder(target.constData(), 120000);
-    if (held <= 0)
-        return false;
-    QTemporaryDir aside(QFileInfo(world).absolutePath() + QStringLiteral("/.aside-XXXXXX"));
-    const QString written = aside.filePath(QFileInfo(world).fileName());
-    bool saved =
-        QOR_engine_save_aside(QFile::encodeName(written).constData(), target.constData(), 0, 4611) == 1;
-    meanwhile();
-    saved = saved && QOR_engine_save_journal_open(target.constData()) == 1;
-    const QFileInfoList bitmaps = QDir(aside.filePath(QStringLiteral("bitmaps")))
-                                      .entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& b : bitmaps)
-        saved = saved && QOR_engine_save_journal_add(QFile::encodeName(b.filePath()).constData(), 1) == 1;
-    saved = saved && QOR_engine_save_journal_add(QFile::encodeName(written).constData(), 0) == 1 &&
-            QOR_engine_save_journal_replace() == 1;
-    QOR_engine_save_journal_close(saved ? 1 : 0);
-    QOR_engine_release_save_folder(held);
-    return saved;
-}
+using savesteps::Way;
 
 std::string Name(QRgb colour) {
     return QColor(colour).name().toStdString();
@@ -185,14 +152,14 @@ TEST_P(LaterSaves, LeaveAnUnchangedPictureAsItWasAndWriteAChangedOneAgain) {
     const QString world = dir.filePath(QStringLiteral("level/level.wld"));
     const QString wall = dir.filePath(QStringLiteral("level/bitmaps/wall.bmp"));
     squareworld::OfColour(art, "wall", kRed);
-    ASSERT_TRUE(SaveWorld(world, GetParam()));
+    ASSERT_TRUE(savesteps::Save(world, GetParam()));
     const QByteArray saved = FileBytes(wall);
     ASSERT_FALSE(saved.isEmpty());
     const struct stat first = StatusOf(wall);
 
     for (int later = 0; later < 2; ++later) {
         squareworld::OfColour(art, "wall", kRed);
-        ASSERT_TRUE(SaveWorld(world, GetParam())) << later;
+        ASSERT_TRUE(savesteps::Save(world, GetParam())) << later;
         const struct stat now = StatusOf(wall);
         EXPECT_EQ(first.st_ino, now.st_ino) << later;
         EXPECT_EQ(first.st_mtim.tv_sec, now.st_mtim.tv_sec) << later;
@@ -205,7 +172,7 @@ TEST_P(LaterSaves, LeaveAnUnchangedPictureAsItWasAndWriteAChangedOneAgain) {
     other[54] = static_cast<char>(other[54] ^ 0x55);
     ASSERT_TRUE(WriteFileBytes(wall, other));
     squareworld::OfColour(art, "wall", kRed);
-    ASSERT_TRUE(SaveWorld(world, GetParam()));
+    ASSERT_TRUE(savesteps::Save(world, GetParam()));
     EXPECT_EQ(saved, FileBytes(wall));
     EXPECT_EQ(Name(kRed), Name(squareworld::ShownColour(world)));
 }
@@ -222,7 +189,7 @@ TEST(LaterSavesInSteps, ReplaceNothingWhenAPictureLeftAsItWasChangesMeanwhile) {
     const QString world = dir.filePath(QStringLiteral("level/level.wld"));
     const QString wall = dir.filePath(QStringLiteral("level/bitmaps/wall.bmp"));
     squareworld::OfColour(art, "wall", kRed);
-    ASSERT_TRUE(SaveWorld(world, Way::Steps));
+    ASSERT_TRUE(savesteps::Save(world, Way::Steps));
     const QByteArray saved = FileBytes(wall);
     const QByteArray firstWorld = FileBytes(world);
 
@@ -230,12 +197,12 @@ TEST(LaterSavesInSteps, ReplaceNothingWhenAPictureLeftAsItWasChangesMeanwhile) {
     QOR_group_create("more"); // the world file changes, its picture does not
     QByteArray other = saved;
     other[54] = static_cast<char>(other[54] ^ 0x55);
-    EXPECT_FALSE(SaveWorld(world, Way::Steps, [&] { ASSERT_TRUE(WriteFileBytes(wall, other)); }));
+    EXPECT_FALSE(savesteps::Save(world, Way::Steps, [&] { ASSERT_TRUE(WriteFileBytes(wall, other)); }));
     EXPECT_EQ(firstWorld, FileBytes(world));
     EXPECT_EQ(other, FileBytes(wall));
 
     squareworld::OfColour(art, "wall", kRed);
-    ASSERT_TRUE(SaveWorld(world, Way::Steps));
+    ASSERT_TRUE(savesteps::Save(world, Way::Steps));
     EXPECT_EQ(saved, FileBytes(wall));
     EXPECT_EQ(Name(kRed), Name(squareworld::ShownColour(world)));
     QOR_engine_close();
