@@ -49,16 +49,13 @@ uint32_t BitmapStore::FindByName(const std::string& name, int16_t transparentInd
 }
 
 std::vector<const Bitmap*> BitmapStore::Named(const std::string& name) const {
-    std::vector<uint32_t> at;
+    std::vector<const Bitmap*> named;
     const auto [first, last] = byName_.equal_range(name);
     for (auto it = first; it != last; ++it)
         if (it->second < bitmaps_.size() && bitmaps_[it->second].alive && bitmaps_[it->second].name == name)
-            at.push_back(it->second);
-    std::sort(at.begin(), at.end());
-    std::vector<const Bitmap*> named;
-    named.reserve(at.size());
-    for (const uint32_t i : at)
-        named.push_back(&bitmaps_[i]);
+            named.push_back(&bitmaps_[it->second]);
+    // Their places in the store are the order they were added.
+    std::sort(named.begin(), named.end());
     return named;
 }
 
