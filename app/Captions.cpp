@@ -129,6 +129,14 @@ void ApplyEntry(QWidget* form, const CaptionEntry& e) {
         return;
     case CaptionTarget::ComboList: {
         auto* combo = As<QComboBox>(FindControl(form, e.control));
+        // Filled once, with none chosen. Later (a change of language) the entries are renamed in
+        // place: such a list holds a leading part of its entries, in order, and which of them it
+        // offers and which is chosen are the window's state (an edit mode), not the language's.
+        if (combo->count() > 0 && combo->count() <= static_cast<int>(e.list.size())) {
+            for (int i = 0; i < combo->count(); ++i)
+                combo->setItemText(i, MessageText(e.list[static_cast<size_t>(i)]));
+            return;
+        }
         combo->clear();
         for (const int32_t k : e.list)
             combo->addItem(MessageText(k));
