@@ -375,6 +375,8 @@ void TexturesPanel::trwTextures_Populate(const QString& bitmapsFolder) {
             AddNode(animations, kAnimationPrefix + QString::number(a), QString(), QStringLiteral("Texture"));
     NameNodes();
     ClearPreview();
+    // No node is selected in the new list.
+    EnableButtonsOfNode();
 }
 
 QString TexturesPanel::SelectedKey() const {
@@ -405,25 +407,28 @@ void TexturesPanel::ShowBitmap(int32_t bitmap) {
 
 void TexturesPanel::trwTextures_NodeClick() {
     const QTreeWidgetItem* node = trwTextures->currentItem();
-    if (!node)
+    if (!node) {
+        EnableButtonsOfNode();
         return;
-    const QString parent = ParentKeyOf(node);
-    if (!node->parent()) {
-        ClearPreview();
-        cmdTextureApplyToSel[0]->setEnabled(false);
-        cmdTextureApplyToSel[1]->setEnabled(false);
-        cmdTextureUpdate->setEnabled(false);
-    } else if (parent == kMapFolder) {
-        ShowBitmap(HandleOf(node));
-        cmdTextureApplyToSel[0]->setEnabled(true);
-        cmdTextureApplyToSel[1]->setEnabled(true);
-        cmdTextureUpdate->setEnabled(true);
-    } else if (parent == kAnimationFolder) {
-        TraceFailuresOf(kForm, "PreviewAnimation", [&] { PreviewAnimation(HandleOf(node)); });
-        cmdTextureApplyToSel[0]->setEnabled(true);
-        cmdTextureApplyToSel[1]->setEnabled(true);
-        cmdTextureUpdate->setEnabled(false);
     }
+    // First, so that a preview that fails leaves no button of the node shown before.
+    EnableButtonsOfNode();
+    const QString parent = ParentKeyOf(node);
+    if (!node->parent())
+        ClearPreview();
+    else if (parent == kMapFolder)
+        ShowBitmap(HandleOf(node));
+    else if (parent == kAnimationFolder)
+        TraceFailuresOf(kForm, "PreviewAnimation", [&] { PreviewAnimation(HandleOf(node)); });
+}
+
+void TexturesPanel::EnableButtonsOfNode() {
+    const QString parent = ParentKeyOf(trwTextures->currentItem());
+    const bool bitmap = parent == kMapFolder;
+    const bool texture = bitmap || parent == kAnimationFolder;
+    cmdTextureApplyToSel[0]->setEnabled(texture);
+    cmdTextureApplyToSel[1]->setEnabled(texture);
+    cmdTextureUpdate->setEnabled(bitmap);
 }
 
 void TexturesPanel::PreviewAnimation(int32_t animation) {

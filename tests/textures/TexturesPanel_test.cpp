@@ -246,6 +246,99 @@ TEST_F(TexturesTest, ClickingShowsTheNodeAndSetsTheButtons) {
     EXPECT_TRUE(messages.empty());
 }
 
+// The buttons act on the selected node alone, whatever changed the tree: a path that leaves no
+// picture or animation chosen leaves them off (they would do nothing), one that keeps the node
+// keeps them as the node wants.
+TEST_F(TexturesTest, TheButtonsFollowTheSelectedNodeOnEveryPath) {
+    // A world to add, and a world of a picture and an animation to open.
+    const auto save = [&](const QString& name) {
+        const QString world = Path(name + QLatin1Char('/') + name + QStringLiteral(".wld"));
+        QDir().mkpath(Path(name));
+        AnswerDialogs({world});
+        mnuSaveAs_Click(*form);
+        return world;
+    };
+    AddTexturedGroup("stones", MakePicture(QStringLiteral("stone"), Qt::gray), 0);
+    const QString yard = save(QStringLiteral("yard"));
+    NewWorld(*form, true);
+    const int32_t group = AddTexturedGroup("box", MakePicture(QStringLiteral("wall"), Qt::red), 0);
+    QOR_animation_add_bitmap(QOR_animation_create("spin"), 1, Bitmap(QStringLiteral("frame")), 0);
+    const QString world = save(QStringLiteral("room"));
+    ASSERT_NO_FATAL_FAILURE(InstallGerman());
+    const auto node = [](int folder) {
+        const QTreeWidgetItem* n = Entry(folder, 0);
+        return n ? Key(folder == 0 ? "Map" : "Animation", TextureNodeKeys::HandleOf(n)) : QString();
+    };
+    const auto addWorld = [&] {
+        AnswerDialogs({yard});
+        form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
+        ASSERT_NE(0, Doc().AddedWorldGrp);
+    };
+    const auto switchLanguage = [&](int32_t language) {
+        form->LanguageChanging();
+        SetAppLCID(language);
+        form->LanguageChanged();
+    };
+    struct Case {
+        const char* path;
+        int folder; // the node chosen first: 0 the picture, 1 the animation
+        std::function<void()> run;
+        bool apply, update;
+    };
+    const Case cases[] = {
+        {"open", 0, [&] { ASSERT_TRUE(LoadWorld(*form, world)); }, false, false},
+        {"new", 0, [&] { NewWorld(*form, true); }, false, false},
+        {"add world", 0, addWorld, false, false},
+        {"undo of add world", 0,
+         [&] {
+             addWorld();
+             Panel().ClickNode(node(0));
+             form->mnuUndo_Click();
+         },
+         false, false},
+        {"redo of add world", 0,
+         [&] {
+             addWorld();
+             form->mnuUndo_Click();
+             Panel().ClickNode(node(0));
+             form->mnuRedo_Click();
+         },
+         false, false},
+        {"delete of the picture", 0,
+         [&] {
+             const ScopedMsgBoxAnswers yes({vbYes});
+             Panel().mnuTextureDelete_Click();
+         },
+         false, false},
+        {"delete of the animation", 1, [&] { Panel().mnuTextureDelete_Click(); }, false, false},
+        {"language switch on the picture", 0, [&] { switchLanguage(407); }, true, true},
+        {"language switch on the animation", 1, [&] { switchLanguage(407); }, true, false},
+        {"apply and its undo", 0,
+         [&] {
+             SelectGroup(group);
+             Panel().cmdTextureApplyToSel_Click(0);
+             form->mnuUndo_Click();
+         },
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        switchLanguage(409);
+        ASSERT_TRUE(LoadWorld(*form, world));
+        Panel().ClickNode(node(c.folder));
+        ASSERT_TRUE(Panel().cmdTextureApplyToSel[0]->isEnabled());
+        ASSERT_EQ(c.folder == 0, Panel().cmdTextureUpdate->isEnabled());
+        c.run();
+        EXPECT_EQ(c.apply, Panel().cmdTextureApplyToSel[0]->isEnabled());
+        EXPECT_EQ(c.apply, Panel().cmdTextureApplyToSel[1]->isEnabled());
+        EXPECT_EQ(c.update, Panel().cmdTextureUpdate->isEnabled());
+        // Off exactly when no picture or animation is chosen.
+        EXPECT_EQ(c.apply, !TextureNodeKeys::ParentKeyOf(Panel().trwTextures->currentItem()).isEmpty());
+        UndoRedoStack()->SetSaveMarker();
+    }
+    EXPECT_EQ(0, reports);
+}
+
 // The size under the preview goes with its picture: neither is left for the next world, whether
 // the world goes first (unload) or the list is filled again at once (another world opened).
 TEST_F(TexturesTest, TheNextWorldShowsNoPictureAndNoSize) {
