@@ -29,6 +29,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -84,6 +85,16 @@ protected:
     }
 };
 
+// A node's whole text is its tool tip: the names that tell pictures of one name apart by their
+// files' paths can be wider than the panel.
+class TextureNode : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    QVariant data(int column, int role) const override {
+        return QTreeWidgetItem::data(column, role == Qt::ToolTipRole ? Qt::DisplayRole : role);
+    }
+};
+
 // Rounds half to even.
 int32_t RoundedQuotient(int32_t a, int32_t b) {
     return static_cast<int32_t>(std::nearbyint(static_cast<double>(a) / b));
@@ -128,6 +139,9 @@ void TexturesPanel::Build(QWidget& page) {
     auto* tree = new TexturesTree(&page);
     tree->setObjectName(QStringLiteral("trwTextures"));
     tree->setHeaderHidden(true);
+    // A name wider than the panel is shown whole, the tree scrolling sideways, not cut.
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tree->onRightUp = [this](const QPoint& at) {
         if (OnMenuRequested)
             ReportFailuresOf(kForm, "trwTextures_MouseUp", [&] { OnMenuRequested(at); });
@@ -198,7 +212,7 @@ void TexturesPanel::SetImage(QTreeWidgetItem* node, const QString& image) const 
 
 QTreeWidgetItem* TexturesPanel::AddNode(QTreeWidgetItem* parent, const QString& key, const QString& text,
                                         const QString& image) {
-    auto* node = new QTreeWidgetItem(QStringList{text});
+    auto* node = new TextureNode(QStringList{text});
     node->setData(0, kKeyRole, key);
     SetImage(node, image);
     if (parent)

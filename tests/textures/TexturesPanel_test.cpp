@@ -12,10 +12,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <functional>
 #include <set>
 #include <utility>
@@ -176,6 +179,56 @@ TEST_F(TexturesTest, EntriesOfOneNameAreToldApartAfterAddWorldAndAfterItsSave) {
                                       firstIsWall ? QStringLiteral("wall (wall_2.bmp)")
                                                   : QStringLiteral("wall (wall.bmp)")}),
               listed());
+    EXPECT_EQ(0, reports);
+}
+
+// Two pictures of one name after Add World are told apart by their files' paths, wider than the
+// panel: the tree scrolls sideways to show each name whole, and hovering a node shows its whole
+// name, not the panel's tool tip.
+TEST_F(TexturesTest, ANameWiderThanThePanelIsShownWholeAndAsItsNodesToolTip) {
+    const auto worldWithPaving = [this](const QString& folder, const QColor& colour) {
+        NewWorld(*form, true);
+        QDir().mkpath(Path(QStringLiteral("art/") + folder));
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString file = Path(QStringLiteral("art/%1/paving.bmp").arg(folder));
+        EXPECT_TRUE(picture.save(file, "BMP"));
+        AddTexturedGroup(folder.toLatin1().constData(), file, 0);
+        const QString world = Path(QStringLiteral("%1/%1.wld").arg(folder));
+        QDir().mkpath(Path(folder));
+        AnswerDialogs({world});
+        mnuSaveAs_Click(*form);
+        return world;
+    };
+    const QString added = worldWithPaving(QStringLiteral("the_north_courtyard"), Qt::blue);
+    const QString own = worldWithPaving(QStringLiteral("the_south_courtyard"), Qt::red);
+    ASSERT_TRUE(LoadWorld(*form, own));
+    AnswerDialogs({added});
+    form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
+    ASSERT_NE(0, Doc().AddedWorldGrp);
+    form->show();
+    QTreeWidget& tree = *Panel().trwTextures;
+    tree.expandAll();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
+    const QTreeWidgetItem* maps = tree.topLevelItem(0);
+    ASSERT_EQ(2, maps->childCount());
+    EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
+    for (int i = 0; i < maps->childCount(); ++i) {
+        const QTreeWidgetItem* node = maps->child(i);
+        SCOPED_TRACE(node->text(0).toStdString());
+        ASSERT_TRUE(node->text(0).contains(QStringLiteral("courtyard")));
+        // The name needs more than the tree's width, and its node gives it that.
+        const int needed = tree.iconSize().width() + tree.fontMetrics().horizontalAdvance(node->text(0));
+        ASSERT_GT(needed, tree.viewport()->width());
+        const QRect rect = tree.visualItemRect(node);
+        EXPECT_GE(rect.width(), needed);
+        const QPoint at(rect.left() + 30, rect.center().y());
+        QHelpEvent hover(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(tree.viewport(), &hover);
+        EXPECT_EQ(node->text(0), QToolTip::text());
+        QToolTip::hideText();
+    }
     EXPECT_EQ(0, reports);
 }
 
