@@ -464,6 +464,38 @@ TEST_F(Form1Captions, TheEditModesKeepTheirEntriesAndChoiceThroughALanguageChang
     }
 }
 
+// The name boxes show the selected group's and polygon's names through a change of language: the
+// boxes' design texts ("Name", "None") must not take their place, where Enter would rename them.
+TEST_F(Form1Captions, TheNameBoxesKeepTheSelectedNamesThroughALanguageChange) {
+    WorkspacePanel& panel = *CurrentWorkspacePanel();
+    const int32_t group = AddTexturedGroup("kiste", MakePicture(QStringLiteral("holz"), Qt::red), 0);
+    const int32_t polygon = QOR_group_get_first_polygon(group);
+    QOR_polygon_set_name(polygon, "deckel");
+    Sel().Select(EntityGroup, group);
+    panel.tabWorkspace().setCurrentIndex(1);
+    panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[10]);
+    panel.ChooseEntry(*panel.cmbObj, gStr[4]);
+    const std::vector<int32_t> chosen{polygon};
+    Sel().SetSelectedPolygons(chosen);
+    ASSERT_EQ(QStringLiteral("kiste"), panel.txtSelectedGrpName->text());
+    ASSERT_EQ(QStringLiteral("deckel"), panel.txtSelPolName->text());
+    for (const int32_t language : {407, 409}) {
+        SCOPED_TRACE(language);
+        ChooseLanguage(language);
+        EXPECT_EQ(QStringLiteral("kiste"), panel.txtSelectedGrpName->text());
+        EXPECT_EQ(QStringLiteral("deckel"), panel.txtSelPolName->text());
+        QTest::keyClick(panel.txtSelectedGrpName, Qt::Key_Return);
+        QTest::keyClick(panel.txtSelPolName, Qt::Key_Return);
+        EXPECT_EQ("kiste", Name(group));
+        EXPECT_EQ("deckel", Name(polygon));
+    }
+    // A box showing its design text shows it in the new language.
+    Sel().SetSelectedPolygons({});
+    ASSERT_EQ(QStringLiteral("None"), panel.txtSelPolName->text());
+    ChooseLanguage(407);
+    EXPECT_EQ(QStringLiteral("Keine"), panel.txtSelPolName->text());
+}
+
 TEST_F(Form1Captions, TheTrackFramesModesFollowTheLanguageAndKeepWorking) {
     WorkspacePanel& panel = *CurrentWorkspacePanel();
     QComboBox& modes = *panel.cmbTrackPoint;
