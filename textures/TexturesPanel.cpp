@@ -139,7 +139,8 @@ void TexturesPanel::Build(QWidget& page) {
     auto* tree = new TexturesTree(&page);
     tree->setObjectName(QStringLiteral("trwTextures"));
     tree->setHeaderHidden(true);
-    // A name wider than the panel is shown whole, the tree scrolling sideways, not cut.
+    // A name wider than the panel is shown whole, the tree scrolling sideways, not cut. (Opening a
+    // folder costs a measure of its rows; expandAll would take seconds for thousands of pictures.)
     tree->header()->setStretchLastSection(false);
     tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tree->onRightUp = [this](const QPoint& at) {
