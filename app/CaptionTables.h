@@ -14,7 +14,7 @@ enum class CaptionTarget {
     Caption,           // the window's title (no control), or a label's, button's, frame's, menu's text
     ToolTip,           // the control's tool tip
     Text,              // a text box's contents
-    ComboList,         // a combo box emptied and filled with message-table entries, none chosen
+    ComboList,         // a combo box filled with message-table entries, none chosen; later renamed in place
     TabCaption,        // the caption of tab `item` of a tabbed panel
     ListItem,          // the text of entry `item` of a list box or a combo box (counted from 0)
     ToolButtonCaption, // the text of tool-bar button `item` (counted from 1)

@@ -86,15 +86,27 @@ void SetToolTip(QObject* o, const QString& text) {
         RaiseUnsupported(o->objectName());
 }
 
+// A box's design text follows the language while the box shows it. A value the program or the
+// user has put in the box since (the selected group's name) stays: a change of language must not
+// put "Name" where Enter would make it the group's.
 void SetBoxText(QObject* o, const QString& text) {
-    if (auto* e = qobject_cast<QLineEdit*>(o))
-        e->setText(text);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(o))
-        p->setPlainText(text);
-    else if (auto* t = qobject_cast<QTextEdit*>(o))
-        t->setPlainText(text);
-    else
+    static const char* const kDesignText = "captionDesignText";
+    auto* line = qobject_cast<QLineEdit*>(o);
+    auto* plain = qobject_cast<QPlainTextEdit*>(o);
+    auto* rich = qobject_cast<QTextEdit*>(o);
+    if (!line && !plain && !rich)
         RaiseUnsupported(o->objectName());
+    const QString shown = line ? line->text() : plain ? plain->toPlainText() : rich->toPlainText();
+    const QVariant design = o->property(kDesignText);
+    if (design.isValid() && design.toString() != shown)
+        return;
+    o->setProperty(kDesignText, text);
+    if (line)
+        line->setText(text);
+    else if (plain)
+        plain->setPlainText(text);
+    else
+        rich->setPlainText(text);
 }
 
 // The buttons of a tool bar as the user counts them: separators are not buttons.
@@ -129,6 +141,14 @@ void ApplyEntry(QWidget* form, const CaptionEntry& e) {
         return;
     case CaptionTarget::ComboList: {
         auto* combo = As<QComboBox>(FindControl(form, e.control));
+        // Filled once, with none chosen. Later (a change of language) the entries are renamed in
+        // place: such a list holds a leading part of its entries, in order, and which of them it
+        // offers and which is chosen are the window's state (an edit mode), not the language's.
+        if (combo->count() > 0 && combo->count() <= static_cast<int>(e.list.size())) {
+            for (int i = 0; i < combo->count(); ++i)
+                combo->setItemText(i, MessageText(e.list[static_cast<size_t>(i)]));
+            return;
+        }
         combo->clear();
         for (const int32_t k : e.list)
             combo->addItem(MessageText(k));

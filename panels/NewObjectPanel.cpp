@@ -150,9 +150,7 @@ void NewObjectPanel::cmbNewObjType_Change() {
 }
 
 void NewObjectPanel::LanguageChanged() {
-    // The caption routine fills the combo box anew with no choice: the kind kept comes back.
-    const QSignalBlocker block(cmbNewObjType);
-    cmbNewObjType->setCurrentIndex(static_cast<int>(model_.CurrentKind()));
+    // The list keeps its choice, renamed; the kind's sizes and counts take their new captions.
     ShowKind();
 }
 

@@ -329,8 +329,7 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
             [this] { ReportFailuresOf(kForm, "cmbObj_Click", [this] { cmbObj_Click(); }); });
     connect(cmbObjEditGeom, &QComboBox::activated, this,
             [this] { ReportFailuresOf(kForm, "cmbObjEditGeom_Click", [this] { cmbObjEditGeom_Click(); }); });
-    // No sub-mode is chosen until the user picks one, and a refill of the list (a language
-    // change) chooses none again: then neither sub-mode's frame applies.
+    // No sub-mode is chosen until the user picks one: then neither sub-mode's frame applies.
     HideEditGeomSubModeFrames();
     connect(cmbObjEditGeom, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0)

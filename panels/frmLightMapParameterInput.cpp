@@ -283,11 +283,14 @@ void frmLightMapParameterInput::cmdCompute_Click() {
             const MarkersOff markersOff;
             ComputeLightMaps();
         }
-        // The views show the new maps.
+        // The views show the new maps, also those an aborted run made.
         UpdateCameras();
+        // An aborted run closed the dialog at Yes and says no more: the polygons it never reached
+        // are as many as any it left out, and the user stopped it knowingly.
+        if (unloaded_)
+            return;
         TellLeftOut();
-        if (!unloaded_)
-            done(QDialog::Accepted);
+        done(QDialog::Accepted);
     });
 }
 

@@ -62,7 +62,8 @@ private:
     void txt_Change(const SizeEntry& entry);
     void RequestAbort();
     void ShowEditing();
-    // Tells which polygons the computation left without a light map, and why.
+    // Tells which polygons a computation that reached every polygon left without a light map,
+    // and why.
     void TellLeftOut();
 
     QGroupBox* frmParam_;

@@ -91,9 +91,7 @@ void TexturesPanel::mnuTextureDelete_Click() {
         trwTextures->setCurrentItem(nullptr);
     }
     ClearPreview();
-    cmdTextureApplyToSel[0]->setEnabled(false);
-    cmdTextureApplyToSel[1]->setEnabled(false);
-    cmdTextureUpdate->setEnabled(false);
+    EnableButtonsOfNode();
     if (parent->childCount() == 0)
         SetImage(parent, QStringLiteral("Folder"));
     // A name that clashed no more shows alone again.

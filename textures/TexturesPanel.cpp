@@ -29,6 +29,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -84,6 +85,16 @@ protected:
     }
 };
 
+// A node's whole text is its tool tip: the names that tell pictures of one name apart by their
+// files' paths can be wider than the panel.
+class TextureNode : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    QVariant data(int column, int role) const override {
+        return QTreeWidgetItem::data(column, role == Qt::ToolTipRole ? Qt::DisplayRole : role);
+    }
+};
+
 // Rounds half to even.
 int32_t RoundedQuotient(int32_t a, int32_t b) {
     return static_cast<int32_t>(std::nearbyint(static_cast<double>(a) / b));
@@ -128,6 +139,10 @@ void TexturesPanel::Build(QWidget& page) {
     auto* tree = new TexturesTree(&page);
     tree->setObjectName(QStringLiteral("trwTextures"));
     tree->setHeaderHidden(true);
+    // A name wider than the panel is shown whole, the tree scrolling sideways, not cut. (Opening a
+    // folder costs a measure of its rows; expandAll would take seconds for thousands of pictures.)
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tree->onRightUp = [this](const QPoint& at) {
         if (OnMenuRequested)
             ReportFailuresOf(kForm, "trwTextures_MouseUp", [&] { OnMenuRequested(at); });
@@ -198,7 +213,7 @@ void TexturesPanel::SetImage(QTreeWidgetItem* node, const QString& image) const 
 
 QTreeWidgetItem* TexturesPanel::AddNode(QTreeWidgetItem* parent, const QString& key, const QString& text,
                                         const QString& image) {
-    auto* node = new QTreeWidgetItem(QStringList{text});
+    auto* node = new TextureNode(QStringList{text});
     node->setData(0, kKeyRole, key);
     SetImage(node, image);
     if (parent)
@@ -375,6 +390,8 @@ void TexturesPanel::trwTextures_Populate(const QString& bitmapsFolder) {
             AddNode(animations, kAnimationPrefix + QString::number(a), QString(), QStringLiteral("Texture"));
     NameNodes();
     ClearPreview();
+    // No node is selected in the new list.
+    EnableButtonsOfNode();
 }
 
 QString TexturesPanel::SelectedKey() const {
@@ -405,25 +422,28 @@ void TexturesPanel::ShowBitmap(int32_t bitmap) {
 
 void TexturesPanel::trwTextures_NodeClick() {
     const QTreeWidgetItem* node = trwTextures->currentItem();
-    if (!node)
+    if (!node) {
+        EnableButtonsOfNode();
         return;
-    const QString parent = ParentKeyOf(node);
-    if (!node->parent()) {
-        ClearPreview();
-        cmdTextureApplyToSel[0]->setEnabled(false);
-        cmdTextureApplyToSel[1]->setEnabled(false);
-        cmdTextureUpdate->setEnabled(false);
-    } else if (parent == kMapFolder) {
-        ShowBitmap(HandleOf(node));
-        cmdTextureApplyToSel[0]->setEnabled(true);
-        cmdTextureApplyToSel[1]->setEnabled(true);
-        cmdTextureUpdate->setEnabled(true);
-    } else if (parent == kAnimationFolder) {
-        TraceFailuresOf(kForm, "PreviewAnimation", [&] { PreviewAnimation(HandleOf(node)); });
-        cmdTextureApplyToSel[0]->setEnabled(true);
-        cmdTextureApplyToSel[1]->setEnabled(true);
-        cmdTextureUpdate->setEnabled(false);
     }
+    // First, so that a preview that fails leaves no button of the node shown before.
+    EnableButtonsOfNode();
+    const QString parent = ParentKeyOf(node);
+    if (!node->parent())
+        ClearPreview();
+    else if (parent == kMapFolder)
+        ShowBitmap(HandleOf(node));
+    else if (parent == kAnimationFolder)
+        TraceFailuresOf(kForm, "PreviewAnimation", [&] { PreviewAnimation(HandleOf(node)); });
+}
+
+void TexturesPanel::EnableButtonsOfNode() {
+    const QString parent = ParentKeyOf(trwTextures->currentItem());
+    const bool bitmap = parent == kMapFolder;
+    const bool texture = bitmap || parent == kAnimationFolder;
+    cmdTextureApplyToSel[0]->setEnabled(texture);
+    cmdTextureApplyToSel[1]->setEnabled(texture);
+    cmdTextureUpdate->setEnabled(bitmap);
 }
 
 void TexturesPanel::PreviewAnimation(int32_t animation) {

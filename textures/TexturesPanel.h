@@ -129,6 +129,10 @@ private:
     void ShowBitmap(int32_t bitmap);
     // The preview and the size label under it go blank together.
     void ClearPreview();
+    // The one rule for the buttons, from the selected node: the apply buttons act on a bitmap or
+    // an animation, Update on a bitmap; with a folder or no node selected all three are off. Run
+    // wherever the selected node changes, the tree's refills included.
+    void EnableButtonsOfNode();
     void SelectAndShow(QTreeWidgetItem* node);
     void DeleteBKGusingMap(int32_t bitmap);
     void RemoveAnimFrmAllPolsUsingIt(int32_t animation);

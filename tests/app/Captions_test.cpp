@@ -155,8 +155,6 @@ TEST_F(CaptionsTest, MainWindowTextsLandWhereTheyBelong) {
     QMainWindow form;
     BuildFormFor(form, CaptionTable_Form1());
     auto* combo = form.findChild<QComboBox*>(QStringLiteral("cmbObj"));
-    combo->addItem(QStringLiteral("old"));
-    combo->setCurrentIndex(0);
     gAppHelpFile.clear();
     SetCaptions_Form1(&form);
 
@@ -179,6 +177,29 @@ TEST_F(CaptionsTest, MainWindowTextsLandWhereTheyBelong) {
     EXPECT_EQ(QStringLiteral("Zoom Extents"), bar6[0]->toolTip());
     EXPECT_EQ(QStringLiteral("Center Obj In View"), bar6[3]->toolTip());
     EXPECT_EQ(QStringLiteral("Misc"), form.findChild<QLabel*>(QStringLiteral("mnuToolbarBands_7"))->text());
+}
+
+// A filled edit-mode list keeps what it offers and which entry is chosen through the captions of
+// a change of language: its entries are renamed where they stand. Empty, it is filled.
+TEST_F(CaptionsTest, AFilledModeListIsRenamedInPlaceKeepingItsEntriesAndChoice) {
+    QMainWindow form;
+    BuildFormFor(form, CaptionTable_Form1());
+    auto* modes = form.findChild<QComboBox*>(QStringLiteral("cmbObj"));
+    auto* subModes = form.findChild<QComboBox*>(QStringLiteral("cmbObjEditGeom"));
+    modes->addItem(QStringLiteral("Neues Objekt"));
+    subModes->addItems({QStringLiteral("Punkt"), QStringLiteral("Polygon")});
+    subModes->setCurrentIndex(1);
+    SetCaptions_Form1(&form);
+    EXPECT_EQ(1, modes->count());
+    EXPECT_EQ(gStr[3], modes->currentText());
+    EXPECT_EQ(2, subModes->count());
+    EXPECT_EQ(gStr[6], subModes->itemText(0));
+    EXPECT_EQ(gStr[10], subModes->currentText());
+    // More entries than the list has are not its own: it is filled afresh.
+    modes->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    SetCaptions_Form1(&form);
+    EXPECT_EQ(3, modes->count());
+    EXPECT_EQ(-1, modes->currentIndex());
 }
 
 TEST_F(CaptionsTest, WalkedToolBarGivesAnExtraButtonTheNextIdAndSkipsSeparators) {

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,9 @@
 #include <vector>
 
 namespace {
+
+// The message-table entries of the edit modes and the sub-modes.
+constexpr int kModes[] = {3, 4, 5, 6, 10};
 
 // The real main window, with the shipped German component installed beside the program.
 class Form1Captions : public WorldDocumentTest {
@@ -360,6 +364,136 @@ TEST_F(Form1Captions, AltShortcutsActInAViewportWhereAMenuHasTheSameAccessKey) {
             popup->close();
         }
     }
+}
+
+// A change of language renames the edit modes' entries and keeps what the panel offers, which
+// mode and sub-mode are chosen and their frames, with or without a world: the box never goes blank
+// and the modes are still recognised by their new texts.
+TEST_F(Form1Captions, TheEditModesKeepTheirEntriesAndChoiceThroughALanguageChange) {
+    WorkspacePanel& panel = *CurrentWorkspacePanel();
+    const QString picture = MakePicture(QStringLiteral("holz"), Qt::red);
+    // What the panel shows of its modes: each entry and the chosen one as the message-table index
+    // of its text, the frames shown, and the modes the tools recognise.
+    struct Shown {
+        std::vector<int> modes, subModes;
+        int mode = -1, subMode = -1;
+        std::vector<bool> frames;
+        bool point = false, polygon = false, polygonOrTexture = false;
+        bool operator==(const Shown&) const = default;
+    };
+    const auto indexOf = [](const QString& text) {
+        const int* k = std::find_if(std::begin(kModes), std::end(kModes),
+                                    [&](int m) { return gStr[static_cast<size_t>(m)] == text; });
+        return k == std::end(kModes) ? -1 : *k;
+    };
+    const auto shown = [&] {
+        Shown s;
+        for (int i = 0; i < panel.cmbObj->count(); ++i)
+            s.modes.push_back(indexOf(panel.cmbObj->itemText(i)));
+        for (int i = 0; i < panel.cmbObjEditGeom->count(); ++i)
+            s.subModes.push_back(indexOf(panel.cmbObjEditGeom->itemText(i)));
+        s.mode = indexOf(panel.cmbObj->currentText());
+        s.subMode = indexOf(panel.cmbObjEditGeom->currentText());
+        for (const QFrame* f : {panel.frmNewObj, panel.frmEditGeom, panel.frmEditTexture, panel.frmEditGeomPt,
+                                panel.frmEditGeomPol})
+            s.frames.push_back(!f->isHidden());
+        const WorkspaceEditMode m = GetWorkspaceEditMode();
+        s.point = m.PointMode();
+        s.polygon = m.PolygonMode();
+        s.polygonOrTexture = m.PolygonOrTextureMode();
+        return s;
+    };
+    enum class Setting { NoWorld, NoWorldAfterTab, Camera, GroupPolygons, GroupPoints, GroupTexture };
+    struct Case {
+        Setting setting;
+        int mode, subMode;      // the group's mode and sub-mode chosen (-1: none)
+        std::vector<int> modes; // empty: whichever the last world left
+    } const cases[] = {
+        {Setting::NoWorld, 3, -1, {}},           {Setting::NoWorldAfterTab, 3, -1, {3}},
+        {Setting::Camera, 3, -1, {3}},           {Setting::GroupPolygons, 4, 10, {3, 4, 5}},
+        {Setting::GroupPoints, 4, 6, {3, 4, 5}}, {Setting::GroupTexture, 5, -1, {3, 4, 5}},
+    };
+    for (const int32_t language : {407, 409}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(language) + " " + std::to_string(static_cast<int>(c.setting)));
+            ChooseLanguage(language == 407 ? 409 : 407);
+            NewWorld(*form, true);
+            ASSERT_TRUE(form->WorldLoaded());
+            const int32_t group = AddTexturedGroup("kiste", picture, 0);
+            const int32_t camera = QOR_camera_create("auge");
+            switch (c.setting) {
+            case Setting::NoWorld:
+                form->mnuCloseFile_Click();
+                break;
+            case Setting::NoWorldAfterTab:
+                form->mnuCloseFile_Click();
+                panel.tabWorkspace().setCurrentIndex(1);
+                break;
+            case Setting::Camera:
+                Sel().Select(EntityCamera, camera);
+                panel.tabWorkspace().setCurrentIndex(1);
+                break;
+            default:
+                Sel().Select(EntityGroup, group);
+                panel.tabWorkspace().setCurrentIndex(1);
+                if (c.subMode >= 0)
+                    panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[static_cast<size_t>(c.subMode)]);
+                panel.ChooseEntry(*panel.cmbObj, gStr[static_cast<size_t>(c.mode)]);
+                break;
+            }
+            const Shown before = shown();
+            if (!c.modes.empty()) {
+                ASSERT_EQ(c.modes, before.modes);
+            }
+            ASSERT_EQ(c.mode, before.mode);
+            if (c.subMode >= 0) {
+                ASSERT_EQ(c.subMode, before.subMode);
+            }
+
+            ChooseLanguage(language);
+            const Shown after = shown();
+            EXPECT_EQ(before.modes, after.modes);
+            EXPECT_EQ(before.subModes, after.subModes);
+            EXPECT_EQ(before.mode, after.mode);
+            EXPECT_EQ(before.subMode, after.subMode);
+            EXPECT_EQ(before.frames, after.frames);
+            EXPECT_EQ(before.point, after.point);
+            EXPECT_EQ(before.polygon, after.polygon);
+            EXPECT_EQ(before.polygonOrTexture, after.polygonOrTexture);
+        }
+    }
+}
+
+// The name boxes show the selected group's and polygon's names through a change of language: the
+// boxes' design texts ("Name", "None") must not take their place, where Enter would rename them.
+TEST_F(Form1Captions, TheNameBoxesKeepTheSelectedNamesThroughALanguageChange) {
+    WorkspacePanel& panel = *CurrentWorkspacePanel();
+    const int32_t group = AddTexturedGroup("kiste", MakePicture(QStringLiteral("holz"), Qt::red), 0);
+    const int32_t polygon = QOR_group_get_first_polygon(group);
+    QOR_polygon_set_name(polygon, "deckel");
+    Sel().Select(EntityGroup, group);
+    panel.tabWorkspace().setCurrentIndex(1);
+    panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[10]);
+    panel.ChooseEntry(*panel.cmbObj, gStr[4]);
+    const std::vector<int32_t> chosen{polygon};
+    Sel().SetSelectedPolygons(chosen);
+    ASSERT_EQ(QStringLiteral("kiste"), panel.txtSelectedGrpName->text());
+    ASSERT_EQ(QStringLiteral("deckel"), panel.txtSelPolName->text());
+    for (const int32_t language : {407, 409}) {
+        SCOPED_TRACE(language);
+        ChooseLanguage(language);
+        EXPECT_EQ(QStringLiteral("kiste"), panel.txtSelectedGrpName->text());
+        EXPECT_EQ(QStringLiteral("deckel"), panel.txtSelPolName->text());
+        QTest::keyClick(panel.txtSelectedGrpName, Qt::Key_Return);
+        QTest::keyClick(panel.txtSelPolName, Qt::Key_Return);
+        EXPECT_EQ("kiste", Name(group));
+        EXPECT_EQ("deckel", Name(polygon));
+    }
+    // A box showing its design text shows it in the new language.
+    Sel().SetSelectedPolygons({});
+    ASSERT_EQ(QStringLiteral("None"), panel.txtSelPolName->text());
+    ChooseLanguage(407);
+    EXPECT_EQ(QStringLiteral("Keine"), panel.txtSelPolName->text());
 }
 
 TEST_F(Form1Captions, TheTrackFramesModesFollowTheLanguageAndKeepWorking) {

@@ -123,10 +123,10 @@ TEST_F(WorkspacePanelTest, EditGeometryShowsTheFrameOfTheChosenSubModeAndNoneWhi
     EXPECT_EQ(std::pair(true, false), shown());
     Panel().ChooseEntry(*Panel().cmbObjEditGeom, gStr[10]);
     EXPECT_EQ(std::pair(false, true), shown());
-    // The window's captions refill the list with no sub-mode chosen, as a language change does.
+    // The window's captions, as a language change applies them, keep the sub-mode and its frame.
     SetCaptions_Form1(form.get());
-    ASSERT_EQ(QString(), Panel().cmbObjEditGeom->currentText());
-    EXPECT_EQ(std::pair(false, false), shown());
+    ASSERT_EQ(gStr[10], Panel().cmbObjEditGeom->currentText());
+    EXPECT_EQ(std::pair(false, true), shown());
 }
 
 // Which entity frame is up follows the selection alone: a tab change or a selection that names

@@ -421,6 +421,79 @@ TEST_F(LightMapDialog, AnAbortRequestIsAskedBeforeTheNextPolygon) {
     }
 }
 
+// An aborted run reached only some polygons: naming those of them the engine could give no map
+// would pass over the many it never reached. After Yes it says nothing more; after No the run goes
+// to its end and tells what was left out, of all the polygons.
+TEST_F(LightMapDialog, AnAbortedRunSaysNothingOfWhatItLeftWithoutAMap) {
+    // First in the world's walk, two polygons no map can be made for: a square of no size and a
+    // line of two points.
+    AddSquare("speck", 0, 0, 0, 0);
+    const int32_t lineGroup = QOR_group_create("line");
+    QOR_group_set_father_group(lineGroup, Doc().RootGroup);
+    const int32_t line = QOR_polygon_create();
+    QOR_polygon_set_group(line, lineGroup);
+    for (const double x : {0.0, 5.0}) {
+        const double rec[6] = {x, 0, 0, 0, 0, 0};
+        QOR_polygon_add_point(line, rec);
+    }
+    constexpr int kTiles = 30;
+    for (int i = 0; i < kTiles; ++i)
+        AddSquare("tile", i * 10.0, 20, 0, 5);
+    const double at[3] = {150, 20, 30};
+    QOR_light_create("sun", at);
+    const std::vector<int32_t> polygons = WorldPolygons();
+    ASSERT_EQ(static_cast<size_t>(kTiles + 2), polygons.size());
+    ASSERT_EQ(line, polygons[1]);
+    const auto withoutMap = [&] {
+        return std::count_if(polygons.begin(), polygons.end(),
+                             [](int32_t p) { return QOR_polygon_get_second_bitmap(p) == 0; });
+    };
+
+    enum class Way { Esc, AbortButton, CloseBox };
+    for (const Way way : {Way::Esc, Way::AbortButton, Way::CloseBox}) {
+        for (const int answer : {vbYes, vbNo}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(way)) + (answer == vbYes ? " Yes" : " No"));
+            for (const int32_t p : polygons)
+                QOR_polygon_set_second_bitmap(p, 0);
+            const ScopedMsgBoxAnswers answers({answer});
+            int made = 0;
+            Open();
+            // Asked during the fourth polygon, once both that get no map are behind: the question
+            // comes before the sixth.
+            frmLightMapParameterInput::SetLightMapCreator(
+                [&](int32_t p, int32_t maxSize, int32_t minSize, double rate, int32_t ray, int32_t number) {
+                    if (++made == 4)
+                        QTimer::singleShot(0, dialog.get(), [&] {
+                            if (way == Way::Esc)
+                                QTest::keyClick(Child<QPushButton>("cmdAbort"), Qt::Key_Escape);
+                            else if (way == Way::AbortButton)
+                                QTest::mouseClick(Child<QPushButton>("cmdAbort"), Qt::LeftButton);
+                            else
+                                dialog->close();
+                        });
+                    return QOR_polygon_create_lightmap(p, maxSize, minSize, rate, ray, number);
+                });
+            Compute();
+            EXPECT_FALSE(dialog->isVisible());
+            ASSERT_FALSE(answers.Requests().empty());
+            EXPECT_EQ(QStringLiteral("Lightmap creation has not completed. Do you wish to abort?"),
+                      answers.Requests()[0].prompt);
+            if (answer == vbYes) {
+                EXPECT_EQ(5, made);
+                EXPECT_EQ(kTiles + 2 - 3, withoutMap());
+                EXPECT_EQ(1u, answers.Requests().size());
+            } else {
+                EXPECT_EQ(kTiles + 2, made);
+                EXPECT_EQ(2, withoutMap());
+                ASSERT_EQ(2u, answers.Requests().size());
+                EXPECT_EQ("Light maps were not made for 2 of the 32 polygons:\n\n"
+                          "2 with fewer than three points or no area:\nspeck, line",
+                          answers.Requests()[1].prompt.toStdString());
+            }
+        }
+    }
+}
+
 TEST_F(LightMapDialog, EscOrClosingBeforeComputingClosesWithoutAQuestion) {
     AddSquare("floor", 0, 0, 0, 10);
     Watch();

@@ -12,10 +12,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <functional>
 #include <set>
 #include <utility>
@@ -179,6 +182,56 @@ TEST_F(TexturesTest, EntriesOfOneNameAreToldApartAfterAddWorldAndAfterItsSave) {
     EXPECT_EQ(0, reports);
 }
 
+// Two pictures of one name after Add World are told apart by their files' paths, wider than the
+// panel: the tree scrolls sideways to show each name whole, and hovering a node shows its whole
+// name, not the panel's tool tip.
+TEST_F(TexturesTest, ANameWiderThanThePanelIsShownWholeAndAsItsNodesToolTip) {
+    const auto worldWithPaving = [this](const QString& folder, const QColor& colour) {
+        NewWorld(*form, true);
+        QDir().mkpath(Path(QStringLiteral("art/") + folder));
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString file = Path(QStringLiteral("art/%1/paving.bmp").arg(folder));
+        EXPECT_TRUE(picture.save(file, "BMP"));
+        AddTexturedGroup(folder.toLatin1().constData(), file, 0);
+        const QString world = Path(QStringLiteral("%1/%1.wld").arg(folder));
+        QDir().mkpath(Path(folder));
+        AnswerDialogs({world});
+        mnuSaveAs_Click(*form);
+        return world;
+    };
+    const QString added = worldWithPaving(QStringLiteral("the_north_courtyard"), Qt::blue);
+    const QString own = worldWithPaving(QStringLiteral("the_south_courtyard"), Qt::red);
+    ASSERT_TRUE(LoadWorld(*form, own));
+    AnswerDialogs({added});
+    form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
+    ASSERT_NE(0, Doc().AddedWorldGrp);
+    form->show();
+    QTreeWidget& tree = *Panel().trwTextures;
+    tree.expandAll();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
+    const QTreeWidgetItem* maps = tree.topLevelItem(0);
+    ASSERT_EQ(2, maps->childCount());
+    EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
+    for (int i = 0; i < maps->childCount(); ++i) {
+        const QTreeWidgetItem* node = maps->child(i);
+        SCOPED_TRACE(node->text(0).toStdString());
+        ASSERT_TRUE(node->text(0).contains(QStringLiteral("courtyard")));
+        // The name needs more than the tree's width, and its node gives it that.
+        const int needed = tree.iconSize().width() + tree.fontMetrics().horizontalAdvance(node->text(0));
+        ASSERT_GT(needed, tree.viewport()->width());
+        const QRect rect = tree.visualItemRect(node);
+        EXPECT_GE(rect.width(), needed);
+        const QPoint at(rect.left() + 30, rect.center().y());
+        QHelpEvent hover(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(tree.viewport(), &hover);
+        EXPECT_EQ(node->text(0), QToolTip::text());
+        QToolTip::hideText();
+    }
+    EXPECT_EQ(0, reports);
+}
+
 TEST_F(TexturesTest, AWorldReadBackFromItsFileListsItsPicturesByName) {
     AddTexturedGroup("wall", MakePicture(QStringLiteral("Brick"), Qt::red), 0);
     const QString file = Path(QStringLiteral("room.wld"));
@@ -244,6 +297,99 @@ TEST_F(TexturesTest, ClickingShowsTheNodeAndSetsTheButtons) {
         EXPECT_EQ(c.size, p.lblTextureDim->text()) << c.key.toStdString();
     }
     EXPECT_TRUE(messages.empty());
+}
+
+// The buttons act on the selected node alone, whatever changed the tree: a path that leaves no
+// picture or animation chosen leaves them off (they would do nothing), one that keeps the node
+// keeps them as the node wants.
+TEST_F(TexturesTest, TheButtonsFollowTheSelectedNodeOnEveryPath) {
+    // A world to add, and a world of a picture and an animation to open.
+    const auto save = [&](const QString& name) {
+        const QString world = Path(name + QLatin1Char('/') + name + QStringLiteral(".wld"));
+        QDir().mkpath(Path(name));
+        AnswerDialogs({world});
+        mnuSaveAs_Click(*form);
+        return world;
+    };
+    AddTexturedGroup("stones", MakePicture(QStringLiteral("stone"), Qt::gray), 0);
+    const QString yard = save(QStringLiteral("yard"));
+    NewWorld(*form, true);
+    const int32_t group = AddTexturedGroup("box", MakePicture(QStringLiteral("wall"), Qt::red), 0);
+    QOR_animation_add_bitmap(QOR_animation_create("spin"), 1, Bitmap(QStringLiteral("frame")), 0);
+    const QString world = save(QStringLiteral("room"));
+    ASSERT_NO_FATAL_FAILURE(InstallGerman());
+    const auto node = [](int folder) {
+        const QTreeWidgetItem* n = Entry(folder, 0);
+        return n ? Key(folder == 0 ? "Map" : "Animation", TextureNodeKeys::HandleOf(n)) : QString();
+    };
+    const auto addWorld = [&] {
+        AnswerDialogs({yard});
+        form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
+        ASSERT_NE(0, Doc().AddedWorldGrp);
+    };
+    const auto switchLanguage = [&](int32_t language) {
+        form->LanguageChanging();
+        SetAppLCID(language);
+        form->LanguageChanged();
+    };
+    struct Case {
+        const char* path;
+        int folder; // the node chosen first: 0 the picture, 1 the animation
+        std::function<void()> run;
+        bool apply, update;
+    };
+    const Case cases[] = {
+        {"open", 0, [&] { ASSERT_TRUE(LoadWorld(*form, world)); }, false, false},
+        {"new", 0, [&] { NewWorld(*form, true); }, false, false},
+        {"add world", 0, addWorld, false, false},
+        {"undo of add world", 0,
+         [&] {
+             addWorld();
+             Panel().ClickNode(node(0));
+             form->mnuUndo_Click();
+         },
+         false, false},
+        {"redo of add world", 0,
+         [&] {
+             addWorld();
+             form->mnuUndo_Click();
+             Panel().ClickNode(node(0));
+             form->mnuRedo_Click();
+         },
+         false, false},
+        {"delete of the picture", 0,
+         [&] {
+             const ScopedMsgBoxAnswers yes({vbYes});
+             Panel().mnuTextureDelete_Click();
+         },
+         false, false},
+        {"delete of the animation", 1, [&] { Panel().mnuTextureDelete_Click(); }, false, false},
+        {"language switch on the picture", 0, [&] { switchLanguage(407); }, true, true},
+        {"language switch on the animation", 1, [&] { switchLanguage(407); }, true, false},
+        {"apply and its undo", 0,
+         [&] {
+             SelectGroup(group);
+             Panel().cmdTextureApplyToSel_Click(0);
+             form->mnuUndo_Click();
+         },
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        switchLanguage(409);
+        ASSERT_TRUE(LoadWorld(*form, world));
+        Panel().ClickNode(node(c.folder));
+        ASSERT_TRUE(Panel().cmdTextureApplyToSel[0]->isEnabled());
+        ASSERT_EQ(c.folder == 0, Panel().cmdTextureUpdate->isEnabled());
+        c.run();
+        EXPECT_EQ(c.apply, Panel().cmdTextureApplyToSel[0]->isEnabled());
+        EXPECT_EQ(c.apply, Panel().cmdTextureApplyToSel[1]->isEnabled());
+        EXPECT_EQ(c.update, Panel().cmdTextureUpdate->isEnabled());
+        // Off exactly when no picture or animation is chosen.
+        EXPECT_EQ(c.apply, !TextureNodeKeys::ParentKeyOf(Panel().trwTextures->currentItem()).isEmpty());
+        UndoRedoStack()->SetSaveMarker();
+    }
+    EXPECT_EQ(0, reports);
 }
 
 // The size under the preview goes with its picture: neither is left for the next world, whether

@@ -165,8 +165,9 @@ TEST_F(AnimationEditorTest, EveryDirectionsRowHoldsTheAccentsOfItsName) {
             EXPECT_GE(e.trwAnim->visualItemRect(root).height(), metrics.height() + 2 * std::max(above, below))
                 << name.toStdString();
         }
-        if (language == 407)
+        if (language == 407) {
             EXPECT_EQ(QStringLiteral("RÜCKSEITIG"), e.Root(4)->text(0));
+        }
     }
 }
 
