@@ -33,8 +33,8 @@ void WaitInDialog(const char* name) {
 }
 
 // The failures statement reports under a watch of the short ceiling, and that no modal window is
-// left afterwards. A watch that lets a window wait for ever ends the test program, naming the
-// test, instead of holding the suite up.
+// left afterwards. A watch that lets a window wait for ever ends the test program with a message
+// instead of holding the suite up.
 std::vector<std::string> FailuresWatched(const std::function<void()>& statement) {
     const HangGuard guard(std::chrono::seconds(90), "a window the watch should have closed");
     const ModalWindowWatch watch(kShortCeiling);
