@@ -6,20 +6,15 @@
 #include "app/formError.h"
 
 #include <QCoreApplication>
-#include <cstdlib>
 #include <new>
 #include <stdexcept>
 
 QString gDefaultErrSource;
-QString gLastErrorMessage;
-bool gTerminatingOnError = false;
 
 namespace {
 
 QWidget* g_owner = nullptr;
-std::function<void()> g_unloadMain;
 std::function<void()> g_errorWindowRunner;
-std::function<void(int)> g_endProgram;
 
 void ShowErrorWindowModally() {
     formError dlg(g_owner);
@@ -99,30 +94,13 @@ void ReportUnexpectedError(int32_t number, const QString& description, const QSt
 
 void SetErrorWindowOwner(QWidget* owner, std::function<void()> unloadMainWindow) {
     g_owner = owner;
-    g_unloadMain = std::move(unloadMainWindow);
+    SetUnloadForTermination(std::move(unloadMainWindow));
 }
 
 QWidget* ErrorWindowOwner() {
     return g_owner;
 }
 
-void UnloadMainWindowForTermination() {
-    if (g_unloadMain)
-        g_unloadMain();
-}
-
 void SetErrorWindowRunner(std::function<void()> runner) {
     g_errorWindowRunner = std::move(runner);
-}
-
-void EndProgramNow(int code) {
-    if (g_endProgram) {
-        g_endProgram(code);
-        return;
-    }
-    std::exit(code);
-}
-
-void SetEndProgramAction(std::function<void(int)> action) {
-    g_endProgram = std::move(action);
 }

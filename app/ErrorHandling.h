@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ErrorTermination.h"
 #include "math/AppError.h"
 
 #include <QString>
@@ -11,8 +12,6 @@ class QWidget;
 inline const QString kProductName = QStringLiteral("Orvane");
 
 extern QString gDefaultErrSource;
-extern QString gLastErrorMessage;
-extern bool gTerminatingOnError;
 
 // Adds "Orvane.<objectName>.<procName>" below the incoming trace (or alone, when the incoming
 // source is the untraced default). Never throws.
@@ -36,7 +35,6 @@ void ReportUnexpectedError(int32_t number, const QString& description, const QSt
 // The window that owns the error window and whose unload runs when the user terminates.
 void SetErrorWindowOwner(QWidget* owner, std::function<void()> unloadMainWindow);
 QWidget* ErrorWindowOwner();
-void UnloadMainWindowForTermination();
 
 // Runs an entry point's body: a failure is traced with the object's and the procedure's names
 // and reported, and the entry point returns normally.
@@ -59,8 +57,3 @@ template <class Fn> void TraceFailuresOf(const QString& objectName, const char* 
 
 // Shows the error window; tests replace it to observe reports without a modal window.
 void SetErrorWindowRunner(std::function<void()> runner);
-
-// Ends the program at once. Tests replace the action so the test process survives; then the
-// call returns and the caller must return at once too.
-void EndProgramNow(int code);
-void SetEndProgramAction(std::function<void(int)> action);

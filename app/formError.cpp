@@ -3,7 +3,7 @@
 #include "app/BugReport.h"
 #include "app/Captions.h"
 #include "app/ErrLog.h"
-#include "app/ErrorHandling.h"
+#include "app/ErrorTermination.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/ShellService.h"

@@ -17,6 +17,7 @@
 #include "selection/ObjectSelection.h"
 #include "selection/PointSelection.h"
 #include "selection/PolygonSelection.h"
+#include "selection/SelectionDispatcher.h"
 #include "selection/SelectionHost.h"
 #include "selection/WeldSelectedPoints.h"
 

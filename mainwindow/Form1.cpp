@@ -40,6 +40,7 @@
 #include "scene/MultipleSelection.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
+#include "selection/SelectionDispatcher.h"
 #include "textures/TexturesPanel.h"
 #include "transform/TransformGizmo.h"
 #include "undo/ActionUndoRedo_Stack.h"

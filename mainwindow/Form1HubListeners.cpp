@@ -9,6 +9,7 @@
 #include "plugins/mdlPlugins.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
+#include "selection/SelectionDispatcher.h"
 #include "textures/frmTextureMapping.h"
 #include "undo/UndoHost.h"
 #include "viewport/ViewportServices.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ToolDialog.h"
-#include "undo/GroupReplacement.h"
+#include "undo/ReplacedGroup.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/ToolDialog.h"
-#include "undo/GroupReplacement.h"
 #include "undo/LoadedTextures.h"
+#include "undo/ReplacedGroup.h"
 
 #include <QString>
 #include <array>

@@ -26,6 +26,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -47,6 +48,7 @@ constexpr int kStopWaitMs = 10000;
 int gLimitSeconds = 0;
 int gTimeToReachSeconds = 0;
 QString gProgram;
+std::function<void(const PluginCheckRuns::Limits&)> gLimitsObserver;
 
 int LimitSeconds() {
     return gLimitSeconds > 0 ? gLimitSeconds : kPluginCheckSeconds;
@@ -388,6 +390,8 @@ PluginChecks::PluginChecks(const QStringList& files, QDeadlineTimer timeOver, co
             checkedAgain.push_back(static_cast<size_t>(i));
     limits.reachMs = std::max<qint64>(0, s.timeOver.remainingTime());
     limits.program = QFile::decodeName(s.program);
+    if (gLimitsObserver)
+        gLimitsObserver(limits);
     s.runs = std::make_unique<PluginCheckRuns>(s.names.size(), checkedAgain, limits);
     s.Feed({Runs::EventKind::Begun, s.Now()});
 }
@@ -526,4 +530,8 @@ void SetPluginCheckTimeToReach(int seconds) {
 
 void SetPluginCheckProgram(const QString& program) {
     gProgram = program;
+}
+
+void ObservePluginCheckLimits(std::function<void(const PluginCheckRuns::Limits&)> observer) {
+    gLimitsObserver = std::move(observer);
 }

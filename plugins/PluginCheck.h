@@ -68,3 +68,6 @@ void SetPluginCheckTimeLimit(int seconds);
 void SetPluginCheckTimeToReach(int seconds);
 // Tests name another check program; empty brings the one beside the editor back.
 void SetPluginCheckProgram(const QString& program);
+// Tests see the limits each check begins with, as its runs keep them (reachMs the time it has to
+// come to the files from its beginning); an empty observer stops it.
+void ObservePluginCheckLimits(std::function<void(const PluginCheckRuns::Limits&)> observer);

@@ -2,6 +2,7 @@
 
 #include "app/AsyncKeyState.h"
 #include "app/ErrorHandling.h"
+#include "math/AppError.h"
 #include "scene/BoundingBox.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
@@ -16,8 +17,28 @@
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
+SelectionHost* gHost = nullptr;
+// The dispatcher follows the selections the commands set while there is a window to follow
+// them in.
+Connection gSelectionSet;
 
 } // namespace
+
+void SetSelectionHost(SelectionHost* host) {
+    gHost = host;
+    gSelectionSet =
+        host ? GetSceneHub().SelectionSet.Connect([] { ThingsToDoOnSelectedEntityChange(); }) : Connection();
+}
+
+SelectionHost* GetSelectionHost() {
+    return gHost;
+}
+
+SelectionHost& RequireSelectionHost() {
+    if (!gHost)
+        throw AppError(errInternal, QStringLiteral("The selection has no main window to report to."));
+    return *gHost;
+}
 
 void ThingsToDoOnSelectedEntityChange() {
     TraceFailuresOf(kForm, "ThingsToDoOnSelectedEntityChange", [] {

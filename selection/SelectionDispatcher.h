@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class SelectionHost;
+
 // The selection-change dispatcher: every change of the selected entity ends here, through the
 // scene hub's SelectionSet that the selection tells once it applied the change (the part
 // selection emptied, the box and the members' centre worked out); it follows the selection from
@@ -16,3 +18,10 @@ void ThingsToDoOnSelectedEntityChange();
 // After the document set the selected entity: all viewports are repainted, and an ActionSelect
 // entry is pushed unless the selection is unchanged.
 void RecordSelectionChange();
+
+// The host the selection reports to; null while no main window is loaded. Registering a host
+// also makes the dispatcher follow the scene hub's SelectionSet.
+void SetSelectionHost(SelectionHost* host);
+SelectionHost* GetSelectionHost();
+// The host; an internal error when there is none.
+SelectionHost& RequireSelectionHost();

@@ -14,7 +14,8 @@ enum class SceneTree { GroupView, CamTrackBK, Light };
 // the selection never includes those layers. The trees, the entity panels, the Group menu, the
 // plug-ins, the polygon panel, the status bar's counts and the viewports' repaints follow the
 // selection through the scene hub (scene/SceneHub); a weld's progress goes to the status line
-// (app/StatusLine).
+// (app/StatusLine). The dispatcher keeps the host the selection reports to
+// (selection/SelectionDispatcher).
 class SelectionHost {
 public:
     virtual ~SelectionHost() = default;
@@ -34,12 +35,4 @@ public:
     virtual void LookThroughCamera(int32_t index, int32_t camera, const QString& name) = 0;
     // The owner of the selection's modal dialogs.
     virtual QWidget* DialogOwner() = 0;
-
 };
-
-// The host the selection reports to; null while no main window is loaded. Registering a host
-// also makes the selection dispatcher follow the scene hub's SelectionSet.
-void SetSelectionHost(SelectionHost* host);
-SelectionHost* GetSelectionHost();
-// The host; an internal error when there is none.
-SelectionHost& RequireSelectionHost();

@@ -115,6 +115,7 @@ TexturesPanel::TexturesPanel(QTabWidget& tabs, std::function<QIcon(const QString
     setObjectName(QStringLiteral("TexturesPanel"));
     Build(*tabs.widget(kTab));
     gPanel = this;
+    SetCurrent(this);
     texturesChanged_ = GetSceneHub().TexturesChanged.Connect([this] {
         tmrAnimPreview->stop();
         trwTextures_Populate(bitmapsFolder_);
@@ -131,6 +132,8 @@ TexturesPanel::TexturesPanel(QTabWidget& tabs, std::function<QIcon(const QString
 TexturesPanel::~TexturesPanel() {
     if (gPanel == this)
         gPanel = nullptr;
+    if (Current() == this)
+        SetCurrent(nullptr);
 }
 
 void TexturesPanel::Build(QWidget& page) {

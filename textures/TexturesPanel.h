@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Notifier.h"
+#include "textures/AnimationEditorPanel.h"
 
 #include <QIcon>
 #include <QObject>
@@ -25,7 +26,7 @@ class QTreeWidgetItem;
 //
 // A bitmap's node has the key "Map" and its handle, an animation's "Animation" and its handle;
 // every command finds its bitmap or animation through the selected node's key.
-class TexturesPanel : public QObject {
+class TexturesPanel : public QObject, public AnimationEditorPanel {
 public:
     static constexpr int kTab = 3;
 
@@ -81,10 +82,10 @@ public:
     void mnuTextureEdit_Click();
     // The animation editor built the animation: a new one gets its node, selected and shown;
     // an edited one's node takes the name.
-    void AnimationBuilt(int32_t animation, const QString& name, bool added);
+    void AnimationBuilt(int32_t animation, const QString& name, bool added) override;
     // A bitmap's name as the user knows it: its file's name without the extension, or the name a
     // save that wrote it under a free file name kept for it.
-    QString BitmapText(int32_t bitmap) const;
+    QString BitmapText(int32_t bitmap) const override;
     // Gives the selected bitmap or animation to the selected group(s) (index 0) or to the
     // selected polygons (index 1), as one undo entry.
     void cmdTextureApplyToSel_Click(int index);

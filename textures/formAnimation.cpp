@@ -10,9 +10,9 @@
 #include "engine/Qor.h"
 #include "scene/BitmapHelpers.h"
 #include "scene/EntityHelpers.h"
+#include "textures/AnimationEditorPanel.h"
 #include "textures/BitmapFileDialog.h"
 #include "textures/FrameTag.h"
-#include "textures/TexturesPanel.h"
 #include "textures/formTrnsClrPcr.h"
 #include "undo/LoadedTextures.h"
 #include "undo/WorldChanged.h"
@@ -336,7 +336,7 @@ void formAnimation::Form_Load() {
 
 void formAnimation::LoadAnimData() {
     const int32_t frames = QOR_animation_get_number_of_frames(Anim);
-    const TexturesPanel* panel = TexturesPanel::Instance();
+    const AnimationEditorPanel* panel = AnimationEditorPanel::Current();
     for (int d = 1; d <= kDirections; ++d) {
         for (int32_t j = 0; j < frames; ++j) {
             const int32_t b = QOR_animation_get_bitmap(Anim, d, j);
@@ -685,7 +685,7 @@ bool formAnimation::cmdOk_Click() {
     }
     QOR_animation_set_name(Anim, engineName.constData());
     txtAnimName->setText(GetEntityName(Anim));
-    if (TexturesPanel* panel = TexturesPanel::Instance())
+    if (AnimationEditorPanel* panel = AnimationEditorPanel::Current())
         panel->AnimationBuilt(Anim, txtAnimName->text(), created);
     MarkWorldChanged();
     built_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QString>
+#include "textures/TransparentColourChoice.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -15,16 +16,9 @@ class formTrnsClrPcrWindow;
 // of the group with the same bitmap, as one undo entry (code 35). Mode 1 (the animation editor):
 // the window shows the picture FrameMapName names, and neither OK nor Cancel changes anything:
 // the caller reads Color afterwards.
-class formTrnsClrPcr {
+class formTrnsClrPcr : public TransparentColourChoice {
 public:
     static formTrnsClrPcr& Instance();
-
-    int32_t CurrMode = 0;
-    // The colour as red + 256 * green + 65536 * blue. In mode 1 the animation editor sets it
-    // (its colour button's colour) and the bitmap name of the selected frame before the show,
-    // and reads it back afterwards, whichever button closed the picker.
-    int32_t Color = 0;
-    QString FrameMapName;
 
     // Loads the window and shows it modally, owned by owner; a window whose load found no
     // picture closes at once.

@@ -12,7 +12,6 @@
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
-#include "textures/formTrnsClrPcr.h"
 #include "undo/ActionChngPolTrnsIndx.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -38,8 +37,8 @@ constexpr int32_t kRed = 255;
 
 } // namespace
 
-formTrnsClrPcrWindow::formTrnsClrPcrWindow(formTrnsClrPcr& form, QWidget* owner)
-    : QDialog(owner), form_(form), surface_(EngineSurface::NewHandle()) {
+formTrnsClrPcrWindow::formTrnsClrPcrWindow(TransparentColourChoice& choice, QWidget* owner)
+    : QDialog(owner), choice_(choice), surface_(EngineSurface::NewHandle()) {
     setObjectName(kObject);
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -101,12 +100,12 @@ void formTrnsClrPcrWindow::Form_Load() {
         setFixedSize(wide, height());
     if (!WorldIsLoaded())
         return;
-    if (form_.CurrMode == 1) {
+    if (choice_.CurrMode == 1) {
         Check1->hide();
-        mapHandle_ = QOR_bitmap_load(QFile::encodeName(form_.FrameMapName).constData(), -1);
+        mapHandle_ = QOR_bitmap_load(QFile::encodeName(choice_.FrameMapName).constData(), -1);
         if (mapHandle_ == 0)
             return;
-        ShowColour(form_.Color);
+        ShowColour(choice_.Color);
     } else {
         Check1->show();
         if (Sel().NumOfSelPols() < 1)
@@ -120,11 +119,11 @@ void formTrnsClrPcrWindow::Form_Load() {
         }
         if (index == -1) {
             ShowColour(-1);
-            form_.Color = kRed;
+            choice_.Color = kRed;
         } else {
             const int32_t colour = index < 256 ? PaletteIndexToRgb(index, mapHandle_) : 0;
             ShowColour(colour);
-            form_.Color = colour;
+            choice_.Color = colour;
         }
     }
     mapName_ = BitmapEngineName(mapHandle_);
@@ -192,7 +191,7 @@ void formTrnsClrPcrWindow::Picture1_MouseDown(Qt::MouseButtons buttons, const QP
     const int32_t c = GetPixel(at.x(), at.y());
     if (c == -1)
         return;
-    form_.Color = c;
+    choice_.Color = c;
     picked_ = true;
     ShowColour(c);
 }
@@ -225,7 +224,7 @@ void formTrnsClrPcrWindow::SetTransColor() {
         int32_t index = former;
         if (picked_) {
             int32_t r = 0, g = 0, b = 0;
-            SplitColorValue(form_.Color, r, g, b);
+            SplitColorValue(choice_.Color, r, g, b);
             index = QOR_bitmap_rgb_color_to_index(mapHandle_, static_cast<uint8_t>(r),
                                                   static_cast<uint8_t>(g), static_cast<uint8_t>(b));
         }
@@ -268,7 +267,7 @@ void formTrnsClrPcrWindow::SetTransColor() {
 
 void formTrnsClrPcrWindow::cmdOk_Click() {
     ReportFailuresOf(kObject, "cmdOk_Click", [this] {
-        if (form_.CurrMode == 0)
+        if (choice_.CurrMode == 0)
             SetTransColor();
     });
     accept();

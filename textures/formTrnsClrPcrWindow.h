@@ -1,5 +1,6 @@
 #pragma once
 
+#include "textures/TransparentColourChoice.h"
 #include "viewport/EngineSurface.h"
 
 #include <QDialog>
@@ -10,7 +11,6 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class formTrnsClrPcr;
 
 // The transparent-colour picker's window: the picture of one bitmap fitted into Frame1, the
 // colour under the pointer picked with the left button (a click, or a drag that picks all the
@@ -21,7 +21,7 @@ class formTrnsClrPcr;
 class formTrnsClrPcrWindow : public QDialog {
     Q_OBJECT
 public:
-    formTrnsClrPcrWindow(formTrnsClrPcr& form, QWidget* owner);
+    formTrnsClrPcrWindow(TransparentColourChoice& choice, QWidget* owner);
     ~formTrnsClrPcrWindow() override;
 
     // False when the load found no world or no picture and closed the window.
@@ -59,7 +59,7 @@ private:
     void Picture1_MouseDown(Qt::MouseButtons buttons, const QPoint& at);
     void ShowColour(int32_t colour);
 
-    formTrnsClrPcr& form_;
+    TransparentColourChoice& choice_;
     EngineSurface surface_;
     bool loaded_ = false;
     // Whether the user picked a colour; OK without one keeps the bitmap's transparent index.

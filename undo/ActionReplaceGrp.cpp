@@ -5,7 +5,7 @@
 #include "scene/EntityType.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "undo/GroupReplacement.h"
+#include "undo/ReplacedGroup.h"
 
 void ActionReplaceGrp::SetGrpThatWasReplaced(int32_t group, int32_t father) {
     replaced_ = group;

@@ -3,7 +3,6 @@
 #include "engine/Qor.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
-#include "scene/HiddenEntities.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionReplaceGrp.h"
@@ -18,17 +17,6 @@ bool IsOut(int32_t group) {
 }
 
 } // namespace
-
-ReplacedGroup ReplacedGroupOf(int32_t group) {
-    return {group, QOR_group_get_father_group(group), IsGrpHidden(group)};
-}
-
-void PutBackReplacedGroup(const ReplacedGroup& replaced) {
-    const int32_t groups[] = {replaced.group};
-    Doc().AddGroups(groups, replaced.father);
-    if (replaced.hidden)
-        HideUnhideGroup(replaced.group, true);
-}
 
 void CommitGroupReplacement(const ReplacedGroup& replaced, int32_t replacing, const LoadedTextures& loaded) {
     auto entry = NewUndoEntry(ActionCode::ReplaceGrp);

@@ -11,7 +11,9 @@
 #include "mainwindow/WorldDocument.h"
 #include "scene/Document.h"
 #include "scene/SelectionState.h"
+#include "support/HangGuard.h"
 #include "support/ModalWindow.h"
+#include "support/ReportedFailures.h"
 #include "support/SelectionSetup.h"
 #include "support/TestEnvironment.h"
 #include "viewport/Grid.h"
@@ -19,13 +21,16 @@
 #include <QAction>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -193,6 +198,9 @@ TEST_F(ViewportKeysTest, HeldPanKeyStartsThePanOnceUntilItComesUp) {
 // a window that a modal window blocks. `held` are the modifiers held once the key has gone down or
 // up, which the platform's keyboard state tells from then on.
 void WindowKey(QWindow* window, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers held) {
+    // Names the key in a failure it meets, such as a window it opened that nothing answers.
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString() +
+                 (type == QEvent::KeyPress ? " going down" : " coming up"));
     qt_handleKeyEvent(window, type, key, held);
     QCoreApplication::processEvents();
 }
@@ -378,6 +386,27 @@ TEST_F(ViewportKeysAfterWindow, AltTappedAfterTheSelectionWindowOpensNothing) {
         watch.stop();
         EXPECT_EQ(0, opened);
     }
+}
+
+// The fault that once hung the suite here: a key record that still holds Alt and A after the fog
+// window they opened has gone (as one that missed their releases under the window did) chooses
+// Alt+A again at the next key, and the fog window comes up where nothing answers it. The test
+// fails naming the window once the ceiling has passed, and goes on with the window closed.
+TEST_F(ViewportKeysAfterWindow, AWindowAKeyOpensUnlookedForFailsTheTestNamingItInsteadOfHanging) {
+    const HangGuard guard(std::chrono::seconds(90), "a window the watch should have closed");
+    AsyncKeyState::Instance().Press(vkMenu);
+    AsyncKeyState::Instance().Press('A');
+    const std::vector<std::string> failures = ReportedFailures([&] {
+        const ModalWindowWatch watch(std::chrono::seconds(1));
+        Tap(Qt::Key_G);
+    });
+    ASSERT_EQ(failures.size(), 1u) << ::testing::PrintToString(failures);
+    EXPECT_NE(failures[0].find("formAtmsEffect"), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("G going down"), std::string::npos) << failures[0];
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get()));
+    ExpectGTogglesTheGrid();
 }
 
 } // namespace

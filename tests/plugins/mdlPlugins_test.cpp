@@ -99,6 +99,7 @@ protected:
         SetPluginCheckTimeLimit(0);
         SetPluginCheckTimeToReach(0);
         SetPluginCheckProgram(QString());
+        ObservePluginCheckLimits(nullptr);
         SetErrorWindowRunner(nullptr);
         gErrLog = std::move(savedLog_);
         qputenv("ORVANE_PROGRAM_FOLDER", saved_);
@@ -1092,6 +1093,58 @@ TEST_F(PluginsTest, ACheckThatCannotRunIsToldOnceForAllItsFiles) {
     ScopedMsgBoxAnswers after;
     LoadPlugins();
     EXPECT_EQ(PluginCount(), 1);
+}
+
+// A start whose check did not come to every file gives the next start's check a round of programs
+// more to come to them, and its files all along the row at once: the limits the check runs under,
+// not only the seconds its message names. The start after one that came to every file has its
+// usual time again.
+TEST_F(PluginsTest, TheStartAfterOneThatDidNotComeToEveryFileChecksWithALimitMore) {
+    std::vector<PluginCheckRuns::Limits> begun;
+    ObservePluginCheckLimits([&](const PluginCheckRuns::Limits& limits) { begun.push_back(limits); });
+    const QString hangs = QDir(dir_.path()).filePath(QStringLiteral("hangs"));
+    Write(hangs, "#!/bin/sh\nexec sleep 600\n");
+    QFile::setPermissions(hangs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Install("Recorder", QStringLiteral("1.so"));
+    Install("Second", QStringLiteral("2.so"));
+    struct Start {
+        const char* what;
+        QString program;
+        int limitSeconds;
+        int timeToReachSeconds;
+        // The check's time to come to the files, and whether it begins at files all along the row.
+        qint64 timeMs;
+        bool spread;
+        int loaded;
+    };
+    // The first start's program never comes to the files; then the check's own program, with a
+    // limit so long that it comes to them however busy the machine.
+    const Start starts[] = {
+        {"not every file reached", hangs, 2, 0, 2000, false, 0},
+        {"after it: a limit more", QString(), 60, 120, 180000, true, 2},
+        {"after one that came to every file", QString(), 60, 120, 120000, false, 2},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.what);
+        SetPluginCheckProgram(start.program);
+        SetPluginCheckTimeLimit(start.limitSeconds);
+        SetPluginCheckTimeToReach(start.timeToReachSeconds);
+        begun.clear();
+        {
+            ScopedMsgBoxAnswers told;
+            LoadPlugins();
+            EXPECT_EQ(PluginCount(), start.loaded);
+        }
+        UnloadPlugins();
+        ASSERT_EQ(begun.size(), 1u);
+        const PluginCheckRuns::Limits& limits = begun[0];
+        EXPECT_EQ(limits.limitMs, start.limitSeconds * 1000LL);
+        EXPECT_EQ(limits.timeMs, start.timeMs);
+        EXPECT_EQ(limits.spreadAtFirst, start.spread);
+        // The time it has from its beginning, less the moment since then (far less than a minute).
+        EXPECT_LE(limits.reachMs, start.timeMs);
+        EXPECT_GT(limits.reachMs, start.timeMs - 60000);
+    }
 }
 
 // While the start waits for a check, the events go on (what is on the screen stays painted and

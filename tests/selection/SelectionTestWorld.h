@@ -23,6 +23,7 @@
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionCorners.h"
 #include "scene/SelectionState.h"
+#include "selection/SelectionDispatcher.h"
 #include "selection/SelectionHost.h"
 #include "support/SelectionSetup.h"
 #include "tests/scene/OverlayRecorder.h"

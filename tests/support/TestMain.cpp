@@ -4,6 +4,7 @@
 #include "app/MathReportSinks.h"
 #include "scene/Document.h"
 #include "support/ChildProgram.h"
+#include "support/ModalWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
     SetCurrentDocument(&document);
     // Started again by a test to run one body in a process of its own.
     const std::optional<int> child = ChildProgram::RunIfAsked(argc, argv);
+    // A modal window that nothing in a test answers fails the test instead of hanging it.
+    WatchModalWindowsInEveryTest();
     const int result = child ? *child : RUN_ALL_TESTS();
     SetCurrentDocument(nullptr);
     TestEnvironment::RemoveWhatChildrenLeft();
