@@ -1,5 +1,6 @@
 #include "PickTree.h"
 
+#include "PolygonCut.h"
 #include "ThreadPool.h"
 #include "ViewTransform.h"
 #include "World.h"
@@ -51,24 +52,46 @@ float Up(double v) {
     return std::nextafter(static_cast<float>(v), INFINITY);
 }
 
-// Moller-Trumbore; returns the distance along the ray or a negative value for a miss.
-double Intersect(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, const Vec3& c) {
-    const Vec3 e1 = b - a, e2 = c - a;
-    const Vec3 p = Cross(d, e2);
-    const double det = Dot(e1, p);
-    if (std::fabs(det) < 1e-300)
-        return -1;
-    const double inv = 1.0 / det;
-    const Vec3 s = o - a;
-    const double u = Dot(s, p) * inv;
-    if (u < 0 || u > 1)
-        return -1;
-    const Vec3 q = Cross(s, e1);
-    const double v = Dot(d, q) * inv;
-    if (v < 0 || u + v > 1)
-        return -1;
-    return Dot(e2, q) * inv;
-}
+// A ray set up for the watertight triangle test (Woop, Benthin and Wald, "Watertight
+// Ray/Triangle Intersection", JCGT 2013): the corners are moved to the ray's origin and sheared
+// so that the ray runs along the z axis, and the ray meets the triangle where the three signed
+// areas its edges span with the origin agree in sign. An edge's area depends on its two corners
+// alone and changes sign exactly when its corners swap, so two triangles sharing an edge see the
+// same value on it: a ray through the edge meets at least one of them, which a test of each
+// triangle by its own barycentric coordinates (Moller-Trumbore) does not promise.
+struct TriangleRay {
+    Vec3 o;
+    int kx = 0, ky = 1, kz = 2;
+    double sx = 0, sy = 0, sz = 0;
+
+    TriangleRay(const Vec3& origin, const Vec3& d) : o(origin) {
+        const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+        kz = ax >= ay && ax >= az ? 0 : (ay >= az ? 1 : 2);
+        kx = kz == 2 ? 0 : kz + 1;
+        ky = kx == 2 ? 0 : kx + 1;
+        // Keeps the triangles' winding.
+        if (d[kz] < 0)
+            std::swap(kx, ky);
+        sx = d[kx] / d[kz];
+        sy = d[ky] / d[kz];
+        sz = 1.0 / d[kz];
+    }
+    // The distance along the ray (in lengths of its direction) to the triangle, from either
+    // side, or a negative value (or NaN) for a miss.
+    double Hit(const Vec3& a, const Vec3& b, const Vec3& c) const {
+        const Vec3 A = a - o, B = b - o, C = c - o;
+        const double ax = A[kx] - sx * A[kz], ay = A[ky] - sy * A[kz];
+        const double bx = B[kx] - sx * B[kz], by = B[ky] - sy * B[kz];
+        const double cx = C[kx] - sx * C[kz], cy = C[ky] - sy * C[kz];
+        const double u = cx * by - cy * bx, v = ax * cy - ay * cx, w = bx * ay - by * ax;
+        if ((u < 0 || v < 0 || w < 0) && (u > 0 || v > 0 || w > 0))
+            return -1;
+        const double det = u + v + w;
+        if (!(std::fabs(det) > 0)) // edge on, or no direction
+            return -1;
+        return (u * (sz * A[kz]) + v * (sz * B[kz]) + w * (sz * C[kz])) / det;
+    }
+};
 
 // Runs f(begin, end) over [0, n) in slices on the engine's threads, or at once when not parallel.
 // The pool is not touched when not parallel: a tree shaped apart runs on a thread of its own.
@@ -133,30 +156,6 @@ uint32_t Spread(uint32_t v) {
     v = (v | (v << 2)) & 0x09249249;
     return v;
 }
-
-// The corners of a polygon's triangles as ear clipping cuts it: count - 2 triples.
-class Triangulator {
-public:
-    const std::vector<uint32_t>& Corners(const World& world, const Polygon& p) {
-        const size_t want = 3 * (static_cast<size_t>(p.count) - 2);
-        if (p.count == 3) {
-            corners_.assign({0u, 1u, 2u});
-            return corners_;
-        }
-        outline_.resize(p.count);
-        for (uint32_t k = 0; k < p.count; ++k)
-            outline_[k] = world.PointPos(p.firstPoint + k);
-        clipper_.Triangulate(outline_, EarClipper::NewellNormal(outline_), corners_);
-        // Ear clipping always gives count - 2 triangles; anything short stays degenerate.
-        corners_.resize(want, 0u);
-        return corners_;
-    }
-
-private:
-    EarClipper clipper_;
-    std::vector<Vec3> outline_;
-    std::vector<uint32_t> corners_;
-};
 
 // Builds the node layout of one group's tree over triangles sorted by Morton code.
 class TreeShaper {
@@ -270,7 +269,7 @@ void PickTree::Rebuild(const World& world, uint32_t group, bool parallel) {
     t.cut.resize(cutTotal);
     ScratchVector<float> centre(3 * total);
     ForSlices(polys.size(), parallel, [&](size_t b, size_t e) {
-        Triangulator cut;
+        PolygonCut cut;
         for (size_t i = b; i < e; ++i) {
             const Polygon& p = world.polygons[polys[i]];
             const std::vector<uint32_t>& c = cut.Corners(world, p);
@@ -514,6 +513,7 @@ void PickTree::PoolPass(const World& world, const std::vector<Pending*>& list, P
         for (size_t k = 0; k < list.size(); ++k)
             tested[k] = GroupShown(world, list[k]->group, ray->under) ? 1 : 0;
     const size_t polys = world.polygons.size(), slices = Slices(polys);
+    const TriangleRay triangleRay(ray ? ray->o : Vec3{}, ray ? ray->d : Vec3{1, 0, 0});
     if (pass == Pass::Count)
         for (Pending* p : list) {
             p->poolSize = polys;
@@ -528,7 +528,7 @@ void PickTree::PoolPass(const World& world, const std::vector<Pending*>& list, P
     EnginePool().ParallelFor(static_cast<int32_t>(slices), [&](int32_t s) {
         const size_t b = polys * static_cast<size_t>(s) / slices,
                      e = polys * static_cast<size_t>(s + 1) / slices;
-        Triangulator cut;
+        PolygonCut cut;
         Best best;
         for (size_t i = b; i < e; ++i) {
             const Polygon& poly = world.polygons[i];
@@ -568,7 +568,7 @@ void PickTree::PoolPass(const World& world, const std::vector<Pending*>& list, P
                     }
                 }
                 if (tested[k]) {
-                    const double t = Intersect(ray->o, ray->d, v[0], v[1], v[2]);
+                    const double t = triangleRay.Hit(v[0], v[1], v[2]);
                     if (t >= ray->tMin && t < best.t && Drawn(world, static_cast<uint32_t>(i), *ray->view))
                         best = {t, static_cast<uint32_t>(i)};
                 }
@@ -780,7 +780,7 @@ bool PickTree::Retriangulate(const World& world, uint32_t group, const uint32_t*
             world.PolygonEdited(polygon, EditSlot::Pick))
             found.push_back({polygon, i});
     std::sort(found.begin(), found.end());
-    Triangulator cut;
+    PolygonCut cut;
     for (size_t k = 0; k < count; ++k) {
         const Polygon& p = world.polygons[edited[k]];
         const auto run =
@@ -1102,6 +1102,7 @@ PickTree::Hit PickTree::Pick(World& world, const ViewTransform& view, int32_t x,
     const double tMin = view.Near();
     double tBest = INFINITY;
     const Ray ray{o, d, tMin, &view, under, &tBest, &best};
+    const TriangleRay tri(o, d);
     // Groups whose trees are not there yet are tested triangle by triangle; those read just now
     // had the ray tested as they were read.
     UpdateFor(world, &ray);
@@ -1110,9 +1111,9 @@ PickTree::Hit PickTree::Pick(World& world, const ViewTransform& view, int32_t x,
         o, d, tMin, tBest, scratch_, [&](uint32_t g) { return GroupShown(world, g, under); },
         [&](const Tri& tr) {
             const Polygon& p = world.polygons[tr.polygon];
-            const double t = Intersect(o, d, world.PointPos(p.firstPoint + tr.corner[0]),
-                                       world.PointPos(p.firstPoint + tr.corner[1]),
-                                       world.PointPos(p.firstPoint + tr.corner[2]));
+            const double t = tri.Hit(world.PointPos(p.firstPoint + tr.corner[0]),
+                                     world.PointPos(p.firstPoint + tr.corner[1]),
+                                     world.PointPos(p.firstPoint + tr.corner[2]));
             if (t >= tMin && t < tBest && Drawn(world, tr.polygon, view)) {
                 tBest = t;
                 best.polygon = tr.polygon;
@@ -1165,6 +1166,7 @@ bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double 
     if (top_.empty())
         return false;
     const ShadowRay ray(o, d, tMin, tMax);
+    const TriangleRay tri(o, d);
     const Polygon* polygons = world.polygons.data();
     auto hits = [&](const Tri& tr) {
         if (tr.polygon == skip)
@@ -1172,9 +1174,9 @@ bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double 
         const Polygon& p = polygons[tr.polygon];
         if (p.flags & Polygon::kDisabled)
             return false;
-        const double t = Intersect(o, d, world.PointPos(p.firstPoint + tr.corner[0]),
-                                   world.PointPos(p.firstPoint + tr.corner[1]),
-                                   world.PointPos(p.firstPoint + tr.corner[2]));
+        const double t =
+            tri.Hit(world.PointPos(p.firstPoint + tr.corner[0]), world.PointPos(p.firstPoint + tr.corner[1]),
+                    world.PointPos(p.firstPoint + tr.corner[2]));
         return t > tMin && t < tMax;
     };
     // Walks from box `first` (entered) down the nodes of `nodes`, calling leaf(node) at the leaves;
@@ -1241,15 +1243,16 @@ void PickTree::Cross(World& world, const Vec3& o, const Vec3& d, double tMin, do
     out.clear();
     Update(world);
     double reach = tMax;
+    const TriangleRay tri(o, d);
     Walk(
         o, d, tMin, reach, scratch_, [&](uint32_t g) { return GroupShown(world, g, 0) && group(g); },
         [&](const Tri& tr) {
             const Polygon& p = world.polygons[tr.polygon];
             if (p.flags & Polygon::kDisabled)
                 return false;
-            const double t = Intersect(o, d, world.PointPos(p.firstPoint + tr.corner[0]),
-                                       world.PointPos(p.firstPoint + tr.corner[1]),
-                                       world.PointPos(p.firstPoint + tr.corner[2]));
+            const double t = tri.Hit(world.PointPos(p.firstPoint + tr.corner[0]),
+                                     world.PointPos(p.firstPoint + tr.corner[1]),
+                                     world.PointPos(p.firstPoint + tr.corner[2]));
             if (!(t > tMin && t <= reach) || !polygon(tr.polygon))
                 return false;
             if (nearestOnly) {
@@ -1274,15 +1277,16 @@ PickTree::Hit PickTree::Nearest(World& world, const Vec3& o, const Vec3& d, doub
     Update(world);
     Hit best;
     double tBest = tMax;
+    const TriangleRay tri(o, d);
     Walk(
         o, d, tMin, tBest, scratch_, [&](uint32_t g) { return GroupShown(world, g, 0); },
         [&](const Tri& tr) {
             const Polygon& p = world.polygons[tr.polygon];
             if (p.flags & Polygon::kDisabled)
                 return false;
-            const double t = Intersect(o, d, world.PointPos(p.firstPoint + tr.corner[0]),
-                                       world.PointPos(p.firstPoint + tr.corner[1]),
-                                       world.PointPos(p.firstPoint + tr.corner[2]));
+            const double t = tri.Hit(world.PointPos(p.firstPoint + tr.corner[0]),
+                                     world.PointPos(p.firstPoint + tr.corner[1]),
+                                     world.PointPos(p.firstPoint + tr.corner[2]));
             if (t > tMin && t < tBest) {
                 tBest = t;
                 best.polygon = tr.polygon;
