@@ -277,7 +277,12 @@ Obstacle Plan(const World& world, uint32_t polygon, const LightMapper::Settings&
 // Kept per thread for small maps, so that baking thousands of them allocates nothing.
 class Surface {
 public:
-    void Make(const World& world, const Job& job);
+    // `rays`: the texels cast shadow rays, which need to know which centres the polygon holds
+    // and the outline.
+    void Make(const World& world, const Job& job, bool rays);
+    // Whether every point lies in the map's plane, to rounding: then every texel's point is the
+    // plane's, as for a triangle, and Cover is needed only for the rays.
+    bool Flat() const { return flat_; }
     // The triangle that holds each texel centre of rows [y0, y1), row by row (kNone: none). A
     // centre on the edge two triangles share goes to either, never to neither.
     void Cover(int32_t y0, int32_t y1, std::vector<uint32_t>& owner) const;
@@ -302,7 +307,12 @@ private:
         Vec3 p0, e1, e2;   // a corner and the edges to the other two, in space
         double s[3], t[3]; // the corners in texels
         double inverse[4]; // texel offsets from the first corner to the weights of the others
-        double sign;       // which side of each edge is inside
+        double top, bottom; // the rows it spans, in texels
+        // Each edge across the rows, from its first corner (s0, t0): inside where s <= s0 +
+        // slope (t - t0) (`bound` 1), s >= s0 + slope (t - t0) (-1), or, for an edge along a
+        // row, where slope (t - t0) is not below 0 (0).
+        double s0[3], t0[3], slope[3];
+        int bound[3];
     };
     // From a point to the next in the plane; `inverse` is 1 over the squared length, 0 for a
     // point repeated.
@@ -324,29 +334,43 @@ private:
     double across_[2] = {}, down_[2] = {}; // one texel across and down, in the plane
     double reach_ = 0;                     // squared, in the plane
     double rounding_ = 0;
+    bool flat_ = true;
     int32_t width_ = 0;
     double gridX_ = 0, gridY_ = 0, cell_ = 1;
     int32_t columns_ = 0, rows_ = 0;
     std::vector<uint32_t> cellFirst_, cellEdges_;
 };
 
-void Surface::Make(const World& world, const Job& job) {
+void Surface::Make(const World& world, const Job& job, bool rays) {
     const Polygon& p = world.polygons[job.polygon];
     const uint32_t n = p.count;
     const double w = job.width, h = job.height;
     width_ = job.width;
     points_.resize(n);
-    st_.resize(2 * static_cast<size_t>(n));
     double far = 0;
     for (uint32_t k = 0; k < n; ++k) {
         points_[k] = world.PointPos(p.firstPoint + k);
         far = std::max({far, std::fabs(points_[k].x), std::fabs(points_[k].y), std::fabs(points_[k].z)});
+    }
+    const double size = Length(job.frame.across) + Length(job.frame.down);
+    rounding_ = 1e-9 * (far + size) + 1e-300;
+    // A triangle lies in its map's plane; so do most polygons.
+    flat_ = n == 3;
+    if (!flat_) {
+        const Vec3 up = Normalized(Cross(job.frame.across, job.frame.down));
+        double off = 0;
+        for (uint32_t k = 0; k < n; ++k)
+            off = std::max(off, std::fabs(Dot(points_[k] - job.frame.origin, up)));
+        flat_ = off <= rounding_;
+    }
+    if (flat_ && !rays)
+        return;
+    st_.resize(2 * static_cast<size_t>(n));
+    for (uint32_t k = 0; k < n; ++k) {
         const float* uv = job.planarUv.empty() ? world.points[p.firstPoint + k].uv : &job.planarUv[2 * k];
         st_[2 * k] = uv[0] * w;
         st_[2 * k + 1] = uv[1] * h;
     }
-    const double size = Length(job.frame.across) + Length(job.frame.down);
-    rounding_ = 1e-9 * (far + size) + 1e-300;
 
     triangles_.clear();
     const std::vector<uint32_t>& corners = cut_.Corners(world, p);
@@ -365,13 +389,26 @@ void Surface::Make(const World& world, const Job& job) {
         c.inverse[1] = -s2 / area;
         c.inverse[2] = -t1 / area;
         c.inverse[3] = s1 / area;
-        c.sign = area > 0 ? 1 : -1;
+        c.top = std::min({c.t[0], c.t[1], c.t[2]});
+        c.bottom = std::max({c.t[0], c.t[1], c.t[2]});
+        const double sign = area > 0 ? 1 : -1;
+        for (int i = 0; i < 3; ++i) {
+            const int j = i == 2 ? 0 : i + 1;
+            const double ds = c.s[j] - c.s[i], dt = c.t[j] - c.t[i];
+            // Inside the edge where sign (ds (t - t_i) - dt (s - s_i)) >= 0.
+            c.s0[i] = c.s[i];
+            c.t0[i] = c.t[i];
+            c.bound[i] = dt == 0 ? 0 : (sign * dt > 0 ? 1 : -1);
+            c.slope[i] = dt == 0 ? sign * ds : ds / dt;
+        }
         c.p0 = points_[corners[k]];
         c.e1 = points_[corners[k + 1]] - c.p0;
         c.e2 = points_[corners[k + 2]] - c.p0;
         triangles_.push_back(c);
     }
 
+    if (!rays)
+        return;
     // The plane's axes, the first along the map's first axis.
     const Vec3 axis = Normalized(job.frame.across - job.normal * Dot(job.frame.across, job.normal));
     const Vec3 other = Cross(job.normal, axis);
@@ -379,7 +416,8 @@ void Surface::Make(const World& world, const Job& job) {
     across_[1] = Dot(job.frame.across, other) / w;
     down_[0] = Dot(job.frame.down, axis) / h;
     down_[1] = Dot(job.frame.down, other) / h;
-    const double reach = 2 * (std::hypot(across_[0], across_[1]) + std::hypot(down_[0], down_[1]));
+    const double reach = 2 * (std::sqrt(across_[0] * across_[0] + across_[1] * across_[1]) +
+                              std::sqrt(down_[0] * down_[0] + down_[1] * down_[1]));
     reach_ = reach * reach;
     edges_.clear();
     for (uint32_t k = 0; k < n; ++k) {
@@ -446,6 +484,17 @@ void Surface::Make(const World& world, const Job& job) {
     }
 }
 
+// The whole numbers next above and below v, for v well within the range of int32_t: the
+// conversion cuts towards zero.
+int32_t Above(double v) {
+    const auto i = static_cast<int32_t>(v);
+    return i + (i < v ? 1 : 0);
+}
+int32_t Below(double v) {
+    const auto i = static_cast<int32_t>(v);
+    return i - (i > v ? 1 : 0);
+}
+
 void Surface::Cover(int32_t y0, int32_t y1, std::vector<uint32_t>& owner) const {
     owner.assign(static_cast<size_t>(y1 - y0) * width_, kNone);
     // Centres within this share of a texel of a triangle count as inside, so that rounding
@@ -453,30 +502,22 @@ void Surface::Cover(int32_t y0, int32_t y1, std::vector<uint32_t>& owner) const 
     constexpr double kSlack = 1e-7;
     for (uint32_t k = 0; k < triangles_.size(); ++k) {
         const Triangle& c = triangles_[k];
-        const double top = std::min({c.t[0], c.t[1], c.t[2]}), bottom = std::max({c.t[0], c.t[1], c.t[2]});
-        const double first = std::max(static_cast<double>(y0), std::ceil(top - 0.5 - kSlack));
-        const double last = std::min(static_cast<double>(y1 - 1), std::floor(bottom - 0.5 + kSlack));
-        if (!(first <= last))
-            continue;
-        for (auto y = static_cast<int32_t>(first); y <= static_cast<int32_t>(last); ++y) {
+        // Rows whose centres y + 0.5 lie within the triangle's, the map's texels clamping them.
+        const int32_t first = std::max(y0, Above(std::max(c.top, -1.0) - 0.5 - kSlack));
+        const int32_t last = std::min(y1 - 1, Below(std::min(c.bottom, y1 + 1.0) - 0.5 + kSlack));
+        for (int32_t y = first; y <= last; ++y) {
             const double t = y + 0.5;
             double lo = -1, hi = width_;
             for (int i = 0; i < 3; ++i) {
-                const int j = i == 2 ? 0 : i + 1;
-                const double ds = c.s[j] - c.s[i], dt = c.t[j] - c.t[i];
-                // Inside the edge where a - b s >= 0.
-                const double a = c.sign * (ds * (t - c.t[i]) + dt * c.s[i]), b = c.sign * dt;
-                if (b > 0)
-                    hi = std::min(hi, a / b);
-                else if (b < 0)
-                    lo = std::max(lo, a / b);
-                else if (a < -kSlack * std::fabs(ds))
+                if (c.bound[i] > 0)
+                    hi = std::min(hi, c.s0[i] + c.slope[i] * (t - c.t0[i]));
+                else if (c.bound[i] < 0)
+                    lo = std::max(lo, c.s0[i] + c.slope[i] * (t - c.t0[i]));
+                else if (c.slope[i] * (t - c.t0[i]) < -kSlack * std::fabs(c.slope[i]))
                     hi = -2;
             }
-            if (!(lo - kSlack <= hi + kSlack))
-                continue;
-            const auto from = static_cast<int32_t>(std::max(0.0, std::ceil(lo - kSlack - 0.5)));
-            const auto to = static_cast<int32_t>(std::min(width_ - 1.0, std::floor(hi + kSlack - 0.5)));
+            const int32_t from = std::max(0, Above(lo - kSlack - 0.5));
+            const int32_t to = std::min(width_ - 1, Below(hi + kSlack - 0.5));
             uint32_t* row = owner.data() + static_cast<size_t>(y - y0) * width_;
             for (int32_t x = from; x <= to; ++x)
                 row[x] = k;
@@ -596,17 +637,23 @@ uint8_t ToByte(double v) {
 void LightRows(const World& world, const Lighting& lighting, bool rayTracing, const Job& job,
                const Surface& surface, int32_t y0, int32_t y1, float* light) {
     thread_local PickTree::Scratch scratch;
-    thread_local std::vector<uint32_t> owner;
-    surface.Cover(y0, y1, owner);
+    thread_local std::vector<uint32_t> owners;
+    const bool flat = surface.Flat();
+    // Read through a pointer: each look at a thread's own vector asks the loader where it is.
+    const uint32_t* owner = nullptr;
+    if (rayTracing || !flat) {
+        surface.Cover(y0, y1, owners);
+        owner = owners.data();
+    }
     TreeOccluder occluder(world, job, surface.Rounding(), scratch);
     const Lighting::Occluder* shadows = rayTracing ? &occluder : nullptr;
     for (int32_t y = y0; y < y1; ++y)
         for (int32_t x = 0; x < job.width; ++x) {
             const double s = x + 0.5, t = y + 0.5;
-            const uint32_t k = owner[static_cast<size_t>(y - y0) * job.width + x];
+            const uint32_t k = owner ? *owner++ : kNone;
             Vec3 at;
             if (k != kNone) {
-                at = surface.At(k, s, t);
+                at = flat ? job.frame.At(s / job.width, t / job.height) : surface.At(k, s, t);
                 occluder.FromPoint();
             } else {
                 at = job.frame.At(s / job.width, t / job.height);
@@ -654,7 +701,7 @@ void Bake(const World& world, const Lighting& lighting, bool rayTracing, Job& jo
     // Without an enabled light the world is shown unlit; a neutral map keeps it so.
     light.assign(3 * w * h, 1.0f);
     if (lighting.Active()) {
-        buffers.surface.Make(world, job);
+        buffers.surface.Make(world, job, rayTracing);
         if (rowsApart) {
             constexpr int32_t kRows = 8;
             const int32_t tasks = (job.height + kRows - 1) / kRows;

@@ -54,43 +54,58 @@ float Up(double v) {
 
 // A ray set up for the watertight triangle test (Woop, Benthin and Wald, "Watertight
 // Ray/Triangle Intersection", JCGT 2013): the corners are moved to the ray's origin and sheared
-// so that the ray runs along the z axis, and the ray meets the triangle where the three signed
+// so that the ray runs along an axis, and the ray meets the triangle where the three signed
 // areas its edges span with the origin agree in sign. An edge's area depends on its two corners
 // alone and changes sign exactly when its corners swap, so two triangles sharing an edge see the
 // same value on it: a ray through the edge meets at least one of them, which a test of each
-// triangle by its own barycentric coordinates (Moller-Trumbore) does not promise.
-struct TriangleRay {
-    Vec3 o;
-    int kx = 0, ky = 1, kz = 2;
-    double sx = 0, sy = 0, sz = 0;
-
-    TriangleRay(const Vec3& origin, const Vec3& d) : o(origin) {
+// triangle by its own barycentric coordinates (Moller-Trumbore) does not promise. The test takes
+// both sides alike, so the axes need not keep the triangles' winding.
+class TriangleRay {
+public:
+    TriangleRay(const Vec3& origin, const Vec3& d) : o_(origin) {
         const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
-        kz = ax >= ay && ax >= az ? 0 : (ay >= az ? 1 : 2);
-        kx = kz == 2 ? 0 : kz + 1;
-        ky = kx == 2 ? 0 : kx + 1;
-        // Keeps the triangles' winding.
-        if (d[kz] < 0)
-            std::swap(kx, ky);
-        sx = d[kx] / d[kz];
-        sy = d[ky] / d[kz];
-        sz = 1.0 / d[kz];
+        along_ = ax >= ay && ax >= az ? 0 : (ay >= az ? 1 : 2);
+        const int x = along_ == 2 ? 0 : along_ + 1, y = x == 2 ? 0 : x + 1;
+        sx_ = d[x] / d[along_];
+        sy_ = d[y] / d[along_];
+        sz_ = 1.0 / d[along_];
     }
     // The distance along the ray (in lengths of its direction) to the triangle, from either
     // side, or a negative value (or NaN) for a miss.
     double Hit(const Vec3& a, const Vec3& b, const Vec3& c) const {
-        const Vec3 A = a - o, B = b - o, C = c - o;
-        const double ax = A[kx] - sx * A[kz], ay = A[ky] - sy * A[kz];
-        const double bx = B[kx] - sx * B[kz], by = B[ky] - sy * B[kz];
-        const double cx = C[kx] - sx * C[kz], cy = C[ky] - sy * C[kz];
-        const double u = cx * by - cy * bx, v = ax * cy - ay * cx, w = bx * ay - by * ax;
+        // The axes fixed at compile time: the one the ray runs along is the same for all its tests.
+        switch (along_) {
+        case 0:
+            return HitAlong<&Vec3::y, &Vec3::z, &Vec3::x>(a, b, c);
+        case 1:
+            return HitAlong<&Vec3::z, &Vec3::x, &Vec3::y>(a, b, c);
+        default:
+            return HitAlong<&Vec3::x, &Vec3::y, &Vec3::z>(a, b, c);
+        }
+    }
+
+private:
+    template <double Vec3::*X, double Vec3::*Y, double Vec3::*Z>
+    double HitAlong(const Vec3& a, const Vec3& b, const Vec3& c) const {
+        const double az = a.*Z - o_.*Z, bz = b.*Z - o_.*Z, cz = c.*Z - o_.*Z;
+        const double ax = a.*X - o_.*X - sx_ * az, ay = a.*Y - o_.*Y - sy_ * az;
+        const double bx = b.*X - o_.*X - sx_ * bz, by = b.*Y - o_.*Y - sy_ * bz;
+        const double cx = c.*X - o_.*X - sx_ * cz, cy = c.*Y - o_.*Y - sy_ * cz;
+        const double u = cx * by - cy * bx, v = ax * cy - ay * cx;
+        if ((u < 0 && v > 0) || (u > 0 && v < 0))
+            return -1;
+        const double w = bx * ay - by * ax;
         if ((u < 0 || v < 0 || w < 0) && (u > 0 || v > 0 || w > 0))
             return -1;
         const double det = u + v + w;
         if (!(std::fabs(det) > 0)) // edge on, or no direction
             return -1;
-        return (u * (sz * A[kz]) + v * (sz * B[kz]) + w * (sz * C[kz])) / det;
+        return (u * (sz_ * az) + v * (sz_ * bz) + w * (sz_ * cz)) / det;
     }
+
+    Vec3 o_;
+    int along_ = 2;
+    double sx_ = 0, sy_ = 0, sz_ = 0;
 };
 
 // Runs f(begin, end) over [0, n) in slices on the engine's threads, or at once when not parallel.
@@ -1181,8 +1196,20 @@ bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double 
     };
     // Walks from box `first` (entered) down the nodes of `nodes`, calling leaf(node) at the leaves;
     // true as soon as a leaf says so.
+    // The stack is the scratch's memory used as a plain array, grown when a tree is deeper than
+    // it: a vector's own push and pop checked its room at every node.
     auto walk = [&ray](const auto* nodes, uint32_t first, std::vector<uint32_t>& stack, auto&& leaf) {
-        stack.clear();
+        if (stack.size() < 64)
+            stack.resize(64);
+        uint32_t* kept = stack.data();
+        size_t held = 0;
+        auto push = [&](uint32_t node) {
+            if (held == stack.size()) {
+                stack.resize(2 * held);
+                kept = stack.data();
+            }
+            kept[held++] = node;
+        };
         uint32_t i = first;
         for (;;) {
             const auto& n = nodes[i];
@@ -1198,19 +1225,18 @@ bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double 
                     } else if (tr == INFINITY) {
                         i = i + 1;
                     } else if (tl <= tr) {
-                        stack.push_back(n.link);
+                        push(n.link);
                         i = i + 1;
                     } else {
-                        stack.push_back(i + 1);
+                        push(i + 1);
                         i = n.link;
                     }
                     continue;
                 }
             }
-            if (stack.empty())
+            if (held == 0)
                 return false;
-            i = stack.back();
-            stack.pop_back();
+            i = kept[--held];
         }
     };
     if (ray.Enter(top_[0].lo, top_[0].hi) == INFINITY)
