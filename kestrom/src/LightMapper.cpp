@@ -461,8 +461,13 @@ void Surface::Make(const World& world, const Job& job, bool rays) {
     };
     auto row = [&](double y) { return std::clamp(static_cast<int32_t>((y - gridY_) / cell_), 0, rows_ - 1); };
     cellFirst_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);
-    // Each edge in every cell its box meets: counted, then placed.
+    // Each edge in every cell it passes through (a long edge across the grid would fill every
+    // cell of its box): row by row of cells, the part of the edge within the row's band, a hair
+    // wider. Counted, then placed.
+    const double hair = 1e-9 * cell_;
     for (int pass = 0; pass < 2; ++pass) {
+        // Counted into each cell's own slot and summed up to its end; placing counts each slot
+        // back down to its cell's start.
         if (pass == 1) {
             for (size_t c = 1; c < cellFirst_.size(); ++c)
                 cellFirst_[c] += cellFirst_[c - 1];
@@ -470,16 +475,26 @@ void Surface::Make(const World& world, const Job& job, bool rays) {
         }
         for (uint32_t k = 0; k < edges_.size(); ++k) {
             const Edge& e = edges_[k];
-            const int32_t c0 = column(std::min(e.x, e.x + e.dx)), c1 = column(std::max(e.x, e.x + e.dx));
-            const int32_t r0 = row(std::min(e.y, e.y + e.dy)), r1 = row(std::max(e.y, e.y + e.dy));
-            for (int32_t r = r0; r <= r1; ++r)
+            const int32_t r0 = row(std::min(e.y, e.y + e.dy) - hair),
+                          r1 = row(std::max(e.y, e.y + e.dy) + hair);
+            for (int32_t r = r0; r <= r1; ++r) {
+                double from = 0, to = 1;
+                if (e.dy != 0) {
+                    const double a = (gridY_ + r * cell_ - hair - e.y) / e.dy;
+                    const double b = (gridY_ + (r + 1) * cell_ + hair - e.y) / e.dy;
+                    from = std::max(0.0, std::min(a, b));
+                    to = std::min(1.0, std::max(a, b));
+                }
+                const double x0 = e.x + e.dx * from, x1 = e.x + e.dx * to;
+                const int32_t c0 = column(std::min(x0, x1) - hair), c1 = column(std::max(x0, x1) + hair);
                 for (int32_t c = c0; c <= c1; ++c) {
                     const size_t cell = static_cast<size_t>(r) * columns_ + c;
                     if (pass == 0)
-                        ++cellFirst_[cell + 1];
+                        ++cellFirst_[cell];
                     else
-                        cellEdges_[--cellFirst_[cell + 1]] = k;
+                        cellEdges_[--cellFirst_[cell]] = k;
                 }
+            }
         }
     }
 }

@@ -574,25 +574,29 @@ TEST_F(LightMap, ALightFarAwayStillLights) {
 
 // A triangle and the same triangle with 49 more points on each edge (its outline looked up
 // through a grid of its edges, where the plain one is searched edge by edge) make the same
-// map: the same points on the surface and, for the texels beyond the outline, the same nearest
-// points of it, from which their shadow rays leave. A ramp rising from the long edge over the
-// texels beyond it and a lid whose shadow crosses that edge make those rays matter.
+// map: the same points on the surface and, for the texels beyond the outline on either side,
+// the same nearest points of it, from which their shadow rays leave. Slats whose shadows cross
+// both slanting edges make those points matter: a ray from another point of an edge sees
+// another pattern of slats.
 TEST_F(LightMap, APolygonOfManyPointsMapsAsTheSameShapeOfFew) {
     QOR_polygon_delete(floor);
-    const Corner a = {0, 6, 0}, b = {8, 0, 0}, c = {0, 0, 0};
+    // From a along the base: the map's first axis runs along it, and the slanting edges cross
+    // the map, with texels beyond them on the left and on the right.
+    const Corner a = {8, 0, 0}, b = {0, 0, 0}, c = {4, 6, 0};
     auto along = [](const Corner& from, const Corner& to, double k) {
         return Corner{from[0] + (to[0] - from[0]) * k, from[1] + (to[1] - from[1]) * k, 0.0};
     };
-    // From c first: the map's first axis runs along c-a, so the long edge crosses the map.
-    const int32_t few = Polygon(group, {c, a, b});
+    const int32_t few = Polygon(group, {a, b, c});
     std::vector<Corner> many;
-    for (const auto& [from, to] : {std::pair{c, a}, std::pair{a, b}, std::pair{b, c}})
+    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}})
         for (int k = 0; k < 50; ++k)
             many.push_back(along(from, to, k / 50.0));
     const int32_t manyPoints = Polygon(group, many);
-    Polygon(group, {a, b, {9.2, 1.6, 1}, {1.2, 7.6, 1}});
-    Polygon(group, {{3, 1.5, 2}, {3, 3, 2}, {5, 3, 2}, {5, 1.5, 2}});
-    const double at[3] = {2, 2, 8};
+    for (int i = 0; i < 12; ++i) {
+        const double y = 1 + 0.3 * i;
+        Polygon(group, {{-1, y, 2}, {-1, y + 0.15, 2}, {9, y + 0.15, 2}, {9, y, 2}});
+    }
+    const double at[3] = {4, 2, 8};
     QOR_light_set_location(lamp, at);
     QOR_light_set_distance_reach(lamp, 0);
     for (const int32_t p : {few, manyPoints})
@@ -607,7 +611,7 @@ TEST_F(LightMap, APolygonOfManyPointsMapsAsTheSameShapeOfFew) {
         dark += (plain[i] >> 16) < 20 ? 1 : 0;
     }
     EXPECT_EQ(0u, differ);
-    EXPECT_GT(dark, 500u); // the lid's shadow
+    EXPECT_GT(dark, 1000u); // the slats' shadows
 }
 
 // The polygon's ambient and diffuse take scale its baked light; the specular take is kept.
