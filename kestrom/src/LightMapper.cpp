@@ -304,9 +304,9 @@ public:
 
 private:
     struct Triangle {
-        Vec3 p0, e1, e2;   // a corner and the edges to the other two, in space
-        double s[3], t[3]; // the corners in texels
-        double inverse[4]; // texel offsets from the first corner to the weights of the others
+        Vec3 p0, e1, e2;    // a corner and the edges to the other two, in space
+        double s[3], t[3];  // the corners in texels
+        double inverse[4];  // texel offsets from the first corner to the weights of the others
         double top, bottom; // the rows it spans, in texels
         // Each edge across the rows, from its first corner (s0, t0): inside where s <= s0 +
         // slope (t - t0) (`bound` 1), s >= s0 + slope (t - t0) (-1), or, for an edge along a

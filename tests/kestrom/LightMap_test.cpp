@@ -456,9 +456,9 @@ TEST_F(LightMap, TheMeshesOwnDentsCastNoShadowOnTexelsThatSeeTheLight) {
 
 // A floor of one quad whose far corner is raised: its fan's first triangle rises towards that
 // corner, the second stays flat. A wall 1.5 high stands on the flat half and a crate 3 high on
-// the raised one; their feet go a little into the ground. Before, the texels' points lay on a
-// plane through the floor's first point (half the raise below the flat half) and the shadow
-// rays left them lifted by half the raise, passing over the wall's foot or the whole wall.
+// the raised one; their feet go a little into the ground. Texel points on a plane through the
+// floor's first point would lie half the raise below the flat half, and rays lifted by how far
+// the points stand off that plane would pass over the wall's foot, or the whole wall.
 TEST_F(LightMap, ObjectsKeepTheirShadowsOnAFloorWithARaisedCorner) {
     for (const bool directional : {false, true})
         for (const double raise : {0.0, 0.5, 1.0, 2.0, 4.0}) {
@@ -481,8 +481,8 @@ TEST_F(LightMap, ObjectsKeepTheirShadowsOnAFloorWithARaisedCorner) {
         }
 }
 
-// A small quad with a corner raised by 0.5 and a box 0.5 high on it: the lift of half the raise
-// left the box no shadow at all.
+// A small quad with a corner raised by 0.5 and a box 0.5 high on it: rays lifted by half the
+// raise would leave the box no shadow at all.
 TEST_F(LightMap, ASmallBoxKeepsItsShadowOnAQuadWithARaisedCorner) {
     QOR_engine_close();
     ShadowReference scene;
