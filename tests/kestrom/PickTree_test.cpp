@@ -33,7 +33,8 @@ V Cross(const V& a, const V& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-// The distance along o + t d to the triangle, negative for a miss (Moller-Trumbore: a test of its own, not the engine's).
+// The distance along o + t d to the triangle, negative for a miss (Moller-Trumbore: a test of
+// its own, not the engine's).
 double HitTriangle(const V& o, const V& d, const V& a, const V& b, const V& c) {
     const V e1 = b - a, e2 = c - a, p = Cross(d, e2);
     const double det = Dot(e1, p);
