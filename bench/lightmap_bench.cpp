@@ -5,7 +5,8 @@
 // per second. Baking again refills each polygon's own map, as the dialog's second run does.
 //
 // And a mesh of 69,192 triangles, each its own polygon, in one group under one low light: a
-// noisy terrain of 186 x 186 cells whose hills shade each other, 5 x 5 texels a triangle.
+// noisy terrain of 186 x 186 cells whose hills shade each other, 5 x 5 texels a triangle. And two
+// polygons of 1,000 points, mapped at 1024 x 1024 texels.
 //
 // Scaling: run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true, so
 // that one thread and every thread take turns on the loaded machine. Besides wall time each
@@ -224,6 +225,49 @@ BENCHMARK(BM_BakeMesh)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// Two polygons of 1,000 points each, a round one and a star of 500 arms, 20 units across, each
+// mapped at 1024 x 1024 texels under a lamp with shadow rays, a small lid hanging over each: the
+// cost of finding each texel's point on a polygon of many points, and the outline's point nearest
+// to the texels beyond it.
+void BuildManyPoints() {
+    QOR_engine_close();
+    g_scene = Scene::kNone; // built afresh every time, as it is cheap
+    g_room = QOR_group_create("discs");
+    constexpr int32_t kPoints = 1000;
+    std::vector<int32_t> discs;
+    for (int32_t disc = 0; disc < 2; ++disc) {
+        const double cx = disc * 30;
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, g_room);
+        // Clockwise seen from above, so that the polygon faces up.
+        for (int32_t k = 0; k < kPoints; ++k) {
+            const double a = -2 * M_PI * k / kPoints, r = disc == 0 || k % 2 == 0 ? 10 : 6;
+            const double rec[6] = {cx + r * std::cos(a), r * std::sin(a), 0, 0, 0, 0};
+            QOR_polygon_add_point(p, rec);
+        }
+        QOR_polygon_set_color_fill(p, 200, 200, 200);
+        discs.push_back(p);
+        const double x0 = cx - 1, x1 = cx + 1, y0 = -1, y1 = 1, z0 = 3, z1 = 5;
+        Quad(g_room, {{x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}});
+        Quad(g_room, {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}});
+    }
+    g_polygons = discs; // only the discs are baked
+    const double at[3] = {5, 3, 20};
+    const int32_t l = QOR_light_create("lamp", at);
+    QOR_light_set_type_of_light(l, 24);
+    QOR_light_set_ambient(l, 0.1);
+    QOR_light_set_diffuse(l, 0.8);
+}
+
+void BM_BakePolygonsOfManyPoints(benchmark::State& state) {
+    BuildManyPoints();
+    for (auto _ : state)
+        for (const int32_t p : g_polygons)
+            benchmark::DoNotOptimize(QOR_polygon_create_lightmap(p, 1024, 1024, 0.001, 1, 2));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_polygons.size()));
+}
+BENCHMARK(BM_BakePolygonsOfManyPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Each thread adds up a fixed run of numbers, touching no memory: 8 threads take as long as one
 // when the machine gives the process eight free cores.

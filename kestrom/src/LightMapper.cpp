@@ -5,6 +5,7 @@
 #include "Lighting.h"
 #include "LogWindow.h"
 #include "PickTree.h"
+#include "PolygonCut.h"
 #include "ThreadPool.h"
 #include "World.h"
 
@@ -269,126 +270,368 @@ Obstacle Plan(const World& world, uint32_t polygon, const LightMapper::Settings&
     return Obstacle::None;
 }
 
-// The polygon's outline in its plane, for the shadow rays' starts: the plane's axes, the edges
-// along them and how far the points stand off the plane. Kept per thread, so that baking
-// thousands of small maps allocates nothing.
-struct Outline {
-    // From a point to the next; `inverse` is 1 over the squared length, 0 for a point repeated.
+// The polygon's surface as the renderer draws it, for the texels' points: its triangles as
+// PolygonCut cuts it, each with its corners in the map's texels (the coordinates the map is drawn
+// at) and in space, so that a texel's point lies on the triangle that shows it, however far the
+// polygon's points stand off one plane; and its outline in the plane, for the texels beyond it.
+// Kept per thread for small maps, so that baking thousands of them allocates nothing.
+class Surface {
+public:
+    // `rays`: the texels cast shadow rays, which need to know which centres the polygon holds
+    // and the outline.
+    void Make(const World& world, const Job& job, bool rays);
+    // Whether every point lies in the map's plane, to rounding: then every texel's point is the
+    // plane's, as for a triangle, and Cover is needed only for the rays.
+    bool Flat() const { return flat_; }
+    // The triangle that holds each texel centre of rows [y0, y1), row by row (kNone: none). A
+    // centre on the edge two triangles share goes to either, never to neither.
+    void Cover(int32_t y0, int32_t y1, std::vector<uint32_t>& owner) const;
+    // The point of triangle `k` at (s, t) in texels.
+    Vec3 At(uint32_t k, double s, double t) const {
+        const Triangle& c = triangles_[k];
+        const double ds = s - c.s[0], dt = t - c.t[0];
+        return c.p0 + c.e1 * (c.inverse[0] * ds + c.inverse[1] * dt) +
+               c.e2 * (c.inverse[2] * ds + c.inverse[3] * dt);
+    }
+    // For a texel centre (s, t) that no triangle holds: the point of the outline nearest to it,
+    // when that lies within two texels (across and down) of it. The light of texels farther out
+    // reaches nothing drawn: the renderer's bilinear lookup reads texels within one texel of the
+    // polygon and the smoothing carries light one texel further.
+    bool NearOutline(double s, double t, Vec3& nearest) const;
+    // How far a shadow ray's hits must lie to count: what the rounding of points at the
+    // polygon's distance from the origin and of its size needs, far below any real gap.
+    double Rounding() const { return rounding_; }
+
+private:
+    struct Triangle {
+        Vec3 p0, e1, e2;    // a corner and the edges to the other two, in space
+        double s[3], t[3];  // the corners in texels
+        double inverse[4];  // texel offsets from the first corner to the weights of the others
+        double top, bottom; // the rows it spans, in texels
+        // Each edge across the rows, from its first corner (s0, t0): inside where s <= s0 +
+        // slope (t - t0) (`bound` 1), s >= s0 + slope (t - t0) (-1), or, for an edge along a
+        // row, where slope (t - t0) is not below 0 (0).
+        double s0[3], t0[3], slope[3];
+        int bound[3];
+    };
+    // From a point to the next in the plane; `inverse` is 1 over the squared length, 0 for a
+    // point repeated.
     struct Edge {
         double x, y, dx, dy, inverse;
+        uint32_t from;
     };
-    Vec3 origin, axis, other;
-    std::vector<Edge> edges;
-    double offPlane = 0;
-    // A convex outline (every triangle) is told inside by the side of each edge, `turn` saying
-    // which side is inside; any other by the crossings of a line.
-    bool convex = true;
-    double turn = 1;
+    // Outlines of more edges than this are looked up through a grid of cells at least the reach
+    // wide: every edge within the reach of a point lies in the 3 x 3 cells around it.
+    static constexpr size_t kDirectEdges = 8;
 
-    void Make(const World& world, const Job& job) {
-        const Polygon& p = world.polygons[job.polygon];
-        origin = job.frame.origin;
-        axis = Normalized(job.frame.across - job.normal * Dot(job.frame.across, job.normal));
-        other = Cross(job.normal, axis);
-        edges.clear();
-        offPlane = 0;
-        for (uint32_t k = 0; k < p.count; ++k) {
-            const Vec3 d = world.PointPos(p.firstPoint + k) - origin;
-            const Vec3 e = world.PointPos(p.firstPoint + (k + 1 == p.count ? 0 : k + 1)) - origin;
-            const double x = Dot(d, axis), y = Dot(d, other), dx = Dot(e, axis) - x, dy = Dot(e, other) - y;
-            const double length = dx * dx + dy * dy;
-            edges.push_back({x, y, dx, dy, length > 0 ? 1 / length : 0});
-            offPlane = std::max(offPlane, std::fabs(Dot(d, job.normal)));
-        }
-        double area = 0;
-        for (const Edge& e : edges)
-            area += e.x * e.dy - e.dx * e.y;
-        turn = area < 0 ? -1 : 1;
-        convex = true;
-        for (size_t k = 0; k < edges.size() && convex; ++k) {
-            const Edge &a = edges[k], &b = edges[k + 1 == edges.size() ? 0 : k + 1];
-            convex = turn * (a.dx * b.dy - a.dy * b.dx) >= 0;
-        }
+    template <class Visit> void NearbyEdges(double x, double y, Visit&& visit) const;
+
+    PolygonCut cut_;
+    std::vector<Triangle> triangles_;
+    std::vector<Edge> edges_;
+    std::vector<Vec3> points_;
+    std::vector<double> st_;
+    double across_[2] = {}, down_[2] = {}; // one texel across and down, in the plane
+    double reach_ = 0;                     // squared, in the plane
+    double rounding_ = 0;
+    bool flat_ = true;
+    int32_t width_ = 0;
+    double gridX_ = 0, gridY_ = 0, cell_ = 1;
+    int32_t columns_ = 0, rows_ = 0;
+    std::vector<uint32_t> cellFirst_, cellEdges_;
+};
+
+void Surface::Make(const World& world, const Job& job, bool rays) {
+    const Polygon& p = world.polygons[job.polygon];
+    const uint32_t n = p.count;
+    const double w = job.width, h = job.height;
+    width_ = job.width;
+    points_.resize(n);
+    double far = 0;
+    for (uint32_t k = 0; k < n; ++k) {
+        points_[k] = world.PointPos(p.firstPoint + k);
+        far = std::max({far, std::fabs(points_[k].x), std::fabs(points_[k].y), std::fabs(points_[k].z)});
+    }
+    const double size = Length(job.frame.across) + Length(job.frame.down);
+    rounding_ = 1e-9 * (far + size) + 1e-300;
+    // A triangle lies in its map's plane; so do most polygons.
+    flat_ = n == 3;
+    if (!flat_) {
+        const Vec3 up = Normalized(Cross(job.frame.across, job.frame.down));
+        double off = 0;
+        for (uint32_t k = 0; k < n; ++k)
+            off = std::max(off, std::fabs(Dot(points_[k] - job.frame.origin, up)));
+        flat_ = off <= rounding_;
+    }
+    if (flat_ && !rays)
+        return;
+    st_.resize(2 * static_cast<size_t>(n));
+    for (uint32_t k = 0; k < n; ++k) {
+        const float* uv = job.planarUv.empty() ? world.points[p.firstPoint + k].uv : &job.planarUv[2 * k];
+        st_[2 * k] = uv[0] * w;
+        st_[2 * k + 1] = uv[1] * h;
     }
 
-    bool Inside(double x, double y) const {
-        if (convex) {
-            for (const Edge& e : edges)
-                if (turn * (e.dx * (y - e.y) - e.dy * (x - e.x)) < 0)
-                    return false;
-            return true;
+    triangles_.clear();
+    const std::vector<uint32_t>& corners = cut_.Corners(world, p);
+    for (size_t k = 0; k + 2 < corners.size(); k += 3) {
+        Triangle c;
+        for (int i = 0; i < 3; ++i) {
+            c.s[i] = st_[2 * corners[k + i]];
+            c.t[i] = st_[2 * corners[k + i] + 1];
         }
-        bool inside = false;
-        for (const Edge& e : edges)
-            if ((e.y > y) != (e.y + e.dy > y) && x < e.x + (y - e.y) * e.dx / e.dy)
-                inside = !inside;
-        return inside;
+        const double s1 = c.s[1] - c.s[0], t1 = c.t[1] - c.t[0], s2 = c.s[2] - c.s[0], t2 = c.t[2] - c.t[0];
+        const double area = s1 * t2 - s2 * t1;
+        // A triangle of no area in the map holds no texel.
+        if (!(std::fabs(area) > 0) || !std::isfinite(area))
+            continue;
+        c.inverse[0] = t2 / area;
+        c.inverse[1] = -s2 / area;
+        c.inverse[2] = -t1 / area;
+        c.inverse[3] = s1 / area;
+        c.top = std::min({c.t[0], c.t[1], c.t[2]});
+        c.bottom = std::max({c.t[0], c.t[1], c.t[2]});
+        const double sign = area > 0 ? 1 : -1;
+        for (int i = 0; i < 3; ++i) {
+            const int j = i == 2 ? 0 : i + 1;
+            const double ds = c.s[j] - c.s[i], dt = c.t[j] - c.t[i];
+            // Inside the edge where sign (ds (t - t_i) - dt (s - s_i)) >= 0.
+            c.s0[i] = c.s[i];
+            c.t0[i] = c.t[i];
+            c.bound[i] = dt == 0 ? 0 : (sign * dt > 0 ? 1 : -1);
+            c.slope[i] = dt == 0 ? sign * ds : ds / dt;
+        }
+        c.p0 = points_[corners[k]];
+        c.e1 = points_[corners[k + 1]] - c.p0;
+        c.e2 = points_[corners[k + 2]] - c.p0;
+        triangles_.push_back(c);
     }
 
-    // The point of the outline nearest to (x, y), which lies outside it.
-    Vec3 Nearest(const Vec3& at, double x, double y) const {
-        double best = INFINITY, bx = x, by = y;
-        for (const Edge& e : edges) {
-            const double t = std::clamp(((x - e.x) * e.dx + (y - e.y) * e.dy) * e.inverse, 0.0, 1.0);
-            const double cx = e.x + e.dx * t, cy = e.y + e.dy * t;
-            const double gap = (cx - x) * (cx - x) + (cy - y) * (cy - y);
-            if (gap < best) {
-                best = gap;
-                bx = cx;
-                by = cy;
+    if (!rays)
+        return;
+    // The plane's axes, the first along the map's first axis.
+    const Vec3 axis = Normalized(job.frame.across - job.normal * Dot(job.frame.across, job.normal));
+    const Vec3 other = Cross(job.normal, axis);
+    across_[0] = Dot(job.frame.across, axis) / w;
+    across_[1] = Dot(job.frame.across, other) / w;
+    down_[0] = Dot(job.frame.down, axis) / h;
+    down_[1] = Dot(job.frame.down, other) / h;
+    const double reach = 2 * (std::sqrt(across_[0] * across_[0] + across_[1] * across_[1]) +
+                              std::sqrt(down_[0] * down_[0] + down_[1] * down_[1]));
+    reach_ = reach * reach;
+    edges_.clear();
+    for (uint32_t k = 0; k < n; ++k) {
+        const uint32_t next = k + 1 == n ? 0 : k + 1;
+        const double s = st_[2 * k], t = st_[2 * k + 1];
+        const double x = s * across_[0] + t * down_[0], y = s * across_[1] + t * down_[1];
+        const double s1 = st_[2 * next], t1 = st_[2 * next + 1];
+        const double dx = s1 * across_[0] + t1 * down_[0] - x, dy = s1 * across_[1] + t1 * down_[1] - y;
+        const double length = dx * dx + dy * dy;
+        edges_.push_back({x, y, dx, dy, length > 0 ? 1 / length : 0, k});
+    }
+
+    columns_ = rows_ = 0;
+    if (edges_.size() <= kDirectEdges || !(reach > 0))
+        return;
+    // The grid spans the map and the outline.
+    double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    auto take = [&](double x, double y) {
+        lo[0] = std::min(lo[0], x);
+        lo[1] = std::min(lo[1], y);
+        hi[0] = std::max(hi[0], x);
+        hi[1] = std::max(hi[1], y);
+    };
+    for (const double s : {0.0, w})
+        for (const double t : {0.0, h})
+            take(s * across_[0] + t * down_[0], s * across_[1] + t * down_[1]);
+    for (const Edge& e : edges_) {
+        take(e.x, e.y);
+        take(e.x + e.dx, e.y + e.dy);
+    }
+    if (!std::isfinite(hi[0] - lo[0]) || !std::isfinite(hi[1] - lo[1]))
+        return;
+    constexpr int32_t kMostCells = 256;
+    cell_ = std::max(reach * 1.01, std::max(hi[0] - lo[0], hi[1] - lo[1]) / kMostCells);
+    gridX_ = lo[0];
+    gridY_ = lo[1];
+    columns_ = std::clamp(static_cast<int32_t>((hi[0] - lo[0]) / cell_) + 1, 1, kMostCells + 1);
+    rows_ = std::clamp(static_cast<int32_t>((hi[1] - lo[1]) / cell_) + 1, 1, kMostCells + 1);
+    auto column = [&](double x) {
+        return std::clamp(static_cast<int32_t>((x - gridX_) / cell_), 0, columns_ - 1);
+    };
+    auto row = [&](double y) { return std::clamp(static_cast<int32_t>((y - gridY_) / cell_), 0, rows_ - 1); };
+    cellFirst_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);
+    // Each edge in every cell it passes through (a long edge across the grid would fill every
+    // cell of its box): row by row of cells, the part of the edge within the row's band, a hair
+    // wider. Counted, then placed.
+    const double hair = 1e-9 * cell_;
+    for (int pass = 0; pass < 2; ++pass) {
+        // Counted into each cell's own slot and summed up to its end; placing counts each slot
+        // back down to its cell's start.
+        if (pass == 1) {
+            for (size_t c = 1; c < cellFirst_.size(); ++c)
+                cellFirst_[c] += cellFirst_[c - 1];
+            cellEdges_.resize(cellFirst_.back());
+        }
+        for (uint32_t k = 0; k < edges_.size(); ++k) {
+            const Edge& e = edges_[k];
+            const int32_t r0 = row(std::min(e.y, e.y + e.dy) - hair),
+                          r1 = row(std::max(e.y, e.y + e.dy) + hair);
+            for (int32_t r = r0; r <= r1; ++r) {
+                double from = 0, to = 1;
+                if (e.dy != 0) {
+                    const double a = (gridY_ + r * cell_ - hair - e.y) / e.dy;
+                    const double b = (gridY_ + (r + 1) * cell_ + hair - e.y) / e.dy;
+                    from = std::max(0.0, std::min(a, b));
+                    to = std::min(1.0, std::max(a, b));
+                }
+                const double x0 = e.x + e.dx * from, x1 = e.x + e.dx * to;
+                const int32_t c0 = column(std::min(x0, x1) - hair), c1 = column(std::max(x0, x1) + hair);
+                for (int32_t c = c0; c <= c1; ++c) {
+                    const size_t cell = static_cast<size_t>(r) * columns_ + c;
+                    if (pass == 0)
+                        ++cellFirst_[cell];
+                    else
+                        cellEdges_[--cellFirst_[cell]] = k;
+                }
             }
         }
-        return at + axis * (bx - x) + other * (by - y);
     }
-};
+}
+
+// The whole numbers next above and below v, for v well within the range of int32_t: the
+// conversion cuts towards zero.
+int32_t Above(double v) {
+    const auto i = static_cast<int32_t>(v);
+    return i + (i < v ? 1 : 0);
+}
+int32_t Below(double v) {
+    const auto i = static_cast<int32_t>(v);
+    return i - (i > v ? 1 : 0);
+}
+
+void Surface::Cover(int32_t y0, int32_t y1, std::vector<uint32_t>& owner) const {
+    owner.assign(static_cast<size_t>(y1 - y0) * width_, kNone);
+    // Centres within this share of a texel of a triangle count as inside, so that rounding
+    // leaves no centre on a shared edge to neither triangle.
+    constexpr double kSlack = 1e-7;
+    for (uint32_t k = 0; k < triangles_.size(); ++k) {
+        const Triangle& c = triangles_[k];
+        // Rows whose centres y + 0.5 lie within the triangle's, the map's texels clamping them.
+        const int32_t first = std::max(y0, Above(std::max(c.top, -1.0) - 0.5 - kSlack));
+        const int32_t last = std::min(y1 - 1, Below(std::min(c.bottom, y1 + 1.0) - 0.5 + kSlack));
+        for (int32_t y = first; y <= last; ++y) {
+            const double t = y + 0.5;
+            double lo = -1, hi = width_;
+            for (int i = 0; i < 3; ++i) {
+                if (c.bound[i] > 0)
+                    hi = std::min(hi, c.s0[i] + c.slope[i] * (t - c.t0[i]));
+                else if (c.bound[i] < 0)
+                    lo = std::max(lo, c.s0[i] + c.slope[i] * (t - c.t0[i]));
+                else if (c.slope[i] * (t - c.t0[i]) < -kSlack * std::fabs(c.slope[i]))
+                    hi = -2;
+            }
+            const int32_t from = std::max(0, Above(lo - kSlack - 0.5));
+            const int32_t to = std::min(width_ - 1, Below(hi + kSlack - 0.5));
+            uint32_t* row = owner.data() + static_cast<size_t>(y - y0) * width_;
+            for (int32_t x = from; x <= to; ++x)
+                row[x] = k;
+        }
+    }
+}
+
+template <class Visit> void Surface::NearbyEdges(double x, double y, Visit&& visit) const {
+    if (columns_ == 0) {
+        for (const Edge& e : edges_)
+            visit(e);
+        return;
+    }
+    const int32_t cx = std::clamp(static_cast<int32_t>((x - gridX_) / cell_), 0, columns_ - 1);
+    const int32_t cy = std::clamp(static_cast<int32_t>((y - gridY_) / cell_), 0, rows_ - 1);
+    for (int32_t r = std::max(0, cy - 1); r <= std::min(rows_ - 1, cy + 1); ++r)
+        for (int32_t c = std::max(0, cx - 1); c <= std::min(columns_ - 1, cx + 1); ++c) {
+            const size_t cell = static_cast<size_t>(r) * columns_ + c;
+            for (uint32_t i = cellFirst_[cell]; i < cellFirst_[cell + 1]; ++i)
+                visit(edges_[cellEdges_[i]]);
+        }
+}
+
+bool Surface::NearOutline(double s, double t, Vec3& nearest) const {
+    const double x = s * across_[0] + t * down_[0], y = s * across_[1] + t * down_[1];
+    double best = reach_, along = 0;
+    const Edge* found = nullptr;
+    NearbyEdges(x, y, [&](const Edge& e) {
+        const double k = std::clamp(((x - e.x) * e.dx + (y - e.y) * e.dy) * e.inverse, 0.0, 1.0);
+        const double gx = e.x + e.dx * k - x, gy = e.y + e.dy * k - y;
+        const double gap = gx * gx + gy * gy;
+        // The first of equals, so that the answer does not depend on the order of the visit.
+        if (gap < best || (gap == best && found && e.from < found->from)) {
+            best = gap;
+            along = k;
+            found = &e;
+        }
+    });
+    if (!found)
+        return false;
+    const Vec3& a = points_[found->from];
+    const Vec3& b = points_[found->from + 1 == points_.size() ? 0 : found->from + 1];
+    nearest = a + (b - a) * along;
+    return true;
+}
 
 // Shadow rays through the picking tree, leaving the polygon they start on.
 //
-// A map spans the polygon's bounding rectangle, so many texel centres lie outside the polygon,
-// and the filter and the renderer's bilinear lookup carry their light onto it. Beyond an edge
-// where the surface folds up (the dents of a scanned mesh) such a centre lies under the
-// neighbour, whose underside would shadow it. So a ray leaves from the polygon's point nearest
-// the texel, lifted off the plane by more than the polygon's points stand off it (a quad of a
-// scan is seldom flat) and by a share of its size, and hits within that lift are not counted:
-// a neighbour that meets the polygon at an edge shades a texel only where it rises above the
-// light as seen from there.
+// A texel's point lies on the polygon as it is drawn (Surface), and its rays leave from there:
+// hits nearer than what rounding needs (Surface::Rounding) are not counted, but no occluder is
+// passed over for how far the polygon's points stand off one plane. A map spans the polygon's
+// bounding rectangle, so many texel centres lie outside the polygon, and the filter and the
+// renderer's bilinear lookup carry their light onto it. Beyond an edge where the surface folds
+// up (the dents of a scanned mesh) such a centre lies under the neighbour, whose underside would
+// shadow it: its rays leave from the polygon's point nearest to it, towards the same light, so
+// that a neighbour meeting the polygon at that edge shades it only where it rises above the
+// light as seen from there. Texels farther out cast none: their light shows nowhere.
 class TreeOccluder : public Lighting::Occluder {
 public:
-    TreeOccluder(const World& world, const Job& job, const Outline& outline, PickTree::Scratch& scratch)
-        : world_(world), polygon_(job.polygon), normal_(job.normal), outline_(outline),
-          lift_(outline.offPlane + 1e-5 * (Length(job.frame.across) + Length(job.frame.down)) + 1e-9),
-          scratch_(scratch) {
+    TreeOccluder(const World& world, const Job& job, double rounding, PickTree::Scratch& scratch)
+        : world_(world), polygon_(job.polygon), rounding_(rounding), scratch_(scratch) {
         allLights = job.everyLightCasts;
         for (PickTree::Tri& t : last_)
             t.polygon = kNone;
     }
+    // Where the next texel's rays leave: from its lit point, from a point of the outline, or none.
+    void FromPoint() { from_ = From::Point; }
+    void FromOutline(const Vec3& start) {
+        from_ = From::Outline;
+        start_ = start;
+    }
+    void NoRays() { from_ = From::None; }
+
     bool Blocked(const Vec3& from, const Vec3& direction, double distance, size_t light) const override {
         PickTree::Tri* last = &last_[light % last_.size()];
-        const Vec3 d = from - outline_.origin;
-        const double x = Dot(d, outline_.axis), y = Dot(d, outline_.other);
-        if (outline_.Inside(x, y))
-            return PickTree::Get().Blocked(world_, from + normal_ * lift_, direction, lift_, distance - lift_,
-                                           polygon_, scratch_, last);
-        const Vec3 start = outline_.Nearest(from, x, y) + normal_ * lift_;
-        if (!std::isfinite(distance)) // a directional light
-            return PickTree::Get().Blocked(world_, start, direction, lift_, INFINITY, polygon_, scratch_,
-                                           last);
-        // Towards the same light from the new start.
-        const Vec3 toLight = from + direction * distance - start;
-        const double length = Length(toLight);
-        if (!(length > lift_))
+        const PickTree& tree = PickTree::Get();
+        if (from_ == From::Point)
+            return tree.Blocked(world_, from, direction, rounding_, distance - rounding_, polygon_, scratch_,
+                                last);
+        if (from_ == From::None)
             return false;
-        return PickTree::Get().Blocked(world_, start, toLight * (1.0 / length), lift_, length - lift_,
-                                       polygon_, scratch_, last);
+        if (!std::isfinite(distance)) // a directional light
+            return tree.Blocked(world_, start_, direction, rounding_, INFINITY, polygon_, scratch_, last);
+        // Towards the same light from the new start.
+        Vec3 toLight;
+        const double length = LengthAndUnit(from + direction * distance - start_, toLight);
+        if (!(length > rounding_))
+            return false;
+        return tree.Blocked(world_, start_, toLight, rounding_, length - rounding_, polygon_, scratch_, last);
     }
 
 private:
+    enum class From : uint8_t { Point, Outline, None };
     const World& world_;
     uint32_t polygon_;
-    Vec3 normal_;
-    const Outline& outline_;
-    double lift_;
+    double rounding_;
     PickTree::Scratch& scratch_;
+    From from_ = From::Point;
+    Vec3 start_;
     // The triangle that last blocked a ray towards each light (the lights beyond share slots):
     // the texels of a map lie side by side, and most of a shadow's rays meet the same triangle.
     mutable std::array<PickTree::Tri, 8> last_;
@@ -404,18 +647,37 @@ uint8_t ToByte(double v) {
     return static_cast<uint8_t>(whole + (x - whole >= 0.5 ? 1 : 0));
 }
 
-// The light of rows [y0, y1) into `light` (three floats a texel).
-void LightRows(const World& world, const Lighting& lighting, bool rayTracing, const Job& job, int32_t y0,
-               int32_t y1, float* light) {
+// The light of rows [y0, y1) into `light` (three floats a texel). A texel's light is found at
+// its point on the polygon, or for a centre no triangle holds, on the map's plane.
+void LightRows(const World& world, const Lighting& lighting, bool rayTracing, const Job& job,
+               const Surface& surface, int32_t y0, int32_t y1, float* light) {
     thread_local PickTree::Scratch scratch;
-    thread_local Outline outline;
-    if (rayTracing)
-        outline.Make(world, job);
-    const TreeOccluder occluder(world, job, outline, scratch);
+    thread_local std::vector<uint32_t> owners;
+    const bool flat = surface.Flat();
+    // Read through a pointer: each look at a thread's own vector asks the loader where it is.
+    const uint32_t* owner = nullptr;
+    if (rayTracing || !flat) {
+        surface.Cover(y0, y1, owners);
+        owner = owners.data();
+    }
+    TreeOccluder occluder(world, job, surface.Rounding(), scratch);
     const Lighting::Occluder* shadows = rayTracing ? &occluder : nullptr;
     for (int32_t y = y0; y < y1; ++y)
         for (int32_t x = 0; x < job.width; ++x) {
-            const Vec3 at = job.frame.At((x + 0.5) / job.width, (y + 0.5) / job.height);
+            const double s = x + 0.5, t = y + 0.5;
+            const uint32_t k = owner ? *owner++ : kNone;
+            Vec3 at;
+            if (k != kNone) {
+                at = flat ? job.frame.At(s / job.width, t / job.height) : surface.At(k, s, t);
+                occluder.FromPoint();
+            } else {
+                at = job.frame.At(s / job.width, t / job.height);
+                Vec3 start;
+                if (rayTracing && surface.NearOutline(s, t, start))
+                    occluder.FromOutline(start);
+                else
+                    occluder.NoRays();
+            }
             const Vec3 v = lighting.At(world, job.group, at, job.normal, shadows, job.take) * job.keep;
             float* out = light + 3 * (static_cast<size_t>(y) * job.width + x);
             out[0] = static_cast<float>(v.x);
@@ -443,6 +705,7 @@ void Smooth(float* first, int32_t count, size_t step, std::vector<float>& line) 
 struct BakeBuffers {
     std::vector<float> light, line;
     std::vector<uint32_t> rgb;
+    Surface surface;
 };
 
 // Lights, smooths and quantises a job's map. With `rowsApart` the rows are lit on all threads.
@@ -453,15 +716,16 @@ void Bake(const World& world, const Lighting& lighting, bool rayTracing, Job& jo
     // Without an enabled light the world is shown unlit; a neutral map keeps it so.
     light.assign(3 * w * h, 1.0f);
     if (lighting.Active()) {
+        buffers.surface.Make(world, job, rayTracing);
         if (rowsApart) {
             constexpr int32_t kRows = 8;
             const int32_t tasks = (job.height + kRows - 1) / kRows;
             EnginePool().ParallelFor(tasks, [&](int32_t t) {
-                LightRows(world, lighting, rayTracing, job, t * kRows, std::min(job.height, (t + 1) * kRows),
-                          light.data());
+                LightRows(world, lighting, rayTracing, job, buffers.surface, t * kRows,
+                          std::min(job.height, (t + 1) * kRows), light.data());
             });
         } else {
-            LightRows(world, lighting, rayTracing, job, 0, job.height, light.data());
+            LightRows(world, lighting, rayTracing, job, buffers.surface, 0, job.height, light.data());
         }
     }
     for (size_t y = 0; y < h; ++y)

@@ -84,9 +84,9 @@ Vec3 Lighting::EyeFree(const World& world, uint32_t group, const Vec3& p, const 
         if (s.type & 1) {
             toLight = s.direction * -1.0;
         } else {
-            const Vec3 d = s.position - p;
-            const double dist = Length(d);
-            toLight = dist > 0 ? d * (1.0 / dist) : n;
+            const double dist = LengthAndUnit(s.position - p, toLight);
+            if (!(dist > 0))
+                toLight = n;
             if (s.reach > 0 && (s.type & 6)) {
                 const double f = std::max(0.0, 1.0 - dist / s.reach);
                 decay = (s.type & 4) ? f * f : f;
@@ -134,7 +134,7 @@ void Lighting::EyeFreePair(const World& world, uint32_t group, const Vec3& p0, c
             const __m128d dx = _mm_sub_pd(_mm_set1_pd(s.position.x), _mm_set_pd(p1.x, p0.x));
             const __m128d dy = _mm_sub_pd(_mm_set1_pd(s.position.y), _mm_set_pd(p1.y, p0.y));
             const __m128d dz = _mm_sub_pd(_mm_set1_pd(s.position.z), _mm_set_pd(p1.z, p0.z));
-            const __m128d dist = _mm_sqrt_pd(
+            __m128d dist = _mm_sqrt_pd(
                 _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz)));
             const __m128d inv = _mm_div_pd(_mm_set1_pd(1.0), dist);
             // At the light itself (or past a NaN) the normal stands in for the direction.
@@ -142,6 +142,25 @@ void Lighting::EyeFreePair(const World& world, uint32_t group, const Vec3& p0, c
             tx = _mm_or_pd(_mm_and_pd(away, _mm_mul_pd(dx, inv)), _mm_andnot_pd(away, nx));
             ty = _mm_or_pd(_mm_and_pd(away, _mm_mul_pd(dy, inv)), _mm_andnot_pd(away, ny));
             tz = _mm_or_pd(_mm_and_pd(away, _mm_mul_pd(dz, inv)), _mm_andnot_pd(away, nz));
+            const __m128d inRange =
+                _mm_and_pd(_mm_cmpge_pd(dist, _mm_set1_pd(1e-150)), _mm_cmple_pd(dist, _mm_set1_pd(1e150)));
+            if (_mm_movemask_pd(inRange) != 3) {
+                alignas(16) double x[2], y[2], z[2], l[2], ux[2], uy[2], uz[2];
+                _mm_store_pd(x, dx);
+                _mm_store_pd(y, dy);
+                _mm_store_pd(z, dz);
+                _mm_store_pd(l, dist);
+                _mm_store_pd(ux, tx);
+                _mm_store_pd(uy, ty);
+                _mm_store_pd(uz, tz);
+                const Vec3* normal[2] = {&n0, &n1};
+                for (int lane = 0; lane < 2; ++lane)
+                    FarLane(x[lane], y[lane], z[lane], *normal[lane], l[lane], ux[lane], uy[lane], uz[lane]);
+                dist = _mm_load_pd(l);
+                tx = _mm_load_pd(ux);
+                ty = _mm_load_pd(uy);
+                tz = _mm_load_pd(uz);
+            }
             if (s.reach > 0 && (s.type & 6)) {
                 // max(x, 0) takes 0 where x is not above it, NaN included, as std::max(0.0, x).
                 const __m128d f =
@@ -209,13 +228,31 @@ __attribute__((target("avx2"))) void Lighting::EyeFreeQuad(const World& world, u
             const __m256d dx = _mm256_sub_pd(_mm256_set1_pd(s.position.x), px);
             const __m256d dy = _mm256_sub_pd(_mm256_set1_pd(s.position.y), py);
             const __m256d dz = _mm256_sub_pd(_mm256_set1_pd(s.position.z), pz);
-            const __m256d dist = _mm256_sqrt_pd(_mm256_add_pd(
+            __m256d dist = _mm256_sqrt_pd(_mm256_add_pd(
                 _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz)));
             const __m256d inv = _mm256_div_pd(one, dist);
             const __m256d away = _mm256_cmp_pd(dist, zero, _CMP_GT_OQ);
             tx = _mm256_or_pd(_mm256_and_pd(away, _mm256_mul_pd(dx, inv)), _mm256_andnot_pd(away, nx));
             ty = _mm256_or_pd(_mm256_and_pd(away, _mm256_mul_pd(dy, inv)), _mm256_andnot_pd(away, ny));
             tz = _mm256_or_pd(_mm256_and_pd(away, _mm256_mul_pd(dz, inv)), _mm256_andnot_pd(away, nz));
+            const __m256d inRange = _mm256_and_pd(_mm256_cmp_pd(dist, _mm256_set1_pd(1e-150), _CMP_GE_OQ),
+                                                  _mm256_cmp_pd(dist, _mm256_set1_pd(1e150), _CMP_LE_OQ));
+            if (_mm256_movemask_pd(inRange) != 15) {
+                alignas(32) double x[4], y[4], z[4], l[4], ux[4], uy[4], uz[4];
+                _mm256_store_pd(x, dx);
+                _mm256_store_pd(y, dy);
+                _mm256_store_pd(z, dz);
+                _mm256_store_pd(l, dist);
+                _mm256_store_pd(ux, tx);
+                _mm256_store_pd(uy, ty);
+                _mm256_store_pd(uz, tz);
+                for (int lane = 0; lane < 4; ++lane)
+                    FarLane(x[lane], y[lane], z[lane], n[lane], l[lane], ux[lane], uy[lane], uz[lane]);
+                dist = _mm256_load_pd(l);
+                tx = _mm256_load_pd(ux);
+                ty = _mm256_load_pd(uy);
+                tz = _mm256_load_pd(uz);
+            }
             if (s.reach > 0 && (s.type & 6)) {
                 const __m256d f =
                     _mm256_max_pd(_mm256_sub_pd(one, _mm256_div_pd(dist, _mm256_set1_pd(s.reach))), zero);
@@ -302,9 +339,9 @@ Vec3 Lighting::Sum(const World& world, uint32_t group, const Vec3& p, const Vec3
         if (s.type & 1) {
             toLight = s.direction * -1.0;
         } else {
-            const Vec3 d = s.position - p;
-            dist = Length(d);
-            toLight = dist > 0 ? d * (1.0 / dist) : n;
+            dist = LengthAndUnit(s.position - p, toLight);
+            if (!(dist > 0))
+                toLight = n;
             if (s.reach > 0 && (s.type & 6)) {
                 const double f = std::max(0.0, 1.0 - dist / s.reach);
                 decay = (s.type & 4) ? f * f : f;

@@ -188,6 +188,20 @@ private:
 
     Vec3 Sum(const World& world, uint32_t group, const Vec3& p, const Vec3& n, const Occluder* occluder,
              const Take& take) const;
+    // A lane of the pairs and quads whose distance to its light (x, y, z) lies out of the range
+    // where its square is exact: its distance and direction found again as Sum finds them.
+    static void FarLane(double x, double y, double z, const Vec3& n, double& distance, double& ux, double& uy,
+                        double& uz) {
+        if (distance >= 1e-150 && distance <= 1e150)
+            return;
+        Vec3 unit;
+        distance = LengthAndUnit({x, y, z}, unit);
+        if (!(distance > 0))
+            unit = n;
+        ux = unit.x;
+        uy = unit.y;
+        uz = unit.z;
+    }
 
     struct Source {
         Vec3 position, direction, colour;

@@ -1,5 +1,6 @@
 #include "PickTree.h"
 
+#include "PolygonCut.h"
 #include "ThreadPool.h"
 #include "ViewTransform.h"
 #include "World.h"
@@ -51,24 +52,61 @@ float Up(double v) {
     return std::nextafter(static_cast<float>(v), INFINITY);
 }
 
-// Moller-Trumbore; returns the distance along the ray or a negative value for a miss.
-double Intersect(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, const Vec3& c) {
-    const Vec3 e1 = b - a, e2 = c - a;
-    const Vec3 p = Cross(d, e2);
-    const double det = Dot(e1, p);
-    if (std::fabs(det) < 1e-300)
-        return -1;
-    const double inv = 1.0 / det;
-    const Vec3 s = o - a;
-    const double u = Dot(s, p) * inv;
-    if (u < 0 || u > 1)
-        return -1;
-    const Vec3 q = Cross(s, e1);
-    const double v = Dot(d, q) * inv;
-    if (v < 0 || u + v > 1)
-        return -1;
-    return Dot(e2, q) * inv;
-}
+// A ray set up for the watertight triangle test (Woop, Benthin and Wald, "Watertight
+// Ray/Triangle Intersection", JCGT 2013): the corners are moved to the ray's origin and sheared
+// so that the ray runs along an axis, and the ray meets the triangle where the three signed
+// areas its edges span with the origin agree in sign. An edge's area depends on its two corners
+// alone and changes sign exactly when its corners swap, so two triangles sharing an edge see the
+// same value on it: a ray through the edge meets at least one of them, which a test of each
+// triangle by its own barycentric coordinates (Moller-Trumbore) does not promise. The test takes
+// both sides alike, so the axes need not keep the triangles' winding.
+class TriangleRay {
+public:
+    TriangleRay(const Vec3& origin, const Vec3& d) : o_(origin) {
+        const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+        along_ = ax >= ay && ax >= az ? 0 : (ay >= az ? 1 : 2);
+        const int x = along_ == 2 ? 0 : along_ + 1, y = x == 2 ? 0 : x + 1;
+        sx_ = d[x] / d[along_];
+        sy_ = d[y] / d[along_];
+        sz_ = 1.0 / d[along_];
+    }
+    // The distance along the ray (in lengths of its direction) to the triangle, from either
+    // side, or a negative value (or NaN) for a miss.
+    double Hit(const Vec3& a, const Vec3& b, const Vec3& c) const {
+        // The axes fixed at compile time: the one the ray runs along is the same for all its tests.
+        switch (along_) {
+        case 0:
+            return HitAlong<&Vec3::y, &Vec3::z, &Vec3::x>(a, b, c);
+        case 1:
+            return HitAlong<&Vec3::z, &Vec3::x, &Vec3::y>(a, b, c);
+        default:
+            return HitAlong<&Vec3::x, &Vec3::y, &Vec3::z>(a, b, c);
+        }
+    }
+
+private:
+    template <double Vec3::*X, double Vec3::*Y, double Vec3::*Z>
+    double HitAlong(const Vec3& a, const Vec3& b, const Vec3& c) const {
+        const double az = a.*Z - o_.*Z, bz = b.*Z - o_.*Z, cz = c.*Z - o_.*Z;
+        const double ax = a.*X - o_.*X - sx_ * az, ay = a.*Y - o_.*Y - sy_ * az;
+        const double bx = b.*X - o_.*X - sx_ * bz, by = b.*Y - o_.*Y - sy_ * bz;
+        const double cx = c.*X - o_.*X - sx_ * cz, cy = c.*Y - o_.*Y - sy_ * cz;
+        const double u = cx * by - cy * bx, v = ax * cy - ay * cx;
+        if ((u < 0 && v > 0) || (u > 0 && v < 0))
+            return -1;
+        const double w = bx * ay - by * ax;
+        if ((u < 0 || v < 0 || w < 0) && (u > 0 || v > 0 || w > 0))
+            return -1;
+        const double det = u + v + w;
+        if (!(std::fabs(det) > 0)) // edge on, or no direction
+            return -1;
+        return (u * (sz_ * az) + v * (sz_ * bz) + w * (sz_ * cz)) / det;
+    }
+
+    Vec3 o_;
+    int along_ = 2;
+    double sx_ = 0, sy_ = 0, sz_ = 0;
+};
 
 // Runs f(begin, end) over [0, n) in slices on the engine's threads, or at once when not parallel.
 // The pool is not touched when not parallel: a tree shaped apart runs on a thread of its own.
@@ -133,30 +171,6 @@ uint32_t Spread(uint32_t v) {
     v = (v | (v << 2)) & 0x09249249;
     return v;
 }
-
-// The corners of a polygon's triangles as ear clipping cuts it: count - 2 triples.
-class Triangulator {
-public:
-    const std::vector<uint32_t>& Corners(const World& world, const Polygon& p) {
-        const size_t want = 3 * (static_cast<size_t>(p.count) - 2);
-        if (p.count == 3) {
-            corners_.assign({0u, 1u, 2u});
-            return corners_;
-        }
-        outline_.resize(p.count);
-        for (uint32_t k = 0; k < p.count; ++k)
-            outline_[k] = world.PointPos(p.firstPoint + k);
-        clipper_.Triangulate(outline_, EarClipper::NewellNormal(outline_), corners_);
-        // Ear clipping always gives count - 2 triangles; anything short stays degenerate.
-        corners_.resize(want, 0u);
-        return corners_;
-    }
-
-private:
-    EarClipper clipper_;
-    std::vector<Vec3> outline_;
-    std::vector<uint32_t> corners_;
-};
 
 // Builds the node layout of one group's tree over triangles sorted by Morton code.
 class TreeShaper {
@@ -270,7 +284,7 @@ void PickTree::Rebuild(const World& world, uint32_t group, bool parallel) {
     t.cut.resize(cutTotal);
     ScratchVector<float> centre(3 * total);
     ForSlices(polys.size(), parallel, [&](size_t b, size_t e) {
-        Triangulator cut;
+        PolygonCut cut;
         for (size_t i = b; i < e; ++i) {
             const Polygon& p = world.polygons[polys[i]];
             const std::vector<uint32_t>& c = cut.Corners(world, p);
@@ -514,6 +528,7 @@ void PickTree::PoolPass(const World& world, const std::vector<Pending*>& list, P
         for (size_t k = 0; k < list.size(); ++k)
             tested[k] = GroupShown(world, list[k]->group, ray->under) ? 1 : 0;
     const size_t polys = world.polygons.size(), slices = Slices(polys);
+    const TriangleRay triangleRay(ray ? ray->o : Vec3{}, ray ? ray->d : Vec3{1, 0, 0});
     if (pass == Pass::Count)
         for (Pending* p : list) {
             p->poolSize = polys;
@@ -528,7 +543,7 @@ void PickTree::PoolPass(const World& world, const std::vector<Pending*>& list, P
     EnginePool().ParallelFor(static_cast<int32_t>(slices), [&](int32_t s) {
         const size_t b = polys * static_cast<size_t>(s) / slices,
                      e = polys * static_cast<size_t>(s + 1) / slices;
-        Triangulator cut;
+        PolygonCut cut;
         Best best;
         for (size_t i = b; i < e; ++i) {
             const Polygon& poly = world.polygons[i];
@@ -568,7 +583,7 @@ void PickTree::PoolPass(const World& world, const std::vector<Pending*>& list, P
                     }
                 }
                 if (tested[k]) {
-                    const double t = Intersect(ray->o, ray->d, v[0], v[1], v[2]);
+                    const double t = triangleRay.Hit(v[0], v[1], v[2]);
                     if (t >= ray->tMin && t < best.t && Drawn(world, static_cast<uint32_t>(i), *ray->view))
                         best = {t, static_cast<uint32_t>(i)};
                 }
@@ -780,7 +795,7 @@ bool PickTree::Retriangulate(const World& world, uint32_t group, const uint32_t*
             world.PolygonEdited(polygon, EditSlot::Pick))
             found.push_back({polygon, i});
     std::sort(found.begin(), found.end());
-    Triangulator cut;
+    PolygonCut cut;
     for (size_t k = 0; k < count; ++k) {
         const Polygon& p = world.polygons[edited[k]];
         const auto run =
@@ -1102,6 +1117,7 @@ PickTree::Hit PickTree::Pick(World& world, const ViewTransform& view, int32_t x,
     const double tMin = view.Near();
     double tBest = INFINITY;
     const Ray ray{o, d, tMin, &view, under, &tBest, &best};
+    const TriangleRay tri(o, d);
     // Groups whose trees are not there yet are tested triangle by triangle; those read just now
     // had the ray tested as they were read.
     UpdateFor(world, &ray);
@@ -1110,9 +1126,9 @@ PickTree::Hit PickTree::Pick(World& world, const ViewTransform& view, int32_t x,
         o, d, tMin, tBest, scratch_, [&](uint32_t g) { return GroupShown(world, g, under); },
         [&](const Tri& tr) {
             const Polygon& p = world.polygons[tr.polygon];
-            const double t = Intersect(o, d, world.PointPos(p.firstPoint + tr.corner[0]),
-                                       world.PointPos(p.firstPoint + tr.corner[1]),
-                                       world.PointPos(p.firstPoint + tr.corner[2]));
+            const double t = tri.Hit(world.PointPos(p.firstPoint + tr.corner[0]),
+                                     world.PointPos(p.firstPoint + tr.corner[1]),
+                                     world.PointPos(p.firstPoint + tr.corner[2]));
             if (t >= tMin && t < tBest && Drawn(world, tr.polygon, view)) {
                 tBest = t;
                 best.polygon = tr.polygon;
@@ -1165,6 +1181,7 @@ bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double 
     if (top_.empty())
         return false;
     const ShadowRay ray(o, d, tMin, tMax);
+    const TriangleRay tri(o, d);
     const Polygon* polygons = world.polygons.data();
     auto hits = [&](const Tri& tr) {
         if (tr.polygon == skip)
@@ -1172,15 +1189,27 @@ bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double 
         const Polygon& p = polygons[tr.polygon];
         if (p.flags & Polygon::kDisabled)
             return false;
-        const double t = Intersect(o, d, world.PointPos(p.firstPoint + tr.corner[0]),
-                                   world.PointPos(p.firstPoint + tr.corner[1]),
-                                   world.PointPos(p.firstPoint + tr.corner[2]));
+        const double t =
+            tri.Hit(world.PointPos(p.firstPoint + tr.corner[0]), world.PointPos(p.firstPoint + tr.corner[1]),
+                    world.PointPos(p.firstPoint + tr.corner[2]));
         return t > tMin && t < tMax;
     };
     // Walks from box `first` (entered) down the nodes of `nodes`, calling leaf(node) at the leaves;
     // true as soon as a leaf says so.
+    // The stack is the scratch's memory used as a plain array, grown when a tree is deeper than
+    // it: a vector's own push and pop checked its room at every node.
     auto walk = [&ray](const auto* nodes, uint32_t first, std::vector<uint32_t>& stack, auto&& leaf) {
-        stack.clear();
+        if (stack.size() < 64)
+            stack.resize(64);
+        uint32_t* kept = stack.data();
+        size_t held = 0;
+        auto push = [&](uint32_t node) {
+            if (held == stack.size()) {
+                stack.resize(2 * held);
+                kept = stack.data();
+            }
+            kept[held++] = node;
+        };
         uint32_t i = first;
         for (;;) {
             const auto& n = nodes[i];
@@ -1196,19 +1225,18 @@ bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double 
                     } else if (tr == INFINITY) {
                         i = i + 1;
                     } else if (tl <= tr) {
-                        stack.push_back(n.link);
+                        push(n.link);
                         i = i + 1;
                     } else {
-                        stack.push_back(i + 1);
+                        push(i + 1);
                         i = n.link;
                     }
                     continue;
                 }
             }
-            if (stack.empty())
+            if (held == 0)
                 return false;
-            i = stack.back();
-            stack.pop_back();
+            i = kept[--held];
         }
     };
     if (ray.Enter(top_[0].lo, top_[0].hi) == INFINITY)
@@ -1241,15 +1269,16 @@ void PickTree::Cross(World& world, const Vec3& o, const Vec3& d, double tMin, do
     out.clear();
     Update(world);
     double reach = tMax;
+    const TriangleRay tri(o, d);
     Walk(
         o, d, tMin, reach, scratch_, [&](uint32_t g) { return GroupShown(world, g, 0) && group(g); },
         [&](const Tri& tr) {
             const Polygon& p = world.polygons[tr.polygon];
             if (p.flags & Polygon::kDisabled)
                 return false;
-            const double t = Intersect(o, d, world.PointPos(p.firstPoint + tr.corner[0]),
-                                       world.PointPos(p.firstPoint + tr.corner[1]),
-                                       world.PointPos(p.firstPoint + tr.corner[2]));
+            const double t = tri.Hit(world.PointPos(p.firstPoint + tr.corner[0]),
+                                     world.PointPos(p.firstPoint + tr.corner[1]),
+                                     world.PointPos(p.firstPoint + tr.corner[2]));
             if (!(t > tMin && t <= reach) || !polygon(tr.polygon))
                 return false;
             if (nearestOnly) {
@@ -1274,15 +1303,16 @@ PickTree::Hit PickTree::Nearest(World& world, const Vec3& o, const Vec3& d, doub
     Update(world);
     Hit best;
     double tBest = tMax;
+    const TriangleRay tri(o, d);
     Walk(
         o, d, tMin, tBest, scratch_, [&](uint32_t g) { return GroupShown(world, g, 0); },
         [&](const Tri& tr) {
             const Polygon& p = world.polygons[tr.polygon];
             if (p.flags & Polygon::kDisabled)
                 return false;
-            const double t = Intersect(o, d, world.PointPos(p.firstPoint + tr.corner[0]),
-                                       world.PointPos(p.firstPoint + tr.corner[1]),
-                                       world.PointPos(p.firstPoint + tr.corner[2]));
+            const double t = tri.Hit(world.PointPos(p.firstPoint + tr.corner[0]),
+                                     world.PointPos(p.firstPoint + tr.corner[1]),
+                                     world.PointPos(p.firstPoint + tr.corner[2]));
             if (t > tMin && t < tBest) {
                 tBest = t;
                 best.polygon = tr.polygon;

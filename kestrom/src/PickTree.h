@@ -31,8 +31,9 @@ class World;
 // scale of the group, a point moved) only refits the boxes, and only adding or removing
 // polygons rebuilds that group's tree. Builds and refits run on the engine's threads. The trees
 // hold polygon and corner indices; queries read the world's current points, walk front to back
-// and test each triangle with the Moller-Trumbore intersection ("Fast, Minimum Storage
-// Ray/Triangle Intersection", JGT 1997). Whether a polygon is drawn (enabled, its groups
+// and test each triangle with the watertight ray/triangle test (Woop, Benthin and Wald,
+// "Watertight Ray/Triangle Intersection", JCGT 2013), so that no ray slips between two triangles
+// through the edge they share. Whether a polygon is drawn (enabled, its groups
 // enabled, under the group to render, facing the eye) is asked at query time, so enabling or
 // hiding needs no update.
 //

@@ -30,6 +30,26 @@ inline Vec3 Cross(const Vec3& a, const Vec3& b) {
 inline double Length(const Vec3& a) {
     return std::sqrt(Dot(a, a));
 }
+// The length of `a`, and `a` scaled to unit length (zero for a zero `a`), also where the squares
+// of its parts leave the range of a double (a light beyond 1e154 of the point it lights): then
+// scaled down by its largest part first. The same values as Length and a * (1 / Length) wherever
+// the length lies between 1e-150 and 1e150.
+inline double LengthAndUnit(const Vec3& a, Vec3& unit) {
+    const double length = Length(a);
+    if (length >= 1e-150 && length <= 1e150) {
+        unit = a * (1.0 / length);
+        return length;
+    }
+    const double most = std::fmax(std::fabs(a.x), std::fmax(std::fabs(a.y), std::fabs(a.z)));
+    if (!(most > 0) || !(most < INFINITY)) { // zero, or parts beyond any length
+        unit = Vec3{};
+        return length;
+    }
+    const Vec3 scaled{a.x / most, a.y / most, a.z / most};
+    const double share = Length(scaled);
+    unit = scaled * (1.0 / share);
+    return most * share;
+}
 inline Vec3 Normalized(const Vec3& a) {
     const double l = Length(a);
     return l > 0 ? a * (1.0 / l) : Vec3{};

@@ -1,5 +1,6 @@
 #include "LightMapScene.h"
 #include "RenderScene.h"
+#include "ShadowReference.h"
 #include "kestrom/kestrom.h"
 
 #include <QDir>
@@ -336,9 +337,10 @@ TEST_F(LightMap, ALidOfManyTrianglesShadowsWithoutGaps) {
 // triangle's bounding rectangle) could be: beyond an edge where the surface folds up they lie
 // under the neighbour. The same for quads (the dents leave them not quite flat) and under a
 // directional light from the same side. The few texels a dented ball may still lose (275 of
-// 276,745 with triangles) are real shadows: at the poles the triangles are a quarter of a unit
-// wide, so there the dents make their fans a saw whose teeth, at up to 40 degrees, shade each
-// other.
+// 276,745 with triangles, 249 of 138,370 with quads) are real shadows, all within four bands of
+// the north pole: there the polygons are a quarter to three quarters of a unit wide, so the dents
+// make the cap a saw whose teeth, at up to 40 degrees, shade each other. None may lose any
+// elsewhere.
 TEST_F(LightMap, TheMeshesOwnDentsCastNoShadowOnTexelsThatSeeTheLight) {
     constexpr int kAround = 128, kBands = 64;
     constexpr double kRadius = 100;
@@ -348,7 +350,7 @@ TEST_F(LightMap, TheMeshesOwnDentsCastNoShadowOnTexelsThatSeeTheLight) {
         bool quads, directional;
     };
     for (const Case c : {Case{0, 0, false, false}, Case{0.002, 0.001, false, false},
-                         Case{0.002, 0.001, true, false}, Case{0.002, 0.001, false, true}}) {
+                         Case{0.002, 0.002, true, false}, Case{0.002, 0.001, false, true}}) {
         SCOPED_TRACE(testing::Message()
                      << c.dent << (c.quads ? " quads" : "") << (c.directional ? " directional" : ""));
         QOR_engine_close();
@@ -371,22 +373,28 @@ TEST_F(LightMap, TheMeshesOwnDentsCastNoShadowOnTexelsThatSeeTheLight) {
         auto ring = [](int band, int k) { return 1 + (band - 1) * kAround + (k % kAround); };
         // Each polygon's points run clockwise seen from outside, so that it faces out.
         std::vector<std::vector<int>> faces;
+        std::vector<int> bandOf; // the band of each face, from 0 at the north pole
         for (int k = 0; k < kAround; ++k) {
             faces.push_back({0, ring(1, k + 1), ring(1, k)});
+            bandOf.push_back(0);
             for (int band = 1; band + 1 < kBands; ++band) {
                 if (c.quads) {
                     faces.push_back(
                         {ring(band, k), ring(band, k + 1), ring(band + 1, k + 1), ring(band + 1, k)});
+                    bandOf.push_back(band);
                     continue;
                 }
                 faces.push_back({ring(band, k), ring(band, k + 1), ring(band + 1, k + 1)});
                 faces.push_back({ring(band, k), ring(band + 1, k + 1), ring(band + 1, k)});
+                bandOf.insert(bandOf.end(), {band, band});
             }
             faces.push_back({ring(kBands - 1, k), ring(kBands - 1, k + 1), south});
+            bandOf.push_back(kBands - 1);
         }
         ASSERT_EQ(c.quads ? 8192u : 16128u, faces.size());
         const Corner light = {300, 300, 300};
         std::vector<int32_t> polygons, seeing;
+        std::vector<bool> inCap; // of the seeing ones: within four bands of a pole
         for (const auto& t : faces) {
             std::vector<Corner> corners;
             for (const int i : t)
@@ -406,8 +414,11 @@ TEST_F(LightMap, TheMeshesOwnDentsCastNoShadowOnTexelsThatSeeTheLight) {
                 nn += n[i] * n[i];
                 tt += to[i] * to[i];
             }
-            if (dot >= std::sin(20 * M_PI / 180) * std::sqrt(nn * tt))
+            if (dot >= std::sin(20 * M_PI / 180) * std::sqrt(nn * tt)) {
                 seeing.push_back(polygons.back());
+                const int band = bandOf[polygons.size() - 1];
+                inCap.push_back(band < 4 || band >= kBands - 4);
+            }
         }
         const int32_t lamp = QOR_light_create("lamp", light.data());
         QOR_light_set_type_of_light(lamp, (c.directional ? 1 : 0) | 8 | 16);
@@ -423,21 +434,184 @@ TEST_F(LightMap, TheMeshesOwnDentsCastNoShadowOnTexelsThatSeeTheLight) {
             traced.push_back(Colours(QOR_polygon_get_second_bitmap(p)));
         ASSERT_EQ(static_cast<int32_t>(polygons.size()),
                   QOR_group_create_lightmap(group, 256, 1, rate, 0, 2));
-        size_t texels = 0, darker = 0, bright = 0;
+        size_t texels = 0, darker = 0, darkerOutsideCaps = 0, bright = 0;
         for (size_t i = 0; i < seeing.size(); ++i) {
             const std::vector<uint32_t> plain = Colours(QOR_polygon_get_second_bitmap(seeing[i]));
             ASSERT_EQ(plain.size(), traced[i].size());
             texels += plain.size();
             for (size_t k = 0; k < plain.size(); ++k) {
-                darker += (traced[i][k] >> 16) < (plain[k] >> 16) ? 1 : 0;
+                const size_t dark = (traced[i][k] >> 16) < (plain[k] >> 16) ? 1 : 0;
+                darker += dark;
+                darkerOutsideCaps += inCap[i] ? 0 : dark;
                 bright += (plain[k] >> 16) > 100 ? 1 : 0;
             }
         }
+        EXPECT_EQ(0u, darkerOutsideCaps);
         ASSERT_GT(seeing.size(), c.quads ? 2000u : 4000u);
         EXPECT_GT(bright * 2, texels); // lit from the front
         EXPECT_LE(static_cast<double>(darker), c.mostDarker * static_cast<double>(texels))
             << darker << " of " << texels << " texels darker with ray tracing";
     }
+}
+
+// A floor of one quad whose far corner is raised: its fan's first triangle rises towards that
+// corner, the second stays flat. A wall 1.5 high stands on the flat half and a crate 3 high on
+// the raised one; their feet go a little into the ground. Texel points on a plane through the
+// floor's first point would lie half the raise below the flat half, and rays lifted by how far
+// the points stand off that plane would pass over the wall's foot, or the whole wall.
+TEST_F(LightMap, ObjectsKeepTheirShadowsOnAFloorWithARaisedCorner) {
+    for (const bool directional : {false, true})
+        for (const double raise : {0.0, 0.5, 1.0, 2.0, 4.0}) {
+            SCOPED_TRACE(testing::Message() << "raised by " << raise << (directional ? ", directional" : ""));
+            QOR_engine_close();
+            ShadowReference scene;
+            const int32_t yard = QOR_group_create("yard");
+            const int32_t ground = scene.Add(yard, {{0, 100, 0}, {100, 100, raise}, {100, 0, 0}, {0, 0, 0}});
+            // The ground's height at (x, y): the raised triangle holds x + y >= 100.
+            auto height = [&](double x, double y) { return raise * std::max(0.0, x + y - 100) / 100; };
+            scene.AddBox(yard, {20, 30, -0.05}, {50, 31, 1.5});
+            scene.AddBox(yard, {60, 60, height(60, 60) - 0.05}, {66, 66, height(66, 66) + 3});
+            scene.SetLight(ShadowReference::LightFrom(25, {50, 50, 0}, 150, directional));
+            ASSERT_EQ(13, QOR_group_create_lightmap(yard, 512, 1, 0.2, 1, 2));
+            const ShadowReference::Count c = scene.Compare(ground);
+            EXPECT_GT(c.checked, 120000u);
+            EXPECT_GT(c.shadowed, 2000u);
+            EXPECT_EQ(0u, c.litInShadow) << "of " << c.shadowed << " texels in shadow";
+            EXPECT_EQ(0u, c.darkInLight) << "of " << c.checked - c.shadowed << " texels in the light";
+        }
+}
+
+// A small quad with a corner raised by 0.5 and a box 0.5 high on it: rays lifted by half the
+// raise would leave the box no shadow at all.
+TEST_F(LightMap, ASmallBoxKeepsItsShadowOnAQuadWithARaisedCorner) {
+    QOR_engine_close();
+    ShadowReference scene;
+    const int32_t yard = QOR_group_create("yard");
+    const int32_t ground = scene.Add(yard, {{0, 10, 0}, {10, 10, 0.5}, {10, 0, 0}, {0, 0, 0}});
+    scene.AddBox(yard, {2, 3, -0.02}, {3, 4, 0.5});
+    scene.SetLight(ShadowReference::LightFrom(25, {5, 5, 0}, 30, false));
+    ASSERT_EQ(7, QOR_group_create_lightmap(yard, 512, 1, 0.05, 1, 2));
+    const ShadowReference::Count c = scene.Compare(ground);
+    EXPECT_GT(c.shadowed, 300u);
+    EXPECT_EQ(0u, c.litInShadow) << "of " << c.shadowed << " texels in shadow";
+    EXPECT_EQ(0u, c.darkInLight) << "of " << c.checked - c.shadowed << " texels in the light";
+}
+
+// Gently rolling ground of 20 x 20 cells, its points alternately 0.12 above and below the hills
+// (every quad twisted: its points stand up to 0.24 off the plane through its first one), with
+// 36 crates 2 high under a light at 30 degrees; once made of quads, once of the same triangles.
+TEST_F(LightMap, CratesKeepTheirShadowsOnRollingGroundOfQuads) {
+    constexpr int kCells = 20;
+    constexpr double kCell = 5;
+    auto height = [](int i, int j) {
+        return 1.2 * std::sin(0.35 * i) * std::cos(0.3 * j) + ((i + j) % 2 == 0 ? 0.12 : -0.12);
+    };
+    for (const bool triangles : {false, true}) {
+        SCOPED_TRACE(triangles ? "triangles" : "quads");
+        QOR_engine_close();
+        ShadowReference scene;
+        const int32_t land = QOR_group_create("land");
+        std::vector<int32_t> ground;
+        for (int i = 0; i < kCells; ++i)
+            for (int j = 0; j < kCells; ++j) {
+                const double x0 = i * kCell, x1 = x0 + kCell, y0 = j * kCell, y1 = y0 + kCell;
+                const Corner a = {x0, y1, height(i, j + 1)}, b = {x1, y1, height(i + 1, j + 1)},
+                             c = {x1, y0, height(i + 1, j)}, d = {x0, y0, height(i, j)};
+                if (triangles) {
+                    ground.push_back(scene.Add(land, {a, b, c}));
+                    ground.push_back(scene.Add(land, {a, c, d}));
+                } else {
+                    ground.push_back(scene.Add(land, {a, b, c, d}));
+                }
+            }
+        for (int i = 2; i < kCells; i += 3)
+            for (int j = 2; j < kCells; j += 3) {
+                const double low =
+                    std::min({height(i, j), height(i + 1, j), height(i, j + 1), height(i + 1, j + 1)});
+                const double high =
+                    std::max({height(i, j), height(i + 1, j), height(i, j + 1), height(i + 1, j + 1)});
+                scene.AddBox(land, {i * kCell + 1.5, j * kCell + 1.5, low - 0.1},
+                             {i * kCell + 3.5, j * kCell + 3.5, high + 2});
+            }
+        scene.SetLight(ShadowReference::LightFrom(30, {50, 50, 0}, 300, false));
+        ASSERT_EQ(static_cast<int32_t>(ground.size()) + 36 * 6,
+                  QOR_group_create_lightmap(land, 512, 1, 0.2, 1, 2));
+        ShadowReference::Count sum;
+        for (const int32_t p : ground) {
+            const ShadowReference::Count c = scene.Compare(p);
+            sum.checked += c.checked;
+            sum.shadowed += c.shadowed;
+            sum.litInShadow += c.litInShadow;
+            sum.darkInLight += c.darkInLight;
+        }
+        EXPECT_GT(sum.checked, 100000u);
+        EXPECT_GT(sum.shadowed, 5000u);
+        EXPECT_EQ(0u, sum.litInShadow) << "of " << sum.shadowed << " texels in shadow";
+        EXPECT_EQ(0u, sum.darkInLight) << "of " << sum.checked - sum.shadowed << " texels in the light";
+    }
+}
+
+// A light however far away lights the floor as its direction says, with or without shadow
+// rays: the square of a distance beyond about 1e154 overflows a double.
+TEST_F(LightMap, ALightFarAwayStillLights) {
+    QOR_light_set_type_of_light(lamp, 16);
+    QOR_light_set_distance_reach(lamp, 0);
+    for (const double far : {1e3, 1e150, 1e155, 1e200, 1e300, 1.7e308})
+        for (const int32_t rays : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << far << (rays ? " with rays" : ""));
+            const double above[3] = {2, 0, far}; // straight above: the cosine is 1
+            QOR_light_set_location(lamp, above);
+            ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 64, 1, 0.5, rays, 2));
+            EXPECT_GE(Texel(floor, 2, 0), 253);
+            EXPECT_GE(Texel(floor, 9, 4), 253);
+            // A lid between still shadows it.
+            const int32_t lid = AddLid();
+            ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 64, 1, 0.5, rays, 2));
+            EXPECT_EQ(rays ? 0 : 255, Texel(floor, 2, 0));
+            QOR_polygon_delete(lid);
+        }
+}
+
+// A triangle and the same triangle with 49 more points on each edge (its outline looked up
+// through a grid of its edges, where the plain one is searched edge by edge) make the same
+// map: the same points on the surface and, for the texels beyond the outline on either side,
+// the same nearest points of it, from which their shadow rays leave. Slats whose shadows cross
+// both slanting edges make those points matter: a ray from another point of an edge sees
+// another pattern of slats.
+TEST_F(LightMap, APolygonOfManyPointsMapsAsTheSameShapeOfFew) {
+    QOR_polygon_delete(floor);
+    // From a along the base: the map's first axis runs along it, and the slanting edges cross
+    // the map, with texels beyond them on the left and on the right.
+    const Corner a = {8, 0, 0}, b = {0, 0, 0}, c = {4, 6, 0};
+    auto along = [](const Corner& from, const Corner& to, double k) {
+        return Corner{from[0] + (to[0] - from[0]) * k, from[1] + (to[1] - from[1]) * k, 0.0};
+    };
+    const int32_t few = Polygon(group, {a, b, c});
+    std::vector<Corner> many;
+    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}})
+        for (int k = 0; k < 50; ++k)
+            many.push_back(along(from, to, k / 50.0));
+    const int32_t manyPoints = Polygon(group, many);
+    for (int i = 0; i < 12; ++i) {
+        const double y = 1 + 0.3 * i;
+        Polygon(group, {{-1, y, 2}, {-1, y + 0.15, 2}, {9, y + 0.15, 2}, {9, y, 2}});
+    }
+    const double at[3] = {4, 2, 8};
+    QOR_light_set_location(lamp, at);
+    QOR_light_set_distance_reach(lamp, 0);
+    for (const int32_t p : {few, manyPoints})
+        ASSERT_EQ(1, QOR_polygon_create_lightmap(p, 256, 1, 0.05, 1, 2));
+    const std::vector<uint32_t> plain = Colours(QOR_polygon_get_second_bitmap(few));
+    const std::vector<uint32_t> gridded = Colours(QOR_polygon_get_second_bitmap(manyPoints));
+    ASSERT_EQ(plain.size(), gridded.size());
+    ASSERT_GT(plain.size(), 10000u);
+    size_t differ = 0, dark = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        differ += std::abs(static_cast<int>(plain[i] >> 16) - static_cast<int>(gridded[i] >> 16)) > 1 ? 1 : 0;
+        dark += (plain[i] >> 16) < 20 ? 1 : 0;
+    }
+    EXPECT_EQ(0u, differ);
+    EXPECT_GT(dark, 1000u); // the slats' shadows
 }
 
 // The polygon's ambient and diffuse take scale its baked light; the specular take is kept.

@@ -33,7 +33,8 @@ V Cross(const V& a, const V& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-// The distance along o + t d to the triangle, negative for a miss (the engine's own formula).
+// The distance along o + t d to the triangle, negative for a miss (Moller-Trumbore: a test of
+// its own, not the engine's).
 double HitTriangle(const V& o, const V& d, const V& a, const V& b, const V& c) {
     const V e1 = b - a, e2 = c - a, p = Cross(d, e2);
     const double det = Dot(e1, p);
@@ -565,6 +566,67 @@ TEST_P(PickFollowsEdits, ConcaveOutlinesAreCutAgainWhenTheirPointsMoveOrTurn) {
         }
         ExpectExactPicks("round " + std::to_string(round), 2);
     }
+}
+
+// A movement exactly through the edge two triangles share (the two halves of a quad, or two
+// polygons of three points) meets them: the triangle test leaves no gap between triangles,
+// whatever the rounding. Each case is a parallelogram a, b, c, a + c - b in the plane z = 1.5,
+// crossed from z = -3 at a point of its diagonal a-c, where a test of each triangle on its own
+// missed both.
+TEST(PickTree, AMovementThroughTheEdgeOfTwoTrianglesMeetsThem) {
+    struct Case {
+        double a[2], b[2], c[2], from[2], to[3];
+    };
+    const Case cases[] = {
+        {{-4.5946187517722805, -6.4939783747622162},
+         {-9.4232511884203269, -3.7967020297101053},
+         {-0.87280823273925101, -5.4678674573882056},
+         {1.7743825233089279, 0.4166297096351137},
+         {-4.3126814983673913, -11.570908844471054, 6}},
+        {{-1.3682663287867385, 0.51021736303267673},
+         {1.6755913952552941, 8.7372654878641001},
+         {6.2840948385970279, 6.0740511857592629},
+         {3.3034078446960251, 6.9681868374551001},
+         {-1.8202195653441793, -2.8797021908762108, 6}},
+        {{4.6117620415446563, -7.5889052467340221},
+         {-6.5688467167509224, -9.6063709696678217},
+         {6.5872299438291435, -0.51598670608219699},
+         {6.6537070887628893, 2.6553158984365783},
+         {3.0314664863309737, -16.180247472684776, 6}},
+        {{-9.8740554561242941, -9.5850603273565778},
+         {9.839452282037616, 1.9064275607700125},
+         {5.6167924759530159, -2.5255157712001752},
+         {7.0652453813804215, 1.4106924965402605},
+         {-6.8392813058361099, -11.478156346241187, 6}},
+    };
+    for (const bool halves : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (halves ? "two triangles, " : "one quad, ") << c.from[0]);
+            QOR_engine_close();
+            const int32_t group = QOR_group_create("wall");
+            const V a{c.a[0], c.a[1], 1.5}, b{c.b[0], c.b[1], 1.5}, cc{c.c[0], c.c[1], 1.5},
+                d{c.a[0] + c.c[0] - c.b[0], c.a[1] + c.c[1] - c.b[1], 1.5};
+            auto polygon = [&](const std::vector<V>& pts) {
+                const int32_t p = QOR_polygon_create();
+                QOR_polygon_set_group(p, group);
+                for (const V& q : pts) {
+                    const double rec[6] = {q.x, q.y, q.z, 0, 0, 0};
+                    QOR_polygon_add_point(p, rec);
+                }
+            };
+            if (halves) {
+                polygon({a, b, cc});
+                polygon({a, cc, d});
+            } else {
+                polygon({a, b, cc, d});
+            }
+            const double from[3] = {c.from[0], c.from[1], -3};
+            double hit[3] = {};
+            int32_t met = 0;
+            EXPECT_EQ(0, QOR_engine_is_movement_possible(from, c.to, 0, hit, &met));
+            EXPECT_NE(0, met);
+            EXPECT_NEAR(1.5, hit[2], 1e-9);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PickFollowsEdits, ::testing::Values(1u, 2u, 3u));

@@ -791,6 +791,61 @@ TEST_F(RendererPixels, EyeFreeLightOfPairedPositionsIsThatOfEachAlone) {
     }
 }
 
+// A lamp far beyond the world lights it as one nearer in the same direction, however far: the
+// square of a distance beyond about 1e154 overflows a double. On a curved sheet of triangles
+// with automatic normals (lit two or four positions at a time) and without (lit one by one), with
+// a diffuse and a specular part.
+TEST_F(RendererPixels, ALampFarAwayLightsAsOneNearerInItsDirection) {
+    const auto picture = [&](double distance, bool shared) {
+        QOR_engine_close();
+        camera = QOR_camera_create("view");
+        QOR_camera_set_direction(camera, 1, 0, 0);
+        QOR_camera_set_zoom(camera, 90);
+        QOR_camera_set_distance_from_eye(camera, 0.5);
+        EXPECT_EQ(1, QOR_camera_set_current(camera, kWindow));
+        if (shared)
+            QOR_light_calcualte_vertices_normals_automatically(1002);
+        const int32_t lamp = Lamp(-0.8 * distance, 0.36 * distance, 0.48 * distance, 16 | 32, 0, 0.5, 8);
+        QOR_light_set_diffuse(lamp, 0.8);
+        const int32_t g = QOR_group_create("sheet");
+        const auto at = [](int i, int j) {
+            const double y = -3.5 + i, z = -2.5 + j;
+            return std::array<double, 3>{6 + 0.15 * (y * y + z * z), y, z};
+        };
+        for (int i = 0; i < 7; ++i)
+            for (int j = 0; j < 5; ++j)
+                for (const auto& tri : {std::array<std::array<int, 2>, 3>{{{1, 1}, {0, 1}, {0, 0}}},
+                                        std::array<std::array<int, 2>, 3>{{{1, 1}, {0, 0}, {1, 0}}}}) {
+                    const int32_t p = QOR_polygon_create();
+                    QOR_polygon_set_group(p, g);
+                    for (const auto& c : tri) {
+                        const auto pos = at(i + c[0], j + c[1]);
+                        const double rec[6] = {pos[0], pos[1], pos[2], 0, 0, 100};
+                        QOR_polygon_add_point(p, rec);
+                    }
+                    QOR_polygon_set_color_fill(p, 120, 160, 200);
+                }
+        Render();
+        return DcPixels(dc);
+    };
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "automatic normals" : "polygon fronts");
+        const std::vector<uint32_t> near = picture(1e6, shared);
+        ASSERT_EQ(static_cast<size_t>(kWidth * kHeight), near.size());
+        EXPECT_GT(std::set<uint32_t>(near.begin(), near.end()).size(), 10u);
+        for (const double far : {1e155, 1e200, 1e300}) {
+            const std::vector<uint32_t> seen = picture(far, shared);
+            ASSERT_EQ(near.size(), seen.size());
+            int most = 0;
+            for (size_t i = 0; i < near.size(); ++i)
+                for (int shift : {0, 8, 16})
+                    most = std::max(most, std::abs(static_cast<int>(near[i] >> shift & 0xFF) -
+                                                   static_cast<int>(seen[i] >> shift & 0xFF)));
+            EXPECT_LE(most, 1) << "at " << far;
+        }
+    }
+}
+
 // Four views queued and drawn together, as the editor paints its viewports, against each view
 // rendered on its own: lit, fogged, textured and light-mapped, with glass, a concave outline and a
 // sky.
