@@ -76,6 +76,14 @@ QString BitmapFile(int32_t bitmap) {
     return QFile::decodeName(file.constData());
 }
 
+QString PictureFileStem(const QString& file) {
+    const QString name = QFileInfo(file).fileName();
+    for (const char* extension : {QOR_PICTURE_FILE_EXTENSIONS})
+        if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return name.chopped(static_cast<qsizetype>(qstrlen(extension)));
+    return name;
+}
+
 QString TextureNameComponent(const QString& name) {
     const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     return name.mid(cut + 1);

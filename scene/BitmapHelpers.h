@@ -41,6 +41,9 @@ QByteArray BitmapEngineName(int32_t bitmap);
 // The path of the file the bitmap's picture was last read from; empty for a picture the engine
 // made and for a handle it does not know.
 QString BitmapFile(int32_t bitmap);
+// A picture file's name without its folder and its picture extension (.bmp, .jpg or .jpeg in any
+// letter case), as the engine names its picture; a file without one keeps its whole name.
+QString PictureFileStem(const QString& file);
 // The last component of an engine name: the text the textures panel shows for it.
 QString TextureNameComponent(const QString& name);
 // The name of the bitmap's picture as its world file keeps it where a save had to write the
