@@ -73,10 +73,11 @@ int32_t QOR_bitmap_load(const char* name, int32_t transparent_index) {
         const std::string why = BitmapFiles::WhyNotFound(reference, fault);
         return Refuse(fault, why);
     }
+    // A file found under another spelling of the reference ("STONE" for "stone.bmp") may be loaded.
+    if (const Bitmap* picture = PictureNames::LoadedFrom(file))
+        return WithIndex(*picture, index);
     PictureNames names(true);
-    const PictureNames::Named named = names.For(file);
-    if (named.loaded)
-        return WithIndex(*named.loaded, index);
+    const PictureNames::Named& named = names.For(file);
     std::string error;
     PictureFault fault = PictureFault::None;
     auto pixels = BitmapFiles::ReadFile(file, error, &fault);

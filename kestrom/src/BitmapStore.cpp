@@ -72,6 +72,14 @@ std::vector<const Bitmap*> BitmapStore::Named(const std::string& name) const {
     return AtPlaces(bitmaps_, byName_, name, &Bitmap::name);
 }
 
+bool BitmapStore::Holds(const std::string& name) const {
+    const auto [first, last] = byName_.equal_range(name);
+    for (auto it = first; it != last; ++it)
+        if (it->second < bitmaps_.size() && bitmaps_[it->second].alive && bitmaps_[it->second].name == name)
+            return true;
+    return false;
+}
+
 std::vector<const Bitmap*> BitmapStore::ReadFrom(const std::string& file) const {
     return file.empty() ? std::vector<const Bitmap*>() : AtPlaces(bitmaps_, byFile_, file, &Bitmap::file);
 }

@@ -68,6 +68,8 @@ public:
     uint32_t FindByName(const std::string& name, int16_t transparentIndex) const;
     // The live bitmaps of that name, in the order they were added.
     std::vector<const Bitmap*> Named(const std::string& name) const;
+    // Whether a live bitmap has that name.
+    bool Holds(const std::string& name) const;
     // The live bitmaps whose file (Bitmap::file) is spelt exactly so, in the order they were added.
     std::vector<const Bitmap*> ReadFrom(const std::string& file) const;
     // Drops the bitmap; polygons lose it as fill (they show their colour) and as second bitmap,

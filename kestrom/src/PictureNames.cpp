@@ -48,16 +48,14 @@ const Bitmap* PictureNames::LoadedPicture(const QString& reference) {
 }
 
 bool PictureNames::Held(const std::string& name) const {
-    return taken_.count(name) != 0 || (loadedCount_ && !BitmapStore::Get().Named(name).empty());
+    return taken_.count(name) != 0 || (loadedCount_ && BitmapStore::Get().Holds(name));
 }
 
-PictureNames::Named PictureNames::For(const QString& file) {
-    if (loadedCount_)
-        if (const Bitmap* b = LoadedFrom(file))
-            return {b->name, b->picture, b};
-    if (const auto it = given_.find(file); it != given_.end())
-        return it->second;
-    Named named;
+const PictureNames::Named& PictureNames::For(const QString& file) {
+    const auto [given, fresh] = given_.try_emplace(file);
+    Named& named = given->second;
+    if (!fresh)
+        return named;
     named.name = BitmapFiles::EngineName(file);
     if (Held(named.name)) {
         // Another file's picture has the name: this one is named by its whole path and keeps its
@@ -69,7 +67,6 @@ PictureNames::Named PictureNames::For(const QString& file) {
             named.name = whole + " (" + std::to_string(k) + ")";
     }
     taken_.insert(named.name);
-    given_.emplace(file, named);
     return named;
 }
 

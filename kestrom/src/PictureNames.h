@@ -27,14 +27,13 @@ public:
     struct Named {
         std::string name;
         // The picture's own name where the engine name is not its file's ("stone" for
-        // "…/stone.bmp"), the loaded picture's where `loaded` is set; empty otherwise.
+        // "…/stone.bmp"); empty otherwise.
         std::string picture;
-        // A loaded bitmap read from the same file: its picture, pixels and all.
-        const Bitmap* loaded = nullptr;
     };
-    // The name the picture read from `file` (as a lookup found it) takes; the same file the same
-    // name each time.
-    Named For(const QString& file);
+    // The name a picture not loaded yet, read from `file` (as a lookup found it), takes; the same
+    // file the same name each time. A file a loaded bitmap was read from is that bitmap's picture
+    // (LoadedFrom), which the caller asks first.
+    const Named& For(const QString& file);
 
     // A loaded bitmap read from `file` (its path spelt any way, or a link to it), null when none.
     static const Bitmap* LoadedFrom(const QString& file);

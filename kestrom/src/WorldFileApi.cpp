@@ -192,13 +192,17 @@ bool FindBitmaps(const char* what, const QString& path, const char* bitmapsFolde
         }
         if (!pixels)
             continue;
-        const PictureNames::Named named = names.For(file);
-        found[i].engineName = named.name;
         found[i].file = file.toLocal8Bit().toStdString();
-        // The name the world file keeps for a picture it wrote under a free file name, unless the
-        // picture is one loaded already.
-        found[i].picture = loaded || bitmap.picture.empty() ? named.picture : bitmap.picture;
         found[i].pixels = std::move(pixels);
+        if (loaded) {
+            found[i].engineName = loaded->name;
+            found[i].picture = loaded->picture;
+            continue;
+        }
+        const PictureNames::Named& named = names.For(file);
+        found[i].engineName = named.name;
+        // The name the world file keeps for a picture it wrote under a free file name.
+        found[i].picture = bitmap.picture.empty() ? named.picture : bitmap.picture;
     }
     return true;
 }
