@@ -645,7 +645,7 @@ struct Shown {
     }
 };
 
-// Whether each shows its picture: a message naming what differs.
+// What differs from what each must show; empty when each shows its picture.
 std::string Differences(const std::vector<Shown>& all) {
     std::string text;
     for (const Shown& s : all) {
