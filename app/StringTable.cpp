@@ -630,9 +630,6 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {807, "Another picture of the same name with another extension was read first."},
     {808, "Only its file name is looked for, beside the world file and in its folder \"bitmaps\", never in "
           "the folders the path names; no file of that name is there."},
-    {809,
-     "A picture of the same name is loaded already, from\n%1\nA picture's name is its file's name without "
-     "the extension: rename one of the two files to use both."},
     {810, "The world could not be saved as %1."},
     {811, "The name does not name a file: %1"},
     {812, "The folder does not exist: %1"},

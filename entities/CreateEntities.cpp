@@ -1,5 +1,7 @@
 #include "entities/CreateEntities.h"
 
+#include "app/MsgBox.h"
+#include "app/PictureRefusal.h"
 #include "engine/Qor.h"
 #include "entities/EntityHost.h"
 #include "entities/NewEntityNames.h"
@@ -11,6 +13,8 @@
 #include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
+
+#include <QFile>
 
 namespace {
 
@@ -75,8 +79,14 @@ void CreateNewBackground() {
     if (file.isEmpty())
         return;
     const int32_t formerInUse = QOR_background_get_used();
-    const bool inWorld = BitmapInWorld(QOR_bitmap_get_handle(file.toLocal8Bit().constData(), -1));
-    const int32_t bitmap = QOR_bitmap_load(file.toLocal8Bit().constData(), -1);
+    const QByteArray reference = QFile::encodeName(file);
+    const bool inWorld = BitmapInWorld(QOR_bitmap_get_handle(reference.constData(), -1));
+    const int32_t bitmap = QOR_bitmap_load(reference.constData(), -1);
+    // A background shows its file's picture or is not made; the user is told why.
+    if (bitmap == 0) {
+        MsgBox(PictureNotLoaded(file), vbOKOnly | vbInformation);
+        return;
+    }
     const int32_t background = QOR_background_create(name.toLocal8Bit().constData(), bitmap);
     QOR_background_set_bottom(background, -5500.0);
     QOR_background_set_bottom_intensity(background, 0.0);
@@ -88,6 +98,6 @@ void CreateNewBackground() {
     SelectNewEntity(EntityBackground, background);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     auto entry = NewCreateEntry();
-    entry->Record<ActionCreate>()->SetBackgroundBefore(formerInUse, !inWorld && bitmap != 0);
+    entry->Record<ActionCreate>()->SetBackgroundBefore(formerInUse, !inWorld);
     PushUndoEntry(entry);
 }

@@ -2,11 +2,14 @@
 
 #include "app/ErrorHandling.h"
 #include "app/Globals.h"
+#include "app/MsgBox.h"
 #include "app/NamedWidget.h"
+#include "app/PictureRefusal.h"
 #include "engine/Qor.h"
 #include "entities/EntityHost.h"
 #include "panels/PropertyTextBox.h"
 #include "panels/WorkspacePanel.h"
+#include "scene/BitmapHelpers.h"
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
@@ -15,6 +18,8 @@
 #include "undo/WorldChanged.h"
 #include "viewport/ViewportServices.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -134,9 +139,13 @@ void BackgroundPanel::Fill() {
         txtBkgName->setText(GetEntityName(Sel().SelectedEntity()));
         for (int f = 0; f < FieldCount; ++f)
             NumberBox(static_cast<Field>(f))->setText(NumberText(kFields[f].read(Sel().SelectedEntity())));
-        const QString bitmap = GetEntityName(QOR_background_get_bitmap(Sel().SelectedEntity()));
-        txtBkgMap->setText(bitmap);
-        txtBkgMap->setToolTip(bitmap);
+        // The file the picture was read from, as a choice shows it: two pictures of one name
+        // ("stone.jpg", "stone.bmp") read apart; a picture the engine made shows its name.
+        const int32_t bitmap = QOR_background_get_bitmap(Sel().SelectedEntity());
+        const QString file = BitmapFile(bitmap);
+        const QString shown = file.isEmpty() ? GetEntityName(bitmap) : QDir::toNativeSeparators(file);
+        txtBkgMap->setText(shown);
+        txtBkgMap->setToolTip(shown);
     });
 }
 
@@ -187,9 +196,14 @@ void BackgroundPanel::cmbBkgMap_Click() {
     const QString path = host->GetOpenedBitmapFile(false);
     if (path.isEmpty())
         return;
+    // A picture that cannot be loaded is named with why; the background keeps what it showed.
+    const int32_t bitmap = QOR_bitmap_load(QFile::encodeName(path).constData(), -1);
+    if (bitmap == 0) {
+        MsgBox(PictureNotLoaded(path), vbOKOnly | vbInformation);
+        return;
+    }
     txtBkgMap->setText(path);
     txtBkgMap->setToolTip(path);
-    const int32_t bitmap = QOR_bitmap_load(txtBkgMap->text().toLocal8Bit().constData(), -1);
     QOR_background_set_bitmap(Sel().SelectedEntity(), bitmap);
     MarkWorldChanged();
     UpdateCameras();

@@ -2,9 +2,9 @@
 
 #include "app/Globals.h"
 #include "app/MsgBox.h"
+#include "engine/PictureFiles.h"
 #include "engine/QorBitmap.h"
 #include "engine/QorEntity.h"
-#include "engine/PictureFiles.h"
 #include "math/AppError.h"
 #include "math/MathChecks.h"
 #include "scene/EngineBitmaps.h"
@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
@@ -53,11 +52,6 @@ std::optional<QString> FindBitmapFile(const QString& folder, const QString& name
     return std::nullopt;
 }
 
-bool HasParentStep(const QString& name) {
-    const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
-    return parts.contains(QStringLiteral(".."));
-}
-
 } // namespace
 
 QByteArray BitmapEngineName(int32_t bitmap) {
@@ -76,6 +70,14 @@ QString BitmapFile(int32_t bitmap) {
     return QFile::decodeName(file.constData());
 }
 
+QString PictureFileStem(const QString& file) {
+    const QString name = QFileInfo(file).fileName();
+    for (const char* extension : {QOR_PICTURE_FILE_EXTENSIONS})
+        if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return name.chopped(static_cast<qsizetype>(qstrlen(extension)));
+    return name;
+}
+
 QString TextureNameComponent(const QString& name) {
     const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     return name.mid(cut + 1);
@@ -88,23 +90,6 @@ QString OwnPictureName(int32_t bitmap) {
     const QString name = QString::fromLocal8Bit(picture.constData());
     return name.compare(TextureNameComponent(GetEntityName(bitmap)), Qt::CaseInsensitive) == 0 ? QString()
                                                                                                : name;
-}
-
-QString FindTextureFile(const QString& name, const QString& bitmapsFolder) {
-    if (name.isEmpty() || HasParentStep(name))
-        return QString();
-    const QString component = TextureNameComponent(name);
-    if (component != name) {
-        for (const char* extension : {QOR_PICTURE_FILE_EXTENSIONS}) {
-            const QString file = name + QLatin1String(extension);
-            if (QFileInfo(file).isFile())
-                return file;
-        }
-    }
-    if (bitmapsFolder.isEmpty())
-        return QString();
-    const std::optional<QString> file = FindBitmapFile(bitmapsFolder, component);
-    return file ? QDir(bitmapsFolder).filePath(*file) : QString();
 }
 
 void ColorToRGB(int32_t colour, ColourTriple& triple) {

@@ -9,9 +9,8 @@ class QLabel;
 class QWidget;
 
 // Bitmap files, previews and palette colours. A colour is 0x00BBGGRR: red in the lowest byte,
-// the top byte ignored. A bitmap's file lies in the world's bitmaps folder as <name>.bmp or,
-// failing that, <name>.jpg, then <name>.jpeg (the extensions a load opens, in its order), where
-// name is the bitmap's engine name.
+// the top byte ignored. A bitmap's picture is read again from its own file (BitmapFile), never
+// from one found by its name: "stone.jpg" and "stone.bmp" of one folder are two pictures.
 
 // Red, green, blue.
 using ColourTriple = std::array<uint8_t, 3>;
@@ -30,17 +29,15 @@ int32_t PaletteIndexToRgb(int32_t index, int32_t bitmap);
 // files name it.
 QString GetBitmapFileName(int32_t bitmap, const QString& bitmapsFolder);
 
-// The file of a bitmap with that engine name, "" when there is none. The engine names a bitmap
-// by the path it was read from, without its extension: that path's .bmp, else its .jpg, else
-// its .jpeg; failing that (or for a name without a folder), the name's last component found in
-// bitmapsFolder as GetBitmapFileName finds it. A name with a ".." component finds nothing.
-QString FindTextureFile(const QString& name, const QString& bitmapsFolder);
 // The bitmap's engine name as the engine's bytes, whole (not cut at 255 characters), to hand back
 // to the engine as a bitmap reference; empty for a handle the engine does not name.
 QByteArray BitmapEngineName(int32_t bitmap);
 // The path of the file the bitmap's picture was last read from; empty for a picture the engine
 // made and for a handle it does not know.
 QString BitmapFile(int32_t bitmap);
+// A picture file's name without its folder and its picture extension (.bmp, .jpg or .jpeg in any
+// letter case), as the engine names its picture; a file without one keeps its whole name.
+QString PictureFileStem(const QString& file);
 // The last component of an engine name: the text the textures panel shows for it.
 QString TextureNameComponent(const QString& name);
 // The name of the bitmap's picture as its world file keeps it where a save had to write the

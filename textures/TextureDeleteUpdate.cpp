@@ -105,12 +105,10 @@ void TexturesPanel::mnuTextureUpdate_Click() {
     if (!node || KeyOf(node->parent()) != kMapFolder)
         return;
     const int32_t bitmap = HandleOf(node);
-    // The file the picture was read from: another file of its name ("stone.bmp" beside
-    // "stone.jpg") is another picture. Only where that file is gone is the name looked for.
-    QString file = BitmapFile(bitmap);
-    if (!QFileInfo(file).isFile())
-        file = FindTextureFile(QFile::decodeName(BitmapEngineName(bitmap)), bitmapsFolder_);
-    if (file.isEmpty()) {
+    // The file the picture was read from, and no other: another file of its name ("stone.bmp"
+    // beside "stone.jpg") is another picture, also where its own file is gone.
+    const QString file = BitmapFile(bitmap);
+    if (!QFileInfo(file).isFile()) {
         MsgBox(gStr[kStrUpdateFailed], vbOKOnly | vbInformation);
         return;
     }

@@ -4,6 +4,7 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/NamedWidget.h"
+#include "app/PictureRefusal.h"
 #include "engine/Qor.h"
 #include "scene/BitmapHelpers.h"
 #include "scene/Document.h"
@@ -14,7 +15,6 @@
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "textures/BitmapFileDialog.h"
-#include "textures/PictureRefusal.h"
 #include "textures/TextureNodeKeys.h"
 #include "textures/formAnimation.h"
 #include "undo/ActionApplyTextureToGrp.h"
@@ -54,8 +54,6 @@ constexpr int kStrMap = 36;
 constexpr int kStrAnimation = 37;
 constexpr int kStrNoGroup = 38;
 constexpr int kStrNoPolygon = 39;
-constexpr int kStrPictureNotLoaded = 800;
-constexpr int kStrPictureNameHeld = 809;
 
 TexturesPanel* gPanel = nullptr;
 
@@ -243,12 +241,13 @@ void TexturesPanel::RemoveNode(const QString& key) {
 }
 
 QString TexturesPanel::BitmapText(int32_t bitmap) const {
-    // A picture a save wrote under a free file name is shown by the name it had.
+    // A picture a save wrote under a free file name, or one named by its whole path as another
+    // file's picture had its name, is shown by its own name.
     if (const QString own = OwnPictureName(bitmap); !own.isEmpty())
         return own;
-    const QString name = GetEntityName(bitmap);
-    const QString file = FindTextureFile(name, bitmapsFolder_);
-    return file.isEmpty() ? TextureNameComponent(name) : QFileInfo(file).completeBaseName();
+    // Its own file's name as the disk spells it; a picture the engine made has none.
+    const QString file = BitmapFile(bitmap);
+    return file.isEmpty() ? TextureNameComponent(GetEntityName(bitmap)) : PictureFileStem(file);
 }
 
 void TexturesPanel::NameNodes() {
@@ -263,9 +262,10 @@ void TexturesPanel::NameNodes() {
     std::vector<Entry> entries;
     for (int i = 0; i < maps->childCount(); ++i) {
         const int32_t bitmap = HandleOf(maps->child(i));
-        const QString engineName = GetEntityName(bitmap);
-        const QString file = FindTextureFile(engineName, bitmapsFolder_);
-        const QString path = file.isEmpty() ? engineName : QFileInfo(file).absoluteFilePath();
+        // The file the picture was read from, never one found by its name: "stone.jpg" and
+        // "stone.bmp" of one folder are two pictures of one name.
+        const QString file = BitmapFile(bitmap);
+        const QString path = file.isEmpty() ? GetEntityName(bitmap) : QFileInfo(file).absoluteFilePath();
         Entry e;
         e.name = e.text = BitmapText(bitmap);
         e.path = QDir::fromNativeSeparators(path).split(QLatin1Char('/'));
@@ -550,22 +550,13 @@ void TexturesPanel::AnimationBuilt(int32_t animation, const QString& name, bool 
 
 void TexturesPanel::AddTexture(const QString& file) {
     const QByteArray name = QFile::encodeName(file);
+    // The engine finds a picture by the file it was read from: another file of its name
+    // ("stone.bmp" beside a loaded "stone.jpg") is loaded as a picture of its own.
     int32_t h = QOR_bitmap_get_handle(name.constData(), -1);
-    // The engine names a picture by its file's path without the extension: a bitmap found by the
-    // name of "stone.bmp" may hold "stone.jpg", which is not this file's picture.
-    if (const QString held = BitmapFile(h); !held.isEmpty() && QFileInfo(held) != QFileInfo(file)) {
-        MsgBox(GetLocaleString(kStrPictureNotLoaded) + QLatin1Char('\n') + QDir::toNativeSeparators(file) +
-                   QLatin1Char('\n') +
-                   GetLocaleString(kStrPictureNameHeld).arg(QDir::toNativeSeparators(held)),
-               vbOKOnly | vbInformation);
-        return;
-    }
     if (h == 0) {
         h = QOR_bitmap_load(name.constData(), -1);
         if (h == 0) {
-            MsgBox(GetLocaleString(kStrPictureNotLoaded) + QLatin1Char('\n') +
-                       QDir::toNativeSeparators(file) + QLatin1Char('\n') + PictureRefusal(),
-                   vbOKOnly | vbInformation);
+            MsgBox(PictureNotLoaded(file), vbOKOnly | vbInformation);
             return;
         }
     }

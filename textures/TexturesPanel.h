@@ -44,8 +44,9 @@ public:
     QPushButton* cmdTextureUpdate = nullptr;
     QTimer* tmrAnimPreview = nullptr;
 
-    // Rebuilds the tree from the engine; bitmapsFolder is the world's folder of pictures, where
-    // a bitmap's file is looked for when it is not at the path the engine names it by.
+    // Rebuilds the tree from the engine; bitmapsFolder is the world's folder of pictures, kept for
+    // the next rebuild. Each picture is named by the file it was read from (BitmapFile), never by
+    // a file looked up under its name.
     void trwTextures_Populate(const QString& bitmapsFolder);
     // Shows the selected node: a folder clears the preview, a bitmap is shown with its size, an
     // animation starts playing; the buttons follow the node.
@@ -99,8 +100,6 @@ public:
     void mnuTextureUpdate_Click();
     // The Update button: Update when a bitmap or animation node (not a folder) is selected.
     void cmdTextureUpdate_Click();
-    // The world's folder of pictures, where a bitmap's file is looked for by its name.
-    const QString& BitmapsFolder() const { return bitmapsFolder_; }
 
     // The preview's state: the animation, its frame and view, and its counts.
     int32_t AnimPreviewHandle = 0;

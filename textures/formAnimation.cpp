@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "app/PictureRefusal.h"
 #include "app/UpDownCounter.h"
 #include "engine/Qor.h"
 #include "scene/BitmapHelpers.h"
@@ -348,7 +349,8 @@ void formAnimation::LoadAnimData() {
             // The same bitmap may stand at two places of a loaded animation: each keeps its frame.
             const QString text = panel ? panel->BitmapText(b) : TextureNameComponent(GetEntityName(b));
             AddFrame(Root(d), Root(d)->childCount(), kMapPrefix + QString::number(b), text,
-                     FrameTag::Make(GetEntityName(b), QString::number(time), QString::number(colour)));
+                     FrameTag::Make(QFile::decodeName(BitmapEngineName(b)), QString::number(time),
+                                    QString::number(colour)));
         }
     }
 }
@@ -397,7 +399,7 @@ bool formAnimation::InsertMap(const QString& path) {
         return false;
     const int32_t h = LoadBitmap(path, -1);
     if (h == 0) {
-        MsgBox(gStr[kStrUnsupportedBitmap], vbOKOnly | vbInformation);
+        MsgBox(PictureNotLoaded(path), vbOKOnly | vbInformation);
         return false;
     }
     const QString key = kMapPrefix + QString::number(h);

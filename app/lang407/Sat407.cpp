@@ -645,9 +645,6 @@ constexpr auto kTexts = std::to_array<Entry>({
     {807, "Ein anderes Bild desselben Namens mit anderer Endung wurde zuerst gelesen."},
     {808, "Gesucht wird nur sein Dateiname, neben der Weltdatei und in ihrem Ordner \"bitmaps\", nie in den "
           "Ordnern, die der Pfad nennt; dort gibt es keine Datei dieses Namens."},
-    {809,
-     "Ein Bild desselben Namens ist schon geladen, aus\n%1\nDer Name eines Bildes ist sein Dateiname ohne "
-     "Endung: benennen Sie eine der beiden Dateien um, um beide zu verwenden."},
     {810, "Die Welt konnte nicht als %1 gespeichert werden."},
     {811, "Der Name bezeichnet keine Datei: %1"},
     {812, "Der Ordner existiert nicht: %1"},

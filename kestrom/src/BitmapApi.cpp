@@ -4,6 +4,7 @@
 #include "BitmapStore.h"
 #include "EngineLog.h"
 #include "FileNames.h"
+#include "PictureNames.h"
 #include "SurfaceRegistry.h"
 #include "kestrom/kestrom.h"
 
@@ -38,18 +39,21 @@ int32_t Loaded(uint32_t handle) {
     return static_cast<int32_t>(handle);
 }
 
-// A loaded bitmap of the name a picture file's path gives, read from another file: a bitmap's
-// name is its file's path without the extension, so "stone.jpg" and "stone.bmp" of one folder
-// give one name. Handing that bitmap back for the other file would show one picture for two; the
-// same file, or a reference without an extension (the name itself), finds the bitmap as it is.
-const Bitmap* ReadFromAnotherFile(const QString& reference) {
-    if (!BitmapFiles::HasPictureExtension(reference))
-        return nullptr;
-    const std::string name = BitmapFiles::EngineName(reference);
-    for (const Bitmap* b : B().Named(name))
-        if (!b->file.empty() && !BitmapFiles::SameFile(QString::fromLocal8Bit(b->file), reference))
-            return b;
-    return nullptr;
+// The loaded picture with the transparent index: its bitmap of that index, or a new one of its
+// name sharing its pixels (one picture file is one picture, whatever colour is transparent).
+int32_t WithIndex(const Bitmap& picture, int16_t index) {
+    if (const uint32_t h = B().FindByName(picture.name, index))
+        return Loaded(h);
+    const std::string name = picture.name, own = picture.picture, file = picture.file;
+    // A picture the engine made may be rewritten where it lies (a light map baked again): the
+    // new bitmap takes a copy.
+    std::shared_ptr<const BitmapPixels> pixels =
+        file.empty() ? std::make_shared<BitmapPixels>(*picture.pixels) : picture.pixels;
+    const uint32_t h = B().Add(name, index, std::move(pixels), own);
+    if (h == 0)
+        return Refuse(PictureFault::Unreadable, name + ": the engine holds no more handles");
+    B().SetFile(h, file);
+    return Loaded(h);
 }
 
 } // namespace
@@ -61,26 +65,25 @@ int32_t QOR_bitmap_load(const char* name, int32_t transparent_index) {
     if (reference.isEmpty() || !ValidIndex(transparent_index))
         return Refuse(PictureFault::BadArgument, "no name or a transparent index outside -1..255");
     const auto index = static_cast<int16_t>(transparent_index);
-    if (const Bitmap* other = ReadFromAnotherFile(reference))
-        return Refuse(PictureFault::SameName,
-                      reference.toStdString() + " has the name of " + other->file + ", which is loaded");
-    if (const uint32_t h = B().FindByName(BitmapFiles::EngineName(reference), index))
-        return Loaded(h);
+    if (const Bitmap* picture = PictureNames::LoadedPicture(reference))
+        return WithIndex(*picture, index);
     const QString file = BitmapFiles::FindFile(reference);
     if (file.isEmpty()) {
         PictureFault fault = PictureFault::NoFile;
         const std::string why = BitmapFiles::WhyNotFound(reference, fault);
         return Refuse(fault, why);
     }
-    const std::string engineName = BitmapFiles::EngineName(file);
-    if (const uint32_t h = B().FindByName(engineName, index))
-        return Loaded(h);
+    // A file found under another spelling of the reference ("STONE" for "stone.bmp") may be loaded.
+    if (const Bitmap* picture = PictureNames::LoadedFrom(file))
+        return WithIndex(*picture, index);
+    PictureNames names(true);
+    const PictureNames::Named& named = names.For(file);
     std::string error;
     PictureFault fault = PictureFault::None;
     auto pixels = BitmapFiles::ReadFile(file, error, &fault);
     if (!pixels)
         return Refuse(fault, file.toStdString() + ": " + error);
-    const uint32_t h = B().Add(engineName, index, std::move(pixels));
+    const uint32_t h = B().Add(named.name, index, std::move(pixels), named.picture);
     if (h == 0)
         return Refuse(PictureFault::Unreadable, file.toStdString() + ": the engine holds no more handles");
     B().SetFile(h, file.toLocal8Bit().toStdString());
@@ -95,8 +98,10 @@ int32_t QOR_bitmap_get_handle(const char* name, int32_t transparent_index) {
     const QString reference = FileNames::FromEngine(name);
     if (reference.isEmpty() || !ValidIndex(transparent_index))
         return 0;
-    return static_cast<int32_t>(
-        B().FindByName(BitmapFiles::EngineName(reference), static_cast<int16_t>(transparent_index)));
+    const Bitmap* picture = PictureNames::LoadedPicture(reference);
+    return picture
+               ? static_cast<int32_t>(B().FindByName(picture->name, static_cast<int16_t>(transparent_index)))
+               : 0;
 }
 
 int32_t QOR_bitmap_get_first_bitmap(void) {

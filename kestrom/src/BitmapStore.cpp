@@ -16,6 +16,7 @@ void BitmapStore::Clear() {
     bitmaps_.clear();
     bitmaps_.shrink_to_fit();
     byName_.clear();
+    byFile_.clear();
     ++changes_;
 }
 
@@ -48,15 +49,39 @@ uint32_t BitmapStore::FindByName(const std::string& name, int16_t transparentInd
     return 0;
 }
 
+namespace {
+
+// The live bitmaps at the places `index` gives for `key`, whose `field` still is `key`, in the order
+// they were added (their places in the store).
+std::vector<const Bitmap*> AtPlaces(const std::vector<Bitmap>& bitmaps,
+                                    const std::unordered_multimap<std::string, uint32_t>& index,
+                                    const std::string& key, std::string Bitmap::*field) {
+    std::vector<const Bitmap*> found;
+    const auto [first, last] = index.equal_range(key);
+    for (auto it = first; it != last; ++it)
+        if (it->second < bitmaps.size() && bitmaps[it->second].alive && bitmaps[it->second].*field == key)
+            found.push_back(&bitmaps[it->second]);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+} // namespace
+
 std::vector<const Bitmap*> BitmapStore::Named(const std::string& name) const {
-    std::vector<const Bitmap*> named;
+    return AtPlaces(bitmaps_, byName_, name, &Bitmap::name);
+}
+
+bool BitmapStore::Holds(const std::string& name) const {
     const auto [first, last] = byName_.equal_range(name);
     for (auto it = first; it != last; ++it)
         if (it->second < bitmaps_.size() && bitmaps_[it->second].alive && bitmaps_[it->second].name == name)
-            named.push_back(&bitmaps_[it->second]);
-    // Their places in the store are the order they were added.
-    std::sort(named.begin(), named.end());
-    return named;
+            return true;
+    return false;
+}
+
+std::vector<const Bitmap*> BitmapStore::ReadFrom(const std::string& file) const {
+    return file.empty() ? std::vector<const Bitmap*>() : AtPlaces(bitmaps_, byFile_, file, &Bitmap::file);
 }
 
 bool BitmapStore::Unload(uint32_t handle) {
@@ -103,7 +128,11 @@ bool BitmapStore::SetFile(uint32_t handle, std::string file) {
     const uint32_t i = World::Get().Handles().Find(handle, Kind::Bitmap);
     if (i == kNone || i >= bitmaps_.size() || !bitmaps_[i].alive)
         return false;
+    if (bitmaps_[i].file == file)
+        return true;
     bitmaps_[i].file = std::move(file);
+    if (!bitmaps_[i].file.empty())
+        byFile_.emplace(bitmaps_[i].file, i);
     return true;
 }
 

@@ -25,8 +25,9 @@ struct BitmapPixels {
 };
 
 // A loaded bitmap: one per (name, transparent index). The name is the path of its file without
-// the extension. Bitmaps of one file loaded with different transparent indices are separate
-// bitmaps; each was read from the file when it was loaded.
+// the extension, or its whole path where a bitmap read from another file held that name when it
+// was read (PictureNames). Bitmaps of one picture with different transparent indices are separate
+// bitmaps of one name sharing the pixels read from its file.
 struct Bitmap {
     uint32_t handle = 0;
     bool alive = false;
@@ -67,6 +68,10 @@ public:
     uint32_t FindByName(const std::string& name, int16_t transparentIndex) const;
     // The live bitmaps of that name, in the order they were added.
     std::vector<const Bitmap*> Named(const std::string& name) const;
+    // Whether a live bitmap has that name.
+    bool Holds(const std::string& name) const;
+    // The live bitmaps whose file (Bitmap::file) is spelt exactly so, in the order they were added.
+    std::vector<const Bitmap*> ReadFrom(const std::string& file) const;
     // Drops the bitmap; polygons lose it as fill (they show their colour) and as second bitmap,
     // backgrounds show none, and 2D animations lose the frames that showed it.
     bool Unload(uint32_t handle);
@@ -98,6 +103,8 @@ private:
     // made its load's cost grow with the square of their number. A dropped bitmap's place stays
     // until the store is cleared, and is passed over.
     std::unordered_multimap<std::string, uint32_t> byName_;
+    // The same by the file each was read from; a place whose file has changed since is passed over.
+    std::unordered_multimap<std::string, uint32_t> byFile_;
     uint64_t changes_ = 0;
 };
 

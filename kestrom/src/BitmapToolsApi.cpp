@@ -367,8 +367,11 @@ int32_t QOR_engine_reduce_number_of_bitmaps(int32_t replace_width, int32_t big_w
     // The world changes: each polygon's coordinates move into its bitmap's place in the big one.
     std::vector<uint32_t> atlasHandles(heights.size(), 0);
     for (size_t a = 0; a < heights.size(); ++a)
-        if (palettes[a])
+        if (palettes[a]) {
             atlasHandles[a] = store.Add(BitmapFiles::EngineName(files[a]), -1, palettes[a]);
+            // Written to its file first: Update reads it again from there.
+            store.SetFile(atlasHandles[a], files[a].toLocal8Bit().toStdString());
+        }
     std::unordered_map<uint32_t, const Placement*> where;
     for (const Placement& pl : placed)
         where[pl.bitmap] = &pl;

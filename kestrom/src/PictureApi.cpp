@@ -19,9 +19,10 @@ int32_t QOR_bitmap_reread(int32_t bitmap, const char* file) {
     const Bitmap* b = BitmapStore::Get().Find(static_cast<uint32_t>(bitmap));
     if (!b)
         return 0;
+    // No file named: the one it was read from; a picture the engine made, the file its name names.
     QString reference = FileNames::FromEngine(file);
     if (reference.isEmpty())
-        reference = QString::fromStdString(b->name);
+        reference = QString::fromLocal8Bit(b->file.empty() ? b->name : b->file);
     const QString found = BitmapFiles::FindFile(reference);
     if (found.isEmpty()) {
         PictureFault fault = PictureFault::NoFile;

@@ -92,7 +92,7 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
                 BitmapStore::Get().SetSaveFlag(b, true);
             } else {
                 b = BitmapStore::Get().Add(found[i].engineName, im.bitmaps[i].transparentIndex,
-                                           found[i].pixels, im.bitmaps[i].picture);
+                                           found[i].pixels, found[i].picture);
                 BitmapStore::Get().SetFile(b, found[i].file);
             }
         }

@@ -9,11 +9,12 @@
 
 namespace kestrom {
 
-// A bitmap of a WorldImage as found on disk: its engine name and pixels, or no pixels when the
-// file was missing or unreadable (its polygons then show their colour).
+// A bitmap of a WorldImage as found on disk: its engine name (PictureNames) and pixels, or no
+// pixels when the file was missing or unreadable (its polygons then show their colour).
 struct FoundBitmap {
     std::string engineName;
-    std::string file; // the picture file read for it
+    std::string file;    // the picture file read for it
+    std::string picture; // its picture's own name where its engine name is not its file's
     std::shared_ptr<const BitmapPixels> pixels;
 };
 

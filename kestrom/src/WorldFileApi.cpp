@@ -10,6 +10,7 @@
 #include "PageAllocator.h"
 #include "PageWarmer.h"
 #include "PictureLookup.h"
+#include "PictureNames.h"
 #include "PlainFile.h"
 #include "Renderer.h"
 #include "SaveFolderLock.h"
@@ -157,10 +158,11 @@ bool FindBitmaps(const char* what, const QString& path, const char* bitmapsFolde
                  const WorldImage& image, std::vector<FoundBitmap>& found) {
     const PictureLookup lookup(path, FileNames::FromEngine(bitmapsFolder));
     std::map<QString, std::shared_ptr<const BitmapPixels>> decoded;
-    // A bitmap's name is its file's path without the extension: of two pictures that differ only
-    // there ("good.jpg", "good.bmp"), the first that is read keeps the name and a later one is
-    // left out and said, never shown as the first. A picture that cannot be read claims nothing.
-    std::map<std::string, QString> fileOfName;
+    // Each file is its own picture: one whose name another file's picture holds ("good.jpg"
+    // beside "good.bmp", here or loaded before an add) is named otherwise and shown as itself, and
+    // a file an add finds loaded already is that picture. A picture that cannot be read claims no
+    // name.
+    PictureNames names(adding);
     found.resize(image.bitmaps.size());
     for (size_t i = 0; i < image.bitmaps.size(); ++i) {
         const ImageBitmap& bitmap = image.bitmaps[i];
@@ -171,37 +173,36 @@ bool FindBitmaps(const char* what, const QString& path, const char* bitmapsFolde
             NoteUnread(bitmap, PictureFault::NoFile);
             continue;
         }
-        found[i].engineName = BitmapFiles::EngineName(file);
-        found[i].file = file.toLocal8Bit().toStdString();
-        if (const auto named = fileOfName.find(found[i].engineName);
-            named != fileOfName.end() && named->second != file) {
-            Log(what, path,
-                "bitmap " + bitmap.fileName + " has the name of " + named->second.toStdString() +
-                    ", read first; its polygons show their colour");
-            NoteUnread(bitmap, PictureFault::SameName);
-            found[i].engineName.clear();
-            continue;
-        }
-        if (adding && BitmapStore::Get().FindByName(found[i].engineName, bitmap.transparentIndex)) {
-            found[i].pixels = std::make_shared<BitmapPixels>(); // already loaded; the builder reuses it
-            fileOfName.emplace(found[i].engineName, file);
-            continue;
-        }
-        auto it = decoded.find(file);
-        if (it == decoded.end()) {
-            std::string why;
-            PictureFault fault = PictureFault::None;
-            it = decoded.emplace(file, BitmapFiles::ReadFile(file, why, &fault)).first;
-            if (!it->second) {
-                Log(what, path,
-                    "bitmap " + bitmap.fileName + " unreadable (" + why +
-                        "); its polygons show their colour");
-                NoteUnread(bitmap, fault);
+        const Bitmap* loaded = adding ? PictureNames::LoadedFrom(file) : nullptr;
+        std::shared_ptr<const BitmapPixels> pixels = loaded ? loaded->pixels : nullptr;
+        if (!loaded) {
+            auto it = decoded.find(file);
+            if (it == decoded.end()) {
+                std::string why;
+                PictureFault fault = PictureFault::None;
+                it = decoded.emplace(file, BitmapFiles::ReadFile(file, why, &fault)).first;
+                if (!it->second) {
+                    Log(what, path,
+                        "bitmap " + bitmap.fileName + " unreadable (" + why +
+                            "); its polygons show their colour");
+                    NoteUnread(bitmap, fault);
+                }
             }
+            pixels = it->second;
         }
-        found[i].pixels = it->second;
-        if (it->second)
-            fileOfName.emplace(found[i].engineName, file);
+        if (!pixels)
+            continue;
+        found[i].file = file.toLocal8Bit().toStdString();
+        found[i].pixels = std::move(pixels);
+        if (loaded) {
+            found[i].engineName = loaded->name;
+            found[i].picture = loaded->picture;
+            continue;
+        }
+        const PictureNames::Named& named = names.For(file);
+        found[i].engineName = named.name;
+        // The name the world file keeps for a picture it wrote under a free file name.
+        found[i].picture = bitmap.picture.empty() ? named.picture : bitmap.picture;
     }
     return true;
 }

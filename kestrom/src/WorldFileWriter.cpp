@@ -254,9 +254,9 @@ public:
     // never where a file of the folder could open it. A load finds a picture by the lookup
     // (PictureLookup: its opener's folder, every bitmaps folder, its own folder; a name in any
     // letter case) and names it by its engine name (its path without the picture extension, or
-    // whole where it has none: BitmapFiles::EngineName); a world added to a loaded one takes a
-    // picture of a name already loaded for that one. So the file's engine name, in any letter case,
-    // must be no one else's:
+    // whole where it has none: BitmapFiles::EngineName; a second file of a name is named otherwise,
+    // PictureNames, but earlier versions took a picture of a name already loaded for it). So the
+    // file's engine name, in any letter case, must be no one else's:
     // - no name another world or mesh of the folder gives has it there, whether that file was read
     //   whole or only up to a damage (it opens the name once whole again), and whether that
     //   picture is there yet or not (it may come later);

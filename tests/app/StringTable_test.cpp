@@ -32,9 +32,10 @@ TEST(StringTable, HoldsIds100To642ExceptTheKnownGaps) {
         own += r.id >= 700;
     }
     EXPECT_EQ(BuiltInStringTable().size(), 527u + own);
-    // Among them the messages of refused pictures and failed saves, 800 to 821.
+    // Among them the messages of refused pictures and failed saves, 800 to 821; 809 told of a
+    // picture refused for another file of its name, which every path now loads as its own.
     for (int32_t id = 800; id <= 821; ++id)
-        EXPECT_TRUE(FindBuiltInString(id).has_value()) << id;
+        EXPECT_EQ(id != 809, FindBuiltInString(id).has_value()) << id;
     EXPECT_THAT(missing,
                 ElementsAre(331, 411, 412, 413, 414, 485, 486, 487, 488, 489, 490, 491, 492, 610, 611, 612));
 }

@@ -118,9 +118,10 @@ TEST_F(BitmapFiles, OneBitmapPerNameAndTransparentIndex) {
 }
 
 // A bitmap's name is its file's path without the extension, so "stone.jpg" and "stone.bmp" of one
-// folder give one name: a load of the one while the other is loaded is refused, never handed the
-// other's picture; the file itself, its name alone and a file of another letter case still load.
-TEST_F(BitmapFiles, AFileOfALoadedPicturesNameButAnotherExtensionIsRefused) {
+// folder would give one name: the second file loaded is named by its whole path and keeps the
+// picture's own name, each showing its own pixels, whichever came first. A file, or a name the
+// engine gave, finds its own picture again, with any transparent colour, never the other file's.
+TEST_F(BitmapFiles, AFileOfALoadedPicturesNameIsLoadedAsAPictureOfItsOwn) {
     QImage red(2, 2, QImage::Format_RGB32);
     red.fill(Qt::red);
     QImage blue(2, 2, QImage::Format_RGB32);
@@ -133,29 +134,67 @@ TEST_F(BitmapFiles, AFileOfALoadedPicturesNameButAnotherExtensionIsRefused) {
         return QOR_bitmap_get_file(b, buf, sizeof buf) == 1 ? QString::fromLocal8Bit(buf)
                                                             : QStringLiteral("-");
     };
+    const auto pictureOf = [](int32_t b) {
+        char buf[1024] = {};
+        QOR_bitmap_get_picture_name(b, buf, sizeof buf);
+        return std::string(buf);
+    };
+    // The colour of the picture's first pixel: more red than blue, or not.
+    const auto isRed = [](int32_t b) {
+        uint8_t r = 0, g = 0, bl = 0;
+        QOR_bitmap_index_to_rgb(b, QOR_bitmap_get_memory(b)[0], &r, &g, &bl);
+        return r > bl;
+    };
     for (const auto& [first, second] :
          {std::pair{"stone.jpg", "stone.bmp"}, std::pair{"stone.bmp", "stone.jpg"}}) {
         SCOPED_TRACE(first);
         QOR_engine_close();
         const int32_t loaded = Load(first);
         ASSERT_NE(0, loaded);
+        const int32_t other = Load(second);
+        ASSERT_NE(0, other) << LastLogLine();
+        EXPECT_NE(loaded, other);
+        EXPECT_EQ(0, QOR_bitmap_get_load_failure());
         EXPECT_TRUE(QFileInfo(fileOf(loaded)) == QFileInfo(Path(first))) << fileOf(loaded).toStdString();
-        EXPECT_EQ(0, Load(second));
-        EXPECT_EQ(7, QOR_bitmap_get_load_failure());
-        EXPECT_EQ(0, Load(second, 3)); // with a transparent colour it would be the same name
+        EXPECT_TRUE(QFileInfo(fileOf(other)) == QFileInfo(Path(second))) << fileOf(other).toStdString();
+        EXPECT_EQ(std::string(first) == "stone.jpg", isRed(loaded));
+        EXPECT_EQ(std::string(second) == "stone.jpg", isRed(other));
+        EXPECT_EQ(Path("stone").toStdString(), Name(loaded));
+        EXPECT_EQ(Path(second).toStdString(), Name(other));
+        EXPECT_EQ("stone", pictureOf(loaded));
+        EXPECT_EQ("stone", pictureOf(other));
+        // Each file, and each name, finds its own picture; a transparent colour shares its pixels.
         EXPECT_EQ(loaded, Load(first));
+        EXPECT_EQ(other, Load(second));
         EXPECT_EQ(loaded, Load("stone"));
+        EXPECT_EQ(other, QOR_bitmap_get_handle(Path(second).toLocal8Bit().constData(), -1));
+        for (const int32_t b : {loaded, other}) {
+            char name[1024] = {};
+            QOR_entity_get_name(b, name, sizeof name);
+            const int32_t keyed = QOR_bitmap_load(name, 0);
+            ASSERT_NE(0, keyed);
+            EXPECT_EQ(isRed(b), isRed(keyed));
+            EXPECT_EQ(Name(b), Name(keyed));
+            EXPECT_EQ(keyed, QOR_bitmap_get_handle(name, 0));
+        }
+        const int32_t keyed = Load(second, 3);
+        EXPECT_EQ(Name(other), Name(keyed));
         const int32_t otherCase = Load("Stone.BMP");
         EXPECT_NE(0, otherCase);
         EXPECT_NE(loaded, otherCase);
+        EXPECT_NE(other, otherCase);
     }
-    // A picture read again from its other file holds that one from then on.
+    // A picture read again from its other file holds that one from then on, and the first file is
+    // a picture of its own again.
     QOR_engine_close();
     const int32_t b = Load("stone.jpg");
     ASSERT_EQ(1, QOR_bitmap_reread(b, Path("stone.bmp").toLocal8Bit().constData()));
     EXPECT_TRUE(QFileInfo(fileOf(b)) == QFileInfo(Path("stone.bmp")));
     EXPECT_EQ(b, Load("stone.bmp"));
-    EXPECT_EQ(0, Load("stone.jpg"));
+    const int32_t again = Load("stone.jpg");
+    EXPECT_NE(0, again);
+    EXPECT_NE(b, again);
+    EXPECT_TRUE(isRed(again));
     // A picture the engine made has no file.
     EXPECT_EQ(QString(), fileOf(QOR_bitmap_resample(b, 4, 4)));
 }

@@ -548,9 +548,9 @@ INSTANTIATE_TEST_SUITE_P(Random, SavesOfOneFolder, ::testing::ValuesIn(RandomSeq
                          [](const auto& info) { return info.param.name; });
 
 // A .x file whose pictures lie in the folder "bitmaps" beside it, saved as a world in the same
-// folder: the user's pictures stay byte for byte, the one left unread because a picture of its
-// name came first and the true-colour one the world shows reduced, and the world shows them all
-// from files of its own, again and again.
+// folder: the user's pictures stay byte for byte, the two of one name ("face.jpg", "face.bmp") and
+// the true-colour one the world shows reduced, and the world shows them all from files of its own,
+// again and again.
 TEST(SharedBitmapsFolderOfAMesh, KeepsEveryPictureOfTheUsersAfterAnySave) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("scene"));
@@ -598,11 +598,11 @@ TEST(SharedBitmapsFolderOfAMesh, KeepsEveryPictureOfTheUsersAfterAnySave) {
         const int32_t g = QOR_group_get_using_name("Faces");
         for (int32_t p = QOR_group_get_first_polygon(g); p; p = QOR_group_get_next_polygon(g, p))
             textured += QOR_polygon_get_bitmap_handle(p) != 0 ? 1 : 0;
-        // The picture left out when the mesh was read shows its colour still.
-        EXPECT_EQ(2, textured);
+        // Each file of the name "face" shows as itself.
+        EXPECT_EQ(3, textured);
     }
-    // The second save replaced the world's own files in place: no third name came.
-    EXPECT_EQ(users.size() + 2, static_cast<size_t>(QDir(bitmaps).entryList(QDir::Files).size()));
+    // The second save replaced the world's own files in place: no fourth name came.
+    EXPECT_EQ(users.size() + 3, static_cast<size_t>(QDir(bitmaps).entryList(QDir::Files).size()));
     QOR_engine_close();
 }
 

@@ -862,9 +862,8 @@ std::vector<int32_t> PictureWidths() {
 } // namespace
 
 // A bitmap is named by its file's path without the extension: of two pictures whose names differ
-// only there, the first keeps its bitmap and the second is named among the pictures not read,
-// never shown as the first.
-TEST_F(XFiles, APictureWhoseNameDiffersOnlyInItsExtensionIsNamedNotShownAsTheOther) {
+// only there, the second is named by its whole path, and each shows as itself, never as the other.
+TEST_F(XFiles, APictureWhoseNameDiffersOnlyInItsExtensionIsShownAsItselfNotAsTheOther) {
     QImage jpeg(4, 4, QImage::Format_RGB32);
     jpeg.fill(qRgb(200, 30, 30));
     ASSERT_TRUE(jpeg.save(dir.filePath("good.jpg"), "JPEG"));
@@ -872,8 +871,8 @@ TEST_F(XFiles, APictureWhoseNameDiffersOnlyInItsExtensionIsNamedNotShownAsTheOth
     bmp.fill(qRgb(30, 30, 200));
     ASSERT_TRUE(bmp.save(dir.filePath("good.bmp"), "BMP"));
     ASSERT_EQ(1, Load(TrianglePerPicture({"good.jpg", "good.bmp", "brick.bmp"}))) << LastLogLine();
-    EXPECT_EQ((std::vector<int32_t>{4, 0, 2}), PictureWidths());
-    EXPECT_EQ((std::vector<std::pair<std::string, int32_t>>{{"good.bmp", 7}}), UnreadPictures());
+    EXPECT_EQ((std::vector<int32_t>{4, 8, 2}), PictureWidths());
+    EXPECT_TRUE(UnreadPictures().empty()) << UnreadPictures().front().first;
 }
 
 // The engine takes pictures of up to 64 million pixels: one that large on a mesh is there after a

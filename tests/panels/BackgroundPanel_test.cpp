@@ -152,10 +152,11 @@ TEST_F(BackgroundPanelTest, TheBitmapButtonLoadsTheChosenFileAndACancelChangesNo
     EXPECT_NE(0, bitmap);
     EXPECT_NE(before, bitmap);
     EXPECT_TRUE(Unsaved());
-    // A fill shows the bitmap's engine name.
+    // A fill shows the file the picture was read from, as the choice did: its engine name would
+    // read the same for "clouds.jpg" and "clouds.bmp".
     Click(Cams(), Key("Background", other));
     Click(Cams(), Key("Background", sky));
-    EXPECT_EQ(QString::fromStdString(Name(bitmap)), Bkg().txtBkgMap->text());
+    EXPECT_EQ(QDir::toNativeSeparators(file), Bkg().txtBkgMap->text());
 }
 
 TEST_F(BackgroundPanelTest, ABackgroundSelectedWithoutTheTreeShowsItsOwnValuesNotThoseShownBefore) {

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -234,29 +235,15 @@ TEST_F(BitmapPreviewTest, ABitmapWithoutPixelsClearsThePicture) {
 
 } // namespace
 
-TEST_F(BitmapFilesTest, ATextureIsFoundAtItsEnginePathElseByItsNameInTheBitmapsFolder) {
-    QDir(dir.path()).mkdir(QStringLiteral("art"));
-    const QString art = dir.path() + QStringLiteral("/art");
-    Touch(art + QStringLiteral("/brick.jpg"));
-    Touch(art + QStringLiteral("/tile.jpeg"));
-    Touch(folder + QStringLiteral("/Moved.bmp"));
-    Touch(folder + QStringLiteral("/Slate.jpeg"));
-    struct Case {
-        QString name;
-        QString file;
+// The panel names a picture by its own file, never by a file looked up under its engine name: the
+// file's name without its folder and without an extension a load reads, in any letter case.
+TEST_F(BitmapFilesTest, APicturesNameIsItsFilesNameWithoutFolderOrPictureExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/art/stone.jpg", "stone"}, {"/art/Stone.JPEG", "Stone"},        {"art/brick.BMP", "brick"},
+        {"/art/wall.v2", "wall.v2"}, {"/art/stone.bmp.jpg", "stone.bmp"}, {"plain", "plain"},
     };
-    const Case cases[] = {
-        {art + QStringLiteral("/brick"), art + QStringLiteral("/brick.jpg")},
-        // Gone from its path: the same name in the world's bitmaps folder.
-        {art + QStringLiteral("/moved"), folder + QStringLiteral("/Moved.bmp")},
-        {art + QStringLiteral("/tile"), art + QStringLiteral("/tile.jpeg")},
-        {art + QStringLiteral("/slate"), folder + QStringLiteral("/Slate.jpeg")},
-        {art + QStringLiteral("/../art/brick"), QString()},
-        {QStringLiteral("/nowhere/.."), QString()},
-        {QString(), QString()},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.file, FindTextureFile(c.name, folder)) << c.name.toStdString();
+    for (const auto& [file, stem] : cases)
+        EXPECT_EQ(QLatin1String(stem), PictureFileStem(QLatin1String(file))) << file;
     EXPECT_EQ(QStringLiteral("polygon5_LIGHTMAP_"),
               TextureNameComponent(QStringLiteral("w/bitmaps/polygon5_LIGHTMAP_")));
 }

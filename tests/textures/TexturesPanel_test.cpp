@@ -1,20 +1,32 @@
 #include "app/LocaleResources.h"
+#include "entities/CreateEntities.h"
+#include "mainwindow/Form1PluginHost.h"
+#include "mainwindow/WorldDocument.h"
 #include "mainwindow/WorldSave.h"
+#include "panels/BackgroundPanel.h"
 #include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
+#include "scene/BitmapHelpers.h"
 #include "scene/Document.h"
 #include "scene/EngineBitmaps.h"
 #include "scene/MultipleSelection.h"
 #include "support/SelectionSetup.h"
 #include "tests/textures/TexturesFixture.h"
+#include "textures/FrameTag.h"
 #include "textures/TextureNodeKeys.h"
 #include "textures/formAnimation.h"
+#include "textures/formTrnsClrPcr.h"
+#include "textures/formTrnsClrPcrWindow.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -749,85 +761,371 @@ bool Near(const QColor& a, const QColor& b) {
            std::abs(a.blue() - b.blue()) < 16;
 }
 
-// The engine names a picture by its file's path without the extension: of "stone.jpg" and
-// "stone.bmp" in one folder, the one loaded first is the picture "stone", and New on the other is
-// refused with both files named, whichever came first. The preview shows the picture the world
-// holds, never the other file of its name, and a save and reopen keep its pixels.
-TEST_F(TexturesTest, NewOfAnotherFileOfALoadedPicturesNameIsRefusedNamingBothFiles) {
-    const auto write = [this](const QString& relative, const QColor& colour) {
+// What a polygon, background or animation frame of the world shows, found by its name so that it
+// is found again after a save and reopen: the first polygon of a group (or the polygon at `index`),
+// a background, or frame 0 of an animation's first view.
+struct Shown {
+    enum Kind { Group, Background, Frame } kind;
+    const char* name;
+    QColor colour;
+    int index = 0;
+    // Whether it shows the picture with a transparent colour.
+    bool keyed = false;
+
+    int32_t Bitmap() const {
+        const QByteArray n(name);
+        switch (kind) {
+        case Group: {
+            const int32_t group = QOR_group_get_using_name(n.constData());
+            int32_t p = group == 0 ? 0 : QOR_group_get_first_polygon(group);
+            for (int k = 0; k < index && p != 0; ++k)
+                p = QOR_group_get_next_polygon(group, p);
+            return p == 0 ? 0 : QOR_polygon_get_bitmap_handle(p);
+        }
+        case Background:
+            return QOR_background_get_bitmap(QOR_background_get_handle(n.constData()));
+        case Frame:
+            return QOR_animation_get_bitmap(QOR_animation_get_handle(n.constData()), 1, 0);
+        }
+        return 0;
+    }
+};
+
+// What differs from what each must show; empty when each shows its picture.
+std::string Differences(const std::vector<Shown>& all) {
+    std::string text;
+    for (const Shown& s : all) {
+        const int32_t bitmap = s.Bitmap();
+        const QImage picture = EngineBitmaps::Picture(bitmap);
+        const QColor colour = picture.isNull() ? QColor() : picture.pixelColor(1, 1);
+        if (bitmap == 0 || !Near(s.colour, colour))
+            text += std::string(s.name) + " shows " +
+                    (bitmap == 0 ? "no picture" : colour.name().toStdString()) + " instead of " +
+                    s.colour.name().toStdString() + "; ";
+        if ((QOR_bitmap_get_transparent_index(bitmap) != -1) != s.keyed)
+            text += std::string(s.name) + (s.keyed ? " has no" : " has a") + " transparent colour; ";
+    }
+    return text;
+}
+
+// A .x mesh of one triangle per picture, each naming its picture file as it is written.
+QByteArray MeshOf(std::initializer_list<QString> pictures) {
+    QByteArray text = "xof 0303txt 0032\nMesh Faces {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n " +
+                      QByteArray::number(pictures.size()) + ";";
+    for (size_t i = 0; i < pictures.size(); ++i)
+        text += (i ? "," : "") + QByteArray(" 3;0,1,2;");
+    text += ";\n MeshTextureCoords { 3; 0.0;0.0;, 1.0;0.0;, 0.0;1.0;; }\n MeshMaterialList { " +
+            QByteArray::number(pictures.size()) + "; " + QByteArray::number(pictures.size()) + ";";
+    for (size_t i = 0; i < pictures.size(); ++i)
+        text += (i ? "," : " ") + QByteArray::number(static_cast<qulonglong>(i));
+    text += ";;\n";
+    for (const QString& picture : pictures)
+        text += "  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"" +
+                picture.toUtf8() + "\"; } }\n";
+    return text + " }\n}\n";
+}
+
+// The engine names a picture by its file's path without the extension, so "stone.jpg" and
+// "stone.bmp" of one folder have one name. Wherever a picture file comes into the world while the
+// other is loaded (or beside the one loaded), the polygon, background or frame shows that file's
+// picture, or the user is told why in the interface language; a refusal keeps what was shown, a
+// transparent colour is the picture's own, and a save and reopen keep every picture. Each path in
+// both orders: red "stone.jpg" first, or blue "stone.bmp" first.
+TEST_F(TexturesTest, EveryPathShowsThePictureOfItsOwnFileBesideAnotherOfItsName) {
+    struct Files {
+        QString folder, loaded, other; // the folder of both, the file loaded first, the other
+        QColor loadedColour, otherColour;
+        QString Name(const QString& file) const { return QFileInfo(file).fileName(); }
+    };
+    // Writes the picture; a folder for the file of each run.
+    const auto write = [](const QString& file, const QColor& colour) {
+        QDir().mkpath(QFileInfo(file).path());
         QImage image(4, 4, QImage::Format_RGB32);
         image.fill(colour);
-        const QString file = Path(relative);
-        QDir().mkpath(QFileInfo(file).path());
         EXPECT_TRUE(image.save(file));
+    };
+    const auto addWorld = [this](const QString& world) {
+        AnswerDialogs({world});
+        mnuAddWorld_Click(*form);
+    };
+    const auto mesh = [this](const Files& f, std::initializer_list<QString> pictures) {
+        const QString file = QDir(f.folder).filePath(QStringLiteral("added.x"));
+        Write(file, MeshOf(pictures));
         return file;
     };
-    const auto previewColour = [] { return Panel().imgTexture->pixmap().toImage().pixelColor(1, 1); };
-    struct Order {
-        const char* group;
-        const char* first;
-        QColor firstColour;
-        const char* second;
-        QColor secondColour;
+    const auto selectedBitmap = [] { return TextureNodeKeys::HandleOf(Panel().trwTextures->currentItem()); };
+    // A group of one square showing the bitmap, as Apply to Group gives it.
+    const auto applyTo = [this](const char* name, int32_t bitmap) {
+        const int32_t group = SquaresGroup(name, 1);
+        QOR_polygon_set_bitmap_fill(QOR_group_get_first_polygon(group), bitmap);
     };
-    const Order orders[] = {{"one", "art/one/stone.jpg", Qt::red, "art/one/stone.bmp", Qt::blue},
-                            {"two", "art/two/stone.bmp", Qt::blue, "art/two/stone.jpg", Qt::red}};
-    Fill();
-    double x = 0;
-    for (const Order& o : orders) {
-        SCOPED_TRACE(o.first);
-        const QString first = write(QLatin1String(o.first), o.firstColour);
-        const QString second = write(QLatin1String(o.second), o.secondColour);
+    const auto load = [](const QString& file) {
+        return QOR_bitmap_load(QFile::encodeName(file).constData(), -1);
+    };
+    const auto undo = [this] { form->MenuItem(QStringLiteral("mnuUndo"))->trigger(); };
+    const auto redo = [this] { form->MenuItem(QStringLiteral("mnuRedo"))->trigger(); };
+    const QColor red = Qt::red, blue = Qt::blue, green = Qt::green;
+
+    struct Case {
+        const char* path;
+        // Shows the loaded file on "first" (unless the path loads the world itself), then brings
+        // the other file in; returns what must show what.
+        std::function<std::vector<Shown>(const Files&)> run;
+        // The message the user must see holds these texts; none when null.
+        std::vector<QString> (*told)(const Files&) = nullptr;
+        // Whether the textures panel lists both pictures, each with its own file's name.
+        bool listed = false;
+    };
+    const auto first = [&](const Files& f) { AddTexturedGroup("first", f.loaded, 0); };
+    const Case cases[] = {
+        {"New",
+         [&](const Files& f) -> std::vector<Shown> {
+             first(f);
+             Fill();
+             Panel().AddTexture(f.other);
+             applyTo("second", selectedBitmap());
+             return {{Shown::Group, "first", f.loadedColour}, {Shown::Group, "second", f.otherColour}};
+         },
+         nullptr, true},
+        {"Add World of a .x mesh naming the other file",
+         [&](const Files& f) -> std::vector<Shown> {
+             first(f);
+             addWorld(mesh(f, {f.Name(f.other)}));
+             return {{Shown::Group, "first", f.loadedColour}, {Shown::Group, "Faces", f.otherColour}};
+         },
+         nullptr, true},
+        {"Add World of a world whose picture is the other file",
+         [&](const Files& f) -> std::vector<Shown> {
+             // A world saved beside the files, whose own picture "stone" is written there as
+             // stone.bmp: the files of this run stand for that one.
+             write(QDir(f.folder).filePath(QStringLiteral("make/stone.bmp")), f.otherColour);
+             AddTexturedGroup("made", QDir(f.folder).filePath(QStringLiteral("make/stone.bmp")), 0);
+             const QString world = QDir(QFileInfo(f.folder).path()).filePath(QStringLiteral("added.wld"));
+             const QString saved =
+                 QDir(QFileInfo(f.folder).path()).filePath(QStringLiteral("bitmaps/stone.bmp"));
+             EXPECT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, WorldSaveFlags));
+             NewWorld(*form, true);
+             // The world names "stone.bmp": the other file is that one, the loaded one its
+             // .jpg beside it.
+             write(saved.chopped(4) + QStringLiteral(".jpg"), f.loadedColour);
+             AddTexturedGroup("first", saved.chopped(4) + QStringLiteral(".jpg"), 0);
+             addWorld(world);
+             return {{Shown::Group, "first", f.loadedColour}, {Shown::Group, "made", f.otherColour}};
+         },
+         nullptr, true},
+        {"Add World of a mesh naming the very file loaded shares its picture",
+         [&](const Files& f) -> std::vector<Shown> {
+             first(f);
+             addWorld(mesh(f, {f.Name(f.loaded)}));
+             const int32_t shared = QOR_polygon_get_bitmap_handle(
+                 QOR_group_get_first_polygon(QOR_group_get_using_name("first")));
+             EXPECT_EQ(shared, QOR_polygon_get_bitmap_handle(
+                                   QOR_group_get_first_polygon(QOR_group_get_using_name("Faces"))));
+             return {{Shown::Group, "first", f.loadedColour}, {Shown::Group, "Faces", f.loadedColour}};
+         }},
+        {"Add World after a background of the name",
+         [&](const Files& f) -> std::vector<Shown> {
+             AnswerDialogs({f.loaded});
+             CreateNewBackground();
+             addWorld(mesh(f, {f.Name(f.other)}));
+             return {{Shown::Background, "Background01", f.loadedColour},
+                     {Shown::Group, "Faces", f.otherColour}};
+         }},
+        {"Add World after an animation frame of the name",
+         [&](const Files& f) -> std::vector<Shown> {
+             const int32_t torch = QOR_animation_create("torch");
+             QOR_animation_set_save_flag(torch, 1);
+             QOR_animation_add_bitmap(torch, 1, load(f.loaded), 0);
+             addWorld(mesh(f, {f.Name(f.other)}));
+             return {{Shown::Frame, "torch", f.loadedColour}, {Shown::Group, "Faces", f.otherColour}};
+         }},
+        {"Opening a mesh that names both files",
+         [&](const Files& f) -> std::vector<Shown> {
+             EXPECT_TRUE(LoadWorld(*form, mesh(f, {f.Name(f.loaded), f.Name(f.other)})));
+             return {{Shown::Group, "Faces", f.loadedColour, 0}, {Shown::Group, "Faces", f.otherColour, 1}};
+         },
+         nullptr, true},
+        {"New after Undo of an Add World that brought the name",
+         [&](const Files& f) -> std::vector<Shown> {
+             addWorld(mesh(f, {f.Name(f.loaded)}));
+             undo();
+             Fill();
+             Panel().AddTexture(f.other);
+             applyTo("second", selectedBitmap());
+             redo();
+             return {{Shown::Group, "Faces", f.loadedColour}, {Shown::Group, "second", f.otherColour}};
+         }},
+        {"Create Background of the other file",
+         [&](const Files& f) -> std::vector<Shown> {
+             first(f);
+             AnswerDialogs({f.other});
+             CreateNewBackground();
+             return {{Shown::Group, "first", f.loadedColour},
+                     {Shown::Background, "Background01", f.otherColour}};
+         }},
+        {"The background panel's Bitmap button, the other file",
+         [&](const Files& f) -> std::vector<Shown> {
+             first(f);
+             const QString sky = QDir(f.folder).filePath(QStringLiteral("sky.bmp"));
+             write(sky, green);
+             AnswerDialogs({sky});
+             CreateNewBackground();
+             AnswerDialogs({f.other});
+             CurrentWorkspacePanel()->backgroundPanel->cmbBkgMap_Click();
+             return {{Shown::Group, "first", f.loadedColour},
+                     {Shown::Background, "Background01", f.otherColour}};
+         }},
+        {"The background panel's Bitmap button, a file that cannot be read",
+         [&](const Files& f) -> std::vector<Shown> {
+             const QString sky = QDir(f.folder).filePath(QStringLiteral("sky.bmp"));
+             write(sky, green);
+             AnswerDialogs({sky});
+             CreateNewBackground();
+             const QString broken = QDir(f.folder).filePath(QStringLiteral("broken.bmp"));
+             Write(broken, "not a picture at all");
+             AnswerDialogs({broken});
+             CurrentWorkspacePanel()->backgroundPanel->cmbBkgMap_Click();
+             EXPECT_EQ(QDir::toNativeSeparators(sky),
+                       CurrentWorkspacePanel()->backgroundPanel->txtBkgMap->text());
+             return {{Shown::Background, "Background01", green}};
+         },
+         [](const Files& f) {
+             return std::vector<QString>{
+                 QDir::toNativeSeparators(QDir(f.folder).filePath(QStringLiteral("broken.bmp"))),
+                 GetLocaleString(802)};
+         }},
+        {"Insert the other file as an animation frame",
+         [&](const Files& f) -> std::vector<Shown> {
+             first(f);
+             formAnimation editor(form.get());
+             editor.CurrMode = 0;
+             editor.Form_Load();
+             editor.trwAnim_MouseDown(editor.Root(1));
+             editor.trwAnim_NodeClick(editor.Root(1));
+             AnswerDialogs({f.other});
+             editor.cmdInsert_Click();
+             editor.cmdOk_Click();
+             return {{Shown::Group, "first", f.loadedColour}, {Shown::Frame, "Animation01", f.otherColour}};
+         }},
+        {"A transparent colour on a frame of the loaded picture",
+         [&](const Files& f) -> std::vector<Shown> {
+             const int32_t bitmap = load(f.loaded);
+             const int32_t torch = QOR_animation_create("torch");
+             QOR_animation_set_save_flag(torch, 1);
+             QOR_animation_add_bitmap(torch, 1, bitmap, 0);
+             formAnimation editor(form.get());
+             editor.CurrMode = 1;
+             editor.Anim = torch;
+             editor.Form_Load();
+             QTreeWidgetItem* frame = editor.Root(1)->child(0);
+             editor.trwAnim_MouseDown(frame);
+             editor.trwAnim_NodeClick(frame);
+             const int32_t colour = PaletteIndexToRgb(QOR_bitmap_get_memory(bitmap)[0], bitmap);
+             frame->setData(
+                 0, Qt::UserRole + 1,
+                 FrameTag::SetFrmTrnsIndxClr(QString::number(colour), formAnimation::TagOf(frame)));
+             editor.cmdOk_Click();
+             return {{Shown::Frame, "torch", f.loadedColour, 0, true}};
+         }},
+        {"The transparent-colour picker and its Undo and Redo",
+         [&](const Files& f) -> std::vector<Shown> {
+             first(f);
+             const int32_t group = QOR_group_get_using_name("first");
+             SelectGroup(group, {QOR_group_get_first_polygon(group)});
+             CurrentWorkspacePanel()->cmbObjEditGeom->setCurrentText(gStr[10]);
+             formTrnsClrPcr::Instance().CurrMode = 0;
+             formTrnsClrPcrWindow picker(formTrnsClrPcr::Instance(), form.get());
+             picker.show();
+             const QPointF at(picker.Picture1->width() / 2, picker.Picture1->height() / 2);
+             QMouseEvent press(QEvent::MouseButtonPress, at, picker.Picture1->mapToGlobal(at), Qt::LeftButton,
+                               Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(picker.Picture1, &press);
+             picker.cmdOk_Click();
+             const std::vector<Shown> keyed = {{Shown::Group, "first", f.loadedColour, 0, true}};
+             EXPECT_EQ("", Differences(keyed)) << "after OK";
+             undo();
+             EXPECT_EQ("", Differences({{Shown::Group, "first", f.loadedColour}})) << "after Undo";
+             redo();
+             return keyed;
+         }},
+        {"A plug-in loads the other file",
+         [&](const Files& f) -> std::vector<Shown> {
+             first(f);
+             Form1PluginHost host(*form, 0);
+             int32_t bitmap = 0;
+             EXPECT_TRUE(host.IZULtoPlgFrk_QorBitmapLoad(f.other, -1, &bitmap).Succeeded());
+             applyTo("second", bitmap);
+             return {{Shown::Group, "first", f.loadedColour}, {Shown::Group, "second", f.otherColour}};
+         }},
+        {"Update of a picture whose own file is gone",
+         [&](const Files& f) -> std::vector<Shown> {
+             first(f);
+             Fill();
+             Panel().ClickNode(TextureNodeKeys::kMapPrefix +
+                               QString::number(QOR_polygon_get_bitmap_handle(
+                                   QOR_group_get_first_polygon(QOR_group_get_using_name("first")))));
+             QFile::remove(f.loaded);
+             Panel().mnuTextureUpdate_Click();
+             return {{Shown::Group, "first", f.loadedColour}};
+         },
+         [](const Files&) { return std::vector<QString>{gStr[40]}; }},
+    };
+
+    struct Order {
+        const char* loaded;
+        QColor loadedColour;
+        const char* other;
+        QColor otherColour;
+    };
+    const Order orders[] = {{"stone.jpg", red, "stone.bmp", blue}, {"stone.bmp", blue, "stone.jpg", red}};
+    int run = 0;
+    const auto runOne = [&](const Case& c, const Order& o) {
+        UndoRedoStack()->SetSaveMarker();
+        NewWorld(*form, true);
+        const QString folder = Path(QStringLiteral("run%1/art").arg(++run));
+        const Files f{folder, QDir(folder).filePath(QLatin1String(o.loaded)),
+                      QDir(folder).filePath(QLatin1String(o.other)), o.loadedColour, o.otherColour};
+        write(f.loaded, f.loadedColour);
+        write(f.other, f.otherColour);
         messages.clear();
-        Panel().AddTexture(first);
-        EXPECT_TRUE(messages.empty());
-        const QString key = Panel().SelectedKey();
-        const int32_t bitmap = TextureNodeKeys::HandleOf(Panel().trwTextures->currentItem());
-        ASSERT_NE(0, bitmap);
-        EXPECT_TRUE(Near(o.firstColour, previewColour())) << previewColour().name().toStdString();
-        const int listed = Panel().trwTextures->topLevelItem(0)->childCount();
-
-        Panel().AddTexture(second);
-        ASSERT_EQ(1u, messages.size());
-        const QString shown = QString::fromStdString(messages[0]);
-        EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(first))) << messages[0];
-        EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(second))) << messages[0];
-        EXPECT_EQ(listed, Panel().trwTextures->topLevelItem(0)->childCount());
-        EXPECT_EQ(key, Panel().SelectedKey());
-        EXPECT_TRUE(Near(o.firstColour, EngineBitmaps::Picture(bitmap).pixelColor(1, 1)));
-
-        // The file loaded already is selected again, without a word.
-        Panel().ClickNode(QStringLiteral("MAP"));
-        Panel().AddTexture(first);
-        EXPECT_EQ(1u, messages.size());
-        EXPECT_EQ(key, Panel().SelectedKey());
-        EXPECT_TRUE(Near(o.firstColour, previewColour())) << previewColour().name().toStdString();
-        AddTexturedGroup(o.group, first, x);
-        x += 20;
-    }
-
-    // The refusal in German.
+        const std::vector<Shown> shown = c.run(f);
+        EXPECT_EQ("", Differences(shown));
+        const std::vector<QString> told = c.told ? c.told(f) : std::vector<QString>{};
+        EXPECT_EQ(told.empty() ? 0u : 1u, messages.size());
+        for (const std::string& m : messages)
+            for (const QString& text : told)
+                EXPECT_NE(std::string::npos, m.find(text.toStdString())) << m;
+        if (c.listed) {
+            Fill();
+            std::multiset<QString> texts;
+            for (int k = 0; k < Panel().trwTextures->topLevelItem(0)->childCount(); ++k)
+                texts.insert(Panel().trwTextures->topLevelItem(0)->child(k)->text(0));
+            EXPECT_EQ(1u, texts.count(QStringLiteral("stone (%1)").arg(QLatin1String(o.loaded))));
+            EXPECT_EQ(1u, texts.count(QStringLiteral("stone (%1)").arg(QLatin1String(o.other))));
+        }
+        // Saved and opened again, each shows its picture still.
+        const QString world = Path(QStringLiteral("run%1/room/room.wld").arg(run));
+        QDir().mkpath(QFileInfo(world).path());
+        AnswerDialogs({world});
+        mnuSaveAs_Click(*form);
+        ASSERT_TRUE(LoadWorld(*form, world));
+        EXPECT_EQ("", Differences(shown)) << "reopened";
+    };
+    for (const Case& c : cases)
+        for (const Order& o : orders) {
+            SCOPED_TRACE(std::string(c.path) + ", " + o.loaded + " first");
+            runOne(c, o);
+        }
+    // What the user is told comes in the interface language.
     ASSERT_NO_FATAL_FAILURE(InstallGerman());
     SetAppLCID(407);
-    messages.clear();
-    Panel().AddTexture(Path(QLatin1String(orders[0].second)));
+    ASSERT_EQ(QStringLiteral("Die Datei ist kein BMP- oder JPEG-Bild."), GetLocaleString(802));
+    for (const Case& c : cases)
+        if (c.told) {
+            SCOPED_TRACE(std::string(c.path) + ", German");
+            runOne(c, orders[0]);
+        }
     SetAppLCID(409);
-    ASSERT_EQ(1u, messages.size());
-    EXPECT_NE(std::string::npos, messages[0].find("Ein Bild desselben Namens ist schon geladen, aus"))
-        << messages[0];
-
-    const QString world = Path(QStringLiteral("room/room.wld"));
-    QDir().mkpath(Path(QStringLiteral("room")));
-    AnswerDialogs({world});
-    mnuSaveAs_Click(*form);
-    ASSERT_TRUE(LoadWorld(*form, world));
-    for (const Order& o : orders) {
-        const int32_t group = QOR_group_get_using_name(o.group);
-        ASSERT_NE(0, group) << o.group;
-        const int32_t bitmap = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(group));
-        const QColor shown = EngineBitmaps::Picture(bitmap).pixelColor(1, 1);
-        EXPECT_TRUE(Near(o.firstColour, shown)) << o.group << ": " << shown.name().toStdString();
-    }
     EXPECT_EQ(0, reports);
 }
 

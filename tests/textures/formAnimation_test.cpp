@@ -241,10 +241,12 @@ TEST_F(AnimationEditorTest, ABitmapAlreadyAFrameOrOneTheEngineCannotLoadIsRefuse
     Write(junk, "not a picture");
     AnswerDialogs({a + QLatin1Char('\n') + junk + QLatin1Char('\n') + Files({"b"})});
     e.cmdInsert_Click();
-    // The unsupported file gets its message; the files after it still come in.
+    // The unsupported file gets its message, naming it and why; the files after it still come in.
     EXPECT_EQ("FRONT[a.bmp, b.bmp] FRONT SIDED[] SIDE[] BACK SIDED[] BACK[]", Frames());
     ASSERT_EQ(1u, messages.size());
-    EXPECT_EQ("Unsupported bitmap.", messages[0]);
+    EXPECT_EQ("The picture cannot be loaded:\n" + QDir::toNativeSeparators(junk).toStdString() +
+                  "\nThe file is not a BMP or JPEG picture.",
+              messages[0]);
 
     // The same bitmap again, in another direction: refused with a message, nothing added.
     Click(e.Root(5));

@@ -1,9 +1,10 @@
-#include "textures/PictureRefusal.h"
+#include "app/PictureRefusal.h"
 
 #include "app/LocaleResources.h"
 #include "engine/EngineLogLine.h"
 #include "engine/Qor.h"
 
+#include <QDir>
 #include <array>
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
 // a path with folders whose file name is not beside the world.
 constexpr std::array<int, 9> kReasons = {806, 801, 802, 803, 804, 805, 806, 807, 808};
 constexpr int32_t kUnreadable = 3;
+constexpr int kStrPictureNotLoaded = 800;
 
 } // namespace
 
@@ -36,4 +38,9 @@ QString PictureRefusal() {
             text += QLatin1Char(' ') + logged.mid(logged.lastIndexOf(QStringLiteral(": ")) + 2);
     }
     return text;
+}
+
+QString PictureNotLoaded(const QString& file) {
+    return GetLocaleString(kStrPictureNotLoaded) + QLatin1Char('\n') + QDir::toNativeSeparators(file) +
+           QLatin1Char('\n') + PictureRefusal();
 }
