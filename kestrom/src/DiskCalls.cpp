@@ -163,6 +163,15 @@ bool DiskCalls::SyncFile(int fd, const QString& path, std::error_code& error) {
     return false;
 }
 
+bool DiskCalls::SyncWholeFile(int fd, const QString& path, std::error_code& error) {
+    if (Refused(Call::SyncWholeFile, path, QString(), error))
+        return false;
+    if (Retried([&] { return ::fsync(fd); }) == 0)
+        return true;
+    error = LastError();
+    return false;
+}
+
 bool DiskCalls::SyncFolder(const QString& folder, std::error_code& error) {
     if (Refused(Call::SyncFolder, folder, QString(), error))
         return false;
@@ -242,6 +251,10 @@ bool DiskCalls::SetMode(int, const QString&, unsigned, std::error_code& error) {
 }
 
 bool DiskCalls::SyncFile(int, const QString&, std::error_code&) {
+    return true;
+}
+
+bool DiskCalls::SyncWholeFile(int, const QString&, std::error_code&) {
     return true;
 }
 

@@ -27,6 +27,7 @@ public:
         RemoveFolder,  // the empty folder `path`
         SetMode,       // the permissions of the file `path`
         SyncFile,      // the bytes of the file `path`
+        SyncWholeFile, // the bytes and the status of the file `path`, its count of names among it
         SyncFolder,    // the names in the folder `path`
     };
     // Sees each call before it is made; an answer other than 0 is taken as the system's reason
@@ -55,6 +56,8 @@ public:
     static bool SetMode(int fd, const QString& path, unsigned mode, std::error_code& error);
     // Waits until the bytes of the file open as fd (`path` names it) are on the disk.
     static bool SyncFile(int fd, const QString& path, std::error_code& error);
+    // The same with all of the file's status, its count of names among it (fsync(2)).
+    static bool SyncWholeFile(int fd, const QString& path, std::error_code& error);
     // Waits until the names in the folder are on the disk. A file system that cannot sync a folder
     // (it says so: no such call for folders) counts as done, as nothing more can be done there.
     static bool SyncFolder(const QString& folder, std::error_code& error);

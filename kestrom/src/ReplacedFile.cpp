@@ -31,7 +31,8 @@ QString NameBeside(const QString& target) {
 
 } // namespace
 
-ReplacedFile::ReplacedFile(const QString& target) : target_(QFileInfo(target).absoluteFilePath()) {
+ReplacedFile::ReplacedFile(const QString& target, Naming naming)
+    : target_(QFileInfo(target).absoluteFilePath()), naming_(naming) {
     // A link is written through, as a save of the file it leads to.
     QFileInfo file(target_);
     for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
@@ -52,7 +53,8 @@ bool ReplacedFile::Open(std::string& error) {
     const unsigned mode =
         ::stat(QFile::encodeName(target_).constData(), &old) == 0 ? old.st_mode & 07777 : 0666;
     std::error_code why;
-    fd_ = DiskCalls::CreateUnnamed(QFileInfo(target_).absolutePath(), mode, why);
+    if (naming_ == Naming::UnnamedWherePossible)
+        fd_ = DiskCalls::CreateUnnamed(QFileInfo(target_).absolutePath(), mode, why);
     for (int attempt = 0; fd_ < 0 && attempt < kAttempts; ++attempt) {
         const QString name = NameBeside(target_);
         why.clear();
@@ -83,8 +85,9 @@ bool ReplacedFile::Commit(bool syncFolder, std::string& error) {
     }
     file_.close();
     std::error_code why;
+    const bool unnamed = temp_.isEmpty();
     // Whole on the disk before it takes the target's name.
-    bool done = DiskCalls::SyncFile(fd_, temp_.isEmpty() ? target_ : temp_, why);
+    bool done = DiskCalls::SyncFile(fd_, unnamed ? target_ : temp_, why);
     for (int attempt = 0; done && temp_.isEmpty() && attempt < kAttempts; ++attempt) {
         // A name of its own first: a file cannot be given a name that is taken.
         const QString name = NameBeside(target_);
@@ -98,17 +101,24 @@ bool ReplacedFile::Commit(bool syncFolder, std::string& error) {
         why = std::make_error_code(std::errc::file_exists);
         done = false;
     }
-    // Closed before the rename, whose name then stands for a file complete on the disk.
-    if (done && ::close(std::exchange(fd_, -1)) != 0) {
-        why = std::error_code(errno, std::generic_category());
-        done = false;
-    }
     if (!done || !DiskCalls::Rename(temp_, target_, why)) {
         error = why.message();
         Drop();
         return false;
     }
     temp_.clear();
+    // A file made without a name had no link when its bytes were synced: its status, which counts
+    // its name now, goes on the disk too, or a check after a power cut takes it for a file deleted
+    // and drops the name. One made with a name had it when its bytes were synced.
+    done = !unnamed || DiskCalls::SyncWholeFile(fd_, target_, why);
+    if (::close(std::exchange(fd_, -1)) != 0 && done) {
+        why = std::error_code(errno, std::generic_category());
+        done = false;
+    }
+    if (!done) {
+        error = why.message();
+        return false;
+    }
     return !syncFolder || DiskCalls::SyncFolders({QFileInfo(target_).absolutePath()}, error);
 }
 

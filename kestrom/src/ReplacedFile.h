@@ -7,14 +7,17 @@
 namespace kestrom {
 
 // A file written beside the one it replaces and put in its place by one rename once it is whole
-// and on the disk, so that at any moment the name holds the old file or the new one. It is written
-// with no name where the file system allows (a program killed while writing leaves nothing),
-// else under a name of its own, and every call that makes, names or renames it goes through
-// DiskCalls. A target that is a link is replaced where it leads, the link staying; a new file
-// takes the permissions of the one it replaces.
+// and on the disk, so that at any moment the name holds the old file or the new one. Every call
+// that makes, names or renames it goes through DiskCalls. A target that is a link is replaced where it leads,
+// the link staying; a new file takes the permissions of the one it replaces.
 class ReplacedFile {
 public:
-    explicit ReplacedFile(const QString& target);
+    // Written with no name where the file system allows, so that a program killed while writing
+    // leaves nothing; or under a name of its own from the start (a file of a folder that goes with
+    // the program's work anyway, which then needs one sync less).
+    enum class Naming { UnnamedWherePossible, Named };
+
+    explicit ReplacedFile(const QString& target, Naming naming = Naming::UnnamedWherePossible);
     // Drops the new file unless it was committed.
     ~ReplacedFile();
     ReplacedFile(const ReplacedFile&) = delete;
@@ -32,6 +35,7 @@ private:
     void Drop();
 
     QString target_; // where the file is replaced: where a link leads
+    Naming naming_;
     QString temp_;   // the new file's own name, once it has one
     int fd_ = -1;
     QFile file_;

@@ -362,7 +362,8 @@ bool SaveJournal::WriteJournal(std::string& error) const {
                                 {QStringLiteral("size"), m.size},
                                 {QStringLiteral("modified"), m.modified},
                                 {QStringLiteral("existed"), m.existed.value_or(true)}});
-    ReplacedFile file(stage.filePath(kJournalName));
+    // Named from the start: a temporary name left by a killed save goes with its folder.
+    ReplacedFile file(stage.filePath(kJournalName), ReplacedFile::Naming::Named);
     const QByteArray bytes =
         QJsonDocument(QJsonObject{{QStringLiteral("world"), stage.relativeFilePath(place_)},
                                   {QStringLiteral("moves"), list}})
@@ -521,18 +522,26 @@ void SaveJournal::Restore() {
 void SaveJournal::Clear() {
     if (!stage_)
         return;
-    Discard(*stage_, {filesFolder_});
+    Discard(*stage_, {filesFolder_}, lasting_);
     stage_.reset();
 }
 
-void SaveJournal::Discard(LockedFolder& stage, QStringList filesFolders) {
+void SaveJournal::Discard(LockedFolder& stage, QStringList filesFolders, Lasting lasting) {
     filesFolders << WorldFolderOf(stage.Path());
+    QStringList changed;
     for (const QString& folder : filesFolders)
         for (const QString& own : OwnFilesBeside(stage.Path(), folder))
-            if (QFileInfo::exists(own) || QFileInfo(own).isSymLink()) {
-                std::error_code ignored;
-                DiskCalls::Remove(own, ignored);
-            }
+            if (std::error_code ignored;
+                (QFileInfo::exists(own) || QFileInfo(own).isSymLink()) && DiskCalls::Remove(own, ignored))
+                changed << folder;
+    // Its files beside the world gone on the disk before the folder that names them goes: else a
+    // power cut could leave them there for good, with nothing to say whose they are. Where that
+    // cannot be, the folder stays for the next recovery to clear.
+    if (std::string unsynced; lasting == Lasting::Durable && !DiskCalls::SyncFolders(changed, unsynced)) {
+        EngineLog::Get().Add("the save folder " + QDir::toNativeSeparators(stage.Path()).toStdString() +
+                             " is kept for now: " + unsynced);
+        return;
+    }
     stage.Remove();
 }
 
@@ -849,7 +858,7 @@ std::vector<SaveJournal::Left> SaveJournal::Recover(const QString& bitmapsFolder
         for (const Move& m : moves)
             if (m.world && !filesFolders.contains(QFileInfo(m.from).absolutePath()))
                 filesFolders << QFileInfo(m.from).absolutePath();
-        Discard(*folder, filesFolders);
+        Discard(*folder, filesFolders, Lasting::Durable);
     }
     return left;
 }

@@ -143,8 +143,9 @@ private:
     };
     enum class Journal { None, Read, Refused };
     // Removes a save folder with the world file it wrote and the old one it kept beside it, in
-    // the world's folder or one of `filesFolders`.
-    static void Discard(LockedFolder& stage, QStringList filesFolders);
+    // the world's folder or one of `filesFolders`; for a save that lasts, those are gone on the
+    // disk before the folder goes.
+    static void Discard(LockedFolder& stage, QStringList filesFolders, Lasting lasting);
     // The files a save folder's save writes beside the file it replaces, in `filesFolder`: the new
     // world file, the old one kept, and their copies being made.
     static QStringList OwnFilesBeside(const QString& stageFolder, const QString& filesFolder);

@@ -6,6 +6,7 @@
 #include "kestrom/kestrom.h"
 #include "support/ChildProgram.h"
 #include "support/DiskCallRecord.h"
+#include "support/DiskImage.h"
 #include "support/EngineLog.h"
 #include "support/OpenedFiles.h"
 #include "support/OtherFileSystem.h"
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -1630,3 +1632,161 @@ TEST_P(SaveOnADiskFailingPermissions, StillFailsTheSaveAndLeavesEveryOldFile) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, SaveOnADiskFailingPermissions,
                          ::testing::Values(savesteps::Way::Engine, savesteps::Way::Steps));
+
+// ---------------------------------------------------------------- a power cut
+
+namespace {
+
+// Where the save cut off by a power cut copies its disk's image, and whether the system wrote the
+// bitmaps folder back first.
+struct PowerCut {
+    QString image, copies, bitmaps;
+    bool bitmapsFirst = false;
+    int copied = 0;
+};
+PowerCut gCut;
+
+// The disk as a power cut now would leave it, copied as the next of the save's copies; the system
+// may write any folder back at any time, the bitmaps folder first when asked.
+void CopyTheDisk() {
+    if (gCut.bitmapsFirst) {
+        const int fd = ::open(QFile::encodeName(gCut.bitmaps).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    DiskImage::CopyImageOf(
+        gCut.image,
+        QDir(gCut.copies).filePath(QStringLiteral("%1.img").arg(++gCut.copied, 3, 10, QLatin1Char('0'))));
+}
+
+// Saves the new world (its pictures in the folder of argument 6) over the old on the disk mounted
+// at argument 1 (its image: argument 2), "engine" or "steps" (argument 4), copying the disk into
+// the folder of argument 3 at each of the save's steps and the moment it returned, the last copy;
+// with "bitmaps first" (argument 5) the bitmaps folder is written back before each copy.
+const ChildProgram kPowerCutSave("PowerCutSave", [](const QStringList& arguments) {
+    const QDir disk(arguments.value(0));
+    gCut = {arguments.value(1), arguments.value(2), disk.filePath(QStringLiteral("level/bitmaps")),
+            arguments.value(4) == QLatin1String("bitmaps first")};
+    BuildNewIn(QDir(arguments.value(5)));
+    kestrom::SaveJournal::SetStepHook([](int) { CopyTheDisk(); });
+    const bool saved = savesteps::Save(disk.filePath(QStringLiteral("level/level.wld")),
+                                       arguments.value(3) == QLatin1String("steps") ? savesteps::Way::Steps
+                                                                                    : savesteps::Way::Engine);
+    kestrom::SaveJournal::SetStepHook(nullptr);
+    CopyTheDisk();
+    return saved ? 0 : 1;
+});
+
+// The world's files on a disk, without the folder a save in steps wrote aside in (the program that
+// wrote there clears it away).
+Snapshot WorldOnTheDisk(const QString& folder) {
+    Snapshot files = Take(folder);
+    std::erase_if(files, [](const auto& entry) { return entry.first.startsWith(QLatin1String(".aside-")); });
+    return files;
+}
+
+struct PowerCutCase {
+    const char* name;
+    const char* fileSystem;
+    savesteps::Way way;
+    bool bitmapsFirst;
+};
+
+void PrintTo(const PowerCutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SaveAtAPowerCut : public ::testing::TestWithParam<PowerCutCase> {
+protected:
+    void TearDown() override { QOR_engine_close(); }
+};
+
+} // namespace
+
+// A power cut at any step of a save leaves the disk with the old world or the new one, once the
+// disk is checked and the world opened; one the moment the save returned leaves the new one. On
+// ext2, which writes each folder back on its own, and ext4; the engine's own save and in steps as
+// the editor saves; with the bitmaps folder written back first or not.
+TEST_P(SaveAtAPowerCut, LeavesTheOldWorldOrTheNewOneAndTheNewOneOnceTheSaveReturned) {
+    const PowerCutCase& c = GetParam();
+    DiskImage disk(QLatin1String(c.fileSystem), 16);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Reason();
+    QTemporaryDir art;
+    const QDir pictures(art.path());
+    QDir().mkpath(art.filePath(QStringLiteral("art/new")));
+    Picture(art.filePath(QStringLiteral("art/wood.bmp")), qRgb(150, 90, 40));
+    Picture(art.filePath(QStringLiteral("art/slate.bmp")), qRgb(60, 60, 90));
+    Picture(art.filePath(QStringLiteral("art/new/wood.bmp")), qRgb(200, 160, 100));
+    Picture(art.filePath(QStringLiteral("art/grass.bmp")), qRgb(40, 160, 40));
+    const QString level = QDir(disk.Path()).filePath(QStringLiteral("level"));
+    const QByteArray world = QFile::encodeName(QDir(level).filePath(QStringLiteral("level.wld")));
+    ASSERT_TRUE(QDir().mkpath(level));
+    BuildOldIn(pictures);
+    ASSERT_EQ(1, QOR_engine_save(world.constData(), 0, 4611)) << LastLogLine();
+    WriteBytes(QDir(level).filePath(QStringLiteral("bitmaps/notes.txt")), "mine");
+    {
+        // The old world whole on the disk before the save begins.
+        const int fd = ::open(QFile::encodeName(disk.Path()).constData(), O_RDONLY | O_DIRECTORY);
+        ASSERT_EQ(0, ::syncfs(fd));
+        ::close(fd);
+    }
+    QOR_engine_close();
+    const Snapshot before = WorldOnTheDisk(level);
+
+    QTemporaryDir copies;
+    ASSERT_TRUE(
+        ChildProgram::Run("PowerCutSave",
+                          {disk.Path(), disk.Image(), copies.path(),
+                           QLatin1String(c.way == savesteps::Way::Steps ? "steps" : "engine"),
+                           QLatin1String(c.bitmapsFirst ? "bitmaps first" : "as it comes"), art.path()},
+                          std::chrono::seconds(120))
+            .ExitedWith(0));
+    const Snapshot after = WorldOnTheDisk(level);
+    ASSERT_NE(before, after);
+
+    const QFileInfoList cuts =
+        QDir(copies.path()).entryInfoList({QStringLiteral("*.img")}, QDir::Files, QDir::Name);
+    ASSERT_GT(cuts.size(), 5);
+    int oldWorlds = 0, newWorlds = 0;
+    for (const QFileInfo& cut : cuts) {
+        const bool returned = cut.filePath() == cuts.last().filePath();
+        SCOPED_TRACE(returned ? std::string("cut the moment the save returned")
+                              : "cut at step " + cut.baseName().toStdString());
+        const DiskImage onTheDisk(cut.filePath());
+        ASSERT_TRUE(onTheDisk.Mounted()) << onTheDisk.Reason();
+        const QString cutLevel = QDir(onTheDisk.Path()).filePath(QStringLiteral("level"));
+        QOR_engine_close();
+        ASSERT_EQ(1, QOR_engine_load_world(
+                         QFile::encodeName(QDir(cutLevel).filePath(QStringLiteral("level.wld"))).constData(),
+                         "", "", 4))
+            << LastLogLine();
+        const Snapshot seen = WorldOnTheDisk(cutLevel);
+        const int polygons = QOR_group_get_number_of_polygons(0);
+        QOR_engine_close();
+        if (returned) {
+            EXPECT_EQ(after, seen) << "the save that returned is not on the disk:\n" << Listing(seen);
+            EXPECT_EQ(3, polygons);
+        } else {
+            EXPECT_TRUE(seen == before || seen == after) << "neither world:\n" << Listing(seen);
+            EXPECT_EQ(seen == after ? 3 : 2, polygons);
+        }
+        ++(seen == after ? newWorlds : oldWorlds);
+    }
+    EXPECT_GT(oldWorlds, 0);
+    EXPECT_GT(newWorlds, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, SaveAtAPowerCut,
+    ::testing::Values(PowerCutCase{"Ext2Engine", "ext2", savesteps::Way::Engine, false},
+                      PowerCutCase{"Ext2EngineBitmapsFirst", "ext2", savesteps::Way::Engine, true},
+                      PowerCutCase{"Ext2Steps", "ext2", savesteps::Way::Steps, false},
+                      PowerCutCase{"Ext2StepsBitmapsFirst", "ext2", savesteps::Way::Steps, true},
+                      PowerCutCase{"Ext4Engine", "ext4", savesteps::Way::Engine, false},
+                      PowerCutCase{"Ext4EngineBitmapsFirst", "ext4", savesteps::Way::Engine, true},
+                      PowerCutCase{"Ext4Steps", "ext4", savesteps::Way::Steps, false},
+                      PowerCutCase{"Ext4StepsBitmapsFirst", "ext4", savesteps::Way::Steps, true}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -48,6 +48,8 @@ inline const char* NameOf(Call call) {
         return "set mode";
     case Call::SyncFile:
         return "sync file";
+    case Call::SyncWholeFile:
+        return "sync whole file";
     case Call::SyncFolder:
         return "sync folder";
     }
@@ -139,7 +141,9 @@ inline bool IsStage(const QString& folder, const QString& bitmaps) {
 //    the folder above it.
 //  - Before the commit (or, with no journal, before the save returns): each folder a move went
 //    into, synced after its last move.
-//  - Before the save returns: the commit in its folder.
+//  - Before the save returns: the commit in its folder, and the old world file kept beside the
+//    world taken away in its folder before the save's folder goes; a file written without a name
+//    synced whole once it has one (else a check after a power cut takes it for a deleted file).
 inline std::vector<std::string> BrokenRules(const std::vector<Event>& events, const QString& worldFolder,
                                             const QString& bitmaps) {
     std::vector<std::string> broken;
@@ -231,12 +235,40 @@ inline std::vector<std::string> BrokenRules(const std::vector<Event>& events, co
             broken.push_back(folder.toStdString() + " is not synced after its last new name, " +
                              describe(last) +
                              (journaled ? ", before the commit" : ", before the save returned"));
+    // A file made without a name counted none when its bytes were synced: its status is synced
+    // once it has its name.
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (events[i].call != Call::Name)
+            continue;
+        size_t renamed = i + 1;
+        while (renamed < events.size() &&
+               !(events[renamed].call == Call::Rename && events[renamed].path == events[i].path))
+            ++renamed;
+        bool synced = false;
+        for (size_t k = renamed + 1; k < events.size() && !synced; ++k)
+            synced = events[k].call == Call::SyncWholeFile && events[k].path == events[renamed].to;
+        if (renamed == events.size() || !synced)
+            broken.push_back("the status of the file named in " + describe(i) +
+                             " is not synced once it has its name");
+    }
     // After the commit.
     if (commit < events.size()) {
         const QString stage =
             FolderOf(events[commit].call == Call::Rename ? events[commit].to : events[commit].path);
         if (!syncedBetween(stage, commit, events.size()))
             broken.push_back(stage.toStdString() + " is not synced after the commit, " + describe(commit));
+        // The old world file kept beside the world goes on the disk before the save's folder.
+        size_t gone = commit + 1;
+        while (gone < events.size() &&
+               !(events[gone].call == Call::Remove &&
+                 events[gone].path == QDir(stage).filePath(QStringLiteral("journal"))))
+            ++gone;
+        for (size_t i = commit + 1; i < gone && gone < events.size(); ++i)
+            if (events[i].call == Call::Remove && FolderOf(events[i].path) == worldFolder &&
+                QFileInfo(events[i].path).fileName().startsWith(QLatin1String(".kestrom-save-")) &&
+                !syncedBetween(worldFolder, i, gone))
+                broken.push_back(worldFolder.toStdString() + " is not synced after " + describe(i) +
+                                 ", before the save's folder goes, " + describe(gone));
     }
     return broken;
 }
@@ -244,7 +276,7 @@ inline std::vector<std::string> BrokenRules(const std::vector<Event>& events, co
 inline std::string Listing(const std::vector<Event>& events) {
     std::string out;
     for (const Event& e : events)
-        if (e.call != Call::SyncFile)
+        if (e.call != Call::SyncFile && e.call != Call::SyncWholeFile)
             out += std::string(NameOf(e.call)) + " " + e.path.toStdString() +
                    (e.to.isEmpty() ? std::string() : " -> " + e.to.toStdString()) + "\n";
     return out;
