@@ -116,12 +116,6 @@ bool KeepAside(const QString& from, const QString& to, std::string& why) {
     return DiskCalls::Link(from, to, ec) || CopyWhole(from, to, why);
 }
 
-// Whether a move of a journal was made: its new file is no longer where it was written, or is
-// there under both names. A rename writes the name in the target's folder and takes it out of the
-// other; where a power cut finds only the first on the disk (file systems without a journal of
-// their own write folders back in any order), the file has both names.
-bool Moved(const QString& from, const QString& target);
-
 // Whether two paths name the one file.
 bool SameFile(const QString& a, const QString& b) {
 #if defined(__unix__)
@@ -136,6 +130,10 @@ bool SameFile(const QString& a, const QString& b) {
 #endif
 }
 
+// Whether a move of a journal was made: its new file is no longer where it was written, or is
+// there under both names. A rename writes the name in the target's folder and takes it out of the
+// other; where a power cut finds only the first on the disk (file systems without a journal of
+// their own write folders back in any order), the file has both names.
 bool Moved(const QString& from, const QString& target) {
     return !QFileInfo::exists(from) || SameFile(from, target);
 }

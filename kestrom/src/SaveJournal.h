@@ -35,11 +35,11 @@ class LockedFolder;
 // and the save's folder are synced, then the moves are made and the folders they went into synced,
 // then the commit is written and its folder synced. At a power cut at any moment the disk holds a
 // journal that takes back whatever of the moves reached it, or the whole new world; the save that
-// returned is on the disk. A kept file is removed
-// only once it is back in place or the save stands. A folder whose lock nobody holds is what a
-// killed save left: Recover rolls back what its journal lists, putting every old file back and
-// taking away new files that replaced none (only while they are still the files the save put
-// there), then removes the folder. Every save of that folder and every load of a world from it
+// returned is on the disk. A kept file is removed only once it is back in place or the save
+// stands. A folder whose lock nobody holds is what a killed save left: Recover rolls back what its
+// journal lists, putting every old file back and taking away new files that replaced none (only
+// while they are still the files the save put there), syncs the folders it put them back in, then
+// removes the folder. Every save of that folder and every load of a world from it
 // recovers first, so a world always opens as it was before the save or as the save made it. A
 // journal that cannot be read whole, or whose old files are not all kept, is never replayed:
 // "nothing to undo" would throw the kept files away with the folder.
