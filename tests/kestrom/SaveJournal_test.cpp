@@ -1567,6 +1567,8 @@ class SaveWithoutLinks : public WorldsOfOneFolder,
 class SaveOnADiskFailingPermissions : public WorldsOfOneFolder,
                                       public ::testing::WithParamInterface<savesteps::Way> {};
 
+class ACommitNotOnTheDisk : public WorldsOfOneFolder, public ::testing::WithParamInterface<savesteps::Way> {};
+
 } // namespace
 
 // A world saves again and again where files have one name each and no permissions (FAT, exFAT, a
@@ -1631,6 +1633,28 @@ TEST_P(SaveOnADiskFailingPermissions, StillFailsTheSaveAndLeavesEveryOldFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, SaveOnADiskFailingPermissions,
+                         ::testing::Values(savesteps::Way::Engine, savesteps::Way::Steps));
+
+// A save whose commit cannot be put on the disk fails, saying why, though its new files stand
+// whole: a power cut could still take them back. Nothing of the save is left.
+TEST_P(ACommitNotOnTheDisk, FailsTheSaveAndLeavesTheNewWorldWhole) {
+    const savesteps::Way way = GetParam();
+    BuildOldIn(QDir(dir.path()));
+    ASSERT_TRUE(savesteps::Save(World("b.wld"), way)) << LastLogLine();
+    BuildNewIn(QDir(dir.path()));
+    {
+        diskcalls::Record record(&kestrom::SaveJournal::SetDiskSeam);
+        // The save's folder is synced before the first move, then after the commit.
+        record.Fail(diskcalls::Call::SyncFolder, EIO, QStringLiteral(".kestrom-save-*"), 1);
+        EXPECT_FALSE(savesteps::Save(World("b.wld"), way));
+    }
+    EXPECT_NE(std::string::npos, LastLogLine().find(std::strerror(EIO))) << LastLogLine();
+    EXPECT_EQ(3, Polygons("b.wld"));
+    EXPECT_TRUE(LeftOfSaves(dir.filePath("level")).isEmpty())
+        << LeftOfSaves(dir.filePath("level")).join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ACommitNotOnTheDisk,
                          ::testing::Values(savesteps::Way::Engine, savesteps::Way::Steps));
 
 // ---------------------------------------------------------------- a power cut

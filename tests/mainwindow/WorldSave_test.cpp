@@ -21,8 +21,10 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
@@ -1687,4 +1689,33 @@ TEST_F(WorldSaveTest, EachOfTheEditorsSavesIsOnTheDiskWhenItReturns) {
             diskcalls::BrokenRules(events, folder, folder + QStringLiteral("/bitmaps"));
         EXPECT_TRUE(broken.empty()) << ::testing::PrintToString(broken) << "\n" << diskcalls::Listing(events);
     }
+}
+
+// A save whose commit cannot be put on the disk is reported with the disk's reason and keeps the
+// unsaved mark, though the new world stands in the folder: a power cut could still take it back.
+TEST_F(WorldSaveTest, ASaveWhoseCommitCannotReachTheDiskIsReportedAndKeepsTheUnsavedMark) {
+    const diskcalls::Record::Install install = EngineDiskSeam();
+    ASSERT_NE(nullptr, install);
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const QString world = Path(QStringLiteral("level/level.wld"));
+    QDir().mkpath(Path(QStringLiteral("level")));
+    AnswerDialogs({world});
+    mnuSaveAs_Click(*form);
+    ASSERT_FALSE(Unsaved());
+    AddTexturedGroup("shed", MakePicture(QStringLiteral("grass"), Qt::green), 60);
+    Edit();
+    {
+        ScopedMsgBoxAnswers answers;
+        diskcalls::Record record(install);
+        // The save's folder is synced before the first file goes in place, then after the commit.
+        record.Fail(diskcalls::Call::SyncFolder, EIO, QStringLiteral(".kestrom-save-*"), 1);
+        mnuSave_Click(*form);
+        ASSERT_EQ(1u, answers.Requests().size());
+        EXPECT_TRUE(answers.Requests()[0].prompt.contains(QString::fromLocal8Bit(std::strerror(EIO))))
+            << answers.Requests()[0].prompt.toStdString();
+    }
+    EXPECT_TRUE(Unsaved());
+    ASSERT_EQ(1, QOR_engine_load_world(QFile::encodeName(world).constData(), "", "", 4));
+    EXPECT_NE(0, QOR_group_get_using_name("shed"));
+    EXPECT_TRUE(NoTemporaryFolderIn(Path(QStringLiteral("level"))));
 }

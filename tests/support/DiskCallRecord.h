@@ -14,7 +14,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace diskcalls {
@@ -75,10 +74,11 @@ public:
     Record& operator=(const Record&) = delete;
 
     // Calls of this kind fail with the system's reason `error` (0: made again); with `name`, only
-    // those whose file (the one renamed or linked to, else the one named) has that name.
-    void Fail(Call call, int error, const QString& name = QString()) {
+    // those whose file (the one renamed or linked to, else the one named) has that name, or begins
+    // with what comes before a closing "*"; the first `spared` of those are made all the same.
+    void Fail(Call call, int error, const QString& name = QString(), int spared = 0) {
         const std::lock_guard lock(mutex_);
-        failing_[call] = {error, name};
+        failing_[call] = {error, name, spared};
     }
     void Clear() {
         const std::lock_guard lock(mutex_);
@@ -112,14 +112,24 @@ private:
         const auto failing = record->failing_.find(call);
         if (failing == record->failing_.end())
             return 0;
-        const auto& [error, name] = failing->second;
-        return name.isEmpty() || QFileInfo(to.isEmpty() ? path : to).fileName() == name ? error : 0;
+        Failing& f = failing->second;
+        const QString file = QFileInfo(to.isEmpty() ? path : to).fileName();
+        const bool named = f.name.isEmpty() || file == f.name ||
+                           (f.name.endsWith(QLatin1Char('*')) && file.startsWith(f.name.chopped(1)));
+        if (!named)
+            return 0;
+        return f.spared-- > 0 ? 0 : f.error;
     }
 
     Install install_;
     mutable std::mutex mutex_;
     std::vector<Event> events_;
-    std::map<Call, std::pair<int, QString>> failing_;
+    struct Failing {
+        int error = 0;
+        QString name;
+        int spared = 0;
+    };
+    std::map<Call, Failing> failing_;
 };
 
 inline QString FolderOf(const QString& path) {
