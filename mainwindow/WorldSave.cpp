@@ -221,7 +221,15 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
         return false;
     }
     journal.open = false;
-    QOR_engine_save_journal_close(1);
+    // The commit is on the disk when the close answers 1; otherwise the new files stand, but a
+    // power cut could still take them back, and the user is told.
+    if (QOR_engine_save_journal_close(1) != 1) {
+        const QString reason = LastEngineLogLine();
+        error = GetLocaleString(kWorldNotMoved)
+                    .arg(Native(target.absoluteFilePath()),
+                         reason.isEmpty() ? ReasonIn(FolderWrittenIn(target)) : reason);
+        return false;
+    }
     AtStage(SaveStage::Committed, temp.Path());
     return true;
 }

@@ -1,5 +1,6 @@
 #include "LockedFolder.h"
 
+#include "DiskCalls.h"
 #include "FileNames.h"
 #include "PlainFile.h"
 
@@ -8,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -59,11 +60,32 @@ bool TakeAwayEmptyLock(const QString& path, const PlainFile& lock) {
     if (::lstat(name.constData(), &named) != 0 || ::fstat(lock.Handle(), &open) != 0 ||
         named.st_dev != open.st_dev || named.st_ino != open.st_ino || open.st_size != 0)
         return false;
-    return ::unlink(name.constData()) == 0;
+    std::error_code removed;
+    return DiskCalls::Remove(path, removed);
 #else
     (void)lock;
     return QFile::remove(path);
 #endif
+}
+
+// A folder of a fresh name in `parent`, open to this user alone: "" with `error` set when none could
+// be made.
+QString MakeFresh(const QString& parent, const QString& prefix, std::string& error) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::error_code why;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QString name = prefix;
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+        const QString path = QDir(parent).filePath(name);
+        why.clear();
+        if (DiskCalls::MakeFolder(path, 0700, why))
+            return path;
+        if (why != std::errc::file_exists)
+            break;
+    }
+    error = "cannot create a temporary folder in " + parent.toStdString() + ": " + why.message();
+    return QString();
 }
 
 std::unique_ptr<QLockFile> LockOf(const QString& folder) {
@@ -83,28 +105,25 @@ LockedFolder::~LockedFolder() = default;
 std::unique_ptr<LockedFolder> LockedFolder::Make(const QString& parent, const QString& prefix,
                                                  std::string& error) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        QTemporaryDir dir(QDir(parent).filePath(prefix + QStringLiteral("XXXXXX")));
-        if (!dir.isValid()) {
-            error = "cannot create a temporary folder in " + parent.toStdString() + ": " +
-                    dir.errorString().toStdString();
+        const QString path = MakeFresh(parent, prefix, error);
+        if (path.isEmpty())
             return nullptr;
-        }
-        auto lock = LockOf(dir.path());
+        auto lock = LockOf(path);
         if (lock->tryLock(0)) {
             // The folder is removed by Remove, its lock last, so that no sweep takes it while it empties.
-            dir.setAutoRemove(false);
-            return std::unique_ptr<LockedFolder>(new LockedFolder(dir.path(), std::move(lock)));
+            return std::unique_ptr<LockedFolder>(new LockedFolder(path, std::move(lock)));
         }
         if (lock->error() != QLockFile::LockFailedError) {
             // The lock file could not be written: the disk's own reason says why (a full disk
             // takes a new folder's entry but not a file's bytes).
-            QFile probe(QDir(dir.path()).filePath(kLockName));
+            QFile probe(QDir(path).filePath(kLockName));
             const bool written =
                 probe.open(QIODevice::WriteOnly) && probe.write("x", 1) == 1 && probe.flush();
             error =
                 "cannot lock a temporary folder in " + parent.toStdString() + ": " +
                 (written ? std::string("the lock could not be written") : probe.errorString().toStdString());
             probe.close();
+            DiskCalls::RemoveTree(path);
             return nullptr;
         }
         error = "cannot lock a temporary folder in " + parent.toStdString() + ": another process took it";
@@ -179,10 +198,7 @@ void LockedFolder::Empty() const {
     for (const QFileInfo& entry : entries) {
         if (entry.fileName() == kLockName)
             continue;
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
+        DiskCalls::RemoveTree(entry.filePath());
     }
 }
 
@@ -191,7 +207,8 @@ void LockedFolder::Remove() {
     if (lock_)
         lock_->unlock();
     lock_.reset();
-    QDir().rmdir(path_);
+    std::error_code ignored;
+    DiskCalls::RemoveFolder(path_, ignored);
 }
 
 } // namespace kestrom

@@ -1,5 +1,6 @@
 #include "SaveFolderLock.h"
 
+#include "DiskCalls.h"
 #include "kestrom/named_values.h"
 
 #include <QDir>
@@ -81,10 +82,12 @@ int OpenLock(const QByteArray& path, bool make, SaveFolderLock::Result& result, 
     struct stat st {};
     if (::lstat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode))
         return refuse();
+    std::error_code made;
     const int fd =
-        ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (make ? O_CREAT : 0), 0666);
+        make ? DiskCalls::Create(QFile::decodeName(path), O_RDWR | O_NOFOLLOW | O_NONBLOCK, 0666, made)
+             : ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        const int why = errno;
+        const int why = make ? made.value() : errno;
         if (why == ELOOP)
             return refuse();
         if (missing)
@@ -122,7 +125,7 @@ bool Lock(const QString& key, std::chrono::milliseconds wait, Entry& entry, Save
         const int fd = OpenLock(path, true, result, error, &missing);
         if (fd < 0) {
             // The last holder took away a folder it had made, as this one waited.
-            if (missing && QDir().mkpath(key)) {
+            if (std::error_code made; missing && DiskCalls::MakePath(key, made)) {
                 entry.made = true;
                 if (Clock::now() >= until)
                     return busy();
@@ -160,8 +163,8 @@ bool Lock(const QString& key, std::chrono::milliseconds wait, Entry& entry, Save
 void Unlock(const QString& key, Entry& entry) {
     const QByteArray path = QFile::encodeName(QDir(key).filePath(SaveFolderLock::kLockName));
     // Removed while still held: whoever waits on it then finds it gone and makes a new one.
-    if (StillNamed(path, entry.fd))
-        ::unlink(path.constData());
+    if (std::error_code ignored; StillNamed(path, entry.fd))
+        DiskCalls::Remove(QFile::decodeName(path), ignored);
     ::close(entry.fd);
     entry.fd = -1;
 }
@@ -207,8 +210,9 @@ std::unique_ptr<SaveFolderLock> SaveFolderLock::Take(const QString& bitmapsFolde
         return nullptr;
     }
     const bool made = !info.exists();
-    if (made && !QDir().mkpath(bitmapsFolder)) {
-        error = "cannot create " + Native(bitmapsFolder);
+    std::error_code why;
+    if (made && !DiskCalls::MakePath(bitmapsFolder, why)) {
+        error = "cannot create " + Native(bitmapsFolder) + ": " + why.message();
         return nullptr;
     }
     const QString key = KeyOf(bitmapsFolder);
@@ -227,7 +231,7 @@ std::unique_ptr<SaveFolderLock> SaveFolderLock::Take(const QString& bitmapsFolde
     // process does.
     if (!Lock(key, wait, entry, result, error)) {
         if (made)
-            QDir().rmdir(key);
+            DiskCalls::RemoveFolder(key, why);
         return nullptr;
     }
     const std::lock_guard guard(Mutex());
@@ -243,8 +247,8 @@ SaveFolderLock::~SaveFolderLock() {
         return;
     Unlock(key_, it->second);
     // A folder made for a save that did not stand goes again, when nothing else came into it.
-    if (it->second.made && !it->second.stood)
-        QDir().rmdir(key_);
+    if (std::error_code ignored; it->second.made && !it->second.stood)
+        DiskCalls::RemoveFolder(key_, ignored);
     Held().erase(it);
 }
 
@@ -263,8 +267,8 @@ void SaveFolderLock::RemoveAbandoned(const QString& bitmapsFolder) {
     if (fd < 0)
         return;
     // Held by a running save (this process's own among them): it stays.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(path, fd))
-        ::unlink(path.constData());
+    if (std::error_code ignored; ::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(path, fd))
+        DiskCalls::Remove(QFile::decodeName(path), ignored);
     ::close(fd);
 #else
     (void)bitmapsFolder;

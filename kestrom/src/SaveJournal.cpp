@@ -1,10 +1,12 @@
 #include "SaveJournal.h"
 
+#include "DiskCalls.h"
 #include "EngineLog.h"
 #include "FileNames.h"
 #include "LockedFolder.h"
 #include "PictureLookup.h"
 #include "PlainFile.h"
+#include "ReplacedFile.h"
 #include "SaveFolderLock.h"
 #include "SettledFiles.h"
 
@@ -15,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -23,6 +24,8 @@
 #include <system_error>
 
 #if defined(__unix__)
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -49,11 +52,19 @@ bool CopyWhole(const QString& from, const QString& to, std::string& why) {
     constexpr qint64 kStep = qint64{1} << 20;
     const QString part = to + kPartial;
     QFile in(from);
-    QFile out(part);
-    bool copied = in.open(QIODevice::ReadOnly);
-    if (!copied)
+    if (!in.open(QIODevice::ReadOnly)) {
         why = in.errorString().toStdString();
-    else if (!(copied = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)))
+        return false;
+    }
+    std::error_code ec;
+    const int fd = DiskCalls::Create(part, O_WRONLY | O_TRUNC, 0666, ec);
+    if (fd < 0) {
+        why = ec.message();
+        return false;
+    }
+    QFile out;
+    bool copied = out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
+    if (!copied)
         why = out.errorString().toStdString();
     QByteArray bytes;
     while (copied && !in.atEnd()) {
@@ -71,39 +82,60 @@ bool CopyWhole(const QString& from, const QString& to, std::string& why) {
             at += n;
         }
     }
-#if defined(__unix__)
+    out.close();
     // On the disk before it takes its name: a copy stands in for a file after a power cut.
-    if (copied && ::fdatasync(out.handle()) != 0) {
+    if (copied && !DiskCalls::SyncFile(fd, part, ec)) {
+        why = ec.message();
+        copied = false;
+    }
+    // The old file's permissions, where the file system keeps any: one that has none (FAT, many
+    // shares) gives every file the same, and the copy has those.
+    struct stat old {};
+    if (copied && ::fstat(in.handle(), &old) == 0 && !DiskCalls::SetMode(fd, part, old.st_mode & 0777, ec) &&
+        !DiskCalls::NotSupported(ec)) {
+        why = ec.message();
+        copied = false;
+    }
+    if (::close(fd) != 0 && copied) {
         why = std::strerror(errno);
         copied = false;
     }
-#endif
-    if (copied) {
-        out.close();
-        copied = out.error() == QFileDevice::NoError && out.setPermissions(in.permissions());
-        if (!copied)
-            why = out.errorString().toStdString();
+    if (copied && !DiskCalls::Rename(part, to, ec)) {
+        why = ec.message();
+        copied = false;
     }
-    std::error_code ec;
-    if (copied) {
-        std::filesystem::rename(FileNames::Native(part), FileNames::Native(to), ec);
-        if (ec)
-            why = ec.message();
-    }
-    if (!copied || ec) {
-        out.close();
-        QFile::remove(part);
-        return false;
-    }
-    return true;
+    if (!copied)
+        DiskCalls::Remove(part, ec);
+    return copied;
 }
 
-// A second name for the old file's contents: a hard link costs nothing; where none can be made, a
-// copy.
+// A second name for the old file's contents: a hard link costs nothing; where none can be made (a
+// file system without links), a copy.
 bool KeepAside(const QString& from, const QString& to, std::string& why) {
     std::error_code ec;
-    std::filesystem::create_hard_link(FileNames::Native(from), FileNames::Native(to), ec);
-    return !ec || CopyWhole(from, to, why);
+    return DiskCalls::Link(from, to, ec) || CopyWhole(from, to, why);
+}
+
+// Whether two paths name the one file.
+bool SameFile(const QString& a, const QString& b) {
+#if defined(__unix__)
+    struct stat first {};
+    struct stat second {};
+    return ::lstat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::lstat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+#else
+    std::error_code ec;
+    return std::filesystem::equivalent(FileNames::Native(a), FileNames::Native(b), ec);
+#endif
+}
+
+// Whether a move of a journal was made: its new file is no longer where it was written, or is
+// there under both names. A rename writes the name in the target's folder and takes it out of the
+// other; where a power cut finds only the first on the disk (file systems without a journal of
+// their own write folders back in any order), the file has both names.
+bool Moved(const QString& from, const QString& target) {
+    return !QFileInfo::exists(from) || SameFile(from, target);
 }
 
 // The bytes of a journal, when it is a plain file that can be read whole.
@@ -171,8 +203,8 @@ bool Acceptable(const QString& path, const QStringList& folders, bool linkAllowe
 
 } // namespace
 
-SaveJournal::SaveJournal(QString bitmapsFolder, QString world)
-    : folder_(std::move(bitmapsFolder)), world_(std::move(world)) {}
+SaveJournal::SaveJournal(QString bitmapsFolder, QString world, Lasting lasting)
+    : folder_(std::move(bitmapsFolder)), world_(std::move(world)), lasting_(lasting) {}
 
 SaveJournal::~SaveJournal() {
     if (!done_)
@@ -182,6 +214,10 @@ SaveJournal::~SaveJournal() {
 
 void SaveJournal::SetStepHook(StepHook hook) {
     stepHook = hook;
+}
+
+void SaveJournal::SetDiskSeam(DiskCalls::Seam seam) {
+    DiskCalls::SetSeam(seam);
 }
 
 void SaveJournal::Step() {
@@ -214,8 +250,9 @@ bool SaveJournal::Open(std::string& error) {
         return false;
     }
     createdFolder_ = !info.exists();
-    if (createdFolder_ && !QDir().mkpath(folder_)) {
-        error = "cannot create " + folder_.toStdString();
+    std::error_code made;
+    if (createdFolder_ && !DiskCalls::MakePath(folder_, made)) {
+        error = "cannot create " + folder_.toStdString() + ": " + made.message();
         return false;
     }
     // The new world file is written, and the old one kept, beside the file it replaces: where a
@@ -224,8 +261,7 @@ bool SaveJournal::Open(std::string& error) {
     if (!QFileInfo(filesFolder).isDir()) {
         error = "the world file " + world_.toStdString() + " leads to " + RealTarget(world_).toStdString() +
                 ", in no folder";
-        if (createdFolder_)
-            QDir().rmdir(folder_);
+        RemoveMadeFolder();
         return false;
     }
     // Everything is named by the real paths of its folders (the links on the way followed): the
@@ -236,18 +272,16 @@ bool SaveJournal::Open(std::string& error) {
              QFileInfo(world_).fileName();
     stage_ = LockedFolder::Make(QFileInfo(folder_).canonicalFilePath(), kPrefix, error);
     if (!stage_) {
-        if (createdFolder_)
-            QDir().rmdir(folder_);
+        RemoveMadeFolder();
         return false;
     }
-    QDir(stage_->Path()).mkdir(kOldFolder);
+    DiskCalls::MakeFolder(QDir(stage_->Path()).filePath(kOldFolder), 0777, made);
     // The journal names the world before anything is written beside it, and until the folder
     // goes: a recovery from any folder then finds what the save left there.
     if (!WriteJournal(error)) {
         stage_->Remove();
         stage_.reset();
-        if (createdFolder_)
-            QDir().rmdir(folder_);
+        RemoveMadeFolder();
         return false;
     }
     done_ = false;
@@ -292,7 +326,7 @@ bool SaveJournal::Adopt(const QString& file, const std::string& name, std::strin
     // A file this program synced (a bitmap a save wrote aside) is on the disk in its new place too.
     const bool synced = !plain.isEmpty() && SettledFiles::Get().Known(file);
     std::error_code ec;
-    std::filesystem::rename(FileNames::Native(file), FileNames::Native(to), ec);
+    DiskCalls::Rename(file, to, ec);
     if (ec == std::errc::cross_device_link) {
         // The new file goes onto the file system of the one it replaces, where a rename puts it
         // in place in one step; a copy there first.
@@ -302,7 +336,8 @@ bool SaveJournal::Adopt(const QString& file, const std::string& name, std::strin
             return false;
         }
         ec.clear();
-        QFile::remove(file);
+        std::error_code ignored;
+        DiskCalls::Remove(file, ignored);
     }
     if (ec) {
         error = "cannot move " + file.toStdString() + " to " + to.toStdString() + ": " + ec.message();
@@ -325,7 +360,8 @@ bool SaveJournal::WriteJournal(std::string& error) const {
                                 {QStringLiteral("size"), m.size},
                                 {QStringLiteral("modified"), m.modified},
                                 {QStringLiteral("existed"), m.existed.value_or(true)}});
-    QSaveFile file(stage.filePath(kJournalName));
+    // Named from the start: a temporary name left by a killed save goes with its folder.
+    ReplacedFile file(stage.filePath(kJournalName), ReplacedFile::Naming::Named);
     const QByteArray bytes =
         QJsonDocument(QJsonObject{{QStringLiteral("world"), stage.relativeFilePath(place_)},
                                   {QStringLiteral("moves"), list}})
@@ -335,9 +371,11 @@ bool SaveJournal::WriteJournal(std::string& error) const {
         error = "too many files for one save's journal in " + folder_.toStdString();
         return false;
     }
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Its folder is synced with the others whose names the save relies on.
+    std::string why;
+    if (!file.Open(why) || file.File().write(bytes) != bytes.size() || !file.Commit(false, why)) {
         error = "cannot write the save's journal in " + folder_.toStdString() + ": " +
-                file.errorString().toStdString();
+                (why.empty() ? file.File().errorString().toStdString() : why);
         return false;
     }
     return true;
@@ -362,13 +400,37 @@ bool SaveJournal::Replace(std::string& error) {
         moves_.push_back(std::move(m));
     };
     // The bitmaps folder where it really lies, as the journal names it.
-    const QDir bitmaps(QFileInfo(stage_->Path()).absolutePath());
+    const QString bitmapsFolder = QFileInfo(stage_->Path()).absolutePath();
+    const QDir bitmaps(bitmapsFolder);
     for (const QString& name : names_)
         plan(stage.filePath(name), bitmaps.filePath(name),
              stage.filePath(kOldFolder + QLatin1Char('/') + QString::number(++n)), false);
     plan(WorldStagePath(), place_, KeptWorldPathOf(stage_->Path(), filesFolder_), true);
     Step();
+    // Every old file is kept before the journal lists the moves: a journal on the disk never
+    // names a kept file that is not there. Where a step fails, the files kept so far go with
+    // the save's folder.
+    bool keptBitmaps = false, keptWorld = false;
+    for (const Move& m : moves_) {
+        std::string why;
+        if (*m.existed && !KeepAside(Target(m), m.kept, why)) {
+            error = "cannot keep the old " + Target(m).toStdString() + " aside: " + why;
+            Restore();
+            return false;
+        }
+        if (*m.existed)
+            (m.world ? keptWorld : keptBitmaps) = true;
+    }
     if (!WriteJournal(error)) {
+        Restore();
+        return false;
+    }
+    // The journal and the kept files on the disk, with the names of the save's folder and of the
+    // new files, before the first old file is replaced: whatever of the moves reaches the disk
+    // then, the journal that takes them back is there.
+    if (!SyncFolders({stage.path(), keptBitmaps ? stage.filePath(kOldFolder) : QString(), bitmapsFolder,
+                      keptWorld ? filesFolder_ : QString()},
+                     error)) {
         Restore();
         return false;
     }
@@ -382,28 +444,26 @@ bool SaveJournal::Replace(std::string& error) {
             Restore();
             return false;
         }
-        std::string why;
-        if (*m.existed && !KeepAside(target, m.kept, why)) {
-            error = "cannot keep the old " + target.toStdString() + " aside: " + why;
-            Restore();
-            return false;
-        }
         // rename(2) replaces the target in one step: there is no moment without a file.
         std::error_code ec;
-        std::filesystem::rename(FileNames::Native(m.from), FileNames::Native(target), ec);
-        if (ec) {
+        if (!DiskCalls::Rename(m.from, target, ec)) {
             error = "cannot write " + target.toStdString() + ": " + ec.message();
             Restore();
             return false;
         }
         Step();
     }
+    // Every new name on the disk before the journal that could take it back goes.
+    if (!SyncFolders({names_.empty() ? QString() : bitmapsFolder, filesFolder_}, error)) {
+        Restore();
+        return false;
+    }
     return true;
 }
 
-void SaveJournal::Commit() {
+bool SaveJournal::Commit(std::string& error) {
     if (done_)
-        return;
+        return true;
     // The new bitmaps known to be on the disk before they went in place: a later save that finds
     // one unchanged leaves it as it is.
     for (const Move& m : moves_)
@@ -413,40 +473,73 @@ void SaveJournal::Commit() {
     // old world file kept goes next. One that cannot be written (a full disk) goes instead: the
     // save stands all the same.
     moves_.clear();
-    std::string error;
-    if (!WriteJournal(error))
-        QFile::remove(QDir(stage_->Path()).filePath(kJournalName));
+    std::string unwritten;
+    if (!WriteJournal(unwritten)) {
+        std::error_code ignored;
+        DiskCalls::Remove(QDir(stage_->Path()).filePath(kJournalName), ignored);
+    }
+    // The commit on the disk before the save answers: a power cut after it must not take the
+    // save back. Where it cannot be, the new files stand all the same, and the save says so.
+    const bool committed = SyncFolders({stage_->Path()}, error);
     done_ = true;
     Step();
     Clear();
+    return committed;
+}
+
+bool SaveJournal::SyncFolders(const QStringList& folders, std::string& error) const {
+    return lasting_ == Lasting::Scratch || DiskCalls::SyncFolders(folders, error);
+}
+
+void SaveJournal::RemoveMadeFolder() {
+    std::error_code ignored;
+    if (createdFolder_)
+        DiskCalls::RemoveFolder(folder_, ignored);
 }
 
 void SaveJournal::Restore() {
-    if (stage_ && !RollBack(moves_, QFileInfo(place_).absolutePath())) {
+    QStringList changed;
+    std::string unsynced;
+    if (stage_ &&
+        (!RollBack(moves_, QFileInfo(place_).absolutePath(), changed) || !SyncFolders(changed, unsynced))) {
         // An old file that could not be put back stays where it is kept, with the journal, and
-        // the next load or save of the folder tries again.
-        QFile::remove(WorldStagePath());
+        // the next load or save of the folder tries again; so does the journal of old files put
+        // back whose names may not be on the disk yet.
+        if (!unsynced.empty())
+            EngineLog::Get().Add(unsynced);
+        std::error_code ignored;
+        DiskCalls::Remove(WorldStagePath(), ignored);
         stage_.reset();
     }
     moves_.clear();
     done_ = true;
     Clear();
-    if (createdFolder_)
-        QDir().rmdir(folder_);
+    RemoveMadeFolder();
 }
 
 void SaveJournal::Clear() {
     if (!stage_)
         return;
-    Discard(*stage_, {filesFolder_});
+    Discard(*stage_, {filesFolder_}, lasting_);
     stage_.reset();
 }
 
-void SaveJournal::Discard(LockedFolder& stage, QStringList filesFolders) {
+void SaveJournal::Discard(LockedFolder& stage, QStringList filesFolders, Lasting lasting) {
     filesFolders << WorldFolderOf(stage.Path());
+    QStringList changed;
     for (const QString& folder : filesFolders)
         for (const QString& own : OwnFilesBeside(stage.Path(), folder))
-            QFile::remove(own);
+            if (std::error_code ignored;
+                (QFileInfo::exists(own) || QFileInfo(own).isSymLink()) && DiskCalls::Remove(own, ignored))
+                changed << folder;
+    // Its files beside the world gone on the disk before the folder that names them goes: else a
+    // power cut could leave them there for good, with nothing to say whose they are. Where that
+    // cannot be, the folder stays for the next recovery to clear.
+    if (std::string unsynced; lasting == Lasting::Durable && !DiskCalls::SyncFolders(changed, unsynced)) {
+        EngineLog::Get().Add("the save folder " + QDir::toNativeSeparators(stage.Path()).toStdString() +
+                             " is kept for now: " + unsynced);
+        return;
+    }
     stage.Remove();
 }
 
@@ -492,7 +585,7 @@ bool SaveJournal::Ours(const Move& m, const QString& target) {
 bool SaveJournal::Replayable(const std::vector<Move>& moves, std::string& refused) {
     for (const Move& m : moves) {
         const QString target = Target(m);
-        if (QFileInfo::exists(m.from) || !Ours(m, target) || m.existed == false || QFileInfo::exists(m.kept))
+        if (!Moved(m.from, target) || !Ours(m, target) || m.existed == false || QFileInfo::exists(m.kept))
             continue;
         // The save's new file stands where an old one was (or may have been, in an earlier save's
         // journal), and that old file is gone: undoing the rest would leave a mix, removing the
@@ -507,22 +600,22 @@ bool SaveJournal::Replayable(const std::vector<Move>& moves, std::string& refuse
 QString SaveJournal::Standing(const std::vector<Move>& moves) {
     for (const Move& m : moves) {
         const QString target = Target(m);
-        if (m.world && !QFileInfo::exists(m.from) && Ours(m, target) && !QFileInfo::exists(m.kept))
+        if (m.world && Moved(m.from, target) && Ours(m, target) && !QFileInfo::exists(m.kept))
             return target;
     }
     return QString();
 }
 
-bool SaveJournal::RollBack(const std::vector<Move>& moves, const QString& worldFolder) {
+bool SaveJournal::RollBack(const std::vector<Move>& moves, const QString& worldFolder, QStringList& changed) {
     bool allBack = true;
     for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
         std::error_code ec;
-        if (QFileInfo::exists(it->from)) {
+        const QString to = Target(*it);
+        if (!Moved(it->from, to)) {
             // Never moved: the target is the old file still.
-            QFile::remove(it->from);
+            DiskCalls::Remove(it->from, ec);
             continue;
         }
-        const QString to = Target(*it);
         const QFileInfo target(to);
         const bool ours = Ours(*it, to);
         if (target.exists() && !ours)
@@ -532,8 +625,9 @@ bool SaveJournal::RollBack(const std::vector<Move>& moves, const QString& worldF
         if (it->world && !ours && target.absolutePath() != worldFolder)
             continue;
         if (QFileInfo::exists(it->kept)) {
-            std::filesystem::rename(FileNames::Native(it->kept), FileNames::Native(to), ec);
-            if (ec) {
+            if (DiskCalls::Rename(it->kept, to, ec)) {
+                changed << target.absolutePath();
+            } else {
                 allBack = false;
                 EngineLog::Get().Add("the old " + QDir::toNativeSeparators(to).toStdString() +
                                      " could not be put back (" + ec.message() + "); it is kept as " +
@@ -542,7 +636,8 @@ bool SaveJournal::RollBack(const std::vector<Move>& moves, const QString& worldF
         } else if (ours && it->existed == false) {
             // A new file that replaced none goes. A recovery never comes here for a world file: a
             // save whose world file stands, its old one not kept, stands whole (Standing).
-            std::filesystem::remove(FileNames::Native(to), ec);
+            if (DiskCalls::Remove(to, ec))
+                changed << target.absolutePath();
         } else if (ours) {
             // Its old file is not kept (Replayable refuses such a journal before anything moves).
             EngineLog::Get().Add("the old " + QDir::toNativeSeparators(to).toStdString() +
@@ -742,8 +837,18 @@ std::vector<SaveJournal::Left> SaveJournal::Recover(const QString& bitmapsFolder
             EngineLog::Get().Add("the save folder " + QDir::toNativeSeparators(stage).toStdString() +
                                  " is not taken back: no old world file is kept in place of " +
                                  QDir::toNativeSeparators(standing).toStdString() + "; the save stands");
-        } else if (journal == Journal::Read && !RollBack(moves, worldFolder)) {
+        } else if (QStringList changed; journal == Journal::Read && !RollBack(moves, worldFolder, changed)) {
             continue; // what could not be put back stays kept, and its journal with it
+        }
+        // Whatever the save and its taking back left in place is on the disk before the journal
+        // goes: the killed save's own renames may not be there yet either.
+        QStringList targets;
+        for (const Move& m : moves)
+            targets << QFileInfo(Target(m)).absolutePath();
+        if (std::string unsynced; !DiskCalls::SyncFolders(targets, unsynced)) {
+            EngineLog::Get().Add("the save folder " + QDir::toNativeSeparators(stage).toStdString() +
+                                 " is kept for now: " + unsynced);
+            continue;
         }
         QStringList filesFolders = LinkedFilesFolders(here);
         if (!world.isEmpty())
@@ -751,7 +856,7 @@ std::vector<SaveJournal::Left> SaveJournal::Recover(const QString& bitmapsFolder
         for (const Move& m : moves)
             if (m.world && !filesFolders.contains(QFileInfo(m.from).absolutePath()))
                 filesFolders << QFileInfo(m.from).absolutePath();
-        Discard(*folder, filesFolders);
+        Discard(*folder, filesFolders, Lasting::Durable);
     }
     return left;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChosenBitmapNames.h"
+#include "DiskCalls.h"
 #include "kestrom/kestrom.h"
 
 #include <QHashFunctions>
@@ -27,12 +28,18 @@ class LockedFolder;
 // the old file is kept aside, and the new file's size and time), all by the real paths of the
 // folders: the bitmaps folder may be shared through links, and a recovery from any world folder
 // sharing it must find the same files. Each old file is kept aside on its own file system (a hard
-// link, or a copy), so that it can be renamed back, and the new one renamed over it, the world
-// file last; a journal that lists no move any more then commits the save. A kept file is removed
-// only once it is back in place or the save stands. A folder whose lock nobody holds is what a
-// killed save left: Recover rolls back what its journal lists, putting every old file back and
-// taking away new files that replaced none (only while they are still the files the save put
-// there), then removes the folder. Every save of that folder and every load of a world from it
+// link, or a copy where the file system has no links), so that it can be renamed back, and the new
+// one renamed over it, the world file last; a journal that lists no move any more then commits the
+// save. A name is on the disk only once its folder is synced, so each step waits for the folders
+// whose names the one before changed: the old files are kept and the journal written, then they
+// and the save's folder are synced, then the moves are made and the folders they went into synced,
+// then the commit is written and its folder synced. At a power cut at any moment the disk holds a
+// journal that takes back whatever of the moves reached it, or the whole new world; the save that
+// returned is on the disk. A kept file is removed only once it is back in place or the save
+// stands. A folder whose lock nobody holds is what a killed save left: Recover rolls back what its
+// journal lists, putting every old file back and taking away new files that replaced none (only
+// while they are still the files the save put there), syncs the folders it put them back in, then
+// removes the folder. Every save of that folder and every load of a world from it
 // recovers first, so a world always opens as it was before the save or as the save made it. A
 // journal that cannot be read whole, or whose old files are not all kept, is never replayed:
 // "nothing to undo" would throw the kept files away with the folder.
@@ -50,9 +57,14 @@ public:
         Kind kind = Refused;
     };
 
+    // Whether the save must be on the disk when it returns: Scratch for one into a program's own
+    // temporary folder, whose files another journal then puts in place (their bytes are synced
+    // all the same; no folder is).
+    enum class Lasting { Durable, Scratch };
+
     // bitmapsFolder: the world's "bitmaps" folder; world: the world file's place in its folder (a
     // link there is written through, and named by its place in the journal).
-    SaveJournal(QString bitmapsFolder, QString world);
+    SaveJournal(QString bitmapsFolder, QString world, Lasting lasting = Lasting::Durable);
     // Rolls back if not committed.
     ~SaveJournal();
     SaveJournal(const SaveJournal&) = delete;
@@ -86,8 +98,10 @@ public:
     // Writes the journal, then puts every new file in place. False (and every old file back) when
     // one could not be.
     bool Replace(std::string& error);
-    // The save is done: the journal lists no move any more, then the old files kept aside go.
-    void Commit();
+    // The save is done: the journal lists no move any more, then the old files kept aside go. False
+    // (with `error` saying why) when the commit could not be put on the disk: the new files stand
+    // all the same, but a power cut may still take them back.
+    bool Commit(std::string& error);
     // Puts back every old file this save replaced and removes its folder.
     void Restore();
 
@@ -112,6 +126,9 @@ public:
     // written, each file is in place, the journal is gone).
     using StepHook = void (*)(int step);
     KESTROM_API static void SetStepHook(StepHook hook);
+    // Tests see, and may fail, each call of the engine's saves that changes a folder's names or
+    // waits for the disk (DiskCalls::SetSeam, in the engine's own copy).
+    KESTROM_API static void SetDiskSeam(DiskCalls::Seam seam);
 
 private:
     struct Move {
@@ -126,8 +143,9 @@ private:
     };
     enum class Journal { None, Read, Refused };
     // Removes a save folder with the world file it wrote and the old one it kept beside it, in
-    // the world's folder or one of `filesFolders`.
-    static void Discard(LockedFolder& stage, QStringList filesFolders);
+    // the world's folder or one of `filesFolders`; for a save that lasts, those are gone on the
+    // disk before the folder goes.
+    static void Discard(LockedFolder& stage, QStringList filesFolders, Lasting lasting);
     // The files a save folder's save writes beside the file it replaces, in `filesFolder`: the new
     // world file, the old one kept, and their copies being made.
     static QStringList OwnFilesBeside(const QString& stageFolder, const QString& filesFolder);
@@ -143,12 +161,17 @@ private:
     void Step();
     void Clear();
     bool WriteJournal(std::string& error) const;
+    // Syncs the folders of a save that must last; one into a temporary folder syncs none.
+    bool SyncFolders(const QStringList& folders, std::string& error) const;
+    // The bitmaps folder where Open made it, after a failure.
+    void RemoveMadeFolder();
     // The file a move replaces.
     static QString Target(const Move& m);
     // Whether the target is still the new file the move put there.
     static bool Ours(const Move& m, const QString& target);
     // False when an old file could not be put back: it then stays kept, and the log says where.
-    static bool RollBack(const std::vector<Move>& moves, const QString& worldFolder);
+    // `changed`: the folders whose names it changed.
+    static bool RollBack(const std::vector<Move>& moves, const QString& worldFolder, QStringList& changed);
     // A new world file a journal's save put in place, in the world's folder or where its link
     // leads, with no old file kept to put back: "" when there is none.
     static QString Standing(const std::vector<Move>& moves);
@@ -163,6 +186,7 @@ private:
                                std::string& refused);
 
     QString folder_, world_;
+    Lasting lasting_ = Lasting::Durable;
     // The world file's place by the real path of its folder, as the journal names it.
     QString place_;
     // Where the world file's new and old files lie: beside the file it replaces.

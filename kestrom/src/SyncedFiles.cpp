@@ -1,5 +1,7 @@
 #include "SyncedFiles.h"
 
+#include "DiskCalls.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <cerrno>
@@ -22,6 +24,10 @@ std::string Reason(const QString& path, int error) {
     return "cannot write " + path.toStdString() + ": " + std::strerror(error);
 }
 
+std::string Reason(const QString& path, const std::error_code& error) {
+    return "cannot write " + path.toStdString() + ": " + error.message();
+}
+
 } // namespace
 
 SyncedFiles::~SyncedFiles() {
@@ -34,10 +40,10 @@ SyncedFiles::~SyncedFiles() {
 #if defined(__linux__)
 
 bool SyncedFiles::Write(const QString& path, const QByteArray& bytes, std::string& error) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    std::error_code why;
+    const int fd = DiskCalls::Create(path, O_WRONLY | O_EXCL, 0666, why);
     if (fd < 0) {
-        error = Reason(path, errno);
+        error = Reason(path, why);
         return false;
     }
     run_.push_back({fd, path});
@@ -60,8 +66,9 @@ bool SyncedFiles::Write(const QString& path, const QByteArray& bytes, std::strin
 bool SyncedFiles::SyncRun(std::string& error) {
     bool ok = true;
     for (const Open& o : run_) {
-        if (ok && ::fdatasync(o.fd) != 0) {
-            error = Reason(o.path, errno);
+        std::error_code why;
+        if (ok && !DiskCalls::SyncFile(o.fd, o.path, why)) {
+            error = Reason(o.path, why);
             ok = false;
         }
         if (::close(o.fd) != 0 && ok) {
@@ -73,20 +80,8 @@ bool SyncedFiles::SyncRun(std::string& error) {
     return ok;
 }
 
-bool SyncedFiles::Finish(const QString& folder, std::string& error) {
-    if (!SyncRun(error))
-        return false;
-    const QByteArray name = QFile::encodeName(folder);
-    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        error = Reason(folder, errno);
-        return false;
-    }
-    const bool ok = ::fsync(fd) == 0;
-    if (!ok)
-        error = Reason(folder, errno);
-    ::close(fd);
-    return ok;
+bool SyncedFiles::Finish(std::string& error) {
+    return SyncRun(error);
 }
 
 #else
@@ -105,7 +100,7 @@ bool SyncedFiles::SyncRun(std::string&) {
     return true;
 }
 
-bool SyncedFiles::Finish(const QString&, std::string&) {
+bool SyncedFiles::Finish(std::string&) {
     return true;
 }
 

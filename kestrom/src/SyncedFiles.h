@@ -13,7 +13,9 @@ namespace kestrom {
 // system's journal of its own. Here a run of files is written and sent to the disk together, and
 // their syncs then find the journal committed by the first: one wait a run instead of one a file.
 // No file is replaced, so none needs a temporary name: what a killed save leaves in the folder
-// goes with the folder.
+// goes with the folder. Their names are on the disk once the folder is synced, which is the
+// caller's to do with the other names it changes (SaveJournal syncs its folder before it relies
+// on them).
 class SyncedFiles {
 public:
     SyncedFiles() = default;
@@ -25,8 +27,8 @@ public:
     // Writes `bytes` as the new file `path`. False (with `error` saying why) when the file was
     // there already or could not be written whole.
     bool Write(const QString& path, const QByteArray& bytes, std::string& error);
-    // Waits until every file written and the folder `folder` that names them are on the disk.
-    bool Finish(const QString& folder, std::string& error);
+    // Waits until the bytes of every file written are on the disk.
+    bool Finish(std::string& error);
 
 private:
     struct Open {

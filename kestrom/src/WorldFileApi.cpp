@@ -491,12 +491,17 @@ int32_t QOR_engine_save_journal_replace() {
 int32_t QOR_engine_save_journal_close(int32_t commit) {
     if (!OpenSaveJournal())
         return 0;
+    int32_t closed = 1;
     if (commit) {
-        OpenSaveJournal()->Commit();
+        std::string error;
+        if (!OpenSaveJournal()->Commit(error)) {
+            Log("save", QDir::toNativeSeparators(OpenSaveJournal()->World()), error);
+            closed = 0;
+        }
         SaveFolderLock::Stood(OpenSaveJournal()->BitmapsFolder());
     }
     CloseSaveJournal();
-    return 1;
+    return closed;
 }
 
 int32_t QOR_engine_hold_save_folder(const char* file, int32_t wait_ms) {

@@ -7,11 +7,13 @@
 #include "ByteSink.h"
 #include "ChosenBitmapNames.h"
 #include "Crc32.h"
+#include "DiskCalls.h"
 #include "FileNames.h"
 #include "LightMapper.h"
 #include "PatchFile.h"
 #include "PictureLookup.h"
 #include "PlainFile.h"
+#include "ReplacedFile.h"
 #include "SaveFolderLock.h"
 #include "SaveFolderView.h"
 #include "SaveJournal.h"
@@ -27,7 +29,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -40,6 +41,7 @@
 #include <unordered_set>
 
 #if defined(__unix__)
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -1149,24 +1151,30 @@ private:
 // The world file and its bitmaps, replaced as one through a journal (see SaveJournal). The folder's
 // list of written files goes with them, with this save's files added.
 bool SaveWithBitmaps(const QString& path, const QString& bitmapsFolder, const Selection& s, int32_t flags,
-                     const BitmapsFolderNames& folder, std::string& error) {
+                     const BitmapsFolderNames& folder, SaveJournal::Lasting lasting, std::string& error) {
     const QFileInfo target(path);
-    SaveJournal journal(bitmapsFolder, target.absoluteFilePath());
+    SaveJournal journal(bitmapsFolder, target.absoluteFilePath(), lasting);
     if (!journal.Open(error))
         return false;
-    QFile file(journal.WorldStagePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+    std::error_code made;
+    const int fd = DiskCalls::Create(journal.WorldStagePath(), O_WRONLY | O_EXCL, 0666, made);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        error = "cannot write " + path.toStdString() + ": " +
+                (fd < 0 ? made.message() : file.errorString().toStdString());
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
     FileWriter writer(World::Get(), s, flags);
     bool written = writer.Write(file) && file.error() == QFileDevice::NoError;
-#if defined(__unix__)
     // On the disk before it goes in place of the old file, as the bitmaps are.
-    written = written && file.flush() && ::fdatasync(file.handle()) == 0;
-#endif
+    std::error_code unsynced;
+    written = written && file.flush() && DiskCalls::SyncFile(fd, journal.WorldStagePath(), unsynced);
     // The cause of a failed write, taken before the close that forgets it (a full disk, say).
-    const QString failed = written ? QString() : file.errorString();
+    const QString failed = written    ? QString()
+                           : unsynced ? QString::fromStdString(unsynced.message())
+                                      : file.errorString();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
         error = "cannot write " + path.toStdString() + ": " +
@@ -1210,13 +1218,12 @@ bool SaveWithBitmaps(const QString& path, const QString& bitmapsFolder, const Se
     }
     if (listed && !write(WrittenBitmaps::kFileName.toStdString(), list.Bytes()))
         return false;
-    if (!files.Finish(journal.StageFolder(), error))
+    if (!files.Finish(error))
         return false;
     journal.Synced();
     OldFile old(path);
-    if (!journal.Replace(error))
+    if (!journal.Replace(error) || !journal.Commit(error))
         return false;
-    journal.Commit();
     old.Release();
     return true;
 }
@@ -1233,8 +1240,9 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
     }
     // One rule whatever the world holds: a missing world folder is made, as the bitmaps folder
     // of a world with pictures always made it and callers rely on.
-    if (!target.absoluteDir().exists() && !QDir().mkpath(target.absolutePath())) {
-        error = "cannot create the folder " + target.absolutePath().toStdString();
+    std::error_code made;
+    if (!target.absoluteDir().exists() && !DiskCalls::MakePath(target.absolutePath(), made)) {
+        error = "cannot create the folder " + target.absolutePath().toStdString() + ": " + made.message();
         return false;
     }
     uint32_t root = 0;
@@ -1298,30 +1306,30 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
         SaveFolderLock::Stood(bitmapsFolder);
     };
 
+    // A save written aside into a program's own folder needs its files' bytes on the disk, not
+    // their names: the journal that puts them in place syncs those.
+    const auto lasting = goingTo == path ? SaveJournal::Lasting::Durable : SaveJournal::Lasting::Scratch;
     // Everything is written aside first; the old files are replaced only once all of it is.
     if (writesBitmaps) {
-        if (!SaveWithBitmaps(path, writtenIn, s, flags, folder, error))
+        if (!SaveWithBitmaps(path, writtenIn, s, flags, folder, lasting, error))
             return false;
         stood();
         return true;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+    ReplacedFile file(path);
+    std::string why;
+    if (!file.Open(why)) {
+        error = "cannot write " + path.toStdString() + ": " + why;
         return false;
     }
     FileWriter writer(w, s, flags);
-    if (!writer.Write(file)) {
-        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
-        file.cancelWriting();
+    if (!writer.Write(file.File())) {
+        error = "cannot write " + path.toStdString() + ": " + file.File().errorString().toStdString();
         return false;
     }
     OldFile old(path);
-    // The file's own error state as well: a commit can report success on a file whose last
-    // write failed.
-    if (file.error() != QFileDevice::NoError || !file.commit()) {
-        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
-        file.cancelWriting();
+    if (!file.Commit(lasting == SaveJournal::Lasting::Durable, why)) {
+        error = "cannot write " + path.toStdString() + ": " + why;
         return false;
     }
     old.Release();

@@ -2,8 +2,11 @@
 // point leaves a folder that opens as the old world or as the new one, whole, and nothing the
 // user put there is lost. The saves run in a child process that is killed at the chosen point.
 #include "SaveJournal.h"
+#include "SaveSteps.h"
 #include "kestrom/kestrom.h"
 #include "support/ChildProgram.h"
+#include "support/DiskCallRecord.h"
+#include "support/DiskImage.h"
 #include "support/EngineLog.h"
 #include "support/OpenedFiles.h"
 #include "support/OtherFileSystem.h"
@@ -24,6 +27,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -128,6 +132,21 @@ int32_t TexturedQuad(int32_t group, int32_t bitmap, double x) {
 int gKillAt = 0;
 int gSteps = 0;
 
+// A disk without hard links, permissions or files without a name, as FAT is through FUSE: link(2)
+// is not implemented there, and chmod(2) refused.
+int WithoutLinks(kestrom::DiskCalls::Call call, const QString&, const QString&) {
+    switch (call) {
+    case kestrom::DiskCalls::Call::Link:
+        return ENOSYS;
+    case kestrom::DiskCalls::Call::CreateUnnamed:
+        return EOPNOTSUPP;
+    case kestrom::DiskCalls::Call::SetMode:
+        return EPERM;
+    default:
+        return 0;
+    }
+}
+
 // The old world of the folder dir: two textured squares.
 void BuildOldIn(const QDir& dir) {
     QOR_engine_close();
@@ -151,10 +170,12 @@ QByteArray WorldIn(const QDir& dir) {
 }
 
 // Saves the new world of the folder (argument 1) over the old, killed at the save's step given
-// (argument 2; 0: not killed).
+// (argument 2; 0: not killed); with "nolinks" (argument 3) on a disk without links.
 const ChildProgram kKilledSave("KilledSave", [](const QStringList& arguments) {
     const QDir dir(arguments.value(0));
     gKillAt = arguments.value(1).toInt();
+    if (arguments.value(2) == QLatin1String("nolinks"))
+        kestrom::SaveJournal::SetDiskSeam(&WithoutLinks);
     kestrom::SaveJournal::SetStepHook([](int step) {
         if (step == gKillAt)
             raise(SIGKILL);
@@ -235,6 +256,7 @@ protected:
     }
     void TearDown() override {
         kestrom::SaveJournal::SetStepHook(nullptr);
+        kestrom::SaveJournal::SetDiskSeam(nullptr);
         QOR_engine_close();
     }
 
@@ -248,10 +270,15 @@ protected:
     // Saves the new world over the old in a program of its own killed at the save's step `killAt`
     // (0: not killed). True when it ended as asked.
     bool SaveInChild(int killAt) const {
+        QStringList arguments{dir.path(), QString::number(killAt)};
+        if (NoLinks())
+            arguments << QStringLiteral("nolinks");
         const ChildProgram::Outcome outcome =
-            ChildProgram::Run("KilledSave", {dir.path(), QString::number(killAt)}, std::chrono::seconds(30));
+            ChildProgram::Run("KilledSave", arguments, std::chrono::seconds(30));
         return killAt == 0 ? outcome.ExitedWith(0) : outcome.KilledBy(SIGKILL);
     }
+    // Whether the saves run on a disk without links (WithoutLinks).
+    virtual bool NoLinks() const { return false; }
 
     // The name of the world's bitmaps folder, there before the first save.
     virtual QString BitmapsName() const { return QStringLiteral("bitmaps"); }
@@ -268,10 +295,12 @@ protected:
     void ExpectOldOrNewWhereverKilled() {
         // The whole save, to know what the new world looks like and how many steps it takes.
         kestrom::SaveJournal::SetStepHook([](int step) { gSteps = step; });
+        kestrom::SaveJournal::SetDiskSeam(NoLinks() ? &WithoutLinks : nullptr);
         BuildNew();
-        ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, 4611));
+        ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, 4611)) << LastLogLine();
         const int steps = gSteps;
         kestrom::SaveJournal::SetStepHook(nullptr);
+        kestrom::SaveJournal::SetDiskSeam(nullptr);
         const Snapshot after = Take(Path("level"));
         ASSERT_NE(before, after);
         ASSERT_GT(steps, 5); // made, written, journal, the bitmaps and the world in place, committed
@@ -1240,3 +1269,548 @@ TEST(SaveOntoAFullDisk, ThroughAWorldsLinkSaysTheDiskIsFull) {
     EXPECT_EQ(QByteArray("the old world"), Take(disk.Path()).at(QStringLiteral("level.wld")));
     QOR_engine_close();
 }
+
+// ---------------------------------------------------------------- the save on the disk
+
+namespace {
+
+// Where the save's files go, as the recorded calls name them: no link on the way.
+QString Real(const QString& folder) {
+    return QFileInfo(folder).canonicalFilePath();
+}
+
+// An untextured square in a group of its own.
+void PlainWorld(double x) {
+    QOR_engine_close();
+    const int32_t g = QOR_group_create("yard");
+    TexturedQuad(g, 0, x);
+}
+
+// The files a save must not leave behind: copies being made, its folders and its world files.
+QStringList LeftOfSaves(const QString& folder) {
+    QStringList left;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = QFileInfo(it.next()).fileName();
+        if (name.endsWith(QLatin1String(".part")) || name.startsWith(QLatin1String(".kestrom-save-")))
+            left << it.filePath();
+    }
+    return left;
+}
+
+// A first save of a world into a folder, or a later one over it with its pictures changed, the
+// engine's own or in steps as the editor saves, with pictures or without.
+struct LastingSave {
+    const char* name;
+    savesteps::Way way;
+    bool pictures;
+    bool later;
+};
+
+void PrintTo(const LastingSave& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SaveOnTheDisk : public ::testing::TestWithParam<LastingSave> {
+protected:
+    void SetUp() override {
+        QOR_engine_close();
+        QDir().mkpath(dir.filePath(QStringLiteral("art/new")));
+        Picture(dir.filePath(QStringLiteral("art/wood.bmp")), qRgb(150, 90, 40));
+        Picture(dir.filePath(QStringLiteral("art/slate.bmp")), qRgb(60, 60, 90));
+        Picture(dir.filePath(QStringLiteral("art/new/wood.bmp")), qRgb(200, 160, 100));
+        Picture(dir.filePath(QStringLiteral("art/grass.bmp")), qRgb(40, 160, 40));
+    }
+    void TearDown() override { QOR_engine_close(); }
+
+    QString Folder() const { return dir.filePath(QStringLiteral("level")); }
+    QString World() const { return QDir(Folder()).filePath(QStringLiteral("level.wld")); }
+    void BuildOld() const {
+        if (GetParam().pictures)
+            BuildOldIn(QDir(dir.path()));
+        else
+            PlainWorld(0);
+    }
+    void BuildNew() const {
+        if (GetParam().pictures)
+            BuildNewIn(QDir(dir.path()));
+        else
+            PlainWorld(5);
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// A save is on the disk when it returns, and at a power cut before it the disk holds a journal
+// that takes back whatever of it is there: each folder whose names it changed is synced after the
+// change and before what relies on it (the journal and the old files kept before the first file
+// goes in place, the new names before the commit, the commit before the save returns).
+TEST_P(SaveOnTheDisk, SyncsEachFolderWhoseNamesChangedBeforeWhatReliesOnIt) {
+    const LastingSave& c = GetParam();
+    // A save in steps writes aside inside the world's folder; the engine's own makes the folder.
+    if (c.way == savesteps::Way::Steps || c.later) {
+        ASSERT_TRUE(QDir().mkpath(Folder()));
+    }
+    if (c.later) {
+        BuildOld();
+        ASSERT_TRUE(savesteps::Save(World(), c.way)) << LastLogLine();
+        BuildNew();
+    } else {
+        BuildNew();
+    }
+    std::vector<diskcalls::Event> events;
+    {
+        diskcalls::Record record(&kestrom::SaveJournal::SetDiskSeam);
+        ASSERT_TRUE(savesteps::Save(World(), c.way)) << LastLogLine();
+        events = record.Events();
+    }
+    const QString folder = Real(Folder());
+    const std::vector<std::string> broken =
+        diskcalls::BrokenRules(events, folder, folder + QStringLiteral("/bitmaps"));
+    EXPECT_TRUE(broken.empty()) << ::testing::PrintToString(broken) << "\n" << diskcalls::Listing(events);
+    QOR_engine_close();
+    ASSERT_EQ(1, QOR_engine_load_world(QFile::encodeName(World()).constData(), "", "", 4));
+    EXPECT_EQ(c.pictures ? 3 : 1, QOR_group_get_number_of_polygons(0));
+    EXPECT_TRUE(LeftOfSaves(Folder()).isEmpty())
+        << LeftOfSaves(Folder()).join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveOnTheDisk,
+    ::testing::Values(LastingSave{"EngineFirstWithPictures", savesteps::Way::Engine, true, false},
+                      LastingSave{"EngineLaterWithPictures", savesteps::Way::Engine, true, true},
+                      LastingSave{"EngineFirstWithoutPictures", savesteps::Way::Engine, false, false},
+                      LastingSave{"EngineLaterWithoutPictures", savesteps::Way::Engine, false, true},
+                      LastingSave{"StepsFirstWithPictures", savesteps::Way::Steps, true, false},
+                      LastingSave{"StepsLaterWithPictures", savesteps::Way::Steps, true, true},
+                      LastingSave{"StepsFirstWithoutPictures", savesteps::Way::Steps, false, false},
+                      LastingSave{"StepsLaterWithoutPictures", savesteps::Way::Steps, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Whether every folder that the calls from `from` on renamed a file into (the world's or its
+// bitmaps folder) is synced after that and before a save's journal is taken away: "" when so,
+// else what is not.
+std::string UnsyncedBeforeTheJournalGoes(const std::vector<diskcalls::Event>& events, size_t from,
+                                         const QString& worldFolder) {
+    const QString bitmaps = worldFolder + QStringLiteral("/bitmaps");
+    std::map<QString, size_t> lastInto;
+    size_t gone = events.size();
+    for (size_t i = from; i < events.size(); ++i) {
+        const diskcalls::Event& e = events[i];
+        if (e.call == diskcalls::Call::Rename &&
+            (diskcalls::FolderOf(e.to) == worldFolder || diskcalls::FolderOf(e.to) == bitmaps))
+            lastInto[diskcalls::FolderOf(e.to)] = i;
+        if (e.call == diskcalls::Call::Remove && QFileInfo(e.path).fileName() == QLatin1String("journal")) {
+            gone = i;
+            break;
+        }
+    }
+    if (lastInto.empty() || gone == events.size())
+        return "nothing was put back, or the journal stayed";
+    std::string missing;
+    for (const auto& [folder, last] : lastInto) {
+        bool synced = false;
+        for (size_t i = last + 1; i < gone; ++i)
+            synced = synced || (events[i].call == diskcalls::Call::SyncFolder && events[i].path == folder);
+        if (!synced)
+            missing += folder.toStdString() + " is not synced before the journal goes\n";
+    }
+    return missing;
+}
+
+} // namespace
+
+// A killed save taken back is on the disk before its journal goes: else a power cut could find
+// the journal gone and the old files not back.
+TEST_F(KilledSave, ASaveTakenBackIsOnTheDiskBeforeItsJournalGoes) {
+    kestrom::SaveJournal::SetStepHook([](int step) { gSteps = step; });
+    BuildNew();
+    ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, 4611));
+    kestrom::SaveJournal::SetStepHook(nullptr);
+    const int steps = gSteps;
+    Put(Path("level"), before);
+    ASSERT_TRUE(SaveInChild(steps - 1)); // every file in place, the commit not made
+    ASSERT_NE(before, Take(Path("level")));
+    std::vector<diskcalls::Event> events;
+    {
+        diskcalls::Record record(&kestrom::SaveJournal::SetDiskSeam);
+        EXPECT_EQ(1, QOR_engine_recover_saves(World().constData(), nullptr, 0));
+        events = record.Events();
+    }
+    EXPECT_EQ(before, Take(Path("level"))) << Listing(Take(Path("level")));
+    EXPECT_EQ("", UnsyncedBeforeTheJournalGoes(events, 0, Real(Path("level")))) << diskcalls::Listing(events);
+}
+
+// A save that fails after some files went in place puts the old ones back on the disk before its
+// journal goes.
+TEST_F(KilledSave, ASaveThatFailsPartWayPutsTheOldFilesBackOnTheDisk) {
+    BuildNew();
+    std::vector<diskcalls::Event> events;
+    {
+        diskcalls::Record record(&kestrom::SaveJournal::SetDiskSeam);
+        // The world file, the last to go in place, cannot.
+        record.Fail(diskcalls::Call::Rename, EIO, QStringLiteral("level.wld"));
+        EXPECT_EQ(0, QOR_engine_save(World().constData(), 0, 4611));
+        events = record.Events();
+    }
+    EXPECT_NE(std::string::npos, LastLogLine().find(std::strerror(EIO))) << LastLogLine();
+    EXPECT_EQ(before, Take(Path("level"))) << Listing(Take(Path("level")));
+    size_t failed = 0;
+    while (failed < events.size() && !(events[failed].call == diskcalls::Call::Rename &&
+                                       QFileInfo(events[failed].to).fileName() == QLatin1String("level.wld")))
+        ++failed;
+    ASSERT_LT(failed, events.size());
+    EXPECT_EQ("", UnsyncedBeforeTheJournalGoes(events, failed + 1, Real(Path("level"))))
+        << diskcalls::Listing(events);
+}
+
+// A power cut on a file system that writes each folder back on its own (ext2 does) may find a
+// move's new name on the disk while its old name is not gone: the new file then stands under both.
+// Such a move is taken back like any other, and the folder opens as the old world.
+TEST_F(KilledSave, AMoveFoundUnderBothItsNamesIsTakenBackLikeAnyOther) {
+    kestrom::SaveJournal::SetStepHook([](int step) { gSteps = step; });
+    BuildNew();
+    ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, 4611));
+    kestrom::SaveJournal::SetStepHook(nullptr);
+    const int steps = gSteps;
+    // Made, written, journal, then a step a file put in place, then the commit.
+    for (int killAt = 4; killAt < steps; ++killAt) {
+        SCOPED_TRACE("killed at step " + std::to_string(killAt));
+        Put(Path("level"), before);
+        ASSERT_TRUE(SaveInChild(killAt));
+        int named = 0;
+        for (const QFileInfo& stage :
+             QDir(Path("level/bitmaps"))
+                 .entryInfoList({QStringLiteral(".kestrom-save-*")}, QDir::Dirs | QDir::Hidden)) {
+            QFile file(QDir(stage.filePath()).filePath(QStringLiteral("journal")));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QJsonArray moves =
+                QJsonDocument::fromJson(file.readAll()).object().value("moves").toArray();
+            for (const QJsonValue& v : moves) {
+                const QDir at(stage.filePath());
+                const QString from = QDir::cleanPath(at.filePath(v.toObject().value("from").toString()));
+                const QString to = QDir::cleanPath(at.filePath(v.toObject().value("to").toString()));
+                if (QFileInfo::exists(from) || !QFileInfo::exists(to))
+                    continue;
+                ASSERT_EQ(0, ::link(QFile::encodeName(to).constData(), QFile::encodeName(from).constData()))
+                    << std::strerror(errno);
+                ++named;
+            }
+        }
+        ASSERT_EQ(killAt - 3, named);
+        QOR_engine_close();
+        ASSERT_EQ(1, QOR_engine_load_world(World().constData(), "", "", 4));
+        EXPECT_EQ(before, Take(Path("level"))) << Listing(Take(Path("level")));
+        EXPECT_EQ(2, QOR_group_get_number_of_polygons(0));
+    }
+}
+
+// The same saves killed anywhere on a disk without links or permissions: every old file is kept
+// as a copy, and put back from it.
+class KilledSaveWithoutLinks : public KilledSave {
+protected:
+    bool NoLinks() const override { return true; }
+};
+
+TEST_F(KilledSaveWithoutLinks, OpensAsTheOldWorldOrTheNewOneWholeWhereverTheSaveWasKilled) {
+    ExpectOldOrNewWhereverKilled();
+}
+
+namespace {
+
+// A disk without hard links and without permissions, as each file system says so.
+struct NoLinksDisk {
+    const char* name;
+    int link;    // what link(2) answers
+    int setMode; // what fchmod(2) answers
+};
+
+void PrintTo(const NoLinksDisk& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A folder for the worlds "a" and "b", with the pictures of the old and the new world.
+class WorldsOfOneFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QOR_engine_close();
+        QDir().mkpath(dir.filePath(QStringLiteral("art/new")));
+        QDir().mkpath(dir.filePath(QStringLiteral("level")));
+        Picture(dir.filePath(QStringLiteral("art/wood.bmp")), qRgb(150, 90, 40));
+        Picture(dir.filePath(QStringLiteral("art/slate.bmp")), qRgb(60, 60, 90));
+        Picture(dir.filePath(QStringLiteral("art/new/wood.bmp")), qRgb(200, 160, 100));
+        Picture(dir.filePath(QStringLiteral("art/grass.bmp")), qRgb(40, 160, 40));
+    }
+    void TearDown() override { QOR_engine_close(); }
+
+    QString World(const char* name) const {
+        return dir.filePath(QStringLiteral("level/") + QLatin1String(name));
+    }
+    int Polygons(const char* name) const {
+        QOR_engine_close();
+        return QOR_engine_load_world(QFile::encodeName(World(name)).constData(), "", "", 4) == 1
+                   ? QOR_group_get_number_of_polygons(0)
+                   : -1;
+    }
+
+    QTemporaryDir dir;
+};
+
+class SaveWithoutLinks : public WorldsOfOneFolder,
+                         public ::testing::WithParamInterface<std::tuple<NoLinksDisk, savesteps::Way>> {};
+
+class SaveOnADiskFailingPermissions : public WorldsOfOneFolder,
+                                      public ::testing::WithParamInterface<savesteps::Way> {};
+
+class ACommitNotOnTheDisk : public WorldsOfOneFolder, public ::testing::WithParamInterface<savesteps::Way> {};
+
+} // namespace
+
+// A world saves again and again where files have one name each and no permissions (FAT, exFAT, a
+// share, many FUSE file systems): world b, then world a into the same folder, then b again, each
+// keeping its old files aside as copies; nothing of the saves is left.
+TEST_P(SaveWithoutLinks, SavesAgainAndAgainIntoOneFolder) {
+    const auto& [disk, way] = GetParam();
+    diskcalls::Record record(&kestrom::SaveJournal::SetDiskSeam);
+    record.Fail(diskcalls::Call::Link, disk.link);
+    record.Fail(diskcalls::Call::SetMode, disk.setMode);
+    record.Fail(diskcalls::Call::CreateUnnamed, EOPNOTSUPP);
+    BuildOldIn(QDir(dir.path()));
+    ASSERT_TRUE(savesteps::Save(World("b.wld"), way)) << LastLogLine();
+    PlainWorld(0);
+    TexturedQuad(QOR_group_get_using_name("yard"),
+                 QOR_bitmap_load(QFile::encodeName(dir.filePath("art/grass.bmp")).constData(), -1), 3);
+    ASSERT_TRUE(savesteps::Save(World("a.wld"), way)) << LastLogLine();
+    BuildNewIn(QDir(dir.path()));
+    ASSERT_TRUE(savesteps::Save(World("b.wld"), way)) << LastLogLine();
+    const std::vector<diskcalls::Event> events = record.Events();
+    const auto tried = [&](diskcalls::Call call) {
+        return std::count_if(events.begin(), events.end(), [&](const auto& e) { return e.call == call; });
+    };
+    EXPECT_GT(tried(diskcalls::Call::Link), 0);
+    EXPECT_GT(tried(diskcalls::Call::SetMode), 0);
+    EXPECT_EQ(3, Polygons("b.wld"));
+    EXPECT_EQ(2, Polygons("a.wld"));
+    EXPECT_TRUE(LeftOfSaves(dir.filePath("level")).isEmpty())
+        << LeftOfSaves(dir.filePath("level")).join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, SaveWithoutLinks,
+                         ::testing::Combine(::testing::Values(NoLinksDisk{"FatThroughFuse", ENOSYS, ENOSYS},
+                                                              NoLinksDisk{"FatOrExFat", EPERM, EPERM},
+                                                              NoLinksDisk{"Share", EOPNOTSUPP, EPERM}),
+                                            ::testing::Values(savesteps::Way::Engine, savesteps::Way::Steps)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == savesteps::Way::Engine ? "Engine" : "Steps");
+                         });
+
+// Permissions the disk cannot keep never fail a save, but a disk that fails while they are set
+// does: the save then leaves every old file as it was.
+TEST_P(SaveOnADiskFailingPermissions, StillFailsTheSaveAndLeavesEveryOldFile) {
+    const savesteps::Way way = GetParam();
+    diskcalls::Record record(&kestrom::SaveJournal::SetDiskSeam);
+    record.Fail(diskcalls::Call::Link, ENOSYS);
+    record.Fail(diskcalls::Call::SetMode, EIO);
+    BuildOldIn(QDir(dir.path()));
+    ASSERT_TRUE(savesteps::Save(World("b.wld"), way)) << LastLogLine();
+    const Snapshot before = Take(dir.filePath("level"));
+    BuildNewIn(QDir(dir.path()));
+    EXPECT_FALSE(savesteps::Save(World("b.wld"), way));
+    EXPECT_NE(std::string::npos, LastLogLine().find(std::strerror(EIO))) << LastLogLine();
+    const Snapshot after = Take(dir.filePath("level"));
+    EXPECT_EQ(Listing(before), Listing(after));
+    EXPECT_EQ(before, after);
+    record.Fail(diskcalls::Call::SetMode, EPERM);
+    BuildNewIn(QDir(dir.path()));
+    EXPECT_TRUE(savesteps::Save(World("b.wld"), way)) << LastLogLine();
+    EXPECT_EQ(3, Polygons("b.wld"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SaveOnADiskFailingPermissions,
+                         ::testing::Values(savesteps::Way::Engine, savesteps::Way::Steps));
+
+// A save whose commit cannot be put on the disk fails, saying why, though its new files stand
+// whole: a power cut could still take them back. Nothing of the save is left.
+TEST_P(ACommitNotOnTheDisk, FailsTheSaveAndLeavesTheNewWorldWhole) {
+    const savesteps::Way way = GetParam();
+    BuildOldIn(QDir(dir.path()));
+    ASSERT_TRUE(savesteps::Save(World("b.wld"), way)) << LastLogLine();
+    BuildNewIn(QDir(dir.path()));
+    {
+        diskcalls::Record record(&kestrom::SaveJournal::SetDiskSeam);
+        // The save's folder is synced before the first move, then after the commit.
+        record.Fail(diskcalls::Call::SyncFolder, EIO, QStringLiteral(".kestrom-save-*"), 1);
+        EXPECT_FALSE(savesteps::Save(World("b.wld"), way));
+    }
+    EXPECT_NE(std::string::npos, LastLogLine().find(std::strerror(EIO))) << LastLogLine();
+    EXPECT_EQ(3, Polygons("b.wld"));
+    EXPECT_TRUE(LeftOfSaves(dir.filePath("level")).isEmpty())
+        << LeftOfSaves(dir.filePath("level")).join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ACommitNotOnTheDisk,
+                         ::testing::Values(savesteps::Way::Engine, savesteps::Way::Steps));
+
+// ---------------------------------------------------------------- a power cut
+
+namespace {
+
+// Where the save cut off by a power cut copies its disk's image, and whether the system wrote the
+// bitmaps folder back first.
+struct PowerCut {
+    QString image, copies, bitmaps;
+    bool bitmapsFirst = false;
+    int copied = 0;
+};
+PowerCut gCut;
+
+// The disk as a power cut now would leave it, copied as the next of the save's copies; the system
+// may write any folder back at any time, the bitmaps folder first when asked.
+void CopyTheDisk() {
+    if (gCut.bitmapsFirst) {
+        const int fd = ::open(QFile::encodeName(gCut.bitmaps).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    DiskImage::CopyImageOf(
+        gCut.image,
+        QDir(gCut.copies).filePath(QStringLiteral("%1.img").arg(++gCut.copied, 3, 10, QLatin1Char('0'))));
+}
+
+// Saves the new world (its pictures in the folder of argument 6) over the old on the disk mounted
+// at argument 1 (its image: argument 2), "engine" or "steps" (argument 4), copying the disk into
+// the folder of argument 3 at each of the save's steps and the moment it returned, the last copy;
+// with "bitmaps first" (argument 5) the bitmaps folder is written back before each copy.
+const ChildProgram kPowerCutSave("PowerCutSave", [](const QStringList& arguments) {
+    const QDir disk(arguments.value(0));
+    gCut = {arguments.value(1), arguments.value(2), disk.filePath(QStringLiteral("level/bitmaps")),
+            arguments.value(4) == QLatin1String("bitmaps first")};
+    BuildNewIn(QDir(arguments.value(5)));
+    kestrom::SaveJournal::SetStepHook([](int) { CopyTheDisk(); });
+    const bool saved = savesteps::Save(disk.filePath(QStringLiteral("level/level.wld")),
+                                       arguments.value(3) == QLatin1String("steps") ? savesteps::Way::Steps
+                                                                                    : savesteps::Way::Engine);
+    kestrom::SaveJournal::SetStepHook(nullptr);
+    CopyTheDisk();
+    return saved ? 0 : 1;
+});
+
+// The world's files on a disk, without the folder a save in steps wrote aside in (the program that
+// wrote there clears it away).
+Snapshot WorldOnTheDisk(const QString& folder) {
+    Snapshot files = Take(folder);
+    std::erase_if(files, [](const auto& entry) { return entry.first.startsWith(QLatin1String(".aside-")); });
+    return files;
+}
+
+struct PowerCutCase {
+    const char* name;
+    const char* fileSystem;
+    savesteps::Way way;
+    bool bitmapsFirst;
+};
+
+void PrintTo(const PowerCutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SaveAtAPowerCut : public ::testing::TestWithParam<PowerCutCase> {
+protected:
+    void TearDown() override { QOR_engine_close(); }
+};
+
+} // namespace
+
+// A power cut at any step of a save leaves the disk with the old world or the new one, once the
+// disk is checked and the world opened; one the moment the save returned leaves the new one. On
+// ext2, which writes each folder back on its own, and ext4; the engine's own save and in steps as
+// the editor saves; with the bitmaps folder written back first or not.
+TEST_P(SaveAtAPowerCut, LeavesTheOldWorldOrTheNewOneAndTheNewOneOnceTheSaveReturned) {
+    const PowerCutCase& c = GetParam();
+    DiskImage disk(QLatin1String(c.fileSystem), 16);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Reason();
+    QTemporaryDir art;
+    const QDir pictures(art.path());
+    QDir().mkpath(art.filePath(QStringLiteral("art/new")));
+    Picture(art.filePath(QStringLiteral("art/wood.bmp")), qRgb(150, 90, 40));
+    Picture(art.filePath(QStringLiteral("art/slate.bmp")), qRgb(60, 60, 90));
+    Picture(art.filePath(QStringLiteral("art/new/wood.bmp")), qRgb(200, 160, 100));
+    Picture(art.filePath(QStringLiteral("art/grass.bmp")), qRgb(40, 160, 40));
+    const QString level = QDir(disk.Path()).filePath(QStringLiteral("level"));
+    const QByteArray world = QFile::encodeName(QDir(level).filePath(QStringLiteral("level.wld")));
+    ASSERT_TRUE(QDir().mkpath(level));
+    BuildOldIn(pictures);
+    ASSERT_EQ(1, QOR_engine_save(world.constData(), 0, 4611)) << LastLogLine();
+    WriteBytes(QDir(level).filePath(QStringLiteral("bitmaps/notes.txt")), "mine");
+    {
+        // The old world whole on the disk before the save begins.
+        const int fd = ::open(QFile::encodeName(disk.Path()).constData(), O_RDONLY | O_DIRECTORY);
+        ASSERT_EQ(0, ::syncfs(fd));
+        ::close(fd);
+    }
+    QOR_engine_close();
+    const Snapshot before = WorldOnTheDisk(level);
+
+    QTemporaryDir copies;
+    ASSERT_TRUE(
+        ChildProgram::Run("PowerCutSave",
+                          {disk.Path(), disk.Image(), copies.path(),
+                           QLatin1String(c.way == savesteps::Way::Steps ? "steps" : "engine"),
+                           QLatin1String(c.bitmapsFirst ? "bitmaps first" : "as it comes"), art.path()},
+                          std::chrono::seconds(120))
+            .ExitedWith(0));
+    const Snapshot after = WorldOnTheDisk(level);
+    ASSERT_NE(before, after);
+
+    const QFileInfoList cuts =
+        QDir(copies.path()).entryInfoList({QStringLiteral("*.img")}, QDir::Files, QDir::Name);
+    ASSERT_GT(cuts.size(), 5);
+    int oldWorlds = 0, newWorlds = 0;
+    for (const QFileInfo& cut : cuts) {
+        const bool returned = cut.filePath() == cuts.last().filePath();
+        SCOPED_TRACE(returned ? std::string("cut the moment the save returned")
+                              : "cut at step " + cut.baseName().toStdString());
+        const DiskImage onTheDisk(cut.filePath());
+        ASSERT_TRUE(onTheDisk.Mounted()) << onTheDisk.Reason();
+        const QString cutLevel = QDir(onTheDisk.Path()).filePath(QStringLiteral("level"));
+        QOR_engine_close();
+        ASSERT_EQ(1, QOR_engine_load_world(
+                         QFile::encodeName(QDir(cutLevel).filePath(QStringLiteral("level.wld"))).constData(),
+                         "", "", 4))
+            << LastLogLine();
+        const Snapshot seen = WorldOnTheDisk(cutLevel);
+        const int polygons = QOR_group_get_number_of_polygons(0);
+        QOR_engine_close();
+        if (returned) {
+            EXPECT_EQ(after, seen) << "the save that returned is not on the disk:\n" << Listing(seen);
+            EXPECT_EQ(3, polygons);
+        } else {
+            EXPECT_TRUE(seen == before || seen == after) << "neither world:\n" << Listing(seen);
+            EXPECT_EQ(seen == after ? 3 : 2, polygons);
+        }
+        ++(seen == after ? newWorlds : oldWorlds);
+    }
+    EXPECT_GT(oldWorlds, 0);
+    EXPECT_GT(newWorlds, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, SaveAtAPowerCut,
+    ::testing::Values(PowerCutCase{"Ext2Engine", "ext2", savesteps::Way::Engine, false},
+                      PowerCutCase{"Ext2EngineBitmapsFirst", "ext2", savesteps::Way::Engine, true},
+                      PowerCutCase{"Ext2Steps", "ext2", savesteps::Way::Steps, false},
+                      PowerCutCase{"Ext2StepsBitmapsFirst", "ext2", savesteps::Way::Steps, true},
+                      PowerCutCase{"Ext4Engine", "ext4", savesteps::Way::Engine, false},
+                      PowerCutCase{"Ext4EngineBitmapsFirst", "ext4", savesteps::Way::Engine, true},
+                      PowerCutCase{"Ext4Steps", "ext4", savesteps::Way::Steps, false},
+                      PowerCutCase{"Ext4StepsBitmapsFirst", "ext4", savesteps::Way::Steps, true}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -25,7 +25,7 @@ inline void PrintTo(Way way, std::ostream* out) {
 
 // Hands the files a save aside wrote (the world `written` and the pictures of the aside folder)
 // over to the journal of the world `target`: the journal's replace's answer, -1 when a step before
-// it failed.
+// it failed, 0 when the commit could not be put on the disk.
 inline int32_t HandOver(const QByteArray& target, const QTemporaryDir& aside, const QString& written) {
     if (QOR_engine_save_journal_open(target.constData()) != 1)
         return -1;
@@ -36,8 +36,8 @@ inline int32_t HandOver(const QByteArray& target, const QTemporaryDir& aside, co
         added = added && QOR_engine_save_journal_add(QFile::encodeName(b.filePath()).constData(), 1) == 1;
     added = added && QOR_engine_save_journal_add(QFile::encodeName(written).constData(), 0) == 1;
     const int32_t replaced = added ? QOR_engine_save_journal_replace() : -1;
-    QOR_engine_save_journal_close(replaced == 1 ? 1 : 0);
-    return replaced;
+    const int32_t closed = QOR_engine_save_journal_close(replaced == 1 ? 1 : 0);
+    return replaced == 1 && closed != 1 ? 0 : replaced;
 }
 
 // Writes the world aside and hands it over, the folder held throughout; `named` runs once the file

@@ -27,7 +27,7 @@ TEST(SyncedFiles, EveryFileIsWrittenWholeAcrossRuns) {
             ASSERT_TRUE(
                 files.Write(dir.filePath(QString::number(i)), QByteArray(i, char('a' + i % 26)), error))
                 << error;
-        ASSERT_TRUE(files.Finish(dir.path(), error)) << error;
+        ASSERT_TRUE(files.Finish(error)) << error;
     }
     for (int i = 0; i < 300; ++i)
         EXPECT_EQ(QByteArray(i, char('a' + i % 26)), ReadAll(dir.filePath(QString::number(i)))) << i;
@@ -48,5 +48,4 @@ TEST(SyncedFiles, AFileAlreadyThereIsRefusedAndKept) {
     EXPECT_NE(std::string::npos, error.find("taken.bmp")) << error;
     EXPECT_EQ(QByteArray("old"), ReadAll(taken));
     EXPECT_FALSE(files.Write(dir.filePath(QStringLiteral("no/such/folder/x.bmp")), "x", error));
-    EXPECT_FALSE(files.Finish(dir.filePath(QStringLiteral("no-folder")), error));
 }

@@ -4,6 +4,7 @@
 #include "mainwindow/WorldSave.h"
 #include "scene/Document.h"
 #include "support/ChildProgram.h"
+#include "support/DiskCallRecord.h"
 #include "support/HangGuard.h"
 #include "support/LeftSaveFolders.h"
 #include "support/OtherFileSystem.h"
@@ -20,8 +21,10 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
@@ -1615,4 +1618,104 @@ TEST_F(WorldSaveTest, ASaveKilledAnywhereOpensAsTheOldWorldOrTheNewOneWhole) {
     // Until the journal is gone the save is taken back; after that it stands.
     EXPECT_EQ(stages + engineSteps - 2, oldWorlds);
     EXPECT_EQ(2, newWorlds); // killed after the journal's last step, and at the editor's last stage
+}
+
+namespace {
+
+// The engine's own seam of the calls that change a folder's names, from the engine library the
+// editor loaded.
+diskcalls::Record::Install EngineDiskSeam() {
+    QLibrary engine(KestromLibrary::LibraryPath());
+    return reinterpret_cast<diskcalls::Record::Install>(
+        engine.resolve("_ZN7kestrom11SaveJournal11SetDiskSeamEPFiNS_9DiskCalls4CallERK7QStringS5_E"));
+}
+
+} // namespace
+
+// Every way the editor writes a world or a model is on the disk when it returns, and old or new at
+// a power cut before: each folder whose names the save changed is synced before what relies on it
+// (the save's journal and kept files before the first file goes in place, the new names before the
+// commit, the commit before the save returns).
+TEST_F(WorldSaveTest, EachOfTheEditorsSavesIsOnTheDiskWhenItReturns) {
+    const diskcalls::Record::Install install = EngineDiskSeam();
+    ASSERT_NE(nullptr, install);
+    const int32_t crate = AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    AddTexturedGroup("roof", MakePicture(QStringLiteral("slate"), Qt::blue), 30);
+    const QString world = Path(QStringLiteral("level/level.wld"));
+    QDir().mkpath(Path(QStringLiteral("level")));
+    QDir().mkpath(Path(QStringLiteral("gallery")));
+    const auto recolour = [&] {
+        const int32_t wood = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(crate));
+        ASSERT_EQ(1, QOR_bitmap_set_palette_color(wood, 0, 10, 200, 10));
+        Edit();
+    };
+    struct Command {
+        const char* name;
+        QString written;
+        std::function<void()> run;
+    };
+    const std::vector<Command> commands{
+        {"Save As into a new folder", world,
+         [&] {
+             AnswerDialogs({world});
+             mnuSaveAs_Click(*form);
+         }},
+        {"Save with a picture changed", world,
+         [&] {
+             recolour();
+             mnuSave_Click(*form);
+         }},
+        {"Hold", HoldFile(), [&] { mnuHold_Click(*form); }},
+        {"Hold again", HoldFile(), [&] { mnuHold_Click(*form); }},
+        {"a model into the gallery", Path(QStringLiteral("gallery/crate.plomex")),
+         [&] {
+             ASSERT_TRUE(QorEngineSave(*form, Path(QStringLiteral("gallery/crate.plomex")), crate,
+                                       ModelSaveFlags, SaveMarking::KeepUnsaved));
+         }},
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        std::vector<diskcalls::Event> events;
+        {
+            ScopedMsgBoxAnswers answers;
+            diskcalls::Record record(install);
+            command.run();
+            events = record.Events();
+            EXPECT_TRUE(answers.Requests().empty()) << answers.Requests()[0].prompt.toStdString();
+        }
+        ASSERT_TRUE(QFileInfo(command.written).isFile());
+        const QString folder = QFileInfo(QFileInfo(command.written).absolutePath()).canonicalFilePath();
+        const std::vector<std::string> broken =
+            diskcalls::BrokenRules(events, folder, folder + QStringLiteral("/bitmaps"));
+        EXPECT_TRUE(broken.empty()) << ::testing::PrintToString(broken) << "\n" << diskcalls::Listing(events);
+    }
+}
+
+// A save whose commit cannot be put on the disk is reported with the disk's reason and keeps the
+// unsaved mark, though the new world stands in the folder: a power cut could still take it back.
+TEST_F(WorldSaveTest, ASaveWhoseCommitCannotReachTheDiskIsReportedAndKeepsTheUnsavedMark) {
+    const diskcalls::Record::Install install = EngineDiskSeam();
+    ASSERT_NE(nullptr, install);
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const QString world = Path(QStringLiteral("level/level.wld"));
+    QDir().mkpath(Path(QStringLiteral("level")));
+    AnswerDialogs({world});
+    mnuSaveAs_Click(*form);
+    ASSERT_FALSE(Unsaved());
+    AddTexturedGroup("shed", MakePicture(QStringLiteral("grass"), Qt::green), 60);
+    Edit();
+    {
+        ScopedMsgBoxAnswers answers;
+        diskcalls::Record record(install);
+        // The save's folder is synced before the first file goes in place, then after the commit.
+        record.Fail(diskcalls::Call::SyncFolder, EIO, QStringLiteral(".kestrom-save-*"), 1);
+        mnuSave_Click(*form);
+        ASSERT_EQ(1u, answers.Requests().size());
+        EXPECT_TRUE(answers.Requests()[0].prompt.contains(QString::fromLocal8Bit(std::strerror(EIO))))
+            << answers.Requests()[0].prompt.toStdString();
+    }
+    EXPECT_TRUE(Unsaved());
+    ASSERT_EQ(1, QOR_engine_load_world(QFile::encodeName(world).constData(), "", "", 4));
+    EXPECT_NE(0, QOR_group_get_using_name("shed"));
+    EXPECT_TRUE(NoTemporaryFolderIn(Path(QStringLiteral("level"))));
 }
