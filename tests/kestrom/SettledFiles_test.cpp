@@ -19,6 +19,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -56,10 +57,7 @@ TEST_P(WhatLiesThere, IsTakenOnlyWhenAPlainFileOfExactlyTheBytes) {
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("wall.bmp"));
     ASSERT_TRUE(GetParam().make(dir.path(), path));
-    kestrom::SettledFiles files;
-    EXPECT_EQ(GetParam().holds, files.Holds(path, kBytes));
-    // Found holding them, it was synced and is known from now on; anything else is not.
-    EXPECT_EQ(GetParam().holds, files.Known(path));
+    EXPECT_EQ(GetParam().holds, kestrom::SettledFiles::Holds(path, kBytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,22 +85,22 @@ INSTANTIATE_TEST_SUITE_P(
         Lying{"Nothing", [](const QString&, const QString&) { return true; }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A status noted soon after the file's last change may not tell a change on a disk of coarse times;
-// one noted later does, the change time among it: a write in place whose modification time is put
-// back, or a change of mode, makes the file unknown again.
-TEST(SettledFiles, TrustAStatusNotedPastTheTimeStepOnlyWhileNothingOfItMoves) {
+// A file is known on the disk only by a status noted two seconds or more after its last change (on a
+// disk of coarse times a change soon after the note may not show), and only while nothing of that
+// status moves: a write in place whose modification time is put back, a change of mode, a second
+// name made for it, each make the file unknown again.
+TEST(SettledFiles, AreKnownByAStatusNotedPastTheTimeStepOnlyWhileNothingOfItMoves) {
+    using kestrom::SettledFiles;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("wall.bmp"));
     ASSERT_TRUE(WriteFileBytes(path, kBytes));
-    kestrom::SettledFiles files;
-    files.Note(path);
-    EXPECT_TRUE(files.Known(path));
-    EXPECT_FALSE(files.Settled(path));
+    SettledFiles::Note(path);
+    EXPECT_FALSE(SettledFiles::Known(path));
 
     PastTheTimeStep();
-    files.Note(path);
-    EXPECT_TRUE(files.Settled(path));
+    SettledFiles::Note(path);
+    EXPECT_TRUE(SettledFiles::Known(path));
     const struct stat before = StatusOf(path);
     QByteArray other = kBytes;
     other[3] = 'x';
@@ -110,20 +108,26 @@ TEST(SettledFiles, TrustAStatusNotedPastTheTimeStepOnlyWhileNothingOfItMoves) {
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(0, utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW));
     ASSERT_EQ(before.st_mtim.tv_nsec, StatusOf(path).st_mtim.tv_nsec);
-    EXPECT_FALSE(files.Known(path));
-    EXPECT_FALSE(files.Settled(path));
+    EXPECT_FALSE(SettledFiles::Known(path));
 
-    ASSERT_TRUE(WriteFileBytes(path, kBytes));
-    PastTheTimeStep();
-    files.Note(path);
-    ASSERT_TRUE(files.Settled(path));
+    const auto settle = [&] {
+        ASSERT_TRUE(WriteFileBytes(path, kBytes));
+        PastTheTimeStep();
+        SettledFiles::Note(path);
+        ASSERT_TRUE(SettledFiles::Known(path));
+    };
+    settle();
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
-    EXPECT_FALSE(files.Settled(path));
+    EXPECT_FALSE(SettledFiles::Known(path));
+    settle();
+    ASSERT_EQ(0, ::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(dir.filePath(QStringLiteral("second.bmp"))).constData()));
+    EXPECT_FALSE(SettledFiles::Known(path));
     // Noted again, it is known by any path that leads to it: a folder reached through a link.
-    files.Note(path);
+    settle();
     const QString linked = dir.filePath(QStringLiteral("linked"));
     ASSERT_TRUE(QFile::link(dir.path(), linked));
-    EXPECT_TRUE(files.Known(QDir(linked).filePath(QStringLiteral("wall.bmp"))));
+    EXPECT_TRUE(SettledFiles::Known(QDir(linked).filePath(QStringLiteral("wall.bmp"))));
 }
 
 namespace {
