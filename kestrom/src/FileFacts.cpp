@@ -78,6 +78,16 @@ std::optional<NamedPictures::Of> FileFacts::Names(const FileStatus& now) {
     return std::nullopt;
 }
 
+std::vector<std::optional<NamedPictures::Of>> FileFacts::Names(const std::vector<FileStatus>& now) {
+    std::vector<std::optional<NamedPictures::Of>> known(now.size());
+    Store& s = TheStore();
+    const std::lock_guard guard(s.mutex);
+    for (size_t i = 0; i < now.size(); ++i)
+        if (const Facts* f = s.Find(now[i]); f && f->names && f->names->first.Vouches(now[i]))
+            known[i] = f->names->second;
+    return known;
+}
+
 void FileFacts::NoteNames(const Noted& noted, const NamedPictures::Of& of) {
     Store& s = TheStore();
     const std::lock_guard guard(s.mutex);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kestrom {
 
@@ -48,6 +49,8 @@ public:
     // What the file of status `now` names, when a fact the rule vouches for is kept; none when it
     // is to be read.
     static std::optional<NamedPictures::Of> Names(const FileStatus& now);
+    // The same for many files at once, in their order: a look at a folder asks of every file.
+    static std::vector<std::optional<NamedPictures::Of>> Names(const std::vector<FileStatus>& now);
     static void NoteNames(const Noted& noted, const NamedPictures::Of& of);
     // Whether what the file names was ever noted, whatever its status now: a save reading ahead of
     // its turn reads only the files it knows nothing of, and leaves the others to its look under

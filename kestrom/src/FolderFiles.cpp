@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +34,7 @@ struct FolderListing {
         unsigned char type = 0; // as listed (DT_...)
         bool folder = false;    // a folder, or a link to one
         uint64_t seen = 0;      // the listing it was last seen by
+        size_t at = 0;          // its place in that listing
     };
     struct Hash {
         using is_transparent = void;
@@ -41,8 +43,14 @@ struct FolderListing {
     using Entries = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
 
     Entries entries;
+    // The entries in the order the folder listed them last: listed again unchanged, a folder gives
+    // them in that order, each then told the same by its bytes alone.
+    std::vector<Entries::value_type*> order;
     std::shared_ptr<FolderFiles::ByEngineName> present = std::make_shared<FolderFiles::ByEngineName>();
     uint64_t listings = 0;
+    // The folder's status once this program's own save changed it after its last listing
+    // (FolderFiles::Left): while it stays so, nothing came that is to be read ahead.
+    std::optional<FileStatus> left;
 
     // The map of present entries, to change: copied first while a save still holds it.
     FolderFiles::ByEngineName& Present() {
@@ -51,6 +59,8 @@ struct FolderListing {
         return *present;
     }
     Entries::iterator Erase(Entries::iterator it) {
+        if (it->second.at < order.size() && order[it->second.at] == &*it)
+            order[it->second.at] = nullptr;
         FolderFiles::ByEngineName& p = Present();
         if (const auto at = p.find(BitmapFiles::WithoutPictureExtension(it->second.lower)); at != p.end()) {
             std::erase_if(at->second,
@@ -60,15 +70,16 @@ struct FolderListing {
         }
         return entries.erase(it);
     }
-    Entry& Add(std::string name, uint64_t inode, unsigned char type, bool folder) {
-        Entry& e = entries[name];
-        e.name = QFile::decodeName(QByteArray::fromStdString(name));
+    Entries::value_type& Add(std::string name, uint64_t inode, unsigned char type, bool folder) {
+        Entries::value_type& added = *entries.try_emplace(std::move(name)).first;
+        Entry& e = added.second;
+        e.name = QFile::decodeName(QByteArray::fromStdString(added.first));
         e.lower = e.name.toLower();
         e.inode = inode;
         e.type = type;
         e.folder = folder;
         Present()[BitmapFiles::WithoutPictureExtension(e.lower)].push_back({e.name, e.lower, folder});
-        return e;
+        return added;
     }
     // An entry found a folder where it was not, or no more.
     void SetFolder(Entry& e, bool folder) {
@@ -151,23 +162,48 @@ bool Relist(FolderListing& listing, int dir) {
             ::close(second);
         return false;
     }
+    using Node = FolderListing::Entries::value_type;
     const uint64_t now = ++listing.listings;
+    listing.left.reset();
+    std::vector<Node*> order;
+    order.reserve(listing.order.size());
+    const auto take = [&](Node& node) {
+        node.second.seen = now;
+        node.second.at = order.size();
+        order.push_back(&node);
+    };
+    // Where the last listing goes on from, in its order.
+    size_t next = 0;
     while (const dirent* e = ::readdir(d)) {
         const std::string_view name(e->d_name);
         if (name == "." || name == "..")
             continue;
+        while (next < listing.order.size() && !listing.order[next])
+            ++next;
+        if (next < listing.order.size()) {
+            Node& node = *listing.order[next];
+            if (node.second.inode == e->d_ino && node.second.type == e->d_type && node.first == name) {
+                ++next;
+                take(node);
+                continue;
+            }
+        }
         const auto it = listing.entries.find(name);
-        if (it != listing.entries.end() && it->second.inode == e->d_ino && it->second.type == e->d_type) {
-            it->second.seen = now;
+        if (it != listing.entries.end() && it->second.seen != now && it->second.inode == e->d_ino &&
+            it->second.type == e->d_type) {
+            next = it->second.at + 1;
+            take(*it);
             continue;
         }
         if (it != listing.entries.end())
             listing.Erase(it);
-        listing.Add(std::string(name), e->d_ino, e->d_type, IsFolder(dir, e->d_name, e->d_type)).seen = now;
+        take(listing.Add(std::string(name), e->d_ino, e->d_type, IsFolder(dir, e->d_name, e->d_type)));
     }
     ::closedir(d);
+    listing.order.clear();
     for (auto it = listing.entries.begin(); it != listing.entries.end();)
         it = it->second.seen == now ? std::next(it) : listing.Erase(it);
+    listing.order = std::move(order);
     return true;
 }
 
@@ -211,6 +247,11 @@ std::vector<FolderFiles::Folder> LookAt(const QStringList& folders, Depth depth)
         looked[{status.device, status.inode}] = static_cast<size_t>(i);
         bool vouched = false;
         std::shared_ptr<FolderListing> listing = FileFacts::Listing(status, vouched);
+        if (depth == Depth::Ahead && listing && listing->left == status) {
+            // As this program's save left it: nothing came since that was not there then.
+            ::close(dir);
+            continue;
+        }
         if (!listing)
             listing = std::make_shared<FolderListing>();
         if (!vouched) {
@@ -222,7 +263,15 @@ std::vector<FolderFiles::Folder> LookAt(const QStringList& folders, Depth depth)
         }
         const QString prefix = path + QLatin1Char('/');
         std::vector<std::string> gone;
-        for (auto& [name, e] : listing->entries) {
+        // The plain files' statuses, asked of the store together once every one is taken.
+        std::vector<FolderListing::Entry*> plain;
+        std::vector<FileStatus> statuses;
+        std::vector<int64_t> sizes;
+        for (FolderListing::Entries::value_type* node : listing->order) {
+            if (!node)
+                continue;
+            const std::string& name = node->first;
+            FolderListing::Entry& e = node->second;
             if (depth == Depth::Entries) {
                 // Where a link leads may change without a word to its folder.
                 if (e.type == DT_LNK || e.type == DT_UNKNOWN)
@@ -253,22 +302,28 @@ std::vector<FolderFiles::Folder> LookAt(const QStringList& folders, Depth depth)
                 continue;
             }
             listing->SetFolder(e, S_ISDIR(file.st_mode));
-            if (S_ISDIR(file.st_mode))
+            // Anything but a plain file (where a link leads) is no world and never opened.
+            if (!S_ISREG(file.st_mode))
                 continue;
             if (depth == Depth::Ahead) {
-                // Read ahead only what the look under the turn will not read again: a file that
-                // is plain, not known, and changed long enough ago for its status to vouch.
-                if (S_ISREG(file.st_mode) && !FileFacts::NamesKept(file.st_dev, file.st_ino) &&
+                // Read ahead only what the look under the turn will not read again: a file not
+                // known, and changed long enough ago for its status to vouch.
+                if (!FileFacts::NamesKept(file.st_dev, file.st_ino) &&
                     FileStatus::Of(file).SettledAt(FileStatus::Now()))
                     toRead.push_back({e.name, prefix + e.name, nullptr, file.st_size, {}});
                 continue;
             }
-            if (const std::optional<NamedPictures::Of> known = NamedPictures::Known(file)) {
-                if (NamesOrMay(*known))
-                    folder.files.push_back({e.name, prefix + e.name, *known});
-                continue;
-            }
-            toRead.push_back({e.name, prefix + e.name, &folder, file.st_size, {}});
+            plain.push_back(&e);
+            statuses.push_back(FileStatus::Of(file));
+            sizes.push_back(file.st_size);
+        }
+        const std::vector<std::optional<NamedPictures::Of>> known = FileFacts::Names(statuses);
+        for (size_t k = 0; k < plain.size(); ++k) {
+            const FolderListing::Entry& e = *plain[k];
+            if (!known[k])
+                toRead.push_back({e.name, prefix + e.name, &folder, sizes[k], {}});
+            else if (NamesOrMay(*known[k]))
+                folder.files.push_back({e.name, prefix + e.name, *known[k]});
         }
         for (const std::string& name : gone)
             if (const auto it = listing->entries.find(name); it != listing->entries.end())
@@ -319,6 +374,23 @@ std::vector<FolderFiles::Folder> FolderFiles::Entries(const QStringList& folders
 
 void FolderFiles::ReadAhead(const QStringList& folders) {
     LookAt(folders, Depth::Ahead);
+}
+
+void FolderFiles::Left(const QStringList& folders) {
+#if defined(__unix__)
+    const std::lock_guard guard(Mutex());
+    for (const QString& path : folders) {
+        struct stat st {};
+        if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        const FileStatus status = FileStatus::Of(st);
+        bool vouched = false;
+        if (const std::shared_ptr<FolderListing> listing = FileFacts::Listing(status, vouched))
+            listing->left = status;
+    }
+#else
+    (void)folders;
+#endif
 }
 
 } // namespace kestrom

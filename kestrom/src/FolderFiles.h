@@ -50,6 +50,10 @@ public:
     // other programs wait for it, it reads only what changed meanwhile. A file changed within two
     // seconds is left to the look under the turn, which would read it again.
     static void ReadAhead(const QStringList& folders);
+    // Notes that this program's save has just changed the folders (put its files in place) after
+    // it looked at them: the next save's read-ahead passes over a folder still as it was left, which
+    // holds nothing new but the save's own files; its look under the turn lists it all the same.
+    static void Left(const QStringList& folders);
 };
 
 } // namespace kestrom

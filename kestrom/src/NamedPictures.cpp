@@ -14,7 +14,6 @@
 #include <optional>
 #include <vector>
 #if defined(__unix__)
-#include <cerrno>
 #include <sys/stat.h>
 #endif
 
@@ -58,18 +57,6 @@ NamedPictures::Of Read(const PlainFile& file) {
     }
     return of;
 }
-
-} // namespace
-
-#if defined(__unix__)
-std::optional<NamedPictures::Of> NamedPictures::Known(const struct stat& seen) {
-    if (!S_ISREG(seen.st_mode))
-        return Of{};
-    return FileFacts::Names(FileStatus::Of(seen));
-}
-#endif
-
-namespace {
 
 // What a file that could not be opened names: nothing, and it counts as read whole unless it was
 // there and could not be read.

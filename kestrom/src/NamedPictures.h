@@ -2,11 +2,7 @@
 
 #include <QString>
 #include <memory>
-#include <optional>
 #include <unordered_set>
-#if defined(__unix__)
-#include <sys/stat.h>
-#endif
 
 namespace kestrom {
 
@@ -35,14 +31,9 @@ public:
         std::shared_ptr<const Names> names;
     };
 
-    // What the file at `path` names (a link read where it leads), read now and kept.
+    // What the file at `path` names (a link read where it leads), read now and kept: while the
+    // file's status vouches for it, FileFacts::Names gives it without reading the file again.
     static Of File(const QString& path);
-#if defined(__unix__)
-    // The same without reading the file, for the file whose status the caller just took (where a
-    // link leads): what is kept of it while FileFacts' rule vouches for it, nothing for anything
-    // but a plain file; none when it is to be read.
-    static std::optional<Of> Known(const struct stat& seen);
-#endif
 
     // A file whose status moves while it is read is read again this many times at most; then it
     // counts as not read whole.

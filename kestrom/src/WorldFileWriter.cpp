@@ -8,6 +8,7 @@
 #include "ChosenBitmapNames.h"
 #include "Crc32.h"
 #include "FileNames.h"
+#include "FolderFiles.h"
 #include "LightMapper.h"
 #include "PatchFile.h"
 #include "PictureLookup.h"
@@ -1243,9 +1244,12 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
     // Only a save that puts its files in place itself stands here; one written aside is put in
     // place through the journal (QOR_engine_save_journal_close).
     const auto stood = [&] {
-        if (!turn || goingTo != path)
+        if (goingTo != path)
             return;
-        SaveFolderLock::Stood(bitmapsFolder);
+        // The next save's read ahead finds the folders as this one left them.
+        FolderFiles::Left({view.WorldFolder(), bitmapsFolder});
+        if (turn)
+            SaveFolderLock::Stood(bitmapsFolder);
     };
 
     // Everything is written aside first; the old files are replaced only once all of it is.
