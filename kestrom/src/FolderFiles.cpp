@@ -211,13 +211,12 @@ bool Relist(FolderListing& listing, int dir) {
 
 std::vector<FolderFiles::Folder> LookAt(const QStringList& folders, Depth depth) {
     using Folder = FolderFiles::Folder;
+    // Made whole first: what is read is handed to its folder once every folder is looked at.
     std::vector<Folder> out(static_cast<size_t>(folders.size()));
     for (Folder& f : out)
         f.present = std::make_shared<FolderFiles::ByEngineName>();
     const std::lock_guard guard(Mutex());
     std::vector<ToRead> toRead;
-    // What was read is handed out once every folder is looked at: the folders' results do not move.
-    toRead.reserve(64);
     size_t entries = 0;
 #if defined(__unix__)
     // A folder given twice (by two paths) is looked at once.
