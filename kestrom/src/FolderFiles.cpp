@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,34 +34,42 @@ struct FolderListing {
         uint64_t inode = 0;     // as listed
         unsigned char type = 0; // as listed (DT_...)
         bool folder = false;    // a folder, or a link to one
-        uint64_t seen = 0;      // the listing it was last seen by
-        size_t at = 0;          // its place in that listing
+        uint64_t seen = 0;      // the listing it was last seen by, where its place changed
     };
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
     };
     using Entries = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
+    // An entry in the order the folder listed it last, its bytes in `names`: listed again
+    // unchanged, a folder gives its entries in that order, each then told the same by its bytes
+    // alone, and a look passes over them side by side without visiting each entry's record.
+    struct Listed {
+        uint64_t inode = 0;
+        uint32_t name = 0, length = 0; // in `names`, ended by a zero
+        unsigned char type = 0;
+        bool folder = false;
+        bool gone = false; // found gone since the listing
+    };
 
     Entries entries;
-    // The entries in the order the folder listed them last: listed again unchanged, a folder gives
-    // them in that order, each then told the same by its bytes alone.
-    std::vector<Entries::value_type*> order;
+    std::vector<Listed> order;
+    std::string names;
     std::shared_ptr<FolderFiles::ByEngineName> present = std::make_shared<FolderFiles::ByEngineName>();
     uint64_t listings = 0;
     // The folder's status once this program's own save changed it after its last listing
     // (FolderFiles::Left): while it stays so, nothing came that is to be read ahead.
     std::optional<FileStatus> left;
 
+    const char* Name(const Listed& l) const { return names.data() + l.name; }
+    std::string_view View(const Listed& l) const { return {names.data() + l.name, l.length}; }
     // The map of present entries, to change: copied first while a save still holds it.
     FolderFiles::ByEngineName& Present() {
         if (present.use_count() > 1)
             present = std::make_shared<FolderFiles::ByEngineName>(*present);
         return *present;
     }
-    Entries::iterator Erase(Entries::iterator it) {
-        if (it->second.at < order.size() && order[it->second.at] == &*it)
-            order[it->second.at] = nullptr;
+    void Erase(Entries::iterator it) {
         FolderFiles::ByEngineName& p = Present();
         if (const auto at = p.find(BitmapFiles::WithoutPictureExtension(it->second.lower)); at != p.end()) {
             std::erase_if(at->second,
@@ -68,27 +77,39 @@ struct FolderListing {
             if (at->second.empty())
                 p.erase(at);
         }
-        return entries.erase(it);
+        entries.erase(it);
     }
-    Entries::value_type& Add(std::string name, uint64_t inode, unsigned char type, bool folder) {
-        Entries::value_type& added = *entries.try_emplace(std::move(name)).first;
+    Entry& Add(std::string_view name, uint64_t inode, unsigned char type, bool folder) {
+        Entries::value_type& added = *entries.try_emplace(std::string(name)).first;
         Entry& e = added.second;
-        e.name = QFile::decodeName(QByteArray::fromStdString(added.first));
+        e.name = QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
         e.lower = e.name.toLower();
         e.inode = inode;
         e.type = type;
         e.folder = folder;
         Present()[BitmapFiles::WithoutPictureExtension(e.lower)].push_back({e.name, e.lower, folder});
-        return added;
+        return e;
     }
-    // An entry found a folder where it was not, or no more.
-    void SetFolder(Entry& e, bool folder) {
-        if (e.folder == folder)
+    // The entry listed at `at` found a folder where it was not, or no more.
+    void SetFolder(size_t at, bool folder) {
+        Listed& l = order[at];
+        if (l.folder == folder)
             return;
+        l.folder = folder;
+        const auto it = entries.find(View(l));
+        if (it == entries.end())
+            return;
+        Entry& e = it->second;
         e.folder = folder;
         for (FolderFiles::Present& p : Present()[BitmapFiles::WithoutPictureExtension(e.lower)])
             if (p.name == e.name)
                 p.folder = folder;
+    }
+    // The entry listed at `at` found gone since.
+    void Gone(size_t at) {
+        order[at].gone = true;
+        if (const auto it = entries.find(View(order[at])); it != entries.end())
+            Erase(it);
     }
 };
 
@@ -162,48 +183,63 @@ bool Relist(FolderListing& listing, int dir) {
             ::close(second);
         return false;
     }
-    using Node = FolderListing::Entries::value_type;
+    using Listed = FolderListing::Listed;
     const uint64_t now = ++listing.listings;
     listing.left.reset();
-    std::vector<Node*> order;
+    std::vector<Listed> order;
+    std::string names;
     order.reserve(listing.order.size());
-    const auto take = [&](Node& node) {
-        node.second.seen = now;
-        node.second.at = order.size();
-        order.push_back(&node);
+    names.reserve(listing.names.size());
+    // The last listing's entries listed again in their place.
+    std::vector<bool> taken(listing.order.size(), false);
+    const auto take = [&](std::string_view name, uint64_t inode, unsigned char type, bool folder) {
+        order.push_back({inode, static_cast<uint32_t>(names.size()), static_cast<uint32_t>(name.size()), type,
+                         folder, false});
+        names.append(name).push_back('\0');
     };
-    // Where the last listing goes on from, in its order.
     size_t next = 0;
     while (const dirent* e = ::readdir(d)) {
         const std::string_view name(e->d_name);
         if (name == "." || name == "..")
             continue;
-        while (next < listing.order.size() && !listing.order[next])
+        while (next < listing.order.size() && listing.order[next].gone)
             ++next;
         if (next < listing.order.size()) {
-            Node& node = *listing.order[next];
-            if (node.second.inode == e->d_ino && node.second.type == e->d_type && node.first == name) {
-                ++next;
-                take(node);
+            const Listed& was = listing.order[next];
+            if (was.inode == e->d_ino && was.type == e->d_type && listing.View(was) == name) {
+                taken[next++] = true;
+                take(name, was.inode, was.type, was.folder);
                 continue;
             }
         }
         const auto it = listing.entries.find(name);
         if (it != listing.entries.end() && it->second.seen != now && it->second.inode == e->d_ino &&
             it->second.type == e->d_type) {
-            next = it->second.at + 1;
-            take(*it);
+            it->second.seen = now;
+            take(name, e->d_ino, e->d_type, it->second.folder);
+            // Entries gone just before it: the last listing goes on after it.
+            for (size_t ahead = next + 1; ahead < std::min(next + 16, listing.order.size()); ++ahead)
+                if (listing.View(listing.order[ahead]) == name) {
+                    next = ahead + 1;
+                    break;
+                }
             continue;
         }
         if (it != listing.entries.end())
             listing.Erase(it);
-        take(listing.Add(std::string(name), e->d_ino, e->d_type, IsFolder(dir, e->d_name, e->d_type)));
+        const bool folder = IsFolder(dir, e->d_name, e->d_type);
+        listing.Add(name, e->d_ino, e->d_type, folder).seen = now;
+        take(name, e->d_ino, e->d_type, folder);
     }
     ::closedir(d);
-    listing.order.clear();
-    for (auto it = listing.entries.begin(); it != listing.entries.end();)
-        it = it->second.seen == now ? std::next(it) : listing.Erase(it);
+    // The entries of the last listing not listed again are gone.
+    for (size_t i = 0; i < listing.order.size(); ++i)
+        if (!taken[i] && !listing.order[i].gone)
+            if (const auto it = listing.entries.find(listing.View(listing.order[i]));
+                it != listing.entries.end() && it->second.seen != now)
+                listing.Erase(it);
     listing.order = std::move(order);
+    listing.names = std::move(names);
     return true;
 }
 
@@ -261,46 +297,50 @@ std::vector<FolderFiles::Folder> LookAt(const QStringList& folders, Depth depth)
             FileFacts::NoteListing(FileFacts::Noted::At(status, takenAt), listing);
         }
         const QString prefix = path + QLatin1Char('/');
-        std::vector<std::string> gone;
+        // The entry's record, for the few that are read or named.
+        const auto entry = [&](size_t at) -> const FolderListing::Entry& {
+            return listing->entries.find(listing->View(listing->order[at]))->second;
+        };
         // The plain files' statuses, asked of the store together once every one is taken.
-        std::vector<FolderListing::Entry*> plain;
+        std::vector<size_t> plain;
         std::vector<FileStatus> statuses;
         std::vector<int64_t> sizes;
-        for (FolderListing::Entries::value_type* node : listing->order) {
-            if (!node)
+        for (size_t at = 0; at < listing->order.size(); ++at) {
+            const FolderListing::Listed l = listing->order[at];
+            if (l.gone)
                 continue;
-            const std::string& name = node->first;
-            FolderListing::Entry& e = node->second;
+            const char* name = listing->Name(l);
             if (depth == Depth::Entries) {
                 // Where a link leads may change without a word to its folder.
-                if (e.type == DT_LNK || e.type == DT_UNKNOWN)
-                    listing->SetFolder(e, IsFolder(dir, name.c_str(), e.type));
+                if (l.type == DT_LNK || l.type == DT_UNKNOWN)
+                    listing->SetFolder(at, IsFolder(dir, name, l.type));
                 continue;
             }
             if (depth == Depth::Ahead) {
-                if (e.folder && e.type != DT_LNK)
+                if (l.folder && l.type != DT_LNK)
                     continue;
-                if (e.type == DT_REG && FileFacts::NamesKept(status.device, e.inode))
+                if (l.type == DT_REG && FileFacts::NamesKept(status.device, l.inode))
                     continue;
             }
             struct stat file {};
-            if (::fstatat(dir, name.c_str(), &file, 0) != 0) {
+            if (::fstatat(dir, name, &file, 0) != 0) {
                 struct stat own {};
-                if (::fstatat(dir, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) {
-                    gone.push_back(name);
+                if (::fstatat(dir, name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
+                    listing->Gone(at);
                     continue;
                 }
                 // A link whose file is away, or one the system will not show: it may be a world.
-                listing->SetFolder(e, false);
+                listing->SetFolder(at, false);
                 if (depth == Depth::Files) {
                     NamedPictures::Of of;
                     of.refused = true;
                     of.whole = false;
+                    const FolderListing::Entry& e = entry(at);
                     folder.files.push_back({e.name, prefix + e.name, of});
                 }
                 continue;
             }
-            listing->SetFolder(e, S_ISDIR(file.st_mode));
+            listing->SetFolder(at, S_ISDIR(file.st_mode));
             // Anything but a plain file (where a link leads) is no world and never opened.
             if (!S_ISREG(file.st_mode))
                 continue;
@@ -308,25 +348,26 @@ std::vector<FolderFiles::Folder> LookAt(const QStringList& folders, Depth depth)
                 // Read ahead only what the look under the turn will not read again: a file not
                 // known, and changed long enough ago for its status to vouch.
                 if (!FileFacts::NamesKept(file.st_dev, file.st_ino) &&
-                    FileStatus::Of(file).SettledAt(FileStatus::Now()))
+                    FileStatus::Of(file).SettledAt(FileStatus::Now())) {
+                    const FolderListing::Entry& e = entry(at);
                     toRead.push_back({e.name, prefix + e.name, nullptr, file.st_size, {}});
+                }
                 continue;
             }
-            plain.push_back(&e);
+            plain.push_back(at);
             statuses.push_back(FileStatus::Of(file));
             sizes.push_back(file.st_size);
         }
         const std::vector<std::optional<NamedPictures::Of>> known = FileFacts::Names(statuses);
         for (size_t k = 0; k < plain.size(); ++k) {
-            const FolderListing::Entry& e = *plain[k];
+            if (known[k] && !NamesOrMay(*known[k]))
+                continue;
+            const FolderListing::Entry& e = entry(plain[k]);
             if (!known[k])
                 toRead.push_back({e.name, prefix + e.name, &folder, sizes[k], {}});
-            else if (NamesOrMay(*known[k]))
+            else
                 folder.files.push_back({e.name, prefix + e.name, *known[k]});
         }
-        for (const std::string& name : gone)
-            if (const auto it = listing->entries.find(name); it != listing->entries.end())
-                listing->Erase(it);
         folder.present = listing->present;
         folder.entries = listing->entries.size();
         entries += folder.entries;

@@ -51,6 +51,14 @@ QByteArray StoneMesh() {
     return QByteArray::fromStdString(trianglemesh::Showing("stone.bmp"));
 }
 
+// Files `stem`0 to `stem`count-1 in the folder "level", which name nothing.
+bool MakeNotes(const Folders& f, const char* stem, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!WriteFileBytes(f.Level(stem) + QString::number(i), kNoMesh))
+            return false;
+    return true;
+}
+
 // Writes the file in place: the same file on the disk, its bytes replaced.
 bool WriteInPlace(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -137,6 +145,28 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        [](const Folders& f) { ASSERT_TRUE(WriteInPlace(f.Other("real.x"), StoneMesh())); }},
             // A link: the file it leads to changes where the link's folder is not told.
+            // The folder listed again after many of its names went and came: its entries as the
+            // listing before and its changes make them.
+            ChangeCase{"AMeshPutInPlaceOfAFileAmongManyChanges",
+                       [](const Folders& f) {
+                           ASSERT_TRUE(WriteFileBytes(f.Level("scene.x"), kNoMesh));
+                           ASSERT_TRUE(MakeNotes(f, "note", 300));
+                       },
+                       [](const Folders& f) {
+                           for (int i = 0; i < 300; i += 3)
+                               ASSERT_TRUE(QFile::remove(f.Level("note") + QString::number(i)));
+                           ASSERT_TRUE(MakeNotes(f, "later", 100));
+                           ASSERT_TRUE(WriteFileBytes(f.Other("scene.x"), StoneMesh()));
+                           ASSERT_EQ(0, ::rename(QFile::encodeName(f.Other("scene.x")).constData(),
+                                                 QFile::encodeName(f.Level("scene.x")).constData()));
+                       }},
+            ChangeCase{"APictureFileComingAmongManyGoing",
+                       [](const Folders& f) { ASSERT_TRUE(MakeNotes(f, "note", 300)); },
+                       [](const Folders& f) {
+                           for (int i = 0; i < 300; i += 2)
+                               ASSERT_TRUE(QFile::remove(f.Level("note") + QString::number(i)));
+                           ASSERT_TRUE(WriteFileBytes(f.Level("stone.bmp"), kNoMesh));
+                       }},
             // A second name made later in another folder, the file then written through it: neither
             // the link nor the write is told to this folder, and the file's entry here stays as it was.
             ChangeCase{"AFileGivenASecondNameElsewhereAndWrittenThroughIt",
