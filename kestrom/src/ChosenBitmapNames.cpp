@@ -46,7 +46,11 @@ ChosenBitmapNames::Holding(const QString& bitmapsFolder, const FolderFiles::ByEn
     const QDir folder(bitmapsFolder);
     for (const QString& name : names) {
         const QString lower = name.toLower();
-        std::vector<Entry>& under = held[lower];
+        // A name chosen for several bitmaps (a file they share) is looked at once.
+        const auto [place, first] = held.try_emplace(lower);
+        if (!first)
+            continue;
+        std::vector<Entry>& under = place->second;
         const auto it = entries.find(BitmapFiles::WithoutPictureExtension(lower));
         if (it == entries.end())
             continue;

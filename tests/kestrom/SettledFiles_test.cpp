@@ -211,3 +211,23 @@ TEST(LaterSavesInSteps, ReplaceNothingWhenAPictureLeftAsItWasChangesMeanwhile) {
     EXPECT_EQ(Name(kRed), Name(squareworld::ShownColour(world)));
     QOR_engine_close();
 }
+
+// Bitmaps of one picture that differ only in their transparent index share one file: saved again
+// in steps, the world puts its files in place as the first time, the shared file named once.
+TEST(LaterSavesInSteps, OfBitmapsSharingOneFilePutTheirFilesInPlace) {
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("art/wall.bmp"));
+    const QString world = dir.filePath(QStringLiteral("level/level.wld"));
+    squareworld::Picture(picture, kRed);
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        QOR_engine_close();
+        const int32_t yard = QOR_group_create("yard");
+        for (const int32_t transparent : {-1, 0})
+            QOR_polygon_set_bitmap_fill(fixtures::Flat(yard, fixtures::kSquare),
+                                        QOR_bitmap_load(QFile::encodeName(picture).constData(), transparent));
+        ASSERT_TRUE(savesteps::Save(world, Way::Steps));
+    }
+    EXPECT_EQ(Name(kRed), Name(squareworld::ShownColour(world)));
+    QOR_engine_close();
+}
