@@ -117,6 +117,10 @@ namespace {
 
 // Files to read of at least this many bytes together are read on the engine's threads.
 constexpr int64_t kReadSideBySide = int64_t{8} << 20;
+// The statuses of at least this many entries are taken on the engine's threads, in parts of
+// kLookPart: fewer cost less on this thread than waking the others.
+constexpr size_t kLookSideBySide = 2048;
+constexpr size_t kLookPart = 256;
 
 std::mutex& Mutex() {
     static auto* const m = new std::mutex;
@@ -305,27 +309,59 @@ std::vector<FolderFiles::Folder> LookAt(const QStringList& folders, Depth depth)
         std::vector<size_t> plain;
         std::vector<FileStatus> statuses;
         std::vector<int64_t> sizes;
+        if (depth == Depth::Files) {
+            plain.reserve(listing->order.size());
+            statuses.reserve(listing->order.size());
+            sizes.reserve(listing->order.size());
+        }
+        // The entries whose status is to be taken, and then their statuses: many are taken side
+        // by side on the engine's threads, a folder of thousands of files in a fraction of the time.
+        std::vector<size_t> ask;
+        ask.reserve(listing->order.size());
         for (size_t at = 0; at < listing->order.size(); ++at) {
-            const FolderListing::Listed l = listing->order[at];
+            const FolderListing::Listed& l = listing->order[at];
             if (l.gone)
                 continue;
-            const char* name = listing->Name(l);
             if (depth == Depth::Entries) {
                 // Where a link leads may change without a word to its folder.
                 if (l.type == DT_LNK || l.type == DT_UNKNOWN)
-                    listing->SetFolder(at, IsFolder(dir, name, l.type));
+                    listing->SetFolder(at, IsFolder(dir, listing->Name(l), l.type));
                 continue;
             }
-            if (depth == Depth::Ahead) {
-                if (l.folder && l.type != DT_LNK)
-                    continue;
-                if (l.type == DT_REG && FileFacts::NamesKept(status.device, l.inode))
-                    continue;
-            }
-            struct stat file {};
-            if (::fstatat(dir, name, &file, 0) != 0) {
+            if (depth == Depth::Ahead && ((l.folder && l.type != DT_LNK) ||
+                                          (l.type == DT_REG && FileFacts::NamesKept(status.device, l.inode))))
+                continue;
+            ask.push_back(at);
+        }
+        struct Seen {
+            struct stat file;
+            bool found = false; // where a link leads
+            bool there = false; // the entry itself
+        };
+        std::vector<Seen> seen(ask.size());
+        const auto look = [&](size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) {
+                const char* name = listing->Name(listing->order[ask[k]]);
+                Seen& s = seen[k];
+                s.found = ::fstatat(dir, name, &s.file, 0) == 0;
                 struct stat own {};
-                if (::fstatat(dir, name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
+                s.there = s.found || ::fstatat(dir, name, &own, AT_SYMLINK_NOFOLLOW) == 0;
+            }
+        };
+        if (ask.size() >= kLookSideBySide) {
+            const auto parts = static_cast<int32_t>((ask.size() + kLookPart - 1) / kLookPart);
+            EnginePool().ParallelFor(parts, [&](int32_t part) {
+                const size_t from = static_cast<size_t>(part) * kLookPart;
+                look(from, std::min(from + kLookPart, ask.size()));
+            });
+        } else {
+            look(0, ask.size());
+        }
+        for (size_t k = 0; k < ask.size(); ++k) {
+            const size_t at = ask[k];
+            const struct stat& file = seen[k].file;
+            if (!seen[k].found) {
+                if (!seen[k].there) {
                     listing->Gone(at);
                     continue;
                 }
