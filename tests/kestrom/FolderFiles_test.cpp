@@ -278,13 +278,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// Waits until the clock's second turns, so that what follows soon after falls within one second.
-void ToTheNextSecond() {
-    const auto now = std::chrono::system_clock::now();
-    std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) +
-                                  std::chrono::milliseconds(5));
-}
-
 bool SameStatus(const struct stat& a, const struct stat& b) {
     return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
            a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
@@ -313,7 +306,7 @@ TEST(FolderOnADiskOfSeconds, AMeshRewrittenWithinItsSecondWhileASaveHoldsTheFold
     // Tried until the steps fall within one second; each try ends with the mesh naming slate.
     for (int attempt = 0; attempt < 10; ++attempt) {
         squareworld::OfColour(art.path(), "stone", kRed);
-        ToTheNextSecond();
+        SecondsDisk::ToTheNextSecond();
         ASSERT_TRUE(WriteFileBytes(mesh, slate));
         struct stat before {};
         ASSERT_EQ(0, ::stat(QFile::encodeName(mesh).constData(), &before));

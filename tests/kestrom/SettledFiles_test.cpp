@@ -6,6 +6,7 @@
 #include "SquareWorld.h"
 #include "kestrom/kestrom.h"
 #include "support/FileBytes.h"
+#include "support/SecondsDisk.h"
 
 #include <QColor>
 #include <QDir>
@@ -210,6 +211,54 @@ TEST(LaterSavesInSteps, ReplaceNothingWhenAPictureLeftAsItWasChangesMeanwhile) {
     EXPECT_EQ(saved, FileBytes(wall));
     EXPECT_EQ(Name(kRed), Name(squareworld::ShownColour(world)));
     QOR_engine_close();
+}
+
+// On a disk of whole seconds a picture written again at its size within the second of its last
+// change keeps its status. Left as it was by a save in steps and so written between the save aside
+// and the journal, its bytes tell the journal that it is not what the new world was written for,
+// and the journal replaces nothing.
+TEST(LaterSavesInSteps, OnADiskOfSecondsReplaceNothingWhenAPictureChangesWithinItsSecond) {
+    SecondsDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Reason();
+    QTemporaryDir art;
+    // Tried until the writes fall within one second, each time in a folder of its own.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const QString level = QDir(disk.Path()).filePath(QStringLiteral("level%1").arg(attempt));
+        const QString world = QDir(level).filePath(QStringLiteral("level.wld"));
+        const QString wall = QDir(level).filePath(QStringLiteral("bitmaps/wall.bmp"));
+        SecondsDisk::ToTheNextSecond();
+        squareworld::OfColour(art.path(), "wall", kRed);
+        ASSERT_TRUE(savesteps::Save(world, Way::Steps));
+        const QByteArray saved = FileBytes(wall);
+        const QByteArray firstWorld = FileBytes(world);
+        const struct stat before = StatusOf(wall);
+        QByteArray other = saved;
+        other[54] = static_cast<char>(other[54] ^ 0x55);
+
+        squareworld::OfColour(art.path(), "wall", kRed);
+        QOR_group_create("more"); // the world file changes, its picture does not
+        bool sameStatus = false;
+        const bool second = savesteps::Save(world, Way::Steps, [&] {
+            ASSERT_TRUE(WriteFileBytes(wall, other));
+            const struct stat after = StatusOf(wall);
+            sameStatus = after.st_ino == before.st_ino && after.st_size == before.st_size &&
+                         after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                         after.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
+                         after.st_ctim.tv_sec == before.st_ctim.tv_sec &&
+                         after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+        });
+        if (HasFatalFailure())
+            return;
+        if (!sameStatus)
+            continue;
+        EXPECT_FALSE(second);
+        EXPECT_EQ(firstWorld, FileBytes(world));
+        EXPECT_EQ(other, FileBytes(wall));
+        QOR_engine_close();
+        return;
+    }
+    GTEST_SKIP() << "the picture's two writes never fell within one second";
 }
 
 // Bitmaps of one picture that differ only in their transparent index share one file: saved again

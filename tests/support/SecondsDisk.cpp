@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QProcess>
+#include <chrono>
 #include <sys/mount.h>
+#include <thread>
 
 namespace {
 
@@ -54,4 +56,10 @@ SecondsDisk::~SecondsDisk() {
     // goes with the last use of the mount.
     if (mounted_)
         umount2(QFile::encodeName(mountPoint_.path()).constData(), MNT_DETACH);
+}
+
+void SecondsDisk::ToTheNextSecond() {
+    const auto now = std::chrono::system_clock::now();
+    std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) +
+                                  std::chrono::milliseconds(5));
 }

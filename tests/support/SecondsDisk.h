@@ -16,6 +16,10 @@ public:
     SecondsDisk(const SecondsDisk&) = delete;
     SecondsDisk& operator=(const SecondsDisk&) = delete;
 
+    // Waits until the clock's second turns, so that what a test does soon after falls within one
+    // second of the disk's times.
+    static void ToTheNextSecond();
+
     bool Mounted() const { return mounted_; }
     const std::string& Reason() const { return reason_; }
     QString Path() const { return mountPoint_.path(); }
