@@ -3,8 +3,10 @@
 //   save_beside_meshes_probe times WITH WITHOUT SAVES
 //     Reads every file of WITH whole first (to nowhere, through a 1 MB buffer: the reference), then
 //     saves into WITH (the program's first save) and once into WITHOUT, then SAVES more times into
-//     WITH and WITHOUT in turn. Prints, in milliseconds: the read, the first save, and the medians of the
-//     later saves into WITH and into WITHOUT.
+//     WITH and WITHOUT in turn, each turn also listing WITH and looking at the status of each of its
+//     entries once (what a save that knows each file by its own status spends at least). Prints, in
+//     milliseconds: the read, the first save, and the medians of the later saves into WITH and into
+//     WITHOUT and of the looks.
 //   save_beside_meshes_probe first FOLDER
 //     One save into FOLDER; prints its time in milliseconds (a program's first save).
 //   save_beside_meshes_probe memory FOLDER
@@ -82,6 +84,27 @@ bool ReadFolder(const std::string& folder) {
     }
     closedir(dir);
     return ok;
+}
+
+// Lists the folder and takes the status of each entry once, where a link leads.
+double LookMs(const std::string& folder) {
+    const double t = WallMs();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? fdopendir(::dup(fd)) : nullptr;
+    std::vector<std::string> names;
+    while (dir)
+        if (const dirent* entry = readdir(dir))
+            names.emplace_back(entry->d_name);
+        else
+            break;
+    if (dir)
+        closedir(dir);
+    struct stat st {};
+    for (const std::string& name : names)
+        ::fstatat(fd, name.c_str(), &st, 0);
+    if (fd >= 0)
+        ::close(fd);
+    return WallMs() - t;
 }
 
 double SaveMs(const std::string& world) {
@@ -193,11 +216,12 @@ int main(int argc, char** argv) {
     const double read = WallMs() - r0;
     const double first = SaveMs(with + "/world.wld");
     SaveMs(without + "/world.wld");
-    std::vector<double> beside, alone;
+    std::vector<double> beside, alone, looks;
     for (int i = 0; i < saves; ++i) {
         beside.push_back(SaveMs(with + "/world.wld"));
         alone.push_back(SaveMs(without + "/world.wld"));
+        looks.push_back(LookMs(with));
     }
-    std::printf("%.3f %.3f %.3f %.3f\n", read, first, Median(beside), Median(alone));
+    std::printf("%.3f %.3f %.3f %.3f %.3f\n", read, first, Median(beside), Median(alone), Median(looks));
     return 0;
 }

@@ -3,8 +3,11 @@
 // list), in the text and the binary encoding. The rate is file bytes per second: "Load" is
 // QOR_engine_load_world (reading and building the world), "Read" the reader alone. "Small" reads
 // a grid of 10,000 triangles over and over, so its memory is reused: the reader's own speed,
-// without the page faults of fresh memory.
+// without the page faults of fresh memory. "ScanManyNames" is the look a save takes at a mesh for its
+// picture names alone (XTextureNames), on a mesh of one triangle whose materials name N pictures,
+// each once: its time grows with the names.
 #include "XFileReader.h"
+#include "XTextureNames.h"
 #include "kestrom/kestrom.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -227,6 +231,37 @@ void BM_ReadTextSmall(benchmark::State& state) {
 void BM_ReadBinarySmall(benchmark::State& state) {
     Read(state, true, true);
 }
+// A mesh of one triangle with `names` materials, each showing a picture of its own.
+std::string MeshNaming(int names) {
+    std::string text = "xof 0303txt 0032\nMesh Board {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n"
+                       " 1; 3;0,1,2;;\n MeshMaterialList { " +
+                       std::to_string(names) + "; 1; 0;;\n";
+    for (int i = 0; i < names; ++i)
+        text +=
+            "  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"picture" +
+            std::to_string(i) + ".bmp\"; } }\n";
+    return text + " }\n}\n";
+}
+
+void BM_ScanManyNames(benchmark::State& state) {
+    const std::string mesh = MeshNaming(static_cast<int>(state.range(0)));
+    const auto read = [&mesh](uint64_t at, size_t n, uint8_t* out) {
+        if (at + n > mesh.size())
+            return false;
+        std::memcpy(out, mesh.data() + at, n);
+        return true;
+    };
+    size_t found = 0;
+    for (auto _ : state) {
+        std::vector<std::string> names;
+        if (!kestrom::XTextureNames::Of(read, mesh.size(), names))
+            state.SkipWithError("the mesh was not read whole");
+        found = names.size();
+    }
+    state.counters["names"] = static_cast<double>(found);
+}
+BENCHMARK(BM_ScanManyNames)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadBinary)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadText)->Unit(benchmark::kMillisecond)->Iterations(3);

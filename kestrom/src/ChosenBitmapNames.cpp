@@ -1,8 +1,14 @@
 #include "ChosenBitmapNames.h"
 
+#include "BitmapFiles.h"
+#include "Crc32.h"
+#include "FileStatus.h"
+#include "PlainFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <mutex>
 #if defined(__unix__)
 #include <sys/stat.h>
@@ -22,44 +28,76 @@ std::map<QString, ChosenBitmapNames>& Noted() {
     return *noted;
 }
 
-// What tells one file from another under a name: where it lies on the disk, its kind, size and
-// times of change.
-std::string IdentityOf(const QString& path) {
-#if defined(__unix__)
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::string();
-    return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_mode) +
-           ':' + std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
-           std::to_string(st.st_mtim.tv_nsec) + ':' + std::to_string(st.st_ctim.tv_sec) + '.' +
-           std::to_string(st.st_ctim.tv_nsec);
-#else
-    const QFileInfo info(path);
-    return std::to_string(info.size()) + ':' + std::to_string(info.lastModified().toMSecsSinceEpoch());
-#endif
+// A digest of the plain file's bytes; none when it cannot be read whole.
+std::optional<uint32_t> DigestOf(const QString& path) {
+    PlainFile file(path, PlainFile::Links::Refuse);
+    QByteArray bytes;
+    if (!file.IsOpen() || !file.ReadWhole(bytes))
+        return std::nullopt;
+    return Crc32::Of(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
 }
 
 } // namespace
 
 std::map<QString, std::vector<ChosenBitmapNames::Entry>>
-ChosenBitmapNames::Holding(const QString& bitmapsFolder, const std::vector<QString>& names) {
+ChosenBitmapNames::Holding(const QString& bitmapsFolder, const FolderFiles::ByEngineName& entries,
+                           const std::vector<QString>& names, bool digests) {
     std::map<QString, std::vector<Entry>> held;
-    for (const QString& name : names)
-        held[name.toLower()];
-    // The folder is listed once, however many names there are.
     const QDir folder(bitmapsFolder);
-    const QStringList entries =
-        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& entry : entries)
-        if (const auto it = held.find(entry.toLower()); it != held.end())
-            it->second.push_back({entry, IdentityOf(folder.filePath(entry))});
+    for (const QString& name : names) {
+        const QString lower = name.toLower();
+        // A name chosen for several bitmaps (a file they share) is looked at once.
+        const auto [place, first] = held.try_emplace(lower);
+        if (!first)
+            continue;
+        std::vector<Entry>& under = place->second;
+        const auto it = entries.find(BitmapFiles::WithoutPictureExtension(lower));
+        if (it == entries.end())
+            continue;
+        for (const FolderFiles::Present& e : it->second) {
+            if (e.lower != lower)
+                continue;
+            Entry entry{e.name, false, {}, std::nullopt};
+#if defined(__unix__)
+            const int64_t takenAt = FileStatus::Now();
+            struct stat st {};
+            if (::lstat(QFile::encodeName(folder.filePath(e.name)).constData(), &st) == 0) {
+                entry.plain = S_ISREG(st.st_mode);
+                entry.noted = FileFacts::Noted::At(FileStatus::Of(st), takenAt);
+            }
+#else
+            const QFileInfo info(folder.filePath(e.name));
+            entry.plain = info.isFile() && !info.isSymLink();
+            entry.noted.status.size = info.size();
+            entry.noted.status.modified = info.lastModified().toMSecsSinceEpoch();
+#endif
+            if (digests && entry.plain && !entry.noted.settled)
+                entry.digest = DigestOf(folder.filePath(e.name));
+            under.push_back(std::move(entry));
+        }
+        std::sort(under.begin(), under.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    }
     return held;
 }
 
-ChosenBitmapNames ChosenBitmapNames::Of(const QString& bitmapsFolder, const std::vector<QString>& names) {
+bool ChosenBitmapNames::Same(const QString& folder, const Entry& then, const Entry& now) {
+    if (then.name != now.name || then.plain != now.plain)
+        return false;
+    if (then.noted.Vouches(now.noted.status))
+        return true;
+    if (then.noted.status != now.noted.status)
+        return false;
+    // The same status, taken too soon after the file's change to tell a later one: its bytes tell.
+    // Anything but a plain file is never read: only its status tells.
+    return !then.plain || (then.digest && then.digest == DigestOf(QDir(folder).filePath(then.name)));
+}
+
+ChosenBitmapNames ChosenBitmapNames::Of(const QString& bitmapsFolder,
+                                        const FolderFiles::ByEngineName& entries,
+                                        const std::vector<QString>& names) {
     ChosenBitmapNames chosen;
     chosen.folder_ = bitmapsFolder;
-    chosen.held_ = Holding(bitmapsFolder, names);
+    chosen.held_ = Holding(bitmapsFolder, entries, names, true);
     return chosen;
 }
 
@@ -75,9 +113,14 @@ bool ChosenBitmapNames::Unchanged(const QString& bitmapsFolder, const std::vecto
               QDir::toNativeSeparators(bitmapsFolder).toStdString() + "; nothing was replaced";
         return false;
     }
-    const std::map<QString, std::vector<Entry>> now = Holding(folder_, chosen);
+    const std::map<QString, std::vector<Entry>> now =
+        Holding(folder_, *FolderFiles::Entries({folder_}).front().present, chosen, false);
     for (const QString& name : chosen) {
-        if (now.at(name.toLower()) == held_.at(name.toLower()))
+        const std::vector<Entry>& then = held_.at(name.toLower());
+        const std::vector<Entry>& found = now.at(name.toLower());
+        if (then.size() == found.size() &&
+            std::equal(then.begin(), then.end(), found.begin(),
+                       [&](const Entry& a, const Entry& b) { return Same(folder_, a, b); }))
             continue;
         why = QDir::toNativeSeparators(QDir(folder_).filePath(name)).toStdString() +
               " changed after the world was written aside (another save wrote it meanwhile); nothing "

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "FileFacts.h"
+#include "FolderFiles.h"
+
 #include <QString>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,8 +19,10 @@ namespace kestrom {
 // checks that the folder still holds what the names were chosen by, and refuses otherwise.
 class ChosenBitmapNames {
 public:
-    // What `bitmapsFolder` holds now under each of the names (in any letter case).
-    static ChosenBitmapNames Of(const QString& bitmapsFolder, const std::vector<QString>& names);
+    // What `bitmapsFolder` holds now under each of the names (in any letter case), by its entries as
+    // the save just looked at them (FolderFiles).
+    static ChosenBitmapNames Of(const QString& bitmapsFolder, const FolderFiles::ByEngineName& entries,
+                                const std::vector<QString>& names);
 
     // Whether `bitmapsFolder`, where the files are to go, is the folder the names were chosen in
     // (another may have come up beside it since, in another letter case) and still holds under
@@ -33,15 +39,22 @@ public:
     static std::optional<ChosenBitmapNames> Take(const QString& world);
 
 private:
-    // A file as the folder holds it: a file replaced, even by one of the same size, is another.
+    // A file as the folder holds it under a name (not where a link leads): its status as FileFacts'
+    // rule judges it, and, where that status was not settled yet and so may stay the same through a
+    // change, a digest of its bytes (a plain file's), which tells then.
     struct Entry {
         QString name;
-        std::string identity;
-        bool operator==(const Entry&) const = default;
+        bool plain = false;
+        FileFacts::Noted noted;
+        std::optional<uint32_t> digest;
     };
-    // What the folder holds under each of the names, by the name in lower case.
+    // What the folder holds under each of the names, by the name in lower case; with the digests
+    // of the plain files whose status tells too little (`digests`), when it is noted for later.
     static std::map<QString, std::vector<Entry>> Holding(const QString& bitmapsFolder,
-                                                         const std::vector<QString>& names);
+                                                         const FolderFiles::ByEngineName& entries,
+                                                         const std::vector<QString>& names, bool digests);
+    // Whether `now` is the file `then` was.
+    static bool Same(const QString& folder, const Entry& then, const Entry& now);
     static QString Key(const QString& world);
 
     QString folder_;

@@ -7,14 +7,16 @@
 
 namespace kestrom {
 
-// What a look at a file tells of its changes: which file it is (device and inode), its size and
-// its times of modification and change, to the nanosecond. Two equal statuses of one file tell it
-// unchanged, as far as a look can tell; but a disk may keep its times in steps of up to two
-// seconds (and a clock may be coarse), so a status taken within that of the file's last change
-// may not show the next one (SettledAt).
+// What a look at a file tells of its changes: which file it is (device and inode), its size, its
+// number of names (a name made in another folder is a way to change it that this folder is not
+// told of) and its times of modification and change, to the nanosecond. Two equal statuses of one
+// file tell it unchanged, as far as a look can tell; but a disk may keep its times in steps of up
+// to two seconds (and a clock may be coarse), so a status taken within that of the file's last
+// change may not show the next one (SettledAt).
 struct FileStatus {
     uint64_t device = 0, inode = 0;
     int64_t size = 0;
+    uint64_t links = 0;
     int64_t modified = 0, changed = 0; // nanoseconds since the epoch
 
     bool operator==(const FileStatus&) const = default;
@@ -25,8 +27,12 @@ struct FileStatus {
 
 #if defined(__unix__)
     static FileStatus Of(const struct stat& st) {
-        return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                static_cast<int64_t>(st.st_size), Ns(st.st_mtim), Ns(st.st_ctim)};
+        return {static_cast<uint64_t>(st.st_dev),
+                static_cast<uint64_t>(st.st_ino),
+                static_cast<int64_t>(st.st_size),
+                static_cast<uint64_t>(st.st_nlink),
+                Ns(st.st_mtim),
+                Ns(st.st_ctim)};
     }
 #endif
 

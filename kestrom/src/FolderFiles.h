@@ -10,12 +10,13 @@
 
 namespace kestrom {
 
-// The entries of the folders a save looks at and what each file of them names (NamedPictures),
-// kept for the program's later saves. A folder kept is watched (FolderWatch): a later look takes
-// again only the entries whose names or files changed since, and, every time, those the watch may
-// not see change (links, files of more than one name) and those that name pictures or may (worlds,
-// meshes, files read in part or refused). Where the watch cannot be trusted, it looks at every
-// entry, as the first look at a folder does. Shared by the engine's threads.
+// The entries of the folders a save looks at, and what each file of them names (NamedPictures).
+// Every look takes the status of each entry where it leads (fstatat on the open folder): only a
+// file's own status tells it unchanged, whatever its folder was told, so what was read of a file is
+// used again only while FileFacts' rule vouches for it by that status, and the file is read again
+// otherwise. A folder's list of names is kept too, as a fact of the folder by its own status: it is
+// listed again (readdir) where its status does not vouch for it, each name looked up in the list
+// kept. Shared by the engine's threads.
 class FolderFiles {
 public:
     // An entry by its name in lower case, and whether it is a folder (or a link to one).
@@ -39,14 +40,20 @@ public:
         size_t entries = 0;
     };
 
-    // Looks at each of the folders (an empty path is no folder), in their order. `memo`: what the
-    // same save read of the files before.
-    static std::vector<Folder> Look(const QStringList& folders, NamedPictures::Memo* memo);
+    // Looks at each of the folders (an empty path is no folder), in their order: every entry's
+    // status, and what each file names, read where it is not known by that status.
+    static std::vector<Folder> Look(const QStringList& folders);
     // The same without looking at the files: `files` empty.
     static std::vector<Folder> Entries(const QStringList& folders);
-    // The entries of the folder as kept and brought up to date, when it is kept and its watch
-    // trusted; else null, and the caller lists the folder itself.
-    static std::shared_ptr<const ByEngineName> KeptEntries(const QString& folder);
+    // Reads what the files of the folders that are not known yet name (a file that came since the
+    // last look): a save does it before it takes its folder's turn, so that under the turn, while
+    // other programs wait for it, it reads only what changed meanwhile. A file changed within two
+    // seconds is left to the look under the turn, which would read it again.
+    static void ReadAhead(const QStringList& folders);
+    // Notes that this program's save has just changed the folders (put its files in place) after
+    // it looked at them: the next save's read-ahead passes over a folder still as it was left, which
+    // holds nothing new but the save's own files; its look under the turn lists it all the same.
+    static void Left(const QStringList& folders);
 };
 
 } // namespace kestrom

@@ -51,10 +51,8 @@ PictureLookup::PictureLookup(const QString& path, const QString& given) {
     const QString named = FileNames::ExistingFolder(given);
     if (!named.isEmpty())
         folders_.push_back(named);
-    const QString folder = QFileInfo(path).absolutePath();
-    for (const QString& bitmaps : BitmapsFoldersIn(folder))
-        folders_.push_back(bitmaps);
-    folders_.push_back(folder);
+    for (const QString& folder : FoldersOf(QFileInfo(path).absolutePath()))
+        folders_.push_back(folder);
 }
 
 QString PictureLookup::BitmapsFolderOf(const QString& path) {
@@ -65,24 +63,24 @@ QString PictureLookup::BitmapsFolderOf(const QString& path) {
     return BitmapsFoldersIn(dir.path()).front();
 }
 
-QStringList PictureLookup::BitmapsFoldersIn(const QString& folder) {
+QStringList PictureLookup::BitmapsFoldersIn(const QString& folder, const FolderFiles::ByEngineName* listed) {
     const QDir dir(folder);
     const QString exact = dir.filePath(QStringLiteral("bitmaps"));
     QStringList found;
     if (QFileInfo(exact).isDir())
         found << exact;
-    // Sorted by name with case, so that every process picks the same one of several. A folder of
-    // many files that a save keeps (FolderFiles) is not listed again.
-    QStringList entries;
-    if (const auto kept = FolderFiles::KeptEntries(dir.absolutePath())) {
-        if (const auto it = kept->find(QStringLiteral("bitmaps")); it != kept->end())
-            for (const FolderFiles::Present& e : it->second)
-                if (e.folder && e.lower == QLatin1String("bitmaps"))
-                    entries << e.name;
-        entries.sort();
-    } else {
-        entries = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    std::shared_ptr<const FolderFiles::ByEngineName> looked;
+    if (!listed) {
+        looked = FolderFiles::Entries({dir.absolutePath()}).front().present;
+        listed = looked.get();
     }
+    // Sorted by name with case, so that every process picks the same one of several.
+    QStringList entries;
+    if (const auto it = listed->find(QStringLiteral("bitmaps")); it != listed->end())
+        for (const FolderFiles::Present& e : it->second)
+            if (e.folder && e.lower == QLatin1String("bitmaps"))
+                entries << e.name;
+    entries.sort();
     for (const QString& name : entries)
         if (name.compare(QStringLiteral("bitmaps"), Qt::CaseInsensitive) == 0 &&
             !found.contains(dir.filePath(name)))
@@ -92,6 +90,12 @@ QStringList PictureLookup::BitmapsFoldersIn(const QString& folder) {
     return found;
 }
 
+QStringList PictureLookup::FoldersOf(const QString& folder, const FolderFiles::ByEngineName* listed) {
+    QStringList folders = BitmapsFoldersIn(folder, listed);
+    folders << folder;
+    return folders;
+}
+
 QString PictureLookup::Find(const QString& name) const {
     for (const QString& folder : folders_)
         if (const QString file = FileIn(folder, name); !file.isEmpty())
@@ -99,41 +103,32 @@ QString PictureLookup::Find(const QString& name) const {
     return {};
 }
 
-bool PictureLookup::NamedIn(const QStringList& folders, const QString& except, std::vector<Named>& named,
-                            NamedPictures::Memo* memo,
-                            std::vector<std::shared_ptr<const FolderFiles::ByEngineName>>* listed) {
-    // Anything but a plain file (where a link leads) is no world and never opened.
-    std::vector<FolderFiles::Folder> seen = FolderFiles::Look(folders, memo);
-    std::vector<FolderFiles::File> files;
-    for (FolderFiles::Folder& folder : seen) {
-        if (listed)
-            listed->push_back(folder.present);
-        for (FolderFiles::File& f : folder.files)
-            files.push_back(std::move(f));
-    }
+bool PictureLookup::NamedIn(const std::vector<FolderFiles::Folder>& looked, const QString& except,
+                            std::vector<Named>& named) {
     const QString skip = except.isEmpty() ? QString() : QFileInfo(except).canonicalFilePath();
     const std::pair<uint64_t, uint64_t> skipped =
         skip.isEmpty() ? std::pair<uint64_t, uint64_t>() : IdentityOf(skip);
     bool whole = true;
-    for (FolderFiles::File& f : files) {
-        // The file itself (a link to it among its names), not a second name made as a hard link:
-        // looked at by its path only when it is the same file.
-        const auto replaced = [&] {
-            return skipped != std::pair<uint64_t, uint64_t>() && IdentityOf(f.path) == skipped &&
-                   QFileInfo(f.path).canonicalFilePath() == skip;
-        };
-        if (f.of.refused) {
-            if (NamedAsWorld(f.name) && !replaced())
+    for (const FolderFiles::Folder& folder : looked)
+        for (const FolderFiles::File& f : folder.files) {
+            // The file itself (a link to it among its names), not a second name made as a hard link:
+            // looked at by its path only when it is the same file.
+            const auto replaced = [&] {
+                return skipped != std::pair<uint64_t, uint64_t>() && IdentityOf(f.path) == skipped &&
+                       QFileInfo(f.path).canonicalFilePath() == skip;
+            };
+            if (f.of.refused) {
+                if (NamedAsWorld(f.name) && !replaced())
+                    whole = false;
+                continue;
+            }
+            if (f.of.kind == NamedPictures::Kind::Other || replaced())
+                continue;
+            // A file read in part names what was read before the damage; the rest is not known.
+            if (!f.of.whole)
                 whole = false;
-            continue;
+            named.push_back({f.path, f.of.names});
         }
-        if (f.of.kind == NamedPictures::Kind::Other || replaced())
-            continue;
-        // A file read in part names what was read before the damage; the rest is not known.
-        if (!f.of.whole)
-            whole = false;
-        named.push_back({f.path, f.of.names});
-    }
     return whole;
 }
 

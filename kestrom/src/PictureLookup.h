@@ -29,8 +29,15 @@ public:
     static QString BitmapsFolderOf(const QString& path);
     // Every folder of `folder` named "bitmaps" in some letter case, in the order a lookup reads
     // them: the bitmaps folder of its files first (BitmapsFolderOf), then the others by name. Never
-    // empty: without any, the "bitmaps" a save would make.
-    static QStringList BitmapsFoldersIn(const QString& folder);
+    // empty: without any, the "bitmaps" a save would make. `listed`: the folder's entries when the
+    // caller has just looked at them (FolderFiles), else they are looked at now.
+    static QStringList BitmapsFoldersIn(const QString& folder,
+                                        const FolderFiles::ByEngineName* listed = nullptr);
+    // The folders a file of `folder` finds its pictures in after the one its opener names, in
+    // looking order: its bitmaps folders (BitmapsFoldersIn), then `folder` itself, the last. The
+    // one list of them: the load reads them, and a save's rule of names counts every file of them
+    // (SaveFolderView::LookForNames).
+    static QStringList FoldersOf(const QString& folder, const FolderFiles::ByEngineName* listed = nullptr);
 
     // The picture file `name` opens, empty when none of the folders holds it.
     QString Find(const QString& name) const;
@@ -40,21 +47,18 @@ public:
         QString file;
         std::shared_ptr<const NamedPictures::Names> names;
     };
-    // The world files and meshes among the files of the folders (a link is read where it leads),
-    // with what each names, but the file `except` (none when empty) under its own name or a link
-    // to it: the world a save replaces (a hard link is another name of the old world, which the
-    // save does not change: another world). A world's names come from its picture chunks alone, a
-    // mesh's from its texture objects (its geometry is never built), and what was read of a file is
-    // kept for the program's later saves while the file is unchanged (NamedPictures). False when a
-    // file that may be a world cannot be read whole: a world or mesh cut short or damaged (it is
-    // listed with the names read before the damage), or a file named as one (".wld", ".x", ...)
-    // that cannot be read at all, the system refusing it or its link leading to a disk that is
-    // away. What it names is then not all known. `memo`: what the same save read of the files
-    // before. `listed`, when given, takes the entries of each folder (FolderFiles: a later save
-    // looks again only at what changed since).
-    static bool NamedIn(const QStringList& folders, const QString& except, std::vector<Named>& named,
-                        NamedPictures::Memo* memo = nullptr,
-                        std::vector<std::shared_ptr<const FolderFiles::ByEngineName>>* listed = nullptr);
+    // The world files and meshes among the files of the folders looked at (FolderFiles::Look; a
+    // link is read where it leads), with what each names, but the file `except` (none when empty)
+    // under its own name or a link to it: the world a save replaces (a hard link is another name
+    // of the old world, which the save does not change: another world). A world's names come from
+    // its picture chunks alone, a mesh's from its texture objects (its geometry is never built),
+    // and what was read of a file is kept for the program's later saves while its status vouches
+    // for it (FileFacts). False when a file that may be a world cannot be read whole: a world or
+    // mesh cut short or damaged (it is listed with the names read before the damage), or a file
+    // named as one (".wld", ".x", ...) that cannot be read at all, the system refusing it or its
+    // link leading to a disk that is away. What it names is then not all known.
+    static bool NamedIn(const std::vector<FolderFiles::Folder>& looked, const QString& except,
+                        std::vector<Named>& named);
 
 private:
     // The folders in looking order; the bitmaps folder is there even while it does not exist, as a

@@ -1,10 +1,9 @@
 #include "SaveFolderView.h"
 
-#include "PictureLookup.h"
 #include "WrittenBitmaps.h"
 
 #include <QFileInfo>
-#include <vector>
+#include <map>
 
 namespace kestrom {
 
@@ -15,16 +14,6 @@ SaveFolderView SaveFolderView::Of(const QString& world) {
     view.worldFolder_ = file.absolutePath();
     view.bitmapsFolder_ = PictureLookup::BitmapsFolderOf(view.world_);
     return view;
-}
-
-const QStringList& SaveFolderView::BitmapsFolders() const {
-    if (bitmapsFolders_->isEmpty()) {
-        *bitmapsFolders_ << bitmapsFolder_;
-        for (const QString& other : PictureLookup::BitmapsFoldersIn(worldFolder_))
-            if (other != bitmapsFolder_)
-                *bitmapsFolders_ << other;
-    }
-    return *bitmapsFolders_;
 }
 
 QStringList SaveFolderView::NamingFolders(const WrittenBitmaps& written) const {
@@ -39,8 +28,57 @@ QStringList SaveFolderView::NamingFolders(const WrittenBitmaps& written) const {
 }
 
 void SaveFolderView::ReadAhead() const {
-    std::vector<PictureLookup::Named> named;
-    PictureLookup::NamedIn(NamingFolders(WrittenBitmaps::Of(BitmapsFolder())), world_, named, Read());
+    FolderFiles::ReadAhead(NamingFolders(WrittenBitmaps::Of(BitmapsFolder())));
+}
+
+SaveFolderView::ForNames SaveFolderView::LookForNames(const WrittenBitmaps& written) const {
+    ForNames inputs;
+    const QStringList naming = NamingFolders(written);
+    const std::vector<FolderFiles::Folder> looked = FolderFiles::Look(naming);
+    inputs.whole = PictureLookup::NamedIn(looked, world_, inputs.named);
+    // Every folder the naming folders' files look in, by where it is on the disk, each once; the
+    // naming folders' own entries are those just looked at.
+    struct Looked {
+        std::shared_ptr<const FolderFiles::ByEngineName> entries;
+        bool folders = false;
+    };
+    std::map<QString, Looked> byPlace;
+    QStringList order;
+    const auto add = [&](const QString& folder, bool folders) {
+        const QString place = QFileInfo(folder).canonicalFilePath();
+        if (place.isEmpty())
+            return; // not there: it holds nothing
+        auto [it, added] = byPlace.try_emplace(place);
+        it->second.folders = it->second.folders || folders;
+        if (added)
+            order << place;
+    };
+    std::map<QString, std::shared_ptr<const FolderFiles::ByEngineName>> listed;
+    for (qsizetype i = 0; i < naming.size(); ++i) {
+        const FolderFiles::ByEngineName* entries = looked[static_cast<size_t>(i)].present.get();
+        // The world's own folder looks into the bitmaps folder this save writes, as the view
+        // found it, first.
+        QStringList folders = PictureLookup::FoldersOf(naming[i], entries);
+        if (QFileInfo(naming[i]) == QFileInfo(worldFolder_))
+            folders.prepend(bitmapsFolder_);
+        for (qsizetype k = 0; k < folders.size(); ++k)
+            add(folders[k], k + 1 < folders.size());
+        listed[QFileInfo(naming[i]).canonicalFilePath()] = looked[static_cast<size_t>(i)].present;
+    }
+    // The others' entries, of every kind.
+    QStringList others;
+    for (const QString& place : order)
+        if (listed.count(place) == 0)
+            others << place;
+    const std::vector<FolderFiles::Folder> more = FolderFiles::Entries(others);
+    for (qsizetype i = 0; i < others.size(); ++i)
+        listed[others[i]] = more[static_cast<size_t>(i)].present;
+    for (const QString& place : order)
+        inputs.entries.emplace_back(listed[place], byPlace[place].folders);
+    const QString bitmaps = QFileInfo(bitmapsFolder_).canonicalFilePath();
+    inputs.bitmaps =
+        listed.count(bitmaps) != 0 ? listed[bitmaps] : std::make_shared<FolderFiles::ByEngineName>();
+    return inputs;
 }
 
 } // namespace kestrom

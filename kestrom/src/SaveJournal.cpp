@@ -324,7 +324,7 @@ bool SaveJournal::Adopt(const QString& file, const std::string& name, std::strin
     }
     const QString to = plain.isEmpty() ? WorldStagePath() : QDir(stage_->Path()).filePath(plain);
     // A file this program synced (a bitmap a save wrote aside) is on the disk in its new place too.
-    const bool synced = !plain.isEmpty() && SettledFiles::Get().Known(file);
+    const bool synced = !plain.isEmpty() && SettledFiles::Known(file);
     std::error_code ec;
     DiskCalls::Rename(file, to, ec);
     if (ec == std::errc::cross_device_link) {
@@ -468,7 +468,7 @@ bool SaveJournal::Commit(std::string& error) {
     // one unchanged leaves it as it is.
     for (const Move& m : moves_)
         if (!m.world && synced_.count(QFileInfo(m.to).fileName()) != 0)
-            SettledFiles::Get().Note(m.to);
+            SettledFiles::Note(m.to);
     // A journal that lists no move commits the save and still names the world, beside which the
     // old world file kept goes next. One that cannot be written (a full disk) goes instead: the
     // save stands all the same.

@@ -1,5 +1,7 @@
 #include "SettledFiles.h"
 
+#include "FileFacts.h"
+#include "FileStatus.h"
 #include "PlainFile.h"
 
 #include <QFile>
@@ -14,14 +16,13 @@
 
 namespace kestrom {
 
-SettledFiles& SettledFiles::Get() {
-    static SettledFiles files;
-    return files;
-}
-
 #if defined(__unix__)
 
-bool SettledFiles::StatusOf(int fd, Status& status) {
+namespace {
+
+// The status of an open file, or of the path without following a link; false for anything but a
+// plain file.
+bool StatusOf(int fd, FileStatus& status) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
@@ -29,7 +30,7 @@ bool SettledFiles::StatusOf(int fd, Status& status) {
     return true;
 }
 
-bool SettledFiles::StatusOf(const QString& path, Status& status) {
+bool StatusOf(const QString& path, FileStatus& status) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
@@ -37,54 +38,20 @@ bool SettledFiles::StatusOf(const QString& path, Status& status) {
     return true;
 }
 
-#else
-
-bool SettledFiles::StatusOf(int, Status&) {
-    return false;
-}
-
-bool SettledFiles::StatusOf(const QString&, Status&) {
-    return false;
-}
-
-#endif
+} // namespace
 
 void SettledFiles::Note(const QString& path) {
-    Status status;
-    if (StatusOf(path, status))
-        Keep(status);
+    const int64_t now = FileStatus::Now();
+    if (FileStatus status; StatusOf(path, status))
+        FileFacts::NoteOnDisk(FileFacts::Noted::At(status, now));
 }
 
-void SettledFiles::Keep(const Status& status) {
-    const std::lock_guard lock(mutex_);
-    const std::pair file{status.device, status.inode};
-    if (noted_.size() >= kMostFiles && noted_.count(file) == 0)
-        noted_.clear();
-    noted_[file] = {status, FileStatus::Now()};
-}
-
-bool SettledFiles::Trusted(const Status& now) const {
-    const std::lock_guard lock(mutex_);
-    const auto it = noted_.find({now.device, now.inode});
-    return it != noted_.end() && it->second.status == now && now.SettledAt(it->second.at);
-}
-
-bool SettledFiles::Known(const QString& path) const {
-    Status now;
-    if (!StatusOf(path, now))
-        return false;
-    const std::lock_guard lock(mutex_);
-    const auto it = noted_.find({now.device, now.inode});
-    return it != noted_.end() && it->second.status == now;
-}
-
-bool SettledFiles::Settled(const QString& path) const {
-    Status now;
-    return StatusOf(path, now) && Trusted(now);
+bool SettledFiles::Known(const QString& path) {
+    FileStatus now;
+    return StatusOf(path, now) && FileFacts::OnDisk(now);
 }
 
 bool SettledFiles::Holds(const QString& path, const QByteArray& bytes) {
-#if defined(__unix__)
     // Looked at before it is opened, as every file of a world's folder is (PlainFile): nothing but
     // a plain file is opened, and a link is never taken for the file, for where it leads may be
     // anyone's. A later save asks this of every picture: the fewest calls that tell.
@@ -99,7 +66,7 @@ bool SettledFiles::Holds(const QString& path, const QByteArray& bytes) {
         ::close(fd);
         return answer;
     };
-    Status before;
+    FileStatus before;
     if (!StatusOf(fd, before) || before.device != static_cast<uint64_t>(seen.st_dev) ||
         before.inode != static_cast<uint64_t>(seen.st_ino) || before.size != bytes.size())
         return close(false);
@@ -107,20 +74,32 @@ bool SettledFiles::Holds(const QString& path, const QByteArray& bytes) {
     if (!PlainFile::ReadAt(fd, 0, static_cast<size_t>(bytes.size()), held.get()) ||
         std::memcmp(held.get(), bytes.constData(), static_cast<size_t>(bytes.size())) != 0)
         return close(false);
-    if (Trusted(before))
+    if (FileFacts::OnDisk(before))
         return close(true);
     // Written by someone else, or lately: its bytes may still be on their way to the disk. Its
     // status after the sync tells that nothing changed it meanwhile.
-    Status after;
-    if (::fdatasync(fd) != 0 || !StatusOf(fd, after) || after != before)
+    FileStatus after;
+    if (::fdatasync(fd) != 0)
         return close(false);
-    Keep(after);
+    const int64_t now = FileStatus::Now();
+    if (!StatusOf(fd, after) || after != before)
+        return close(false);
+    FileFacts::NoteOnDisk(FileFacts::Noted::At(after, now));
     return close(true);
-#else
-    (void)path;
-    (void)bytes;
-    return false;
-#endif
 }
+
+#else
+
+void SettledFiles::Note(const QString&) {}
+
+bool SettledFiles::Known(const QString&) {
+    return false;
+}
+
+bool SettledFiles::Holds(const QString&, const QByteArray&) {
+    return false;
+}
+
+#endif
 
 } // namespace kestrom

@@ -3,6 +3,7 @@
 #include "ChosenBitmapNames.h"
 #include "EngineLog.h"
 #include "FileNames.h"
+#include "FolderFiles.h"
 #include "LoadFault.h"
 #include "LockedFolder.h"
 #include "LogWindow.h"
@@ -498,6 +499,9 @@ int32_t QOR_engine_save_journal_close(int32_t commit) {
             Log("save", QDir::toNativeSeparators(OpenSaveJournal()->World()), error);
             closed = 0;
         }
+        // The next save's read ahead finds the folders as this one left them.
+        FolderFiles::Left(
+            {QFileInfo(OpenSaveJournal()->World()).absolutePath(), OpenSaveJournal()->BitmapsFolder()});
         SaveFolderLock::Stood(OpenSaveJournal()->BitmapsFolder());
     }
     CloseSaveJournal();

@@ -9,6 +9,7 @@
 #include "Crc32.h"
 #include "DiskCalls.h"
 #include "FileNames.h"
+#include "FolderFiles.h"
 #include "LightMapper.h"
 #include "PatchFile.h"
 #include "PictureLookup.h"
@@ -232,18 +233,24 @@ public:
     explicit BitmapsFolderNames(const SaveFolderView* view) {
         if (!view)
             return;
-        view_ = view;
         world_ = view->World();
         worldFolder_ = view->WorldFolder();
         folder_ = view->BitmapsFolder();
         written_ = WrittenBitmaps::Of(folder_);
         // A picture loaded from this folder finds its own name in the list just read.
         lists_.emplace(folder_, written_);
-        const QStringList present =
-            QDir(folder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-        for (const QString& name : present)
-            present_[name.toLower()].push_back(name);
-        if (present_.empty())
+        inputs_ = view->LookForNames(written_);
+        // A file's names are its kept set; few together are asked in one, so that a save's cost
+        // grows with the names neither once per name nor once per file.
+        for (const PictureLookup::Named& w : inputs_.named) {
+            if (!w.names)
+                continue;
+            if (w.names->size() > kFewNames)
+                manyNames_.push_back(w.names);
+            else
+                namedEngineNames_.insert(w.names->begin(), w.names->end());
+        }
+        if (inputs_.bitmaps->empty())
             return;
         // What the old world file names (a link is read where it leads, as the save writes there);
         // a world saved without its bitmap files named pictures it did not write.
@@ -254,49 +261,47 @@ public:
 
     // Whether the picture `picture` may be written as `file` of the bitmaps folder. The one rule:
     // never where a file of the folder could open it. A load finds a picture by the lookup
-    // (PictureLookup: its opener's folder, every bitmaps folder, its own folder; a name in any
-    // letter case) and names it by its engine name (its path without the picture extension, or
-    // whole where it has none: BitmapFiles::EngineName; a second file of a name is named otherwise,
-    // PictureNames, but earlier versions took a picture of a name already loaded for it). So the
-    // file's engine name, in any letter case, must be no one else's:
+    // (PictureLookup: its opener's folder, then PictureLookup::FoldersOf its own: every bitmaps
+    // folder beside it, its own folder; a name in any letter case) and names it by its engine name
+    // (its path without the picture extension, or whole where it has none:
+    // BitmapFiles::EngineName; a second file of a name is named otherwise, PictureNames, but
+    // earlier versions took a picture of a name already loaded for it). So the file's engine name,
+    // in any letter case, must be no one else's:
     // - no name another world or mesh of the folder gives has it there, whether that file was read
     //   whole or only up to a damage (it opens the name once whole again), and whether that
     //   picture is there yet or not (it may come later);
-    // - no other file of any folder a lookup of the folder's files reads (every bitmaps folder of
-    //   the world's folder in any case, the world's folder, the folders of the files that look
-    //   here, and their bitmaps folders) has it, with any extension or none (a load opens a file
-    //   without one by its content): a file naming that one, unknown, unreadable or still to come,
-    //   would find the new file in its place or take the two for one;
+    // - no other file of any folder a lookup of the folder's files reads (SaveFolderView::
+    //   LookForNames: the loader's folders of the world's folder, of the bitmaps folder and of
+    //   every other folder whose files look here) has it, with any extension or none (a load opens
+    //   a file without one by its content): a file naming that one, unknown, unreadable or still to
+    //   come, would find the new file in its place or take the two for one;
     // - a file of its name already there is a save's own plain file of this picture (SavesOwn).
     // Such a file of the save's own stays rewritable: every lookup of its name finds it already,
     // so the files of that name further on are opened by none of them.
     bool MayWrite(const std::string& file, const std::string& picture) const {
         if (folder_.isEmpty())
             return true;
-        Gather();
         const QString lower = QString::fromStdString(file).toLower();
         const QString engineName = BitmapFiles::WithoutPictureExtension(lower);
-        if (namedEngineNames_->count(engineName) != 0 ||
+        if (namedEngineNames_.count(engineName) != 0 ||
             std::any_of(manyNames_.begin(), manyNames_.end(),
                         [&](const auto& names) { return names->count(engineName) != 0; }))
             return false;
-        const auto it = present_.find(lower);
-        const bool here = it != present_.end();
-        if (here)
-            for (const QString& name : it->second) {
+        bool here = false;
+        if (const auto it = inputs_.bitmaps->find(engineName); it != inputs_.bitmaps->end())
+            for (const FolderFiles::Present& e : it->second) {
+                if (e.lower != lower)
+                    continue;
+                here = true;
                 std::error_code ec;
                 const auto kind =
-                    std::filesystem::symlink_status(FileNames::Native(QDir(folder_).filePath(name)), ec)
+                    std::filesystem::symlink_status(FileNames::Native(QDir(folder_).filePath(e.name)), ec)
                         .type();
                 if (kind != std::filesystem::file_type::regular ||
-                    !SavesOwn(name, QString::fromStdString(picture)))
+                    !SavesOwn(e.name, QString::fromStdString(picture)))
                     return false;
             }
-        if (const auto files = presentEngineNames_->find(engineName); files != presentEngineNames_->end())
-            for (const QString& other : files->second)
-                if (!here || other != lower)
-                    return false;
-        for (const auto& [entries, folders] : presentIn_)
+        for (const auto& [entries, folders] : inputs_.entries)
             if (const auto files = entries->find(engineName); files != entries->end())
                 for (const FolderFiles::Present& other : files->second)
                     if ((folders || !other.folder) && (!here || other.lower != lower))
@@ -325,6 +330,8 @@ public:
     const WrittenBitmaps& Written() const { return written_; }
     const QString& Folder() const { return folder_; }
     const QString& WorldFolder() const { return worldFolder_; }
+    // The bitmaps folder's entries as the save looked at them (empty without a folder to look at).
+    const FolderFiles::ByEngineName& Entries() const { return *inputs_.bitmaps; }
 
 private:
     // The bitmap file names (in lower case) of the world file at `path`, where a link leads; false
@@ -355,77 +362,22 @@ private:
             return false;
         if (owned_.count(name.toLower()) != 0)
             return true;
-        return !othersUnknown_ && entry && WrittenBitmaps::StillWritten(folder_, *entry);
+        return inputs_.whole && entry && WrittenBitmaps::StillWritten(folder_, *entry);
     }
 
-    // Reads, once, what the rule looks at: the names the folder's other worlds and meshes give
-    // (through the program's keeping of what each file names) and the files of the folders their
-    // lookups read, each by its engine name in lower case. Every other world file counts, a second
-    // name made as a hard link of the replaced one among them: the save replaces the file under its
-    // own name only, and the other name keeps the old world with the pictures it names.
-    void Gather() const {
-        if (namedEngineNames_)
-            return;
-        namedEngineNames_.emplace();
-        presentEngineNames_.emplace();
-        const auto add = [this](const QString& lower) {
-            (*presentEngineNames_)[BitmapFiles::WithoutPictureExtension(lower)].push_back(lower);
-        };
-        for (const auto& [lower, names] : present_)
-            add(lower);
-        std::vector<PictureLookup::Named> worlds;
-        std::vector<std::shared_ptr<const FolderFiles::ByEngineName>> listed;
-        const QStringList naming = view_->NamingFolders(written_);
-        othersUnknown_ = !PictureLookup::NamedIn(naming, world_, worlds, view_->Read(), &listed);
-        // A file's names are its kept set; few together are asked in one, so that a save's cost
-        // grows with the names neither once per name nor once per file.
-        for (const PictureLookup::Named& w : worlds) {
-            if (!w.names)
-                continue;
-            if (w.names->size() > kFewNames)
-                manyNames_.push_back(w.names);
-            else
-                namedEngineNames_->insert(w.names->begin(), w.names->end());
-        }
-        // The naming folders' files (the bitmaps folder's among them when a file there looks into
-        // it as its own folder), then those of every bitmaps folder their lookups read.
-        for (auto& entries : listed)
-            presentIn_.emplace_back(std::move(entries), false);
-        std::set<QString> seen{QFileInfo(folder_).canonicalFilePath()};
-        for (const QString& f : naming)
-            seen.insert(QFileInfo(f).canonicalFilePath());
-        QStringList others;
-        for (const QString& f : naming) {
-            const QStringList bitmaps = QFileInfo(f) == QFileInfo(worldFolder_)
-                                            ? view_->BitmapsFolders()
-                                            : PictureLookup::BitmapsFoldersIn(f);
-            for (const QString& b : bitmaps) {
-                const QString canonical = QFileInfo(b).canonicalFilePath();
-                if (!canonical.isEmpty() && seen.insert(canonical).second)
-                    others << canonical;
-            }
-        }
-        // Their entries of every kind, folders among them.
-        for (const FolderFiles::Folder& f : FolderFiles::Entries(others))
-            presentIn_.emplace_back(f.present, true);
-    }
-
-    const SaveFolderView* view_ = nullptr;
     QString world_, worldFolder_, folder_;
     WrittenBitmaps written_;
-    std::map<QString, std::vector<QString>> present_; // by the name in lower case
-    std::set<QString> owned_;                         // in lower case
-    // The engine names (in lower case) of the bitmaps folder that the folder's other worlds and
-    // meshes give, and of the files of the folders their lookups read, each with the names (in
-    // lower case) of those files; read when first asked.
-    mutable std::optional<std::unordered_set<QString>> namedEngineNames_;
-    mutable std::vector<std::shared_ptr<const NamedPictures::Names>> manyNames_; // asked each apart
+    // What the rule looks at, read once: the names the folder's other worlds and meshes give
+    // (through the program's keeping of what each file names; every other world file counts, a
+    // second name made as a hard link of the replaced one among them: the save replaces the file
+    // under its own name only, and the other name keeps the old world with the pictures it
+    // names) and the entries of the folders their lookups read.
+    SaveFolderView::ForNames inputs_{{}, true, {}, std::make_shared<FolderFiles::ByEngineName>()};
+    std::set<QString> owned_; // in lower case
+    // The engine names (in lower case) the other worlds and meshes give.
+    std::unordered_set<QString> namedEngineNames_;
+    std::vector<std::shared_ptr<const NamedPictures::Names>> manyNames_; // asked each apart
     static constexpr size_t kFewNames = 64;
-    mutable std::optional<std::unordered_map<QString, std::vector<QString>>> presentEngineNames_;
-    // The same of the naming folders' files (their folders not counted) and of the other bitmaps
-    // folders' entries (folders counted), as FolderFiles keeps them.
-    mutable std::vector<std::pair<std::shared_ptr<const FolderFiles::ByEngineName>, bool>> presentIn_;
-    mutable bool othersUnknown_ = false;
     mutable std::map<QString, WrittenBitmaps> lists_; // of the folders pictures were loaded from
 };
 
@@ -1196,7 +1148,7 @@ bool SaveWithBitmaps(const QString& path, const QString& bitmapsFolder, const Se
     const QDir going(folder.Folder());
     const auto write = [&](const std::string& name, const QByteArray& bytes) {
         return (!folder.Folder().isEmpty() &&
-                SettledFiles::Get().Holds(going.filePath(QString::fromStdString(name)), bytes)) ||
+                SettledFiles::Holds(going.filePath(QString::fromStdString(name)), bytes)) ||
                files.Write(journal.StagePath(name), bytes, error);
     };
     for (size_t i = 0; i < s.bitmaps.size(); ++i) {
@@ -1296,14 +1248,17 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
             chosen.push_back(QString::fromStdString(s.bitmapNames[i]));
         if (writesBitmaps)
             chosen.push_back(WrittenBitmaps::kFileName);
-        ChosenBitmapNames::Note(goingTo, ChosenBitmapNames::Of(bitmapsFolder, chosen));
+        ChosenBitmapNames::Note(goingTo, ChosenBitmapNames::Of(bitmapsFolder, folder.Entries(), chosen));
     }
     // Only a save that puts its files in place itself stands here; one written aside is put in
     // place through the journal (QOR_engine_save_journal_close).
     const auto stood = [&] {
-        if (!turn || goingTo != path)
+        if (goingTo != path)
             return;
-        SaveFolderLock::Stood(bitmapsFolder);
+        // The next save's read ahead finds the folders as this one left them.
+        FolderFiles::Left({view.WorldFolder(), bitmapsFolder});
+        if (turn)
+            SaveFolderLock::Stood(bitmapsFolder);
     };
 
     // A save written aside into a program's own folder needs its files' bytes on the disk, not

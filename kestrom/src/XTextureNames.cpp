@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 #if defined(__x86_64__) || defined(__SSE2__)
 #include <immintrin.h>
@@ -32,7 +34,7 @@ constexpr size_t kChunk = size_t{256} << 10;
 // must not hide the names that follow.
 class Objects {
 public:
-    explicit Objects(std::vector<std::string>& names) : names_(names) {}
+    explicit Objects(std::vector<std::string>& names) : names_(names), seen_(names.begin(), names.end()) {}
 
     void Word(bool namesPictures) {
         last_[0] = last_[1];
@@ -63,7 +65,9 @@ public:
     bool InTexture() const { return !textures_.empty() && textures_.back() == depth_; }
     void Path(const std::string& path) {
         std::string file = XSceneBuilder::TextureFile(path);
-        if (!file.empty() && std::find(names_.begin(), names_.end(), file) == names_.end())
+        // Each name once, found among those before it by a set: a mesh naming many pictures costs
+        // in proportion to them.
+        if (!file.empty() && seen_.insert(file).second)
             names_.push_back(std::move(file));
     }
     void Broken() { broken_ = true; }
@@ -73,6 +77,7 @@ public:
 
 private:
     std::vector<std::string>& names_;
+    std::unordered_set<std::string> seen_;
     std::array<bool, 3> last_{};
     bool header_ = false; // words since the last brace
     uint64_t depth_ = 0;

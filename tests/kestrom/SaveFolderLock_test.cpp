@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -401,7 +402,9 @@ const ChildProgram kPictureSave("PictureSave", [](const QStringList& arguments) 
 
 // A save reads what the meshes beside its world name before it takes the folder's turn: it never
 // holds the turn, and other programs' saves with it, while it reads them, and reads them while
-// another program holds it; once it has the turn it does not read them again.
+// another program holds it; once it has the turn it does not read them again. (A mesh changed
+// within two seconds is read under the turn alone, as a status taken so soon would not vouch for
+// what was read ahead: the test lets it settle first.)
 TEST(SaveFolderTurn, IsTakenOnceTheFilesBesideTheWorldAreRead) {
     QTemporaryDir dir;
     const QString level = dir.filePath(QStringLiteral("level"));
@@ -410,6 +413,7 @@ TEST(SaveFolderTurn, IsTakenOnceTheFilesBesideTheWorldAreRead) {
         WriteFileBytes(QDir(level).filePath(QStringLiteral("scene.x")),
                        "xof 0303txt 0032\nMaterial M { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; "
                        "TextureFilename { \"stone.bmp\"; } }\n"));
+    sleep(3);
     const int32_t held = QOR_engine_hold_save_folder(QFile::encodeName(world).constData(), 0);
     ASSERT_GT(held, 0);
     OpenedFiles opened(level);

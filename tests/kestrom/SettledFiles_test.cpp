@@ -6,6 +6,7 @@
 #include "SquareWorld.h"
 #include "kestrom/kestrom.h"
 #include "support/FileBytes.h"
+#include "support/SecondsDisk.h"
 
 #include <QColor>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -56,10 +58,7 @@ TEST_P(WhatLiesThere, IsTakenOnlyWhenAPlainFileOfExactlyTheBytes) {
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("wall.bmp"));
     ASSERT_TRUE(GetParam().make(dir.path(), path));
-    kestrom::SettledFiles files;
-    EXPECT_EQ(GetParam().holds, files.Holds(path, kBytes));
-    // Found holding them, it was synced and is known from now on; anything else is not.
-    EXPECT_EQ(GetParam().holds, files.Known(path));
+    EXPECT_EQ(GetParam().holds, kestrom::SettledFiles::Holds(path, kBytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,22 +86,22 @@ INSTANTIATE_TEST_SUITE_P(
         Lying{"Nothing", [](const QString&, const QString&) { return true; }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A status noted soon after the file's last change may not tell a change on a disk of coarse times;
-// one noted later does, the change time among it: a write in place whose modification time is put
-// back, or a change of mode, makes the file unknown again.
-TEST(SettledFiles, TrustAStatusNotedPastTheTimeStepOnlyWhileNothingOfItMoves) {
+// A file is known on the disk only by a status noted two seconds or more after its last change (on a
+// disk of coarse times a change soon after the note may not show), and only while nothing of that
+// status moves: a write in place whose modification time is put back, a change of mode, a second
+// name made for it, each make the file unknown again.
+TEST(SettledFiles, AreKnownByAStatusNotedPastTheTimeStepOnlyWhileNothingOfItMoves) {
+    using kestrom::SettledFiles;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("wall.bmp"));
     ASSERT_TRUE(WriteFileBytes(path, kBytes));
-    kestrom::SettledFiles files;
-    files.Note(path);
-    EXPECT_TRUE(files.Known(path));
-    EXPECT_FALSE(files.Settled(path));
+    SettledFiles::Note(path);
+    EXPECT_FALSE(SettledFiles::Known(path));
 
     PastTheTimeStep();
-    files.Note(path);
-    EXPECT_TRUE(files.Settled(path));
+    SettledFiles::Note(path);
+    EXPECT_TRUE(SettledFiles::Known(path));
     const struct stat before = StatusOf(path);
     QByteArray other = kBytes;
     other[3] = 'x';
@@ -110,20 +109,26 @@ TEST(SettledFiles, TrustAStatusNotedPastTheTimeStepOnlyWhileNothingOfItMoves) {
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(0, utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW));
     ASSERT_EQ(before.st_mtim.tv_nsec, StatusOf(path).st_mtim.tv_nsec);
-    EXPECT_FALSE(files.Known(path));
-    EXPECT_FALSE(files.Settled(path));
+    EXPECT_FALSE(SettledFiles::Known(path));
 
-    ASSERT_TRUE(WriteFileBytes(path, kBytes));
-    PastTheTimeStep();
-    files.Note(path);
-    ASSERT_TRUE(files.Settled(path));
+    const auto settle = [&] {
+        ASSERT_TRUE(WriteFileBytes(path, kBytes));
+        PastTheTimeStep();
+        SettledFiles::Note(path);
+        ASSERT_TRUE(SettledFiles::Known(path));
+    };
+    settle();
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
-    EXPECT_FALSE(files.Settled(path));
+    EXPECT_FALSE(SettledFiles::Known(path));
+    settle();
+    ASSERT_EQ(0, ::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(dir.filePath(QStringLiteral("second.bmp"))).constData()));
+    EXPECT_FALSE(SettledFiles::Known(path));
     // Noted again, it is known by any path that leads to it: a folder reached through a link.
-    files.Note(path);
+    settle();
     const QString linked = dir.filePath(QStringLiteral("linked"));
     ASSERT_TRUE(QFile::link(dir.path(), linked));
-    EXPECT_TRUE(files.Known(QDir(linked).filePath(QStringLiteral("wall.bmp"))));
+    EXPECT_TRUE(SettledFiles::Known(QDir(linked).filePath(QStringLiteral("wall.bmp"))));
 }
 
 namespace {
@@ -204,6 +209,74 @@ TEST(LaterSavesInSteps, ReplaceNothingWhenAPictureLeftAsItWasChangesMeanwhile) {
     squareworld::OfColour(art, "wall", kRed);
     ASSERT_TRUE(savesteps::Save(world, Way::Steps));
     EXPECT_EQ(saved, FileBytes(wall));
+    EXPECT_EQ(Name(kRed), Name(squareworld::ShownColour(world)));
+    QOR_engine_close();
+}
+
+// On a disk of whole seconds a picture written again at its size within the second of its last
+// change keeps its status. Left as it was by a save in steps and so written between the save aside
+// and the journal, its bytes tell the journal that it is not what the new world was written for,
+// and the journal replaces nothing.
+TEST(LaterSavesInSteps, OnADiskOfSecondsReplaceNothingWhenAPictureChangesWithinItsSecond) {
+    SecondsDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Reason();
+    QTemporaryDir art;
+    // Tried until the writes fall within one second, each time in a folder of its own.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const QString level = QDir(disk.Path()).filePath(QStringLiteral("level%1").arg(attempt));
+        const QString world = QDir(level).filePath(QStringLiteral("level.wld"));
+        const QString wall = QDir(level).filePath(QStringLiteral("bitmaps/wall.bmp"));
+        SecondsDisk::ToTheNextSecond();
+        squareworld::OfColour(art.path(), "wall", kRed);
+        ASSERT_TRUE(savesteps::Save(world, Way::Steps));
+        const QByteArray saved = FileBytes(wall);
+        const QByteArray firstWorld = FileBytes(world);
+        const struct stat before = StatusOf(wall);
+        QByteArray other = saved;
+        other[54] = static_cast<char>(other[54] ^ 0x55);
+
+        squareworld::OfColour(art.path(), "wall", kRed);
+        QOR_group_create("more"); // the world file changes, its picture does not
+        bool sameStatus = false;
+        const bool second = savesteps::Save(world, Way::Steps, [&] {
+            ASSERT_TRUE(WriteFileBytes(wall, other));
+            const struct stat after = StatusOf(wall);
+            sameStatus = after.st_ino == before.st_ino && after.st_size == before.st_size &&
+                         after.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+                         after.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
+                         after.st_ctim.tv_sec == before.st_ctim.tv_sec &&
+                         after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+        });
+        if (HasFatalFailure())
+            return;
+        if (!sameStatus)
+            continue;
+        EXPECT_FALSE(second);
+        EXPECT_EQ(firstWorld, FileBytes(world));
+        EXPECT_EQ(other, FileBytes(wall));
+        QOR_engine_close();
+        return;
+    }
+    GTEST_SKIP() << "the picture's two writes never fell within one second";
+}
+
+// Bitmaps of one picture that differ only in their transparent index share one file: saved again
+// in steps, the world puts its files in place as the first time, the shared file named once.
+TEST(LaterSavesInSteps, OfBitmapsSharingOneFilePutTheirFilesInPlace) {
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("art/wall.bmp"));
+    const QString world = dir.filePath(QStringLiteral("level/level.wld"));
+    squareworld::Picture(picture, kRed);
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        QOR_engine_close();
+        const int32_t yard = QOR_group_create("yard");
+        for (const int32_t transparent : {-1, 0})
+            QOR_polygon_set_bitmap_fill(fixtures::Flat(yard, fixtures::kSquare),
+                                        QOR_bitmap_load(QFile::encodeName(picture).constData(), transparent));
+        ASSERT_TRUE(savesteps::Save(world, Way::Steps));
+    }
     EXPECT_EQ(Name(kRed), Name(squareworld::ShownColour(world)));
     QOR_engine_close();
 }

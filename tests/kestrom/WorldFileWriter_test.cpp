@@ -3,6 +3,7 @@
 // world it replaces wrote for itself and no other world file names; any other file of a bitmap's
 // name stays as it is, even one that holds the very bytes the save writes, and the bitmap takes a
 // free name, which its world file names.
+#include "SaveSteps.h"
 #include "SquareWorld.h"
 #include "kestrom/kestrom.h"
 #include "support/FileBytes.h"
@@ -1167,20 +1168,72 @@ INSTANTIATE_TEST_SUITE_P(Encodings, DamagedMeshBesideTheWorld,
                                                            false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+namespace {
+
+class MeshCutShortBeforeItsNames : public LevelFolder<savesteps::Way> {};
+
+} // namespace
+
+// A mesh cut short before any of its names (a copy not finished) names nothing yet, and its own
+// picture lies beside it, in the world's folder, which its lookup reads after the bitmaps folder. A
+// world saved beside it with a picture of that name writes it where the mesh, whole again, does not
+// find it: the mesh opens its own picture, the world its own.
+TEST_P(MeshCutShortBeforeItsNames, OpensItsOwnPictureBesideItOnceWhole) {
+    const QByteArray whole = QByteArray::fromStdString(trianglemesh::Showing("stone.bmp"));
+    Picture(Level("stone.bmp"), kBlue);
+    ASSERT_TRUE(WriteFileBytes(Level("board.x"), whole.left(whole.indexOf("MeshTextureCoords"))));
+    squareworld::OfColour(dir.filePath(QStringLiteral("art")), "stone", kRed);
+    const QString world = Level("yard.wld");
+    ASSERT_TRUE(savesteps::Save(world, GetParam()));
+    EXPECT_EQ(QStringLiteral("stone_2"), squareworld::ShownFile(world));
+
+    ASSERT_TRUE(WriteFileBytes(Level("board.x"), whole));
+    const auto opened = Opens("board.x");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ((std::vector<std::pair<QString, QRgb>>{
+                  {QFileInfo(Level("stone.bmp")).absoluteFilePath().chopped(4), kBlue}}),
+              *opened);
+    EXPECT_EQ(QColor(kRed).name().toStdString(),
+              QColor(squareworld::ShownColour(world)).name().toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MeshCutShortBeforeItsNames,
+                         ::testing::Values(savesteps::Way::Engine, savesteps::Way::Steps),
+                         [](const auto& info) {
+                             return info.param == savesteps::Way::Engine ? "Engine" : "Steps";
+                         });
+
+namespace {
+
+// A folder "level" for the world a.wld, with the files beside it that a test writes there.
+class FilesBesideASavedWorld : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(level)); }
+    void TearDown() override { QOR_engine_close(); }
+    // Writes the mesh scene.x of the folder, showing the picture.
+    [[nodiscard]] bool WriteMesh(const char* picture) const {
+        return WriteFileBytes(mesh, QByteArray::fromStdString(trianglemesh::Showing(picture)));
+    }
+
+    QTemporaryDir dir;
+    const QString level = dir.filePath(QStringLiteral("level"));
+    const QString art = dir.filePath(QStringLiteral("art"));
+    const QString mesh = QDir(level).filePath(QStringLiteral("scene.x"));
+    const QString world = QDir(level).filePath(QStringLiteral("a.wld"));
+};
+
+} // namespace
+
 // A save reads what the other worlds and meshes of its folder name and keeps it for the program's
 // next saves: each is opened once by a save, not again by the next while it is unchanged, and again
 // once it changed. (Files changed within two seconds of a save are read again at the next one, as
 // their times may not tell a change that comes soon after: the test lets them settle first.)
-TEST(FilesBesideASavedWorld, AreReadOnceAndAgainOnlyOnceChanged) {
-    QTemporaryDir dir;
-    const QString level = dir.filePath(QStringLiteral("level"));
-    const QString art = dir.filePath(QStringLiteral("art"));
+TEST_F(FilesBesideASavedWorld, AreReadOnceAndAgainOnlyOnceChanged) {
     squareworld::OfColour(art, "floor", kGreen);
     ASSERT_EQ(
         1, QOR_engine_save(QFile::encodeName(QDir(level).filePath(QStringLiteral("other.wld"))).constData(),
                            0, 4611));
-    const QString mesh = QDir(level).filePath(QStringLiteral("scene.x"));
-    ASSERT_TRUE(WriteFileBytes(mesh, QByteArray::fromStdString(trianglemesh::Showing("stone.bmp"))));
+    ASSERT_TRUE(WriteMesh("stone.bmp"));
     sleep(3);
     OpenedFiles opened(level);
     ASSERT_TRUE(opened.Watching());
@@ -1191,7 +1244,6 @@ TEST(FilesBesideASavedWorld, AreReadOnceAndAgainOnlyOnceChanged) {
                 ++count[name];
         return count;
     };
-    const QString world = QDir(level).filePath(QStringLiteral("a.wld"));
     const std::map<QString, int> once = {{QStringLiteral("other.wld"), 1}, {QStringLiteral("scene.x"), 1}};
 
     // The mesh would open a stone.bmp written into the bitmaps folder.
@@ -1204,12 +1256,11 @@ TEST(FilesBesideASavedWorld, AreReadOnceAndAgainOnlyOnceChanged) {
     EXPECT_EQ((std::map<QString, int>{}), opens());
 
     // The same size, another picture: the mesh names stone.bmp no more.
-    ASSERT_TRUE(WriteFileBytes(mesh, QByteArray::fromStdString(trianglemesh::Showing("slate.bmp"))));
+    ASSERT_TRUE(WriteMesh("slate.bmp"));
     opens();
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
     EXPECT_EQ((std::map<QString, int>{{QStringLiteral("scene.x"), 1}}), opens());
     EXPECT_EQ(QStringLiteral("stone"), squareworld::ShownFile(world));
-    QOR_engine_close();
 }
 
 namespace {
@@ -1231,96 +1282,72 @@ timespec ModifiedOf(const QString& path) {
 // A file kept from an earlier save is known unchanged by its size and both its times: a mesh
 // written in place under the same size and given its old time of modification back (as `touch -r`
 // or a copy keeping times does) has a new time of change, and is read again.
-TEST(FilesBesideASavedWorld, ChangedInPlaceUnderTheirOldSizeAndModificationTimeAreReadAgain) {
-    QTemporaryDir dir;
-    const QString level = dir.filePath(QStringLiteral("level"));
-    const QString art = dir.filePath(QStringLiteral("art"));
-    const QString mesh = QDir(level).filePath(QStringLiteral("scene.x"));
-    QDir().mkpath(level);
-    ASSERT_TRUE(WriteFileBytes(mesh, QByteArray::fromStdString(trianglemesh::Showing("slate.bmp"))));
+TEST_F(FilesBesideASavedWorld, ChangedInPlaceUnderTheirOldSizeAndModificationTimeAreReadAgain) {
+    ASSERT_TRUE(WriteMesh("slate.bmp"));
     const timespec modified = ModifiedOf(mesh);
     // Settled: kept for the later saves.
     sleep(3);
-    const QString world = QDir(level).filePath(QStringLiteral("a.wld"));
     squareworld::OfColour(art, "floor", kGreen);
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
 
-    ASSERT_TRUE(WriteFileBytes(mesh, QByteArray::fromStdString(trianglemesh::Showing("stone.bmp"))));
+    ASSERT_TRUE(WriteMesh("stone.bmp"));
     ASSERT_TRUE(SetModified(mesh, modified));
     squareworld::OfColour(art, "stone", kRed);
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
     EXPECT_EQ(QStringLiteral("stone_2"), squareworld::ShownFile(world));
-    QOR_engine_close();
 }
 
 // A file changed within two seconds of its reading may change again under the same times (a
 // coarse clock, a file system keeping seconds), so it is read again at the next save: one whose
 // time lies ahead of the clock (a disk of another machine) is read at every save.
-TEST(FilesBesideASavedWorld, ChangedLatelyOrAheadOfTheClockAreReadAtEverySave) {
-    QTemporaryDir dir;
-    const QString level = dir.filePath(QStringLiteral("level"));
-    const QString art = dir.filePath(QStringLiteral("art"));
-    const QString mesh = QDir(level).filePath(QStringLiteral("scene.x"));
-    QDir().mkpath(level);
-    ASSERT_TRUE(WriteFileBytes(mesh, QByteArray::fromStdString(trianglemesh::Showing("slate.bmp"))));
+TEST_F(FilesBesideASavedWorld, ChangedLatelyOrAheadOfTheClockAreReadAtEverySave) {
+    ASSERT_TRUE(WriteMesh("slate.bmp"));
     timespec ahead = ModifiedOf(mesh);
     ahead.tv_sec += 3600;
     ASSERT_TRUE(SetModified(mesh, ahead));
     OpenedFiles opened(level);
     ASSERT_TRUE(opened.Watching());
     const auto meshOpens = [&] { return static_cast<int>(opened.Names().count(QStringLiteral("scene.x"))); };
-    const QString world = QDir(level).filePath(QStringLiteral("a.wld"));
     squareworld::OfColour(art, "floor", kGreen);
     for (int save = 1; save <= 3; ++save) {
         SCOPED_TRACE(save);
         ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
         EXPECT_EQ(1, meshOpens());
     }
-    QOR_engine_close();
 }
 
 // A mesh naming many pictures, the same ones many times over, in any letter case: each name takes
 // its engine name once, and the world's pictures of those names take free ones.
-TEST(FilesBesideASavedWorld, NamingManyPicturesManyTimesTakeEachName) {
-    QTemporaryDir dir;
-    const QString level = dir.filePath(QStringLiteral("level"));
-    QDir().mkpath(level);
-    std::string mesh = "xof 0303txt 0032\nMesh Board {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n"
-                       " 1; 3;0,1,2;;\n MeshMaterialList { 2000; 1; 0;;\n";
+TEST_F(FilesBesideASavedWorld, NamingManyPicturesManyTimesTakeEachName) {
+    std::string board = "xof 0303txt 0032\nMesh Board {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n"
+                        " 1; 3;0,1,2;;\n MeshMaterialList { 2000; 1; 0;;\n";
     for (int i = 0; i < 2000; ++i)
-        mesh += "  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"" +
-                std::string(i % 2 ? "PIC" : "pic") + std::to_string(i % 500) + (i % 3 ? ".jpg" : ".bmp") +
-                "\"; } }\n";
-    mesh += " }\n}\n";
+        board += "  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"" +
+                 std::string(i % 2 ? "PIC" : "pic") + std::to_string(i % 500) + (i % 3 ? ".jpg" : ".bmp") +
+                 "\"; } }\n";
+    board += " }\n}\n";
     ASSERT_TRUE(
-        WriteFileBytes(QDir(level).filePath(QStringLiteral("board.x")), QByteArray::fromStdString(mesh)));
-    const QString world = QDir(level).filePath(QStringLiteral("a.wld"));
+        WriteFileBytes(QDir(level).filePath(QStringLiteral("board.x")), QByteArray::fromStdString(board)));
     for (const char* name : {"pic7", "pic499", "pic500"}) {
         SCOPED_TRACE(name);
-        squareworld::OfColour(dir.filePath(QStringLiteral("art")), name, kGreen);
+        squareworld::OfColour(art, name, kGreen);
         ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
         EXPECT_EQ(QLatin1String(name) + (QLatin1String(name) == QLatin1String("pic500") ? "" : "_2"),
                   squareworld::ShownFile(world));
     }
-    QOR_engine_close();
 }
 
 // The program keeps what the files of a folder name for as many files as its saves ask about: a
 // folder of more files than the least it keeps (pictures and others) is read once, and its later
 // saves open none of them while they are unchanged.
-TEST(FilesBesideASavedWorld, OfAFolderOfManyFilesAreReadOnce) {
-    QTemporaryDir dir;
-    const QString level = dir.filePath(QStringLiteral("level"));
-    QDir().mkpath(level);
+TEST_F(FilesBesideASavedWorld, OfAFolderOfManyFilesAreReadOnce) {
     for (int i = 0; i < 9000; ++i)
         ASSERT_TRUE(WriteFileBytes(QDir(level).filePath(QStringLiteral("tile%1.bmp").arg(i)), "BM"));
-    ASSERT_TRUE(WriteFileBytes(QDir(level).filePath(QStringLiteral("scene.x")),
-                               QByteArray::fromStdString(trianglemesh::Showing("stone.bmp"))));
+    ASSERT_TRUE(WriteMesh("stone.bmp"));
     sleep(3);
     OpenedFiles opened(level);
     ASSERT_TRUE(opened.Watching());
-    const QString world = QDir(level).filePath(QStringLiteral("a.wld"));
-    squareworld::OfColour(dir.filePath(QStringLiteral("art")), "floor", kGreen);
+    squareworld::OfColour(art, "floor", kGreen);
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
     const auto tilesOpened = [&] {
         return static_cast<int>(opened.Names().filter(QStringLiteral("tile")).size());
@@ -1331,5 +1358,4 @@ TEST(FilesBesideASavedWorld, OfAFolderOfManyFilesAreReadOnce) {
         ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
         EXPECT_EQ(0, tilesOpened());
     }
-    QOR_engine_close();
 }
