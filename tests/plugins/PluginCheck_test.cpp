@@ -66,15 +66,22 @@ bool Runs(pid_t pid) {
         return false;
     const QByteArray text = stat.readAll();
     const qsizetype close = text.lastIndexOf(')');
-    return close >= 0 && text.mid(close + 2, 1) != "Z";
+    // A zombie (Z) or a process being reaped (X) runs no more.
+    const QByteArray state = text.mid(close + 2, 1);
+    return close >= 0 && state != "Z" && state != "X";
 }
 
-// Waits for pid to be gone, at most a generous while.
+// Waits for pid to be gone, at most a generous while. The first look that finds it gone decides:
+// it ends as a zombie, is then reaped, and its pid may be taken by another process.
 bool Gone(pid_t pid, std::chrono::seconds ceiling = std::chrono::seconds(30)) {
     const QDeadlineTimer until(ceiling);
-    while (Runs(pid) && !until.hasExpired())
+    for (;;) {
+        if (!Runs(pid))
+            return true;
+        if (until.hasExpired())
+            return false;
         QThread::msleep(10);
-    return !Runs(pid);
+    }
 }
 
 QList<pid_t> PidsIn(const QString& file) {
