@@ -1,6 +1,7 @@
 #include "plugins/PluginCrashNotes.h"
 
 #include "app/SettingsStore.h"
+#include "plugins/PluginLoaderExit.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -56,14 +58,17 @@ std::array<std::string, kMostPlugins + kMostRefused + 1> gCallTexts;
 int gNote = -1;
 off_t gHeaderSize = 0;
 QString gNotePath;
-// The process that made the note: a copy of it (a fork) leaves the note alone.
+// The process that made the note: a copy of it (a fork, which shares the note's descriptor) leaves
+// the note alone, and runs none of what the note's owner does at its end.
 pid_t gNoteOwner = 0;
 // While a file's note of start-up stands, the handler leaves it as it is, unless the crash is in
 // the code of another plug-in than the one starting (the index it has, or will have once loaded).
 volatile sig_atomic_t gStarting = 0;
 volatile sig_atomic_t gStartingPlugin = 0;
-// The thread writing the note's body, or 0; and whether the process is ending over a fault, after
-// which nothing replaces the body.
+// The plug-in whose call the body names (the innermost call running), or 0.
+volatile sig_atomic_t gCalling = 0;
+// The thread writing the note's body, or 0; and whether the process is ending (a fault, exit()),
+// after which nothing replaces the body: the first end names.
 std::atomic<pid_t> gWriter{0};
 volatile sig_atomic_t gEnding = 0;
 std::array<struct sigaction, 65> gPrevious{};
@@ -125,13 +130,29 @@ void LeaveNote() noexcept {
     gWriter.store(0, std::memory_order_release);
 }
 
-// The note's body: what this process is running, or nothing.
+// Whether this is the process whose note is open: every entry that writes it, the handlers of a
+// fault or an end among them, asks, as a copy of the editor (a fork) runs them too.
+bool InNotesOwnProcess() noexcept {
+    return gNote >= 0 && ::getpid() == gNoteOwner;
+}
+
+// The note's body, the line after the header: what this process is running (a text ending in a
+// line break), or nothing. One write, whatever was longer before: the note is read up to the
+// body's line break.
 void SetBody(const char* text, size_t size) {
     if (gNote < 0)
         return;
-    WriteAll(gNote, text, size, gHeaderSize);
-    while (::ftruncate(gNote, gHeaderSize + static_cast<off_t>(size)) < 0 && errno == EINTR) {
+    if (size == 0) {
+        text = "\n";
+        size = 1;
     }
+    WriteAll(gNote, text, size, gHeaderSize);
+}
+
+// The note's text for plug-in (or refused library) k, empty for none.
+const std::string kNoText;
+const std::string& CallText(int32_t k) noexcept {
+    return k > 0 && k <= kMostPlugins + kMostRefused ? gCallTexts[static_cast<size_t>(k)] : kNoText;
 }
 
 int32_t PluginAt(uintptr_t address) noexcept {
@@ -166,13 +187,19 @@ uintptr_t FaultingInstruction(void* context) {
 }
 
 // Writes into the note the plug-in whose code ends the process: the one at the faulting
-// instruction (0 when there is none), else the innermost on this thread's stack. While a file is
-// loaded or started up, its note stands unless the fault is in another plug-in's code (a thread of
-// that one): the stack is not walked then, as the system loader may hold the lock the walk takes.
+// instruction (0 when there is none), else the innermost on this thread's stack; a call's note
+// stands only when the crashing thread shows that plug-in's code too. While a file is loaded or
+// started up, its note stands unless the fault is in another plug-in's code (a thread of that one):
+// the stack is not walked then, as the system loader may hold the lock the walk takes. A copy of
+// the editor writes nothing, and what ended the process first is what the note keeps.
 void NoteTheEndingCall(uintptr_t faulting) noexcept {
-    if (gNote < 0)
+    if (!InNotesOwnProcess())
         return;
     TakeNote();
+    if (gEnding) {
+        LeaveNote();
+        return;
+    }
     gEnding = 1;
     int32_t k = PluginAt(faulting);
     if (gStarting) {
@@ -185,9 +212,34 @@ void NoteTheEndingCall(uintptr_t faulting) noexcept {
         k = PluginOnStack();
         ::alarm(0);
     }
-    if (k > 0 && k <= kMostPlugins + kMostRefused && !gCallTexts[static_cast<size_t>(k)].empty())
-        SetBody(gCallTexts[static_cast<size_t>(k)].data(), gCallTexts[static_cast<size_t>(k)].size());
+    if (!CallText(k).empty())
+        SetBody(CallText(k).data(), CallText(k).size());
+    else if (!gStarting && gCalling)
+        SetBody("", 0);
     LeaveNote();
+}
+
+// exit() or quick_exit() called in the editor's own process while the note is open: the plug-in
+// whose code called it (the innermost on this thread's stack: its call, its own widget's slot, a
+// thread of its own) is named; when none is, the note stays as it is (the call running, if any).
+// While a file is loaded or started up its note stands, as for a fault.
+void NoteTheExit() noexcept {
+    if (!InNotesOwnProcess())
+        return;
+    const int savedErrno = errno;
+    TakeNote();
+    if (!gEnding) {
+        gEnding = 1;
+        if (!gStarting) {
+            ::alarm(5);
+            const int32_t k = PluginOnStack();
+            ::alarm(0);
+            if (!CallText(k).empty())
+                SetBody(CallText(k).data(), CallText(k).size());
+        }
+    }
+    LeaveNote();
+    errno = savedErrno;
 }
 
 void OnFatalSignal(int signal, siginfo_t* info, void* context) {
@@ -239,8 +291,9 @@ uintptr_t ReportedCode() noexcept {
 // instruction, so that a report from a plug-in's thread names that plug-in also while another file
 // is loaded. The walk is bounded as the one of a fault is.
 void OnSanitizerDeath() {
-    // A report that a fault's handler passed on: that handler has written the note.
-    if (gEnding)
+    // A report that a fault's handler passed on: that handler has written the note. A copy of the
+    // editor writes none.
+    if (gEnding || !InNotesOwnProcess())
         return;
     const int savedErrno = errno;
     ::alarm(5);
@@ -390,11 +443,18 @@ void BeginPluginNotes() {
     WriteAll(gNote, header.constData(), static_cast<size_t>(header.size()), 0);
     gHeaderSize = static_cast<off_t>(header.size());
     Handle();
+    SetPluginLoaderExitNote(NoteTheExit);
+    // quick_exit() runs no exit handler: it has its own, which cannot be taken back.
+    static const bool quickExitNoted = ::at_quick_exit(NoteTheExit) == 0;
+    (void)quickExitNoted;
 }
 
 void EndPluginNotes() {
+    if (gNote >= 0 && ::getpid() == gNoteOwner)
+        SetPluginLoaderExitNote(nullptr);
     StopHandling();
     gStarting = 0;
+    gCalling = 0;
     gEnding = 0;
     gRangeCount.store(0, std::memory_order_release);
     gRefusedCount = 0;
@@ -407,6 +467,8 @@ void EndPluginNotes() {
 }
 
 void NotePluginStarting(const QString& file, int32_t index) {
+    if (!InNotesOwnProcess())
+        return;
     const QByteArray body = kStart + QFile::encodeName(file) + '\n';
     TakeNote();
     if (!gEnding) {
@@ -418,6 +480,8 @@ void NotePluginStarting(const QString& file, int32_t index) {
 }
 
 void ClearPluginStarting() {
+    if (!InNotesOwnProcess())
+        return;
     TakeNote();
     if (!gEnding) {
         SetBody("", 0);
@@ -451,6 +515,33 @@ void NoteCode(int32_t id, const QByteArray& text, const void* address) {
 }
 
 } // namespace
+
+int32_t NotePluginCall(int32_t index) noexcept {
+    const int32_t outer = gCalling;
+    if (index == outer || !InNotesOwnProcess())
+        return outer;
+    TakeNote();
+    // A file's start-up keeps its own note.
+    if (!gEnding && !gStarting) {
+        const std::string& text = CallText(index <= kMostPlugins ? index : 0);
+        SetBody(text.data(), text.size());
+        gCalling = text.empty() ? 0 : index;
+    }
+    LeaveNote();
+    return outer;
+}
+
+void NotePluginCallOver(int32_t outer) noexcept {
+    if (outer == gCalling || !InNotesOwnProcess())
+        return;
+    TakeNote();
+    if (!gEnding && !gStarting) {
+        const std::string& text = CallText(outer);
+        SetBody(text.data(), text.size());
+        gCalling = text.empty() ? 0 : outer;
+    }
+    LeaveNote();
+}
 
 void NotePluginCode(int32_t index, const QString& file, const void* address) {
     if (index < 1 || index > kMostPlugins || !address)
