@@ -20,7 +20,7 @@ int32_t BeginPluginCall(int32_t index) noexcept {
 }
 
 void EndPluginCall(int32_t outer) noexcept {
-    if (IsCopyOfPluginLoader())
+    if (IsMarkedCopyOfPluginLoader())
         ::_exit(0);
     NotePluginCallOver(outer);
 }

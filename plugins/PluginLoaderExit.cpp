@@ -31,6 +31,11 @@ int gProgramObjectCount = 0;
 // The object whose code made the last fork, null when it was the program's own: a copy reads it as
 // it was at its fork. Forks that run the fork handlers do so one at a time.
 std::atomic<const void*> gForkingObject{nullptr};
+// The process id of the last child of a fork as that child sees it: set there by the fork's child
+// handler alone, so that only a copy with memory of its own runs what follows in it. A child of
+// vfork() (which shares its parent's memory until it runs another program or ends) runs no fork
+// handler: it ends at once, changing nothing.
+volatile pid_t gForkChild = 0;
 // A copy ends once, however many of its guards run, and whatever a finaliser calls.
 std::atomic<bool> gCopyEnding{false};
 
@@ -102,7 +107,7 @@ void RunFinalisersOf(const void* object) {
 // A copy's end by exit(): the handlers registered in it since its fork have run; the forking
 // library's own run now, then the buffered output is written and the copy ends with its status.
 [[noreturn]] void EndCopy(int status) {
-    if (!gCopyEnding.exchange(true)) {
+    if (gForkChild == ::getpid() && !gCopyEnding.exchange(true)) {
         if (const void* library = gForkingObject.load())
             RunFinalisersOf(library);
         std::fflush(nullptr);
@@ -172,6 +177,12 @@ void BeforeFork() {
     ::on_exit(AtExit, nullptr);
 }
 
+// In the child of a fork: only a value is set, as anything more may wait for a lock that another
+// thread of the parent held at the fork.
+void InForkChild() {
+    gForkChild = ::getpid();
+}
+
 void MakeThisTheLoader() {
     pid_t none = 0;
     if (!gLoader.compare_exchange_strong(none, ::getpid()))
@@ -183,7 +194,7 @@ void MakeThisTheLoader() {
             return 0;
         },
         nullptr);
-    ::pthread_atfork(BeforeFork, nullptr, nullptr);
+    ::pthread_atfork(BeforeFork, nullptr, InForkChild);
 }
 
 } // namespace
@@ -203,6 +214,10 @@ void EndPluginLoaderAtExit() {
 bool IsCopyOfPluginLoader() {
     const pid_t loader = gLoader.load();
     return loader != 0 && ::getpid() != loader;
+}
+
+bool IsMarkedCopyOfPluginLoader() noexcept {
+    return gForkChild != 0;
 }
 
 void SetPluginLoaderExitNote(void (*note)()) {

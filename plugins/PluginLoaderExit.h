@@ -27,6 +27,10 @@ void EndPluginLoaderAtExit();
 
 // Whether the calling process is a copy of the loader that a library made by forking.
 bool IsCopyOfPluginLoader();
+// The same without a system call, for the checks made at every call of a plug-in: from the mark
+// the fork leaves in its child. A child of vfork() or of a bare clone() (which may only run another
+// program or end) bears none.
+bool IsMarkedCopyOfPluginLoader() noexcept;
 
 // What the loader does first when exit() is called in it (a plug-in's call that ends the editor
 // is noted), before its exit handlers; null for nothing. Not called in a copy.

@@ -95,8 +95,9 @@ TEST(ThreadPool, IsDestroyedWithItsWorkersWatchingOrAsleep) {
 }
 
 // A copy of a program whose engine pool has its workers (a fork, from the main thread or another
-// one) has only the thread that forked. The body ends with the copy's status: its exit code, 100
-// plus the signal that ended it, or 99 when it did not end within a minute.
+// one) has only the thread that forked. The body ends with the copy's status: its exit code (7
+// after a run of its own came out whole), 100 plus the signal that ended it, or 99 when it did not
+// end within a minute.
 int CopyExitsAfterThePool(bool fromAnotherThread) {
     kestrom::SetEngineThreads(4);
     std::atomic<int32_t> sum{0};
@@ -104,9 +105,13 @@ int CopyExitsAfterThePool(bool fromAnotherThread) {
     pid_t copy = -1;
     const auto fork = [&] {
         copy = ::fork();
-        // The engine's pool is destroyed among the exit handlers, as in any program.
-        if (copy == 0)
-            std::exit(7);
+        // The copy's thread does a run alone; the engine's pool is destroyed among the exit
+        // handlers, as in any program.
+        if (copy == 0) {
+            std::atomic<int32_t> own{0};
+            kestrom::EnginePool().ParallelFor(64, [&](int32_t k) { own.fetch_add(k); });
+            std::exit(own.load() == 2016 ? 7 : 8);
+        }
     };
     if (fromAnotherThread)
         std::thread(fork).join();
@@ -130,8 +135,9 @@ const ChildProgram kCopyFromTheMainThread("PoolCopyFromTheMainThread",
 const ChildProgram kCopyFromAnotherThread("PoolCopyFromAnotherThread",
                                           [](const QStringList&) { return CopyExitsAfterThePool(true); });
 
-// The workers belong to the process that made the pool: a copy that calls exit() does not wait for
-// them (it has none), and ends with the status it gave.
+// The workers belong to the process that made the pool: in a copy, which has none of them, the
+// calling thread does a run alone, and exit() waits for no worker: the copy ends with the status it
+// gave.
 TEST(ThreadPool, ACopyOfTheProcessThatCallsExitEndsWithItsStatus) {
     for (const char* body : {"PoolCopyFromTheMainThread", "PoolCopyFromAnotherThread"}) {
         SCOPED_TRACE(body);

@@ -516,8 +516,8 @@ INSTANTIATE_TEST_SUITE_P(Library, CopiesThatExit, ::testing::Values("ForkExits",
 
 // A copy of the editor that a plug-in forks after start-up, from its menu command or from a thread
 // of its own, is a process of its own: it ends with its own status (exit(0), exit(127) after an
-// exec that failed, abort(), a crash, after a copy of its own), whatever the editor's exit handlers
-// (its engine's threads) would do in it; one that comes back from the call into the editor ends
+// exec that failed, quick_exit(0), abort(), a crash, after a copy of its own), whatever the editor's exit
+// handlers (its engine's threads) would do in it; one that comes back from the call into the editor ends
 // there. Nothing it does speaks in the editor's name: a later kill of the editor, while it is idle,
 // refuses nothing at the next start.
 struct CopyCase {
@@ -593,6 +593,7 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"ThreadExitZero", "ForksInAThread", "exit", QStringLiteral("exit 0")},
         CopyCase{"ThreadExecFails", "ForksInAThread", "exec", QStringLiteral("exit 127")},
         CopyCase{"MenuCommandCopyComesBack", "ForksInImport", "return", QStringLiteral("exit 0")},
+        CopyCase{"ThreadCopyQuickExits", "ForksInAThread", "quick_exit", QStringLiteral("exit 0")},
         CopyCase{"ThreadCopyAborts", "ForksInAThread", "abort", QStringLiteral("signal 6")},
         CopyCase{"MenuCommandCopyCrashes", "ForksInImport", "crash", kCrashed},
         CopyCase{"ThreadCopyCrashes", "ForksInAThread", "crash", kCrashed},

@@ -41,12 +41,12 @@
 //     waits for a thread of the program.
 //  19 Import forks, and the copy ends as ORVANE_TEST_COPY_ENDS says: "exec" runs the program
 //     ORVANE_TEST_COPY_RUNS names and calls exit(127) when that fails, as fork and exec are commonly
-//     written; "return" returns from Import as the plug-in does; "abort" calls abort(); "crash"
-//     crashes; "fork" forks again, waits for its own copy, which calls exit(0), and calls exit(40 +
-//     that one's status); anything else calls exit(0). The plug-in appends "<program> <pid>" of the
-//     copy to the file ORVANE_TEST_PIDS names, waits for the copy (at most 60 seconds) and appends
-//     how it ended ("exit <code>", "signal <number>" or "running") to the file
-//     ORVANE_TEST_STATUSES names;
+//     written; "return" returns from Import as the plug-in does; "quick_exit" calls quick_exit(0);
+//     "abort" calls abort(); "crash" crashes; "fork" forks again, waits for its own copy, which
+//     calls exit(0), and calls exit(40 + that one's status); anything else calls exit(0). The
+//     plug-in appends "<program> <pid>" of the copy to the file ORVANE_TEST_PIDS names, waits for
+//     the copy (at most 60 seconds) and appends how it ended ("exit <code>", "signal <number>" or
+//     "running") to the file ORVANE_TEST_STATUSES names;
 //  20 the same from a thread that SetHost starts, which forks once Import has asked it to and the
 //     program has come back to its events after the call: Import returns at once;
 //  21 SetHost starts a worker, a fork that writes 32 lines "line <n>" through the C library's
@@ -274,6 +274,8 @@ void EndTheCopy(const std::string& how) {
     }
     if (how == "abort")
         std::abort();
+    if (how == "quick_exit")
+        std::quick_exit(0);
     if (how == "crash")
         Crash();
     if (how == "fork") {
