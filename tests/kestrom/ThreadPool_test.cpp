@@ -99,6 +99,16 @@ TEST(ThreadPool, IsDestroyedWithItsWorkersWatchingOrAsleep) {
 // after a run of its own came out whole), 100 plus the signal that ended it, or 99 when it did not
 // end within a minute.
 int CopyExitsAfterThePool(bool fromAnotherThread) {
+    // Registered before the pool, so run after its destruction: a copy ends there. The exit
+    // handlers of the test program before it are not the copy's business, and under the address
+    // sanitizer its leak check, which comes last, would wait in the copy for a lock that a thread of
+    // the program held at the fork.
+    ::on_exit(
+        [](int status, void* program) {
+            if (::getpid() != static_cast<pid_t>(reinterpret_cast<intptr_t>(program)))
+                ::_exit(status);
+        },
+        reinterpret_cast<void*>(static_cast<intptr_t>(::getpid())));
     kestrom::SetEngineThreads(4);
     std::atomic<int32_t> sum{0};
     kestrom::EnginePool().ParallelFor(64, [&](int32_t k) { sum.fetch_add(k); });

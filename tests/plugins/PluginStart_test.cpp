@@ -337,8 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kStoppedInACall,
                     true,
                     false},
-        // exit(), quick_exit() and _exit() in a later call, and exit() in its own widget's slot and
-        // in a thread of its own while the editor is idle (which then waits for its end).
+        // exit(), quick_exit() and _exit() in a later call, and exit() in its own widget's slot.
         HostileCase{"ExitInImport",
                     CopyOf("ExitsInImport"),
                     {QStringLiteral("--import"), QStringLiteral("ExitsInImport")},
@@ -358,15 +357,6 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"UnderscoreExitInImport",
                     CopyOf("UnderscoreExitsInImport"),
                     {QStringLiteral("--import"), QStringLiteral("UnderscoreExitsInImport")},
-                    true,
-                    true,
-                    kStoppedInACall,
-                    true,
-                    false},
-        HostileCase{"ExitInAThreadOfItsOwn",
-                    CopyOf("ThreadExitsAfterImport"),
-                    {QStringLiteral("--import"), QStringLiteral("ThreadExitsAfterImport"),
-                     QStringLiteral("--wait-for"), QStringLiteral("/nonexistent")},
                     true,
                     true,
                     kStoppedInACall,

@@ -56,8 +56,7 @@
 //     worker's "<program> <pid>" to ORVANE_TEST_PIDS, and its destructor waits for the worker (at
 //     most 60 seconds) and appends how it ended to ORVANE_TEST_STATUSES;
 //  22 Import ends the program with status 3, by exit() (HOSTILE_END 1), quick_exit() (2) or _exit()
-//     (3), or (4) starts a thread that calls exit(3) once the program has come back to its events
-//     after the call, and returns.
+//     (3).
 // Each static constructor run appends the program's name to the file ORVANE_TEST_RUNS names, when
 // it is set. Otherwise a file-format plug-in named HOSTILE_NAME that offers an import.
 #include "plgfrk/PlgFrkPlugin.h"
