@@ -193,7 +193,7 @@ void Form1::mnuToolbarBands_Click(int16_t index) {
         GuardPluginStep(
             k, QStringLiteral("ToolbarBandIndex"),
             [&] {
-                CallPlugin(QStringLiteral("ToolbarBandIndex"),
+                CallPlugin(k, QStringLiteral("ToolbarBandIndex"),
                            [&] { return PluginTable(k).ToolbarBandIndex(&band); });
             },
             false);

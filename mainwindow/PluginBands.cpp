@@ -21,11 +21,12 @@ namespace {
 const char* const kBandName = "tlbrPlug";
 const char* const kHolderName = "frmTlbrPlug";
 
-// The plug-in's tool bar after a reset of its frame, or null when it has none.
-QWidget* FreshToolbarFrame(IPlgFrktoZUL& plugin) {
-    CallPlugin(QStringLiteral("ResetToolbarFrame"), [&] { return plugin.ResetToolbarFrame(); });
+// Plug-in k's tool bar after a reset of its frame, or null when it has none.
+QWidget* FreshToolbarFrame(int32_t k) {
+    IPlgFrktoZUL& plugin = PluginTable(k);
+    CallPlugin(k, QStringLiteral("ResetToolbarFrame"), [&] { return plugin.ResetToolbarFrame(); });
     QWidget* frame = nullptr;
-    CallPlugin(QStringLiteral("ToolbarFrame"), [&] { return plugin.ToolbarFrame(&frame); });
+    CallPlugin(k, QStringLiteral("ToolbarFrame"), [&] { return plugin.ToolbarFrame(&frame); });
     return frame;
 }
 
@@ -35,7 +36,7 @@ bool IsToolbarPlugin(int32_t k) {
     return PluginLoaded(k) &&
            GuardPluginStep(k, QStringLiteral("PluginType"),
                            [&] {
-                               CallPlugin(QStringLiteral("PluginType"),
+                               CallPlugin(k, QStringLiteral("PluginType"),
                                           [&] { return PluginTable(k).PluginType(&kind); });
                            }) &&
            kind == PluginKindToolbar;
@@ -45,7 +46,7 @@ bool IsToolbarPlugin(int32_t k) {
 QString NameOf(int32_t k) {
     QString name;
     GuardPluginStep(k, QStringLiteral("PluginName"), [&] {
-        CallPlugin(QStringLiteral("PluginName"), [&] { return PluginTable(k).PluginName(&name); });
+        CallPlugin(k, QStringLiteral("PluginName"), [&] { return PluginTable(k).PluginName(&name); });
     });
     return name;
 }
@@ -54,13 +55,13 @@ QString NameOf(int32_t k) {
 void TellPlace(int32_t k, int32_t f, int32_t band) {
     IPlgFrktoZUL& plugin = PluginTable(k);
     GuardPluginStep(k, QStringLiteral("ToolbarFrameIndex"), [&] {
-        CallPlugin(QStringLiteral("ToolbarFrameIndex"), [&] { return plugin.ToolbarFrameIndex(f); });
+        CallPlugin(k, QStringLiteral("ToolbarFrameIndex"), [&] { return plugin.ToolbarFrameIndex(f); });
     });
     GuardPluginStep(k, QStringLiteral("ToolbarFlag29"), [&] {
-        CallPlugin(QStringLiteral("ToolbarFlag29"), [&] { return plugin.ToolbarFlag29(0); });
+        CallPlugin(k, QStringLiteral("ToolbarFlag29"), [&] { return plugin.ToolbarFlag29(0); });
     });
     GuardPluginStep(k, QStringLiteral("ToolbarBandIndex"), [&] {
-        CallPlugin(QStringLiteral("ToolbarBandIndex"), [&] { return plugin.ToolbarBandIndex(band); });
+        CallPlugin(k, QStringLiteral("ToolbarBandIndex"), [&] { return plugin.ToolbarBandIndex(band); });
     });
 }
 
@@ -165,8 +166,7 @@ void ResetPluginBands(Form1& form) {
             continue;
         // A plug-in that fails here is reported and left without its band; the others get theirs.
         QWidget* frame = nullptr;
-        if (!GuardPluginStep(k, QStringLiteral("ToolbarFrame"),
-                             [&] { frame = FreshToolbarFrame(PluginTable(k)); }) ||
+        if (!GuardPluginStep(k, QStringLiteral("ToolbarFrame"), [&] { frame = FreshToolbarFrame(k); }) ||
             !frame)
             continue;
         // A tool bar keeps the holder it sits in, so that one left out never shares its holder
@@ -192,11 +192,11 @@ bool PlaceAgain(Form1& form, int32_t k, bool visible) {
     bool placed = false;
     GuardPluginStep(k, QStringLiteral("PlacePluginToolbar"), [&] {
         IPlgFrktoZUL& plugin = PluginTable(k);
-        QWidget* frame = FreshToolbarFrame(plugin);
+        QWidget* frame = FreshToolbarFrame(k);
         if (!frame)
             return;
         int32_t f = 0;
-        CallPlugin(QStringLiteral("ToolbarFrameIndex"), [&] { return plugin.ToolbarFrameIndex(&f); });
+        CallPlugin(k, QStringLiteral("ToolbarFrameIndex"), [&] { return plugin.ToolbarFrameIndex(&f); });
         if (f < 1)
             return;
         const int32_t band = PlacePluginToolbar(form, *frame, f, NameOf(k));
@@ -223,7 +223,7 @@ QStringList AppendPluginBandsNotIn(Form1& form, const QSet<int32_t>& placed) {
         int32_t f = 0;
         if (GuardPluginStep(k, QStringLiteral("ToolbarFrameIndex"),
                             [&] {
-                                CallPlugin(QStringLiteral("ToolbarFrameIndex"),
+                                CallPlugin(k, QStringLiteral("ToolbarFrameIndex"),
                                            [&] { return PluginTable(k).ToolbarFrameIndex(&f); });
                             }) &&
             f >= 1 && PlaceAgain(form, k, true))

@@ -27,9 +27,13 @@
 // a file before it has: the file is refused without being loaded). A process checks the new files
 // of a start one after the other; a file that takes longer than a moment hands the files after it
 // to another process, so there may be several, at most 16 check processes at once; what a library
-// starts there (threads, child processes, also one in a session of its own) ends with it, and a
-// copy of the program that a library makes by forking ends as soon as it comes back from the
-// library, in the check and in the editor alike (in a child, exec another program or _exit). A
+// starts there (threads, child processes, also one in a session of its own) ends with it. A copy
+// of the program that a library makes by forking, at any time, is a process of its own, in the
+// check and in the editor alike: it ends as soon as it comes back from the library (at its load,
+// or from a call of the editor's), its exit() runs the exit handlers registered in it and those the
+// forking library registered with atexit() and its static destructors, writes its buffered output
+// and ends with its status, running none of the program's own, and nothing it does (a crash among
+// them) is put on any file. A
 // library that throws, crashes or ends the program there (checked alone when others were loaded
 // before it) is refused with what happened, until the file changes; the editor keeps the verdict
 // and does not check an unchanged file again. The check of a file must finish within 30 seconds
@@ -37,13 +41,14 @@
 // could not load (a library it needs is missing), one whose check was ended from outside (a signal
 // another process sent) and those the check did not come to within its 30 seconds are refused at
 // this start only and checked again at the next; one that did not finish at two starts in a row
-// (out of time or ended from outside) is refused until the file changes. So a library's static constructors, and the plug-in's constructor, run at least twice
-// (in the check, then in the editor), again at each start until the check passes the file, then
-// once a start: they must not rely on the display (the check has none) or end the program. A file
-// whose library or plug-in stopped the editor all the same, at start-up or in a later call (a crash
-// in its code, also in a thread of its own while another file loads), is named at the next start
-// and passed over unless the user chooses to try it again. Two plug-ins of one PluginName: the
-// second file is refused.
+// (out of time or ended from outside) is refused until the file changes. So a library's static constructors,
+// and the plug-in's constructor, run at least twice (in the check, then in the editor), again at each start
+// until the check passes the file, then once a start: they must not rely on the display (the check has none)
+// or end the program. A file whose library or plug-in stopped the editor all the same, at start-up or in a
+// later call (a crash in its code, also in a thread of its own while another file loads; exit() or
+// quick_exit() called from its code; any end while the editor's call into it runs), is named at the next
+// start and passed over unless the user chooses to try it again. Two plug-ins of one PluginName: the second
+// file is refused.
 //
 // Both interfaces are tables of virtual operations in a fixed order: the order of the
 // declarations below is the layout, which kPlgFrkLayoutVersion stands for. Every operation

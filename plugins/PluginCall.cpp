@@ -2,15 +2,28 @@
 
 #include "app/ErrLog.h"
 #include "app/StatusLine.h"
+#include "plugins/PluginCrashNotes.h"
+#include "plugins/PluginLoaderExit.h"
 #include "plugins/PluginWindowHost.h"
 
 #include <QStringList>
+#include <unistd.h>
 
 namespace {
 
 PluginWindowHost* gWatched = nullptr;
 
 } // namespace
+
+int32_t BeginPluginCall(int32_t index) noexcept {
+    return NotePluginCall(index);
+}
+
+void EndPluginCall(int32_t outer) noexcept {
+    if (IsMarkedCopyOfPluginLoader())
+        ::_exit(0);
+    NotePluginCallOver(outer);
+}
 
 void WatchPluginCallStates(PluginWindowHost* window) {
     gWatched = window;

@@ -33,12 +33,20 @@ private:
     QString operation_;
 };
 
-// Calls one operation of a plug-in through the framework's edge. The states the call left on are
-// ended; a failure status, or an exception the plug-in let out, is raised as a PluginCallFailed
-// with the status's number, description and source.
-template <class Body> void CallPlugin(const QString& operation, Body&& body) {
+// Around one call of plug-in index: meanwhile the editor's note names the plug-in
+// (PluginCrashNotes.h). A copy of the editor that the plug-in made by forking and that comes back
+// from the call ends there at once (status 0): it is no editor, and would act as one beside it.
+int32_t BeginPluginCall(int32_t index) noexcept;
+void EndPluginCall(int32_t outer) noexcept;
+
+// Calls one operation of plug-in index through the framework's edge. The states the call left on
+// are ended; a failure status, or an exception the plug-in let out, is raised as a
+// PluginCallFailed with the status's number, description and source.
+template <class Body> void CallPlugin(int32_t index, const QString& operation, Body&& body) {
     const PluginCallStates before = CurrentPluginCallStates();
+    const int32_t outer = BeginPluginCall(index);
     const PlgFrkStatus status = PlgFrkGuarded(operation, std::forward<Body>(body));
+    EndPluginCall(outer);
     EndStatesLeftByCall(before, operation, status.Failed());
     if (status.Failed())
         throw PluginCallFailed(operation, status.Number, status.Description,

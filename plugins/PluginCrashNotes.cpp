@@ -1,6 +1,7 @@
 #include "plugins/PluginCrashNotes.h"
 
 #include "app/SettingsStore.h"
+#include "plugins/PluginLoaderExit.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,14 +10,16 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <link.h>
+#include <pthread.h>
 #include <sched.h>
 #include <string>
-#include <sys/syscall.h>
+#include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -55,16 +58,26 @@ std::array<std::string, kMostPlugins + kMostRefused + 1> gCallTexts;
 
 int gNote = -1;
 off_t gHeaderSize = 0;
+// The note's first pages, shared with the file: the body is written there with no system call, as
+// it changes at every call of a plug-in. Null where the file cannot be mapped (it is written then).
+constexpr size_t kMappedNoteBytes = 8192;
+char* gMapped = nullptr;
 QString gNotePath;
-// The process that made the note: a copy of it (a fork) leaves the note alone.
+// The process that made the note: a copy of it (a fork, which shares the note's descriptor and its
+// pages) leaves the note alone, and runs none of what the note's owner does at its end. The
+// handlers of an end ask the system which process they run in; a call asks the mark that a fork
+// leaves in its child, with no system call.
 pid_t gNoteOwner = 0;
+volatile sig_atomic_t gForkedCopy = 0;
 // While a file's note of start-up stands, the handler leaves it as it is, unless the crash is in
 // the code of another plug-in than the one starting (the index it has, or will have once loaded).
 volatile sig_atomic_t gStarting = 0;
 volatile sig_atomic_t gStartingPlugin = 0;
-// The thread writing the note's body, or 0; and whether the process is ending over a fault, after
-// which nothing replaces the body.
-std::atomic<pid_t> gWriter{0};
+// The plug-in whose call the body names (the innermost call running), or 0.
+volatile sig_atomic_t gCalling = 0;
+// The thread writing the note's body (its mark), or null; and whether the process is ending (a
+// fault, exit()), after which nothing replaces the body: the first end names.
+std::atomic<const void*> gWriter{nullptr};
 volatile sig_atomic_t gEnding = 0;
 std::array<struct sigaction, 65> gPrevious{};
 bool gHandling = false;
@@ -105,33 +118,58 @@ void WriteAll(int fd, const char* text, size_t size, off_t at) {
     }
 }
 
-pid_t ThisThread() noexcept {
-    return static_cast<pid_t>(::syscall(SYS_gettid));
+// A mark of the calling thread, unique among the threads alive, read with no system call.
+const void* ThisThread() noexcept {
+    static thread_local char mark;
+    return &mark;
 }
 
 // Takes the note for this thread. A crashing thread that interrupted its own writing takes it as
 // it is.
 void TakeNote() noexcept {
-    const pid_t self = ThisThread();
-    pid_t none = 0;
+    const void* const self = ThisThread();
+    const void* none = nullptr;
     while (gWriter.load(std::memory_order_acquire) != self &&
            !gWriter.compare_exchange_weak(none, self, std::memory_order_acq_rel)) {
-        none = 0;
+        none = nullptr;
         ::sched_yield();
     }
 }
 
 void LeaveNote() noexcept {
-    gWriter.store(0, std::memory_order_release);
+    gWriter.store(nullptr, std::memory_order_release);
 }
 
-// The note's body: what this process is running, or nothing.
+// Whether this is the process whose note is open: every entry that writes it, the handlers of a
+// fault or an end among them, asks, as a copy of the editor (a fork) runs them too.
+bool InNotesOwnProcess() noexcept {
+    return gNote >= 0 && ::getpid() == gNoteOwner;
+}
+
+bool InNotesOwnProcessAtACall() noexcept {
+    return gNote >= 0 && !gForkedCopy;
+}
+
+// The note's body, the line after the header: what this process is running (a text ending in a
+// line break), or nothing. Written over what was there, however long: the note is read up to the
+// body's line break.
 void SetBody(const char* text, size_t size) {
     if (gNote < 0)
         return;
-    WriteAll(gNote, text, size, gHeaderSize);
-    while (::ftruncate(gNote, gHeaderSize + static_cast<off_t>(size)) < 0 && errno == EINTR) {
+    if (size == 0) {
+        text = "\n";
+        size = 1;
     }
+    if (!gMapped)
+        WriteAll(gNote, text, size, gHeaderSize);
+    else if (size <= kMappedNoteBytes - static_cast<size_t>(gHeaderSize))
+        std::memcpy(gMapped + gHeaderSize, text, size);
+}
+
+// The note's text for plug-in (or refused library) k, empty for none.
+const std::string kNoText;
+const std::string& CallText(int32_t k) noexcept {
+    return k > 0 && k <= kMostPlugins + kMostRefused ? gCallTexts[static_cast<size_t>(k)] : kNoText;
 }
 
 int32_t PluginAt(uintptr_t address) noexcept {
@@ -166,13 +204,19 @@ uintptr_t FaultingInstruction(void* context) {
 }
 
 // Writes into the note the plug-in whose code ends the process: the one at the faulting
-// instruction (0 when there is none), else the innermost on this thread's stack. While a file is
-// loaded or started up, its note stands unless the fault is in another plug-in's code (a thread of
-// that one): the stack is not walked then, as the system loader may hold the lock the walk takes.
+// instruction (0 when there is none), else the innermost on this thread's stack; a call's note
+// stands only when the crashing thread shows that plug-in's code too. While a file is loaded or
+// started up, its note stands unless the fault is in another plug-in's code (a thread of that one):
+// the stack is not walked then, as the system loader may hold the lock the walk takes. A copy of
+// the editor writes nothing, and what ended the process first is what the note keeps.
 void NoteTheEndingCall(uintptr_t faulting) noexcept {
-    if (gNote < 0)
+    if (!InNotesOwnProcess())
         return;
     TakeNote();
+    if (gEnding) {
+        LeaveNote();
+        return;
+    }
     gEnding = 1;
     int32_t k = PluginAt(faulting);
     if (gStarting) {
@@ -185,9 +229,38 @@ void NoteTheEndingCall(uintptr_t faulting) noexcept {
         k = PluginOnStack();
         ::alarm(0);
     }
-    if (k > 0 && k <= kMostPlugins + kMostRefused && !gCallTexts[static_cast<size_t>(k)].empty())
-        SetBody(gCallTexts[static_cast<size_t>(k)].data(), gCallTexts[static_cast<size_t>(k)].size());
+    if (!CallText(k).empty())
+        SetBody(CallText(k).data(), CallText(k).size());
+    else if (!gStarting && gCalling)
+        SetBody("", 0);
     LeaveNote();
+}
+
+// exit() or quick_exit() called in the editor's own process while the note is open: the plug-in
+// whose code called it (the innermost on this thread's stack: its call, its own widget's slot, a
+// thread of its own) is named; when none is, the note stays as it is (the call running, if any).
+// While a file is loaded or started up its note stands, as for a fault. What the note names then
+// is kept; an end that names nothing (the editor's own exit()) leaves it open to a fault that
+// follows among the exit handlers.
+void NoteTheExit() noexcept {
+    if (!InNotesOwnProcess())
+        return;
+    const int savedErrno = errno;
+    TakeNote();
+    if (!gEnding) {
+        int32_t k = 0;
+        if (!gStarting) {
+            ::alarm(5);
+            k = PluginOnStack();
+            ::alarm(0);
+        }
+        if (!CallText(k).empty())
+            SetBody(CallText(k).data(), CallText(k).size());
+        if (gStarting || gCalling || !CallText(k).empty())
+            gEnding = 1;
+    }
+    LeaveNote();
+    errno = savedErrno;
 }
 
 void OnFatalSignal(int signal, siginfo_t* info, void* context) {
@@ -239,8 +312,9 @@ uintptr_t ReportedCode() noexcept {
 // instruction, so that a report from a plug-in's thread names that plug-in also while another file
 // is loaded. The walk is bounded as the one of a fault is.
 void OnSanitizerDeath() {
-    // A report that a fault's handler passed on: that handler has written the note.
-    if (gEnding)
+    // A report that a fault's handler passed on: that handler has written the note. A copy of the
+    // editor writes none.
+    if (gEnding || !InNotesOwnProcess())
         return;
     const int savedErrno = errno;
     ::alarm(5);
@@ -381,7 +455,7 @@ void BeginPluginNotes() {
     const QString folder = NotesFolder();
     QDir().mkpath(folder);
     gNotePath = QDir(folder).filePath(QStringLiteral("%1.note").arg(::getpid()));
-    gNote = ::open(QFile::encodeName(gNotePath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    gNote = ::open(QFile::encodeName(gNotePath).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     gNoteOwner = ::getpid();
     // Without a note the editor runs as before; only a stop goes unnamed.
     if (gNote < 0)
@@ -389,15 +463,35 @@ void BeginPluginNotes() {
     const QByteArray header = kFirstLine + '\n' + StartTimeOf(::getpid()) + '\n';
     WriteAll(gNote, header.constData(), static_cast<size_t>(header.size()), 0);
     gHeaderSize = static_cast<off_t>(header.size());
+    // Line breaks after the header: an empty body, whatever is read of the rest.
+    const std::string rest(kMappedNoteBytes - static_cast<size_t>(gHeaderSize), '\n');
+    WriteAll(gNote, rest.data(), rest.size(), gHeaderSize);
+    if (void* mapped = ::mmap(nullptr, kMappedNoteBytes, PROT_READ | PROT_WRITE, MAP_SHARED, gNote, 0);
+        mapped != MAP_FAILED)
+        gMapped = static_cast<char*>(mapped);
     Handle();
+    SetPluginLoaderExitNote(NoteTheExit);
+    // quick_exit() runs no exit handler: it has its own. Neither it nor the mark of a fork's child
+    // (which only sets a value: the child may run nothing that could wait for a lock) can be taken
+    // back.
+    static const bool once =
+        ::at_quick_exit(NoteTheExit) == 0 && ::pthread_atfork(nullptr, nullptr, [] { gForkedCopy = 1; }) == 0;
+    (void)once;
 }
 
 void EndPluginNotes() {
+    if (gNote >= 0 && ::getpid() == gNoteOwner)
+        SetPluginLoaderExitNote(nullptr);
     StopHandling();
     gStarting = 0;
+    gCalling = 0;
     gEnding = 0;
     gRangeCount.store(0, std::memory_order_release);
     gRefusedCount = 0;
+    if (gMapped) {
+        ::munmap(gMapped, kMappedNoteBytes);
+        gMapped = nullptr;
+    }
     if (gNote >= 0) {
         ::close(gNote);
         gNote = -1;
@@ -407,6 +501,8 @@ void EndPluginNotes() {
 }
 
 void NotePluginStarting(const QString& file, int32_t index) {
+    if (!InNotesOwnProcess())
+        return;
     const QByteArray body = kStart + QFile::encodeName(file) + '\n';
     TakeNote();
     if (!gEnding) {
@@ -418,6 +514,8 @@ void NotePluginStarting(const QString& file, int32_t index) {
 }
 
 void ClearPluginStarting() {
+    if (!InNotesOwnProcess())
+        return;
     TakeNote();
     if (!gEnding) {
         SetBody("", 0);
@@ -451,6 +549,33 @@ void NoteCode(int32_t id, const QByteArray& text, const void* address) {
 }
 
 } // namespace
+
+int32_t NotePluginCall(int32_t index) noexcept {
+    const int32_t outer = gCalling;
+    if (index == outer || !InNotesOwnProcessAtACall())
+        return outer;
+    TakeNote();
+    // A file's start-up keeps its own note.
+    if (!gEnding && !gStarting) {
+        const std::string& text = CallText(index <= kMostPlugins ? index : 0);
+        SetBody(text.data(), text.size());
+        gCalling = text.empty() ? 0 : index;
+    }
+    LeaveNote();
+    return outer;
+}
+
+void NotePluginCallOver(int32_t outer) noexcept {
+    if (outer == gCalling || !InNotesOwnProcessAtACall())
+        return;
+    TakeNote();
+    if (!gEnding && !gStarting) {
+        const std::string& text = CallText(outer);
+        SetBody(text.data(), text.size());
+        gCalling = text.empty() ? 0 : outer;
+    }
+    LeaveNote();
+}
 
 void NotePluginCode(int32_t index, const QString& file, const void* address) {
     if (index < 1 || index > kMostPlugins || !address)

@@ -470,7 +470,8 @@ bool StartUpStep(int32_t k, const QString& operation, const std::function<void()
 
 // Calls operation on plug-in k as one start-up step.
 template <class Call> bool StartUpCall(int32_t k, const QString& operation, Call&& call) {
-    return StartUpStep(k, operation, [&] { CallPlugin(operation, [&] { return call(*Entry(k).plugin); }); });
+    return StartUpStep(k, operation,
+                       [&] { CallPlugin(k, operation, [&] { return call(*Entry(k).plugin); }); });
 }
 
 void SetUpToolbarPlugin(int32_t k, PluginWindowHost& window) {
@@ -541,7 +542,7 @@ template <class Body> void Notify(const QString& operation, const char* procedur
             continue;
         IPlgFrktoZUL& plugin = *entry.plugin;
         try {
-            CallPlugin(operation, [&] { return body(plugin); });
+            CallPlugin(k, operation, [&] { return body(plugin); });
         } catch (...) {
             StopAfterFailure(k, operation, operation, procedure);
         }
@@ -559,9 +560,9 @@ template <class Body> void ViewportEvent(const char* procedure, Body&& body) {
         QString operation = QStringLiteral("WantsViewPortEvents");
         try {
             bool wants = false;
-            CallPlugin(operation, [&] { return plugin.WantsViewPortEvents(&wants); });
+            CallPlugin(k, operation, [&] { return plugin.WantsViewPortEvents(&wants); });
             if (wants)
-                body(plugin, operation);
+                body(k, plugin, operation);
         } catch (...) {
             StopAfterFailure(k, kViewportEvents, operation, procedure);
         }
@@ -571,14 +572,14 @@ template <class Body> void ViewportEvent(const char* procedure, Body&& body) {
 bool ViewportMouse(const char* procedure, bool mouseUp, int16_t& viewport, int16_t& button, int16_t& shift,
                    float& x, float& y) {
     bool handled = false;
-    ViewportEvent(procedure, [&](IPlgFrktoZUL& plugin, QString& operation) {
+    ViewportEvent(procedure, [&](int32_t k, IPlgFrktoZUL& plugin, QString& operation) {
         bool answer = false;
         operation = mouseUp ? QStringLiteral("ViewPortMouseUp") : QStringLiteral("ViewPortMouseMove");
         if (mouseUp)
-            CallPlugin(operation,
+            CallPlugin(k, operation,
                        [&] { return plugin.ViewPortMouseUp(viewport, button, shift, x, y, &answer); });
         else
-            CallPlugin(operation,
+            CallPlugin(k, operation,
                        [&] { return plugin.ViewPortMouseMove(viewport, button, shift, x, y, &answer); });
         handled = handled || answer;
     });
@@ -771,7 +772,7 @@ void InitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window) {
         const StartingNote note(entry.file, k);
         try {
             entry.host = hosts(k);
-            CallPlugin(QStringLiteral("SetHost"), [&] { return entry.plugin->SetHost(entry.host.get()); });
+            CallPlugin(k, QStringLiteral("SetHost"), [&] { return entry.plugin->SetHost(entry.host.get()); });
         } catch (...) {
             // Without the host the plug-in can reach nothing of the editor: it goes, with
             // whatever it made, and the user is told so in the one message.
@@ -799,8 +800,12 @@ void UnloadPlugins() {
     gLanguageNotice.Disconnect();
     WatchPluginCallStates(nullptr);
     LogRefusedCallCounts();
-    for (LoadedPlugin& entry : gTable)
-        entry.plugin.reset();
+    for (size_t i = 0; i < gTable.size(); ++i) {
+        // The plug-in's destructor is its last call.
+        const int32_t outer = BeginPluginCall(static_cast<int32_t>(i) + 1);
+        gTable[i].plugin.reset();
+        EndPluginCall(outer);
+    }
     for (LoadedPlugin& entry : gTable)
         entry.host.reset();
     EndPluginNotes();
@@ -812,7 +817,7 @@ void PluginImport(int32_t index) {
     // A failed import leaves the world as it found it (the interface asks that of the plug-in):
     // the undo stack and the unsaved mark stay as they were, and the failure goes to the caller.
     const std::shared_ptr<ActionUndoRedo> newest = UndoRedoStack() ? UndoRedoStack()->Retrive() : nullptr;
-    CallPlugin(QStringLiteral("Import"), [&] { return plugin.Import(&ignored); });
+    CallPlugin(index, QStringLiteral("Import"), [&] { return plugin.Import(&ignored); });
     // The import changed the world through the engine, which records nothing the save prompt
     // would see: mark it, or closing would drop the import silently.
     MarkWorldChanged();
@@ -826,17 +831,17 @@ void PluginImport(int32_t index) {
 void PluginExport(int32_t index) {
     IPlgFrktoZUL& plugin = PluginTable(index);
     int32_t ignored = 0;
-    CallPlugin(QStringLiteral("Export"), [&] { return plugin.Export(&ignored); });
+    CallPlugin(index, QStringLiteral("Export"), [&] { return plugin.Export(&ignored); });
 }
 
 void PluginUndo(int32_t index) {
     IPlgFrktoZUL& plugin = PluginTable(index);
-    CallPlugin(QStringLiteral("Undo"), [&] { return plugin.Undo(); });
+    CallPlugin(index, QStringLiteral("Undo"), [&] { return plugin.Undo(); });
 }
 
 void PluginRedo(int32_t index) {
     IPlgFrktoZUL& plugin = PluginTable(index);
-    CallPlugin(QStringLiteral("Redo"), [&] { return plugin.Redo(); });
+    CallPlugin(index, QStringLiteral("Redo"), [&] { return plugin.Redo(); });
 }
 
 void InformPluginsOfKeyPress(int16_t& keyCode, int16_t& shift) {
@@ -873,9 +878,9 @@ bool Plugin_MouseUp(int16_t& viewport, int16_t& button, int16_t& shift, float& x
 }
 
 void Plugin_Paint(int16_t viewport, int32_t dc) {
-    ViewportEvent("Plugin_Paint", [&](IPlgFrktoZUL& plugin, QString& operation) {
+    ViewportEvent("Plugin_Paint", [&](int32_t k, IPlgFrktoZUL& plugin, QString& operation) {
         operation = QStringLiteral("ViewPortPaint");
-        CallPlugin(operation, [&] { return plugin.ViewPortPaint(viewport, dc); });
+        CallPlugin(k, operation, [&] { return plugin.ViewPortPaint(viewport, dc); });
     });
 }
 
@@ -885,7 +890,7 @@ int32_t GetPluginIndexByName(const QString& name) {
             continue;
         QString own;
         const bool told = GuardPluginStep(k, QStringLiteral("PluginName"), [&] {
-            CallPlugin(QStringLiteral("PluginName"), [&] { return PluginTable(k).PluginName(&own); });
+            CallPlugin(k, QStringLiteral("PluginName"), [&] { return PluginTable(k).PluginName(&own); });
         });
         if (told && own == name)
             return k;

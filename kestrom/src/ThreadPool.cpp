@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unistd.h>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -66,12 +67,21 @@ private:
 
 } // namespace
 
-ThreadPool::ThreadPool(int32_t threads) {
+ThreadPool::ThreadPool(int32_t threads) : owner_(::getpid()) {
     for (int32_t i = 1; i < threads; ++i)
         workers_.emplace_back([this] { WorkerLoop(); });
 }
 
 ThreadPool::~ThreadPool() {
+    // A copy of the process (a fork) has the workers' handles but none of the workers, and perhaps
+    // the lock as one of them held it: there is nothing to stop or wait for. The handles are kept
+    // where no one destroys them, as a handle of a running thread may not be.
+    if (::getpid() != owner_) {
+        static auto* const copied = new std::vector<std::thread>;
+        for (std::thread& t : workers_)
+            copied->push_back(std::move(t));
+        return;
+    }
     {
         SpinGuard guard(busy_);
         stop_ = true;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,10 @@ namespace kestrom {
 // a worker may get no time slice for a while, and the caller need not wait for it. The run's
 // number travels with the next task number in one word, so a worker that comes late for a run
 // takes nothing from the next.
+//
+// The workers belong to the process that made the pool: in a copy of it (a fork), which has none
+// of them, the calling thread takes every task of a run itself, and the pool's destruction (by
+// exit(), as the engine's is) waits for no worker.
 class ThreadPool {
 public:
     explicit ThreadPool(int32_t threads);
@@ -44,6 +49,8 @@ private:
     // Takes and runs tasks of run `run` while it has some left.
     void Work(uint32_t run, const std::function<void(int32_t)>& task, int32_t tasks);
 
+    // The process whose threads the workers are.
+    const pid_t owner_;
     std::vector<std::thread> workers_;
     // Guards the run's description below for the few stores or loads that set or read it. A
     // spin lock: a worker that found a mutex held would sleep, and then wake wherever the kernel

@@ -1,12 +1,17 @@
 // The engine's thread pool: every task of every run done exactly once, and a run returned from
 // only when all its tasks are done, whether the workers are still watching for work or asleep.
 #include "ThreadPool.h"
+#include "support/ChildProgram.h"
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -86,6 +91,67 @@ TEST(ThreadPool, IsDestroyedWithItsWorkersWatchingOrAsleep) {
         EXPECT_EQ(sum.load(), 4950);
         std::this_thread::sleep_for(idle);
         pool.reset(); // must join, not hang
+    }
+}
+
+// A copy of a program whose engine pool has its workers (a fork, from the main thread or another
+// one) has only the thread that forked. The body ends with the copy's status: its exit code (7
+// after a run of its own came out whole), 100 plus the signal that ended it, or 99 when it did not
+// end within a minute.
+int CopyExitsAfterThePool(bool fromAnotherThread) {
+    // Registered before the pool, so run after its destruction: a copy ends there. The exit
+    // handlers of the test program before it are not the copy's business, and under the address
+    // sanitizer its leak check, which comes last, would wait in the copy for a lock that a thread of
+    // the program held at the fork.
+    ::on_exit(
+        [](int status, void* program) {
+            if (::getpid() != static_cast<pid_t>(reinterpret_cast<intptr_t>(program)))
+                ::_exit(status);
+        },
+        reinterpret_cast<void*>(static_cast<intptr_t>(::getpid())));
+    kestrom::SetEngineThreads(4);
+    std::atomic<int32_t> sum{0};
+    kestrom::EnginePool().ParallelFor(64, [&](int32_t k) { sum.fetch_add(k); });
+    pid_t copy = -1;
+    const auto fork = [&] {
+        copy = ::fork();
+        // The copy's thread does a run alone; the engine's pool is destroyed among the exit
+        // handlers, as in any program.
+        if (copy == 0) {
+            std::atomic<int32_t> own{0};
+            kestrom::EnginePool().ParallelFor(64, [&](int32_t k) { own.fetch_add(k); });
+            std::exit(own.load() == 2016 ? 7 : 8);
+        }
+    };
+    if (fromAnotherThread)
+        std::thread(fork).join();
+    else
+        fork();
+    if (copy < 0)
+        return 98;
+    for (int waited = 0; waited < 6000; ++waited) {
+        int status = 0;
+        if (::waitpid(copy, &status, WNOHANG) == copy)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+        std::this_thread::sleep_for(10ms);
+    }
+    ::kill(copy, SIGKILL);
+    ::waitpid(copy, nullptr, 0);
+    return 99;
+}
+
+const ChildProgram kCopyFromTheMainThread("PoolCopyFromTheMainThread",
+                                          [](const QStringList&) { return CopyExitsAfterThePool(false); });
+const ChildProgram kCopyFromAnotherThread("PoolCopyFromAnotherThread",
+                                          [](const QStringList&) { return CopyExitsAfterThePool(true); });
+
+// The workers belong to the process that made the pool: in a copy, which has none of them, the
+// calling thread does a run alone, and exit() waits for no worker: the copy ends with the status it
+// gave.
+TEST(ThreadPool, ACopyOfTheProcessThatCallsExitEndsWithItsStatus) {
+    for (const char* body : {"PoolCopyFromTheMainThread", "PoolCopyFromAnotherThread"}) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(ChildProgram::Run(body, {}, std::chrono::seconds(120)).Code(), 7);
     }
 }
 

@@ -337,6 +337,39 @@ INSTANTIATE_TEST_SUITE_P(
                     kStoppedInACall,
                     true,
                     false},
+        // exit(), quick_exit() and _exit() in a later call, and exit() in its own widget's slot.
+        HostileCase{"ExitInImport",
+                    CopyOf("ExitsInImport"),
+                    {QStringLiteral("--import"), QStringLiteral("ExitsInImport")},
+                    true,
+                    true,
+                    kStoppedInACall,
+                    true,
+                    false},
+        HostileCase{"QuickExitInImport",
+                    CopyOf("QuickExitsInImport"),
+                    {QStringLiteral("--import"), QStringLiteral("QuickExitsInImport")},
+                    true,
+                    true,
+                    kStoppedInACall,
+                    true,
+                    false},
+        HostileCase{"UnderscoreExitInImport",
+                    CopyOf("UnderscoreExitsInImport"),
+                    {QStringLiteral("--import"), QStringLiteral("UnderscoreExitsInImport")},
+                    true,
+                    true,
+                    kStoppedInACall,
+                    true,
+                    false},
+        HostileCase{"ExitOnItsToolbarButton",
+                    CopyOf("CrashOnItsButton"),
+                    {QStringLiteral("--press"), QStringLiteral("Exit")},
+                    true,
+                    true,
+                    kStoppedInACall,
+                    true,
+                    false},
         // Under the address sanitizer its report ends the editor before the crash comes.
         HostileCase{"HeapOverrunThenCrashOnItsToolbarButton",
                     CopyOf("CrashOnItsButton"),
@@ -470,6 +503,127 @@ INSTANTIATE_TEST_SUITE_P(Library, CopiesThatExit, ::testing::Values("ForkExits",
                              return std::string(info.param) == "ForkExits" ? std::string("AtOnce")
                                                                            : std::string("AfterTheLoad");
                          });
+
+// A copy of the editor that a plug-in forks after start-up, from its menu command or from a thread
+// of its own, is a process of its own: it ends with its own status (exit(0), exit(127) after an
+// exec that failed, quick_exit(0), abort(), a crash, after a copy of its own), whatever the editor's exit
+// handlers (its engine's threads) would do in it; one that comes back from the call into the editor ends
+// there. Nothing it does speaks in the editor's name: a later kill of the editor, while it is idle,
+// refuses nothing at the next start.
+struct CopyCase {
+    const char* name;
+    const char* lib;
+    // How the copy ends (fakes/HostilePlugin.cpp, ORVANE_TEST_COPY_ENDS).
+    const char* ends;
+    QString status;
+};
+
+// Under the address sanitizer, its report of a crash ends the process with exit code 1.
+#if defined(__SANITIZE_ADDRESS__)
+const QString kCrashed = QStringLiteral("exit 1");
+#else
+const QString kCrashed = QStringLiteral("signal 11");
+#endif
+
+void PrintTo(const CopyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CopiesAfterStartUp : public PluginStart, public ::testing::WithParamInterface<CopyCase> {};
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Waits (at most 10 seconds) until no copy named in the file runs; the copies still running.
+QStringList CopiesLeftAfterTenSeconds(const QString& pids) {
+    for (int waited = 0; waited < 10000 && !CopiesRunning(pids).isEmpty(); waited += 20)
+        QThread::msleep(20);
+    const QStringList left = CopiesRunning(pids);
+    // What a failure leaves is ended here, not left to the machine.
+    for (const QString& copy : left)
+        ::kill(copy.section(QLatin1Char(' '), 1).toInt(), SIGKILL);
+    return left;
+}
+
+TEST_P(CopiesAfterStartUp, EndWithTheirOwnStatusAndSpeakInNoEditorsName) {
+    const CopyCase& c = GetParam();
+    const QString file = PluginPath(QStringLiteral("a-fork.so"));
+    CopyOf(c.lib)(file);
+    const QString pids = dir_.filePath(QStringLiteral("pids.txt"));
+    const QString statuses = dir_.filePath(QStringLiteral("statuses.txt"));
+    std::map<QString, QString> environment = {{QStringLiteral("ORVANE_TEST_PIDS"), pids},
+                                              {QStringLiteral("ORVANE_TEST_STATUSES"), statuses}};
+    environment[QStringLiteral("ORVANE_TEST_COPY_ENDS")] = QLatin1String(c.ends);
+    environment[QStringLiteral("ORVANE_TEST_COPY_RUNS")] = dir_.filePath(QStringLiteral("missing"));
+    // A menu command forks in the plug-in's call; a thread forks once the call is over, while the
+    // editor is idle and waits for the copy's end.
+    const Start first = Run({QStringLiteral("--import"), QLatin1String(c.lib), QStringLiteral("--wait-for"),
+                             statuses, QStringLiteral("--end"), QStringLiteral("kill")},
+                            environment);
+    EXPECT_TRUE(first.mainWindow) << first.said.toStdString();
+    EXPECT_TRUE(first.crashed) << first.said.toStdString();
+    EXPECT_TRUE(first.plugins.contains(file)) << first.said.toStdString();
+    EXPECT_EQ(Contents(statuses), c.status.toUtf8() + '\n');
+    EXPECT_EQ(Contents(pids).count("editor_start "), 1);
+    const QStringList left = CopiesLeftAfterTenSeconds(pids);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(", ")).toStdString();
+    const Start second = Run();
+    ExpectAWorkingEditor(second);
+    EXPECT_TRUE(second.plugins.contains(file)) << second.said.toStdString();
+    EXPECT_TRUE(second.boxes.empty()) << second.said.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CopiesAfterStartUp,
+    ::testing::Values(
+        CopyCase{"MenuCommandExitZero", "ForksInImport", "exit", QStringLiteral("exit 0")},
+        CopyCase{"MenuCommandExecFails", "ForksInImport", "exec", QStringLiteral("exit 127")},
+        CopyCase{"ThreadExitZero", "ForksInAThread", "exit", QStringLiteral("exit 0")},
+        CopyCase{"ThreadExecFails", "ForksInAThread", "exec", QStringLiteral("exit 127")},
+        CopyCase{"MenuCommandCopyComesBack", "ForksInImport", "return", QStringLiteral("exit 0")},
+        CopyCase{"ThreadCopyQuickExits", "ForksInAThread", "quick_exit", QStringLiteral("exit 0")},
+        CopyCase{"ThreadCopyAborts", "ForksInAThread", "abort", QStringLiteral("signal 6")},
+        CopyCase{"MenuCommandCopyCrashes", "ForksInImport", "crash", kCrashed},
+        CopyCase{"ThreadCopyCrashes", "ForksInAThread", "crash", kCrashed},
+        CopyCase{"MenuCommandCopyForksAgain", "ForksInImport", "fork", QStringLiteral("exit 40")}),
+    [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+
+// A worker that a plug-in starts in SetHost (a fork) and that ends with exit() writes all its
+// buffered output, and runs the exit handlers its library registered, before the fork (at its
+// load, in SetHost) and after it, and the library's static destructors; none of the editor's run in
+// it. It ends with its own status.
+TEST_F(PluginStart, AWorkerStartedInSetHostWritesAllItsOutputAndRunsItsLibrarysExitHandlers) {
+    const QString file = PluginPath(QStringLiteral("a-worker.so"));
+    CopyOf("WorkerFromSetHost")(file);
+    const QString out = dir_.filePath(QStringLiteral("worker.txt"));
+    const QString pids = dir_.filePath(QStringLiteral("pids.txt"));
+    const QString statuses = dir_.filePath(QStringLiteral("statuses.txt"));
+    const Start start = Run({}, {{QStringLiteral("ORVANE_TEST_WORKER_OUT"), out},
+                                 {QStringLiteral("ORVANE_TEST_PIDS"), pids},
+                                 {QStringLiteral("ORVANE_TEST_STATUSES"), statuses}});
+    ExpectAWorkingEditor(start);
+    EXPECT_TRUE(start.plugins.contains(file)) << start.said.toStdString();
+    EXPECT_EQ(Contents(statuses), QByteArray("exit 0\n"));
+    EXPECT_EQ(start.said.count(QStringLiteral("exit handlers")), 1) << start.said.toStdString();
+    QList<QByteArray> lines = Contents(out).split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.takeLast().isEmpty());
+    ASSERT_GE(lines.size(), 32);
+    for (int n = 1; n <= 32; ++n)
+        EXPECT_EQ(lines[n - 1], "line " + QByteArray::number(n));
+    // The handlers run last registered first; the static destructor's place among the load's
+    // handlers is the compiler's.
+    const QList<QByteArray> handlers = lines.mid(32);
+    EXPECT_EQ(handlers.size(), 4) << Contents(out).toStdString();
+    EXPECT_EQ(handlers.value(0), "exit handler registered in the worker ran");
+    EXPECT_EQ(handlers.value(1), "exit handler registered in SetHost ran");
+    for (const char* ran : {"exit handler registered at load ran", "static destructor ran"})
+        EXPECT_EQ(handlers.count(ran), 1) << ran;
+    const QStringList left = CopiesLeftAfterTenSeconds(pids);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(", ")).toStdString();
+}
 
 // A file that never finishes loading keeps no good plug-in out: the one after it in name order
 // loads at every start. The hanging file is checked at the first two starts and refused for it from

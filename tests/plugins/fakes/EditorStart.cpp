@@ -9,11 +9,14 @@
 //   closed                 the main window closed again
 //   exit handlers          the program's exit handlers run (an end by exit() or main's return)
 // (texts percent-encoded). After the main window it picks File > Import > NAME (--import NAME)
-// or the tool bar button of text TEXT (--press TEXT), when asked, then closes the window.
+// or the tool bar button of text TEXT (--press TEXT), when asked, then waits with its events going
+// on until the file FILE exists (--wait-for FILE, at most 120 seconds), when asked, then closes the
+// window, or with --end kill ends by SIGKILL instead, outside any call of a plug-in, as an editor
+// killed while idle.
 // --check-seconds, --check-time-to-reach and --check-program set a file's time limit at the plug-in
 // check, the check's time to come to the files, and its program.
-//   editor_start [--import NAME] [--press TEXT] [--check-seconds N] [--check-time-to-reach N]
-//                [--check-program PATH]
+//   editor_start [--import NAME] [--press TEXT] [--wait-for FILE] [--end close|kill]
+//                [--check-seconds N] [--check-time-to-reach N] [--check-program PATH]
 #include "app/EditorApplication.h"
 #include "app/ErrorHandling.h"
 #include "app/MsgBox.h"
@@ -24,9 +27,14 @@
 #include "plugins/mdlPlugins.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMenu>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,12 +59,18 @@ int main(int argc, char* argv[]) {
     std::atexit([] { Say("exit handlers"); });
     QString import;
     QString press;
+    QString waitFor;
+    bool kill = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const QByteArray name(argv[i]);
         if (name == "--import")
             import = QString::fromLocal8Bit(argv[i + 1]);
         else if (name == "--press")
             press = QString::fromLocal8Bit(argv[i + 1]);
+        else if (name == "--wait-for")
+            waitFor = QString::fromLocal8Bit(argv[i + 1]);
+        else if (name == "--end")
+            kill = QByteArray(argv[i + 1]) == "kill";
         else if (name == "--check-seconds")
             SetPluginCheckTimeLimit(QByteArray(argv[i + 1]).toInt());
         else if (name == "--check-time-to-reach")
@@ -97,6 +111,14 @@ int main(int argc, char* argv[]) {
             for (QAction* a : form.findChildren<QAction*>())
                 if (a->text() == press)
                     a->trigger();
+        QElapsedTimer waited;
+        waited.start();
+        while (!waitFor.isEmpty() && !QFile::exists(waitFor) && waited.elapsed() < 120000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        if (kill)
+            ::raise(SIGKILL);
         closing = true;
         form.close();
         Say("closed");

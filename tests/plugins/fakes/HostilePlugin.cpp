@@ -6,8 +6,9 @@
 //   5 crashes in a static constructor, but only in the program ORVANE_TEST_CRASH_ONLY_IN names;
 //   6 waits in its constructor while the file ORVANE_TEST_GATE exists, but only in a program of the
 //     name ORVANE_TEST_WAIT_IN gives (at most 30 seconds);
-//   7 has a tool bar whose button "Crash" crashes, and whose button "Overrun" first writes past
-//     the end of a block on the heap (a fault that only the address sanitizer sees);
+//   7 has a tool bar whose button "Crash" crashes, whose button "Overrun" first writes past the end
+//     of a block on the heap (a fault that only the address sanitizer sees), and whose button
+//     "Exit" calls exit(3);
 //   8 in the check program only, starts a thread at load that crashes once another library of its
 //     folder is loaded into the process (at most 30 seconds later);
 //   9 in the check program only, waits in its constructor while another library of its folder is
@@ -38,6 +39,24 @@
 //  18 a static constructor makes the program's connection to the session bus (whether or not there
 //     is one), as the editor's display connection makes it on a desktop: Qt's exit handler for it
 //     waits for a thread of the program.
+//  19 Import forks, and the copy ends as ORVANE_TEST_COPY_ENDS says: "exec" runs the program
+//     ORVANE_TEST_COPY_RUNS names and calls exit(127) when that fails, as fork and exec are commonly
+//     written; "return" returns from Import as the plug-in does; "quick_exit" calls quick_exit(0);
+//     "abort" calls abort(); "crash" crashes; "fork" forks again, waits for its own copy, which
+//     calls exit(0), and calls exit(40 + that one's status); anything else calls exit(0). The
+//     plug-in appends "<program> <pid>" of the copy to the file ORVANE_TEST_PIDS names, waits for
+//     the copy (at most 60 seconds) and appends how it ended ("exit <code>", "signal <number>" or
+//     "running") to the file ORVANE_TEST_STATUSES names;
+//  20 the same from a thread that SetHost starts, which forks once Import has asked it to and the
+//     program has come back to its events after the call: Import returns at once;
+//  21 SetHost starts a worker, a fork that writes 32 lines "line <n>" through the C library's
+//     buffered output into the file ORVANE_TEST_WORKER_OUT names and calls exit(0); the exit handlers
+//     the library registered at its load and in SetHost, one the worker registers and a static
+//     destructor each add a line "<which> ran" through the same output. The plug-in appends the
+//     worker's "<program> <pid>" to ORVANE_TEST_PIDS, and its destructor waits for the worker (at
+//     most 60 seconds) and appends how it ended to ORVANE_TEST_STATUSES;
+//  22 Import ends the program with status 3, by exit() (HOSTILE_END 1), quick_exit() (2) or _exit()
+//     (3).
 // Each static constructor run appends the program's name to the file ORVANE_TEST_RUNS names, when
 // it is set. Otherwise a file-format plug-in named HOSTILE_NAME that offers an import.
 #include "plgfrk/PlgFrkPlugin.h"
@@ -51,6 +70,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +80,7 @@
 #include <fcntl.h>
 #include <link.h>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -77,6 +98,9 @@
 #endif
 #ifndef HOSTILE_COPY_WAITS_MS
 #define HOSTILE_COPY_WAITS_MS 0
+#endif
+#ifndef HOSTILE_END
+#define HOSTILE_END 1
 #endif
 
 namespace {
@@ -208,6 +232,108 @@ void StartADaemon() {
 }
 #endif
 
+#if HOSTILE_DOES >= 19 && HOSTILE_DOES <= 21
+// Appends a line to the file the variable names, when it is set.
+void AppendTo(const char* variable, const QByteArray& line) {
+    if (const char* path = std::getenv(variable)) {
+        QFile file(QString::fromLocal8Bit(path));
+        if (file.open(QIODevice::Append))
+            file.write(line + '\n');
+    }
+}
+
+// Notes a copy of the program this library made.
+void NoteCopy(pid_t copy) {
+    AppendTo("ORVANE_TEST_PIDS", QByteArray(program_invocation_short_name) + ' ' + QByteArray::number(copy));
+}
+
+// Waits for the copy (at most the given seconds) and notes how it ended.
+void NoteHowItEnded(pid_t copy, int seconds) {
+    QByteArray how = "running";
+    for (int waited = 0; waited < seconds * 100; ++waited) {
+        int status = 0;
+        if (::waitpid(copy, &status, WNOHANG) == copy) {
+            how = WIFEXITED(status) ? "exit " + QByteArray::number(WEXITSTATUS(status))
+                                    : "signal " + QByteArray::number(WTERMSIG(status));
+            break;
+        }
+        QThread::msleep(10);
+    }
+    AppendTo("ORVANE_TEST_STATUSES", how);
+}
+#endif
+
+#if HOSTILE_DOES == 19 || HOSTILE_DOES == 20
+// The end of a copy that the plug-in made, as ORVANE_TEST_COPY_ENDS says.
+void EndTheCopy(const std::string& how) {
+    if (how == "exec") {
+        const char* program = std::getenv("ORVANE_TEST_COPY_RUNS");
+        ::execl(program, program, static_cast<char*>(nullptr));
+        std::exit(127);
+    }
+    if (how == "abort")
+        std::abort();
+    if (how == "quick_exit")
+        std::quick_exit(0);
+    if (how == "crash")
+        Crash();
+    if (how == "fork") {
+        const pid_t copy = ::fork();
+        if (copy == 0)
+            std::exit(0);
+        int status = 0;
+        const bool ended = copy > 0 && ::waitpid(copy, &status, 0) == copy;
+        std::exit(ended && WIFEXITED(status) ? 40 + WEXITSTATUS(status) : 60);
+    }
+    std::exit(0);
+}
+
+// Forks; the copy ends as EndTheCopy says, or returns true when it is to go on as the plug-in does.
+// The plug-in notes the copy and how it ended, and gets false.
+bool ForkAndWait() {
+    const char* ends = std::getenv("ORVANE_TEST_COPY_ENDS");
+    const std::string how = ends ? ends : "exit";
+    const pid_t copy = ::fork();
+    if (copy == 0) {
+        if (how == "return")
+            return true;
+        EndTheCopy(how);
+    }
+    if (copy > 0) {
+        NoteCopy(copy);
+        NoteHowItEnded(copy, 60);
+    }
+    return false;
+}
+#endif
+
+#if HOSTILE_DOES == 21
+// The worker's output, null in the program.
+FILE* gWorkerOut = nullptr;
+
+void Ran(const char* which) {
+    if (gWorkerOut)
+        std::fprintf(gWorkerOut, "%s ran\n", which);
+}
+
+struct LastToGo {
+    ~LastToGo() { Ran("static destructor"); }
+} lastToGo;
+
+pid_t StartWorker() {
+    std::atexit([] { Ran("exit handler registered in SetHost"); });
+    const pid_t worker = ::fork();
+    if (worker != 0)
+        return worker;
+    const char* path = std::getenv("ORVANE_TEST_WORKER_OUT");
+    gWorkerOut = path ? std::fopen(path, "w") : nullptr;
+    std::atexit([] { Ran("exit handler registered in the worker"); });
+    for (int n = 1; n <= 32 && gWorkerOut; ++n)
+        std::fprintf(gWorkerOut, "line %d\n", n);
+    std::exit(0);
+}
+#endif
+
 struct AtLoad {
     AtLoad() {
         if (const char* runs = std::getenv("ORVANE_TEST_RUNS")) {
@@ -254,6 +380,8 @@ struct AtLoad {
             std::exit(0);
 #elif HOSTILE_DOES == 18
         (void)QDBusConnection::sessionBus();
+#elif HOSTILE_DOES == 21
+        std::atexit([] { Ran("exit handler registered at load"); });
 #elif HOSTILE_DOES == 17
         if (::fork() == 0) {
             // Plain system calls: the copy has only this thread of the program.
@@ -309,10 +437,24 @@ public:
         QObject::connect(toolbar_->addAction(QStringLiteral("Crash")), &QAction::triggered, [] { Crash(); });
         QObject::connect(toolbar_->addAction(QStringLiteral("Overrun")), &QAction::triggered,
                          [] { OverrunThenCrash(); });
+        QObject::connect(toolbar_->addAction(QStringLiteral("Exit")), &QAction::triggered,
+                         [] { std::exit(3); });
 #endif
     }
     ~Hostile() override {
         delete toolbar_;
+#if HOSTILE_DOES == 20
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            over_ = true;
+        }
+        changed_.notify_all();
+        if (forker_.joinable())
+            forker_.join();
+#elif HOSTILE_DOES == 21
+        if (worker_ > 0)
+            NoteHowItEnded(worker_, 60);
+#endif
     }
 
     PlgFrkStatus SetHost(IZULtoPlgFrk* host) override {
@@ -320,6 +462,17 @@ public:
             Crash();
 #if HOSTILE_DOES == 11
         SignalIn("SetHost");
+#elif HOSTILE_DOES == 20
+        forker_ = std::thread([this] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this] { return asked_ || over_; });
+            if (!over_)
+                ForkAndWait();
+        });
+#elif HOSTILE_DOES == 21
+        worker_ = StartWorker();
+        if (worker_ > 0)
+            NoteCopy(worker_);
 #endif
         return PlgFrkPlugin::SetHost(host);
     }
@@ -336,6 +489,24 @@ public:
     PlgFrkStatus Import(int32_t* result) override {
         if (HOSTILE_DOES == 3)
             CrashInTheCLibrary();
+#if HOSTILE_DOES == 19
+        ForkAndWait();
+#elif HOSTILE_DOES == 20
+        QTimer::singleShot(0, QCoreApplication::instance(), [this] {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            asked_ = true;
+            changed_.notify_all();
+        });
+#elif HOSTILE_DOES == 22
+        if (HOSTILE_END == 1)
+            std::exit(3);
+        else if (HOSTILE_END == 2)
+            std::quick_exit(3);
+        else if (HOSTILE_END == 3)
+            ::_exit(3);
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [] { std::thread([] { std::exit(3); }).detach(); });
+#endif
         *result = 0;
         return Ok();
     }
@@ -346,6 +517,15 @@ public:
 
 private:
     QToolBar* toolbar_ = nullptr;
+#if HOSTILE_DOES == 20
+    std::thread forker_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool asked_ = false;
+    bool over_ = false;
+#elif HOSTILE_DOES == 21
+    pid_t worker_ = -1;
+#endif
 };
 
 } // namespace
