@@ -6,8 +6,8 @@
 // without the page faults of fresh memory. "ScanManyNames" is the look a save takes at a mesh for its
 // picture names alone (XTextureNames), on a mesh of one triangle whose materials name N pictures,
 // each once: its time grows with the names.
-#include "XFileReader.h"
-#include "XTextureNames.h"
+#include "formats/XFileReader.h"
+#include "formats/XTextureNames.h"
 #include "kestrom/kestrom.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // libFuzzer target: BMP and JPEG decoding into palette pixels (Qt's BMP reader, the engine's JPEG
 // decoder and the quantiser).
-#include "BitmapFiles.h"
+#include "pictures/BitmapFiles.h"
 
 #include <QGuiApplication>
 #include <cstddef>

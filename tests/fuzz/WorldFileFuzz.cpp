@@ -1,7 +1,7 @@
 // libFuzzer target: the world file reader on arbitrary bytes, held whole and read in parts as the
 // loader reads a file; both must come to the same verdict. The bitmap names alone, as a save reads
 // them from the world file it replaces, must be those of a file that reads whole.
-#include "WorldFileReader.h"
+#include "formats/WorldFileReader.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // libFuzzer target: the DirectX mesh reader (text, binary and compressed) on arbitrary bytes, and
 // the look at a mesh's texture names a save takes of every mesh beside the world it writes, set
 // against each other.
-#include "XFileReader.h"
-#include "XTextureNames.h"
+#include "formats/XFileReader.h"
+#include "formats/XTextureNames.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -21,22 +21,22 @@ build_target() { # name, sources...
     shift
     local bin="$out/$name"
     local newest
-    newest=$(ls -t "$@" "$src"/*.h "$0" | head -1)
+    newest=$(ls -t "$@" "$src"/*/*.h "$0" | head -1)
     if [ ! -x "$bin" ] || [ "$newest" -nt "$bin" ]; then
         # shellcheck disable=SC2086
         clang++ "${common[@]}" "${sanitize[@]}" "$@" $qt -lz -ljpeg -o "$bin"
     fi
 }
 
-reader=("$src/WorldFileReader.cpp" "$src/PatchFileRead.cpp" "$src/ByteReader.cpp" "$src/Crc32.cpp" "$src/FileNames.cpp" "$src/HugePages.cpp" "$src/PageAllocator.cpp"
-    "$src/FreeBlocks.cpp" "$src/ThreadPool.cpp")
+reader=("$src/formats/WorldFileReader.cpp" "$src/formats/PatchFileRead.cpp" "$src/base/ByteReader.cpp" "$src/base/Crc32.cpp" "$src/base/FileNames.cpp" "$src/base/HugePages.cpp" "$src/base/PageAllocator.cpp"
+    "$src/base/FreeBlocks.cpp" "$src/base/ThreadPool.cpp")
 build_target world_fuzz "$root/tests/fuzz/WorldFileFuzz.cpp" "${reader[@]}"
-build_target xfile_fuzz "$root/tests/fuzz/XFileFuzz.cpp" "$src/XFileReader.cpp" "$src/XTextureNames.cpp" "$src/XTextTokens.cpp" \
-    "$src/XBinaryTokens.cpp" "$src/XSceneBuilder.cpp" "$src/MsZip.cpp" "$src/HugePages.cpp" "$src/FileNames.cpp" \
-    "$src/PageAllocator.cpp" "$src/FreeBlocks.cpp"
-build_target bitmap_fuzz "$root/tests/fuzz/BitmapFuzz.cpp" "$src/BitmapFiles.cpp" "$src/PictureTools.cpp" "$src/BmpLayout.cpp" \
-    "$src/BmpEncoder.cpp" "$src/JpegCodec.cpp" "$src/ColourQuantiser.cpp" "$src/FileNames.cpp" "$src/ByteSink.cpp" \
-    "$src/Crc32.cpp" "$src/EngineLog.cpp"
+build_target xfile_fuzz "$root/tests/fuzz/XFileFuzz.cpp" "$src/formats/XFileReader.cpp" "$src/formats/XTextureNames.cpp" "$src/formats/XTextTokens.cpp" \
+    "$src/formats/XBinaryTokens.cpp" "$src/formats/XSceneBuilder.cpp" "$src/formats/MsZip.cpp" "$src/base/HugePages.cpp" "$src/base/FileNames.cpp" \
+    "$src/base/PageAllocator.cpp" "$src/base/FreeBlocks.cpp"
+build_target bitmap_fuzz "$root/tests/fuzz/BitmapFuzz.cpp" "$src/pictures/BitmapFiles.cpp" "$src/pictures/PictureTools.cpp" "$src/pictures/BmpLayout.cpp" \
+    "$src/pictures/BmpEncoder.cpp" "$src/pictures/JpegCodec.cpp" "$src/pictures/ColourQuantiser.cpp" "$src/base/FileNames.cpp" "$src/base/ByteSink.cpp" \
+    "$src/base/Crc32.cpp" "$src/base/EngineLog.cpp"
 
 # The seeds come from the engine as built, so they always match the current format.
 seeds="$out/seeds"

@@ -1,5 +1,5 @@
-#include "AnimationDirections.h"
 #include "RenderScene.h"
+#include "world/AnimationDirections.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The world file's write buffer: one sink writes a whole file, so a chunk's checksum must cover
 // exactly its own bytes wherever the buffer happens to be passed on.
-#include "ByteSink.h"
-#include "Crc32.h"
+#include "base/ByteSink.h"
+#include "base/Crc32.h"
 
 #include <QBuffer>
 #include <QFile>

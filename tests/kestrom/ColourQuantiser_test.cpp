@@ -1,8 +1,8 @@
 // True-colour pictures into 256 colours: pictures like those a user brings (photographs with a
 // large area of one colour, skin, sky) must keep most of the palette's room and stay close to the
 // original, not collapse into a handful of colours.
-#include "ColourQuantiser.h"
 #include "kestrom/kestrom.h"
+#include "pictures/ColourQuantiser.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The one place of a save's calls that change a folder's names: a folder made for a save is on the
 // disk with its name before the call returns, and a folder that cannot be synced says why.
-#include "DiskCalls.h"
+#include "save/DiskCalls.h"
 
 #include <QDir>
 #include <QFileInfo>

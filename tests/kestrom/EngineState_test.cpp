@@ -1,8 +1,8 @@
 // The engine-wide settings and the 3D card: each setter against its getter, values out of range
 // refused with the reason in the last error, the card's one state seen through both families,
 // and the log window's steps.
-#include "RenderState.h"
 #include "kestrom/kestrom.h"
+#include "world/RenderState.h"
 
 #include <QTemporaryDir>
 #include <array>

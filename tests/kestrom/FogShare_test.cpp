@@ -1,6 +1,6 @@
 // The fog's share at a depth: the same float as 1 - e^(-density depth) from the library's exp,
 // one at a time, two at once and four at once, over the depths and densities a world can have.
-#include "FogShare.h"
+#include "render/FogShare.h"
 
 #include <algorithm>
 #include <cmath>

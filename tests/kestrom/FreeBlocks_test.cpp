@@ -1,7 +1,7 @@
 // The bookkeeping of freed big blocks kept for reuse: which kept block a request takes and where
 // in it, what stays kept, and what goes back to the system (by bound, by age, as a useless
 // piece). Addresses are plain numbers here: the class never touches memory.
-#include "FreeBlocks.h"
+#include "base/FreeBlocks.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

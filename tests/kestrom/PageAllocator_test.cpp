@@ -3,7 +3,7 @@
 // never to two holders at once, and given back when nobody takes it. A freed block is kept only
 // half a second: the checks that it serves the next request hold the kept blocks
 // (KeptPagesHold), so that a pause of a busy machine between the two decides nothing.
-#include "PageAllocator.h"
+#include "base/PageAllocator.h"
 
 #include <algorithm>
 #include <atomic>

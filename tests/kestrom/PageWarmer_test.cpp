@@ -1,8 +1,8 @@
 // Pages faulted in ahead on threads of their own: handed over whole to the kept blocks when
 // ended, so that the next blocks asked for come with their pages in place, and never more than
 // was faulted in.
-#include "PageAllocator.h"
-#include "PageWarmer.h"
+#include "base/PageAllocator.h"
+#include "base/PageWarmer.h"
 
 #include <chrono>
 #include <cstdint>

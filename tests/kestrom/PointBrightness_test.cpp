@@ -1,7 +1,7 @@
 // The point brightness table keeps the value most points share once, as a bit per handle, and
 // the points that differ in a table of their own: every change must move a point between the
 // two without losing or doubling it.
-#include "PointBrightness.h"
+#include "world/PointBrightness.h"
 
 #include <bit>
 #include <cmath>

@@ -1,7 +1,7 @@
 // A file replaced through a new file beside it: the name holds the old file or the new one, the
 // new one takes the old one's permissions and the place a link leads to, and nothing else is left.
-#include "DiskCalls.h"
-#include "ReplacedFile.h"
+#include "save/DiskCalls.h"
+#include "save/ReplacedFile.h"
 
 #include <QDir>
 #include <QFile>

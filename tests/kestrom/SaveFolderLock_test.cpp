@@ -2,10 +2,10 @@
 // committing: two saves at the same moment, each in a program of its own, leave each world
 // opening with its own pictures. A save killed while it holds the turn holds up no one, and a lock
 // file that is no plain file is never opened.
-#include "SaveJournal.h"
 #include "SaveSteps.h"
 #include "SquareWorld.h"
 #include "kestrom/kestrom.h"
+#include "save/SaveJournal.h"
 #include "support/ChildProgram.h"
 #include "support/EngineLog.h"
 #include "support/FileBytes.h"

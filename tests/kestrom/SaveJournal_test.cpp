@@ -1,9 +1,9 @@
 // A world save is all or nothing across the world file and its bitmaps: a save killed at any
 // point leaves a folder that opens as the old world or as the new one, whole, and nothing the
 // user put there is lost. The saves run in a child process that is killed at the chosen point.
-#include "SaveJournal.h"
 #include "SaveSteps.h"
 #include "kestrom/kestrom.h"
+#include "save/SaveJournal.h"
 #include "support/ChildProgram.h"
 #include "support/DiskCallRecord.h"
 #include "support/DiskImage.h"

@@ -2,9 +2,9 @@
 // and only one on the disk: a file of other bytes, a link, or one another program wrote since this
 // program made sure of it, is written anew or synced again.
 #include "SaveSteps.h"
-#include "SettledFiles.h"
 #include "SquareWorld.h"
 #include "kestrom/kestrom.h"
+#include "save/SettledFiles.h"
 #include "support/FileBytes.h"
 #include "support/SecondsDisk.h"
 

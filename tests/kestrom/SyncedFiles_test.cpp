@@ -1,6 +1,6 @@
 // New files written in runs and synced together: each whole, a file already there never written
 // over, and a run longer than the files held open at once.
-#include "SyncedFiles.h"
+#include "save/SyncedFiles.h"
 
 #include <QDir>
 #include <QFile>

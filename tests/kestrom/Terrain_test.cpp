@@ -1,6 +1,6 @@
 // A terrain group built from a height bitmap.
-#include "Terrain.h"
 #include "kestrom/kestrom.h"
+#include "world/Terrain.h"
 
 #include <QImage>
 #include <QTemporaryDir>

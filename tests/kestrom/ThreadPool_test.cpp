@@ -1,6 +1,6 @@
 // The engine's thread pool: every task of every run done exactly once, and a run returned from
 // only when all its tasks are done, whether the workers are still watching for work or asleep.
-#include "ThreadPool.h"
+#include "base/ThreadPool.h"
 #include "support/ChildProgram.h"
 
 #include <atomic>

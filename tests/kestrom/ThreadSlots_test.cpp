@@ -1,8 +1,8 @@
 // Slots for the tasks of a pool's runs: a task's slot is its own while it works (its scratch is
 // written by no other task meanwhile), and as many slots as the pool's threads are always enough,
 // including runs that follow each other at once, tasks of a run left late by a busy thread.
-#include "ThreadPool.h"
-#include "ThreadSlots.h"
+#include "base/ThreadPool.h"
+#include "base/ThreadSlots.h"
 
 #include <atomic>
 #include <chrono>

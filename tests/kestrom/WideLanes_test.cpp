@@ -1,8 +1,8 @@
 // The four-lane forms of placing and of the highlights against the two-lane forms they stand in
 // for on processors with AVX2: every value the same to the last bit, in every lane.
-#include "Lighting.h"
-#include "ViewTransform.h"
-#include "WorldEntities.h"
+#include "lighting/Lighting.h"
+#include "picking/ViewTransform.h"
+#include "world/WorldEntities.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Broken and hostile world files: each must fail with -1 and a log line, leave the world as it
 // was and write nothing.
 #include "WorldFileCrc.h"
-#include "WorldFileReader.h"
 #include "WorldSnapshot.h"
+#include "formats/WorldFileReader.h"
 #include "kestrom/kestrom.h"
 #include "support/EngineLog.h"
 

@@ -1,8 +1,8 @@
 // What a save reads of a DirectX mesh beside the world it writes: the picture files the mesh names,
 // read as the file streams by, without its geometry. Set against the mesh reader itself, in every
 // encoding, whole and cut short at every byte.
-#include "XFileReader.h"
-#include "XTextureNames.h"
+#include "formats/XFileReader.h"
+#include "formats/XTextureNames.h"
 #include "support/XFileEncoder.h"
 
 #include <algorithm>

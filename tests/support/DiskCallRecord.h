@@ -4,7 +4,7 @@
 // through the engine's one place for them: recorded in their order, and made to fail as a file
 // system that lacks them fails. With the rules a save must keep in that order to be on the disk
 // when it returns, and old or new at a power cut before.
-#include "kestrom/src/DiskCalls.h"
+#include "kestrom/src/save/DiskCalls.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The "3D animation" family: building a 3D animation corner by corner and saving it.
-#include "Animation3DStore.h"
-#include "NameBuffer.h"
+#include "api/NameBuffer.h"
 #include "kestrom/kestrom.h"
+#include "world/Animation3DStore.h"
 
 #include <algorithm>
 #include <cmath>

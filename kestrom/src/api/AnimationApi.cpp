@@ -1,7 +1,7 @@
 // The "animation" family over the 2D animation store.
-#include "AnimationStore.h"
-#include "BitmapStore.h"
 #include "kestrom/kestrom.h"
+#include "world/AnimationStore.h"
+#include "world/BitmapStore.h"
 
 using namespace kestrom;
 

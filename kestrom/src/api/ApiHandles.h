@@ -2,8 +2,8 @@
 
 // The API's handle look-ups: an unknown or wrong-kind handle gives nullptr (or kNone for a group),
 // so every entry point fails the same way.
-#include "BitmapStore.h"
-#include "World.h"
+#include "world/BitmapStore.h"
+#include "world/World.h"
 
 #include <cstdint>
 

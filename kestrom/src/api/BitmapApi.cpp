@@ -1,12 +1,12 @@
 // The "bitmap" and "utilities" families over the bitmap store.
-#include "ApiHandles.h"
-#include "BitmapFiles.h"
-#include "BitmapStore.h"
-#include "EngineLog.h"
-#include "FileNames.h"
-#include "PictureNames.h"
-#include "SurfaceRegistry.h"
+#include "api/ApiHandles.h"
+#include "base/EngineLog.h"
+#include "base/FileNames.h"
 #include "kestrom/kestrom.h"
+#include "pictures/BitmapFiles.h"
+#include "pictures/PictureNames.h"
+#include "render/SurfaceRegistry.h"
+#include "world/BitmapStore.h"
 
 #include <QImage>
 

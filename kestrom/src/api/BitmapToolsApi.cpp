@@ -1,19 +1,19 @@
 // The bitmap functions that only plug-ins call (the handle test, the transparent colour,
 // resampling, the name, the polygon count, the palette, saving, merging) and the engine's
 // management of the loaded bitmaps.
-#include "AnimationStore.h"
-#include "ApiHandles.h"
-#include "BitmapFiles.h"
-#include "BitmapStore.h"
-#include "BufferStore.h"
-#include "EngineLog.h"
-#include "FileNames.h"
-#include "LogWindow.h"
-#include "NameBuffer.h"
-#include "PictureTools.h"
-#include "PolygonBitmaps.h"
-#include "World.h"
+#include "api/ApiHandles.h"
+#include "api/NameBuffer.h"
+#include "base/EngineLog.h"
+#include "base/FileNames.h"
+#include "base/LogWindow.h"
 #include "kestrom/kestrom.h"
+#include "pictures/BitmapFiles.h"
+#include "pictures/PictureTools.h"
+#include "pictures/PolygonBitmaps.h"
+#include "world/AnimationStore.h"
+#include "world/BitmapStore.h"
+#include "world/BufferStore.h"
+#include "world/World.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,15 @@
 // The "camera" family's angles, saved values, screen-point aiming, projection, chase targets and
 // advancing, over the world store and the camera's surface.
-#include "CameraAngles.h"
-#include "ApiHandles.h"
-#include "ChaseStep.h"
-#include "NameBuffer.h"
-#include "PickTree.h"
-#include "Renderer.h"
-#include "SurfaceRegistry.h"
-#include "ViewTransform.h"
-#include "World.h"
+#include "api/ApiHandles.h"
+#include "api/NameBuffer.h"
 #include "kestrom/kestrom.h"
+#include "picking/CameraAngles.h"
+#include "picking/ChaseStep.h"
+#include "picking/PickTree.h"
+#include "picking/ViewTransform.h"
+#include "render/Renderer.h"
+#include "render/SurfaceRegistry.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cmath>

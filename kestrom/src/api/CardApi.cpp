@@ -1,10 +1,10 @@
 // The "3D card" family. The engine's card is its own renderer on the processor's threads: always
 // there, drawing into the caller's windows, with settings (antialiasing) that apply while the
 // card is used. Its use is the one flag that QOR_engine_use_3D_accelerator_card sets.
-#include "EngineLog.h"
-#include "EngineSettings.h"
-#include "SurfaceRegistry.h"
+#include "base/EngineLog.h"
 #include "kestrom/kestrom.h"
+#include "render/SurfaceRegistry.h"
+#include "world/EngineSettings.h"
 
 #include <string>
 

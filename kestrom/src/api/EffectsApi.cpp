@@ -1,11 +1,11 @@
 // The "engine" family's shadows, layers and stereoscopic modes.
-#include "Effects.h"
-#include "NameBuffer.h"
-#include "Shadows.h"
-#include "Stereo.h"
-#include "TextureSource.h"
-#include "World.h"
+#include "api/NameBuffer.h"
 #include "kestrom/kestrom.h"
+#include "render/Effects.h"
+#include "render/Shadows.h"
+#include "render/Stereo.h"
+#include "render/TextureSource.h"
+#include "world/World.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // Polygon count reduction of groups and of the whole world (MeshReducer), and reduced copies.
-#include "EarClipper.h"
-#include "MeshReducer.h"
-#include "PolygonAccess.h"
+#include "geometry/EarClipper.h"
 #include "kestrom/kestrom.h"
+#include "world/MeshReducer.h"
+#include "world/PolygonAccess.h"
 
 #include <cmath>
 

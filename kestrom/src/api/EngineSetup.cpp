@@ -1,6 +1,6 @@
-#include "Effects.h"
-#include "EngineSettings.h"
 #include "kestrom/kestrom.h"
+#include "render/Effects.h"
+#include "world/EngineSettings.h"
 
 namespace kestrom {
 

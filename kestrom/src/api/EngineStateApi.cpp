@@ -1,12 +1,12 @@
 // The "engine" family's engine-wide state: rendering modes, picture quality, brightness, fog
 // steps, background colour, perspective and colour accuracy, culling depth, rendering times,
 // resolution, the last error, the speed factor and the log window's progress.
-#include "EngineLog.h"
-#include "EngineSettings.h"
-#include "NameBuffer.h"
-#include "SurfaceRegistry.h"
-#include "World.h"
+#include "api/NameBuffer.h"
+#include "base/EngineLog.h"
 #include "kestrom/kestrom.h"
+#include "render/SurfaceRegistry.h"
+#include "world/EngineSettings.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 // The "group" family over the world store.
-#include "LightMapper.h"
-#include "ApiHandles.h"
-#include "World.h"
+#include "api/ApiHandles.h"
 #include "kestrom/kestrom.h"
+#include "lighting/LightMapper.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cmath>

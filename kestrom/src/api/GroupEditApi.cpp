@@ -1,11 +1,11 @@
 // The group family's turns by matrices and about lines, matches, conversions, ungrouping,
 // queries over its polygons, bitmap wraps and stored values.
-#include "BitmapWrap.h"
-#include "ApiHandles.h"
-#include "NameBuffer.h"
-#include "PolygonAccess.h"
-#include "PolygonGeometry.h"
+#include "api/ApiHandles.h"
+#include "api/NameBuffer.h"
+#include "geometry/PolygonGeometry.h"
 #include "kestrom/kestrom.h"
+#include "world/BitmapWrap.h"
+#include "world/PolygonAccess.h"
 
 #include <algorithm>
 #include <cmath>

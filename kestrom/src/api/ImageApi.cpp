@@ -1,11 +1,11 @@
 // The "engine" family's pictures into images: render and present at once, the memory DC and its
 // block transfer, and rendering over the previous picture.
-#include "Effects.h"
-#include "Renderer.h"
-#include "Stereo.h"
-#include "SurfaceRegistry.h"
-#include "World.h"
 #include "kestrom/kestrom.h"
+#include "render/Effects.h"
+#include "render/Renderer.h"
+#include "render/Stereo.h"
+#include "render/SurfaceRegistry.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cstring>

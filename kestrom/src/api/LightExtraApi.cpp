@@ -1,9 +1,9 @@
 // The light functions that only plug-ins call: aiming, removing, the handle test, deleting every
 // light and the name.
-#include "NameBuffer.h"
-#include "ApiHandles.h"
-#include "World.h"
+#include "api/ApiHandles.h"
+#include "api/NameBuffer.h"
 #include "kestrom/kestrom.h"
+#include "world/World.h"
 
 #include <cmath>
 

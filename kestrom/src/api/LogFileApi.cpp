@@ -1,7 +1,7 @@
 // The engine's log file and the progress of its long operations.
-#include "EngineLog.h"
-#include "FileNames.h"
-#include "LogWindow.h"
+#include "base/EngineLog.h"
+#include "base/FileNames.h"
+#include "base/LogWindow.h"
 #include "kestrom/kestrom.h"
 
 #include <QDateTime>

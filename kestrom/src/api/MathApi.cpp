@@ -1,5 +1,5 @@
 // The "math" family: small vector and plane helpers for callers without their own.
-#include "Vec3.h"
+#include "base/Vec3.h"
 #include "kestrom/kestrom.h"
 
 #include <cmath>

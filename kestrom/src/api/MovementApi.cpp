@@ -1,12 +1,12 @@
 // The "engine" family's picking at a screen point, edge clipping, screen-to-world movements and
 // the movement and collision tests, all through the picking tree.
-#include "Effects.h"
-#include "PickTree.h"
-#include "Renderer.h"
-#include "SurfaceRegistry.h"
-#include "ViewTransform.h"
-#include "World.h"
 #include "kestrom/kestrom.h"
+#include "picking/PickTree.h"
+#include "picking/ViewTransform.h"
+#include "render/Effects.h"
+#include "render/Renderer.h"
+#include "render/SurfaceRegistry.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cmath>

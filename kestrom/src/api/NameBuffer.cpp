@@ -1,4 +1,4 @@
-#include "NameBuffer.h"
+#include "api/NameBuffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 // Patches (decals) on polygons: the patch functions of the "polygon", "group" and "engine"
 // families over PatchStore.
-#include "BitmapStore.h"
-#include "PatchStore.h"
-#include "World.h"
 #include "kestrom/kestrom.h"
+#include "world/BitmapStore.h"
+#include "world/PatchStore.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cmath>

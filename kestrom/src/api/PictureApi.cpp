@@ -1,13 +1,13 @@
 // Re-reading a bitmap's file in place, and the display pictures of the "utilities" family with
 // the DCs they are drawn on.
-#include "BitmapFiles.h"
-#include "BitmapStore.h"
-#include "EngineLog.h"
-#include "FileNames.h"
-#include "PictureStore.h"
-#include "Renderer.h"
-#include "SurfaceRegistry.h"
+#include "base/EngineLog.h"
+#include "base/FileNames.h"
 #include "kestrom/kestrom.h"
+#include "pictures/BitmapFiles.h"
+#include "render/Renderer.h"
+#include "render/SurfaceRegistry.h"
+#include "world/BitmapStore.h"
+#include "world/PictureStore.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 // The "polygon" and "point" families over the world store.
-#include "AnimationStore.h"
-#include "BitmapStore.h"
-#include "EngineSettings.h"
-#include "LightMapper.h"
-#include "PatchStore.h"
-#include "PolygonBitmaps.h"
-#include "World.h"
 #include "kestrom/kestrom.h"
+#include "lighting/LightMapper.h"
+#include "pictures/PolygonBitmaps.h"
+#include "world/AnimationStore.h"
+#include "world/BitmapStore.h"
+#include "world/EngineSettings.h"
+#include "world/PatchStore.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cmath>

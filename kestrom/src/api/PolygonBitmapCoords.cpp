@@ -1,8 +1,8 @@
 // The polygon family's edits of bitmap coordinates: turns, mirrors, matches, wraps and shifts.
-#include "BitmapStore.h"
-#include "BitmapWrap.h"
-#include "PolygonGeometry.h"
+#include "geometry/PolygonGeometry.h"
 #include "kestrom/kestrom.h"
+#include "world/BitmapStore.h"
+#include "world/BitmapWrap.h"
 
 #include <cmath>
 

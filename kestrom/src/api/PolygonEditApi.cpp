@@ -1,7 +1,7 @@
 // The polygon family's edits: points, joins and splits, moves and turns, and the matches.
-#include "PolygonAccess.h"
-#include "PolygonGeometry.h"
+#include "geometry/PolygonGeometry.h"
 #include "kestrom/kestrom.h"
+#include "world/PolygonAccess.h"
 
 #include <algorithm>
 #include <cmath>

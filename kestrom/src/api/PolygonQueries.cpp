@@ -1,9 +1,9 @@
 // The polygon family's look-ups, names, tests and measures.
-#include "BitmapStore.h"
-#include "NameBuffer.h"
-#include "PolygonAccess.h"
-#include "PolygonGeometry.h"
+#include "api/NameBuffer.h"
+#include "geometry/PolygonGeometry.h"
 #include "kestrom/kestrom.h"
+#include "world/BitmapStore.h"
+#include "world/PolygonAccess.h"
 
 #include <cmath>
 #include <cstring>

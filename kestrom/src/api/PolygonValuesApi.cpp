@@ -1,8 +1,8 @@
 // The polygon family's stored values: collision, release save, animation frame, bilinear
 // filtering, lighting at the points' own normals and a plug-in's own data.
-#include "AnimationStore.h"
-#include "PolygonAccess.h"
 #include "kestrom/kestrom.h"
+#include "world/AnimationStore.h"
+#include "world/PolygonAccess.h"
 
 #include <chrono>
 

@@ -1,13 +1,13 @@
 // The "engine" family's rendering, presenting and projection calls, over the surfaces, the
 // renderer and the picking tree.
-#include "ClipSegment.h"
-#include "PickTree.h"
-#include "Renderer.h"
-#include "Stereo.h"
-#include "SurfaceRegistry.h"
-#include "ViewTransform.h"
-#include "World.h"
+#include "geometry/ClipSegment.h"
 #include "kestrom/kestrom.h"
+#include "picking/PickTree.h"
+#include "picking/ViewTransform.h"
+#include "render/Renderer.h"
+#include "render/Stereo.h"
+#include "render/SurfaceRegistry.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cmath>

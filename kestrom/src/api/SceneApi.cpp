@@ -1,12 +1,12 @@
 // The "camera", "track", "light", "background" and "entity" families, and the fog, over the
 // world store. These kinds are few, so their stores are plain vectors walked in creation order.
-#include "AnimationStore.h"
-#include "ApiHandles.h"
-#include "BitmapStore.h"
-#include "NameBuffer.h"
-#include "SurfaceRegistry.h"
-#include "World.h"
+#include "api/ApiHandles.h"
+#include "api/NameBuffer.h"
 #include "kestrom/kestrom.h"
+#include "render/SurfaceRegistry.h"
+#include "world/AnimationStore.h"
+#include "world/BitmapStore.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // A terrain group from a height bitmap.
-#include "Terrain.h"
-#include "TextureSource.h"
-#include "World.h"
 #include "kestrom/kestrom.h"
+#include "render/TextureSource.h"
+#include "world/Terrain.h"
+#include "world/World.h"
 
 #include <cmath>
 #include <vector>

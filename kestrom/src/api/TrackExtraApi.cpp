@@ -1,10 +1,10 @@
 // The track functions that only plug-ins call: the handle test, the name, one coordinate, all
 // points, the closest point and deleting every track.
-#include "BufferStore.h"
-#include "ApiHandles.h"
-#include "NameBuffer.h"
-#include "World.h"
+#include "api/ApiHandles.h"
+#include "api/NameBuffer.h"
 #include "kestrom/kestrom.h"
+#include "world/BufferStore.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cmath>

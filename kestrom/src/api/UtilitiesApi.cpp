@@ -1,16 +1,16 @@
 // The utilities family: files into memory and the buffers the engine hands out, pasting bitmaps
 // into windows, picture files (saving, resampling, JPEG and BMP conversions, cutting, screenshots),
 // converting 3D files into world files and 16-bit colours.
-#include "BitmapFiles.h"
-#include "BitmapStore.h"
-#include "BufferStore.h"
-#include "EngineLog.h"
-#include "FileNames.h"
-#include "LogWindow.h"
-#include "PictureTools.h"
-#include "SpareWorld.h"
-#include "SurfaceRegistry.h"
+#include "base/EngineLog.h"
+#include "base/FileNames.h"
+#include "base/LogWindow.h"
 #include "kestrom/kestrom.h"
+#include "pictures/BitmapFiles.h"
+#include "pictures/PictureTools.h"
+#include "render/SurfaceRegistry.h"
+#include "world/BitmapStore.h"
+#include "world/BufferStore.h"
+#include "world/SpareWorld.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "ByteSink.h"
+#include "base/ByteSink.h"
 
-#include "ByteReader.h"
+#include "base/ByteReader.h"
 
 #include <QFileDevice>
 #include <QIODevice>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Crc32.h"
-#include "Vec3.h"
+#include "base/Crc32.h"
+#include "base/Vec3.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,7 +8,7 @@
 // Gopal et al., "Fast CRC Computation for Generic Polynomials Using PCLMULQDQ Instruction",
 // Intel, 2009), with the constants of the reflected polynomial that the Linux kernel's
 // crc32-pclmul uses, and a Barrett reduction at the end; the tables finish the bytes left over.
-#include "Crc32.h"
+#include "base/Crc32.h"
 
 #include <array>
 #include <cstring>

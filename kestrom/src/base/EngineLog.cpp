@@ -1,4 +1,4 @@
-#include "EngineLog.h"
+#include "base/EngineLog.h"
 
 namespace kestrom {
 

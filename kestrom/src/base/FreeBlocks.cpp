@@ -1,4 +1,4 @@
-#include "FreeBlocks.h"
+#include "base/FreeBlocks.h"
 
 #include <algorithm>
 #include <iterator>

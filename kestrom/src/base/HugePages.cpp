@@ -1,4 +1,4 @@
-#include "HugePages.h"
+#include "base/HugePages.h"
 
 #include <cstdint>
 #if defined(__linux__)

@@ -1,4 +1,4 @@
-#include "LogWindow.h"
+#include "base/LogWindow.h"
 
 namespace kestrom {
 

@@ -1,9 +1,9 @@
-#include "PageAllocator.h"
+#include "base/PageAllocator.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include "FreeBlocks.h"
+#include "base/FreeBlocks.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "PageWarmer.h"
+#include "base/PageWarmer.h"
 
-#include "PageAllocator.h"
+#include "base/PageAllocator.h"
 
 #include <algorithm>
 

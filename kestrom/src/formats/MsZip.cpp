@@ -8,9 +8,9 @@
 // deflate stand for a whole block, so without that bound a small file could make the reader
 // inflate up to the ceiling before anything else refuses it. Nor to less: a stated size the blocks
 // do not fill is a damaged header, or a file cut at the end of a block.
-#include "MsZip.h"
+#include "formats/MsZip.h"
 
-#include "HugePages.h"
+#include "base/HugePages.h"
 
 #include <algorithm>
 #include <cstring>

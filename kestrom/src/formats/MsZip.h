@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadFault.h"
+#include "base/LoadFault.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "PatchFile.h"
+#include "formats/PatchFile.h"
 
-#include "ByteReader.h"
-#include "ByteSink.h"
-#include "PatchStore.h"
-#include "World.h"
-#include "WorldFileFormat.h"
+#include "base/ByteReader.h"
+#include "base/ByteSink.h"
+#include "formats/WorldFileFormat.h"
+#include "world/PatchStore.h"
+#include "world/World.h"
 
 namespace kestrom::patchfile {
 

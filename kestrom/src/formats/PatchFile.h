@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorldImage.h"
+#include "formats/WorldImage.h"
 
 #include <cstdint>
 #include <functional>

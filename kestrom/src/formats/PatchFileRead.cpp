@@ -1,8 +1,8 @@
-#include "ByteReader.h"
-#include "PatchFile.h"
-#include "PatchStore.h"
-#include "WorldEntities.h"
-#include "WorldFileFormat.h"
+#include "base/ByteReader.h"
+#include "formats/PatchFile.h"
+#include "formats/WorldFileFormat.h"
+#include "world/PatchStore.h"
+#include "world/WorldEntities.h"
 
 // Kept apart from the writing and building so that the file reader stands on its own (the
 // loaders' fuzz targets build it alone).

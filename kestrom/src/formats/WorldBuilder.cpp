@@ -1,10 +1,10 @@
-#include "WorldBuilder.h"
+#include "formats/WorldBuilder.h"
 
-#include "AnimationStore.h"
-#include "PatchFile.h"
-#include "World.h"
-#include "WorldFileFormat.h"
-#include "WorldFileReader.h"
+#include "formats/PatchFile.h"
+#include "formats/WorldFileFormat.h"
+#include "formats/WorldFileReader.h"
+#include "world/AnimationStore.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BitmapStore.h"
-#include "WorldImage.h"
+#include "formats/WorldImage.h"
+#include "world/BitmapStore.h"
 
 #include <memory>
 #include <string>

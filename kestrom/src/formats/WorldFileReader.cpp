@@ -1,13 +1,13 @@
-#include "WorldFileReader.h"
+#include "formats/WorldFileReader.h"
 
-#include "ByteReader.h"
-#include "Crc32.h"
-#include "FileNames.h"
-#include "HugePages.h"
-#include "PageAllocator.h"
-#include "PatchFile.h"
-#include "ThreadPool.h"
-#include "WorldFileFormat.h"
+#include "base/ByteReader.h"
+#include "base/Crc32.h"
+#include "base/FileNames.h"
+#include "base/HugePages.h"
+#include "base/PageAllocator.h"
+#include "base/ThreadPool.h"
+#include "formats/PatchFile.h"
+#include "formats/WorldFileFormat.h"
 
 #include <algorithm>
 #include <cmath>

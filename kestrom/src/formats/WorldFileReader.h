@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LoadFault.h"
-#include "WorldImage.h"
+#include "base/LoadFault.h"
+#include "formats/WorldImage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PageAllocator.h"
-#include "PolygonValues.h"
-#include "WorldEntities.h"
+#include "base/PageAllocator.h"
+#include "world/PolygonValues.h"
+#include "world/WorldEntities.h"
 
 #include <array>
 #include <cstdint>

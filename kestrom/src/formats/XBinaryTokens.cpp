@@ -1,4 +1,4 @@
-#include "XBinaryTokens.h"
+#include "formats/XBinaryTokens.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XTokens.h"
+#include "formats/XTokens.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "HugePages.h"
-#include "XSceneBuilder.h"
-#include "XTemplates.h"
-#include "XTokens.h"
+#include "base/HugePages.h"
+#include "formats/XSceneBuilder.h"
+#include "formats/XTemplates.h"
+#include "formats/XTokens.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 // The 16-byte header ("xof ", version "0302" or "0303", format "txt ", "bin ", "tzip" or
 // "bzip", float size "0032" or "0064") picks the token reader; compressed files are inflated
 // first and then read as text or binary.
-#include "XFileReader.h"
+#include "formats/XFileReader.h"
 
-#include "MsZip.h"
-#include "XBinaryTokens.h"
-#include "XFileParser.h"
-#include "XTextTokens.h"
+#include "formats/MsZip.h"
+#include "formats/XBinaryTokens.h"
+#include "formats/XFileParser.h"
+#include "formats/XTextTokens.h"
 
 #include <cstring>
 #include <vector>

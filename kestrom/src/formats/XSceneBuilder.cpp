@@ -1,7 +1,7 @@
-#include "XSceneBuilder.h"
+#include "formats/XSceneBuilder.h"
 
-#include "FileNames.h"
-#include "HugePages.h"
+#include "base/FileNames.h"
+#include "base/HugePages.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WorldImage.h"
-#include "XTokens.h"
+#include "formats/WorldImage.h"
+#include "formats/XTokens.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "XTextTokens.h"
+#include "formats/XTextTokens.h"
 
 namespace kestrom {
 

@@ -1,11 +1,11 @@
-#include "XTextureNames.h"
+#include "formats/XTextureNames.h"
 
-#include "MsZip.h"
-#include "XBinaryTokens.h"
-#include "XFileReader.h"
-#include "XSceneBuilder.h"
-#include "XTemplates.h"
-#include "XTextTokens.h"
+#include "formats/MsZip.h"
+#include "formats/XBinaryTokens.h"
+#include "formats/XFileReader.h"
+#include "formats/XSceneBuilder.h"
+#include "formats/XTemplates.h"
+#include "formats/XTextTokens.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
-#include "EarClipper.h"
-#include "PolygonGeometry.h"
+#include "geometry/EarClipper.h"
+#include "geometry/PolygonGeometry.h"
 
 #include <cmath>
 

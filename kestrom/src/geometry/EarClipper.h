@@ -10,7 +10,7 @@
 // dozen points. A convex outline, the common case, is recognised in O(n) and cut as a fan.
 // Degenerate or self-crossing outlines that leave no ear fall back to a fan so that no vertex
 // is lost.
-#include "Vec3.h"
+#include "base/Vec3.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "PolygonGeometry.h"
+#include "geometry/PolygonGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // Geometry of one polygon outline, apart from the store: planes, convexity, point-inside tests,
 // crossings and cuts by a plane. Outlines are the points in polygon order; the tests accept
 // points within a small tolerance relative to the outline's size.
-#include "Vec3.h"
+#include "base/Vec3.h"
 
 #include <vector>
 

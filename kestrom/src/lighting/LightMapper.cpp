@@ -1,13 +1,13 @@
-#include "LightMapper.h"
+#include "lighting/LightMapper.h"
 
-#include "BitmapStore.h"
-#include "ColourQuantiser.h"
-#include "Lighting.h"
-#include "LogWindow.h"
-#include "PickTree.h"
-#include "PolygonCut.h"
-#include "ThreadPool.h"
-#include "World.h"
+#include "base/LogWindow.h"
+#include "base/ThreadPool.h"
+#include "lighting/Lighting.h"
+#include "picking/PickTree.h"
+#include "pictures/ColourQuantiser.h"
+#include "world/BitmapStore.h"
+#include "world/PolygonCut.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <array>

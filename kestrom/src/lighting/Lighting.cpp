@@ -1,6 +1,6 @@
-#include "Lighting.h"
+#include "lighting/Lighting.h"
 
-#include "World.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
-#include "CameraAngles.h"
+#include "picking/CameraAngles.h"
 
-#include "WorldEntities.h"
+#include "world/WorldEntities.h"
 
 #include <algorithm>
 #include <cmath>

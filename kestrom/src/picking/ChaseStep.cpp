@@ -1,9 +1,9 @@
-#include "ChaseStep.h"
+#include "picking/ChaseStep.h"
 
-#include "CameraAngles.h"
-#include "PickTree.h"
-#include "World.h"
 #include "kestrom/kestrom.h"
+#include "picking/CameraAngles.h"
+#include "picking/PickTree.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cmath>

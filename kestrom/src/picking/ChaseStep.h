@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vec3.h"
+#include "base/Vec3.h"
 
 #include <cstdint>
 

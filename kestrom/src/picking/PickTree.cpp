@@ -1,9 +1,9 @@
-#include "PickTree.h"
+#include "picking/PickTree.h"
 
-#include "PolygonCut.h"
-#include "ThreadPool.h"
-#include "ViewTransform.h"
-#include "World.h"
+#include "base/ThreadPool.h"
+#include "picking/ViewTransform.h"
+#include "world/PolygonCut.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <bit>

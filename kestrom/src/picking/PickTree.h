@@ -1,8 +1,8 @@
 #pragma once
 
-#include "EarClipper.h"
-#include "PageAllocator.h"
-#include "Vec3.h"
+#include "base/PageAllocator.h"
+#include "base/Vec3.h"
+#include "geometry/EarClipper.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "ViewTransform.h"
+#include "picking/ViewTransform.h"
 
-#include "WorldEntities.h"
+#include "world/WorldEntities.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
-#include "BitmapFiles.h"
+#include "pictures/BitmapFiles.h"
 
-#include "BmpEncoder.h"
-#include "BmpLayout.h"
-#include "ByteSink.h"
-#include "ColourQuantiser.h"
-#include "EngineLog.h"
-#include "FileNames.h"
-#include "JpegCodec.h"
-#include "PictureTools.h"
+#include "base/ByteSink.h"
+#include "base/EngineLog.h"
+#include "base/FileNames.h"
+#include "pictures/BmpEncoder.h"
+#include "pictures/BmpLayout.h"
+#include "pictures/ColourQuantiser.h"
+#include "pictures/JpegCodec.h"
+#include "pictures/PictureTools.h"
 
 #include <QBuffer>
 #include <QFile>

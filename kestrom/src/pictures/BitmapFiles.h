@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BitmapStore.h"
-#include "JpegCodec.h"
-#include "PictureFault.h"
 #include "kestrom/picture_files.h"
+#include "pictures/JpegCodec.h"
+#include "pictures/PictureFault.h"
+#include "world/BitmapStore.h"
 
 #include <QImage>
 #include <QString>

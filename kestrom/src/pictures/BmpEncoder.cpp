@@ -1,4 +1,4 @@
-#include "BmpEncoder.h"
+#include "pictures/BmpEncoder.h"
 
 #include <algorithm>
 #include <cstring>

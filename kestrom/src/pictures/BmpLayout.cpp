@@ -4,7 +4,7 @@
 // (count, value): a count above 0 repeats the value (RLE4: its two nibbles in turn); a count of 0
 // is an escape: 0 ends the row, 1 ends the picture, 2 moves by (dx, dy), 3 or more copies that
 // many literal pixels, padded to a 16-bit boundary.
-#include "BmpLayout.h"
+#include "pictures/BmpLayout.h"
 
 #include <cstring>
 #include <limits>

@@ -15,9 +15,9 @@
 // histogram's median cut (P. Heckbert, "Color Image Quantization for Frame Buffer Display",
 // SIGGRAPH 1982) is left for a sample whose colours cannot be gathered even at 64 levels.
 // Pictures with at most 256 distinct colours skip all this and keep them exactly.
-#include "ColourQuantiser.h"
+#include "pictures/ColourQuantiser.h"
 
-#include "BitmapStore.h"
+#include "world/BitmapStore.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "JpegCodec.h"
+#include "pictures/JpegCodec.h"
 
-#include "BitmapFiles.h"
+#include "pictures/BitmapFiles.h"
 
 #include <algorithm>
 #include <csetjmp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PictureFault.h"
+#include "pictures/PictureFault.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "PictureNames.h"
+#include "pictures/PictureNames.h"
 
-#include "BitmapFiles.h"
+#include "pictures/BitmapFiles.h"
 
 #include <QFileInfo>
 

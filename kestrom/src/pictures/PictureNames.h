@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BitmapStore.h"
+#include "world/BitmapStore.h"
 
 #include <QHash>
 #include <QString>

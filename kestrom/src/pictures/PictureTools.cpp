@@ -1,8 +1,8 @@
-#include "PictureTools.h"
+#include "pictures/PictureTools.h"
 
-#include "BitmapFiles.h"
-#include "BmpEncoder.h"
-#include "ColourQuantiser.h"
+#include "pictures/BitmapFiles.h"
+#include "pictures/BmpEncoder.h"
+#include "pictures/ColourQuantiser.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BitmapStore.h"
-#include "JpegCodec.h"
+#include "pictures/JpegCodec.h"
+#include "world/BitmapStore.h"
 
 #include <QImage>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "PolygonBitmaps.h"
+#include "pictures/PolygonBitmaps.h"
 
-#include "BitmapStore.h"
-#include "ColourQuantiser.h"
-#include "World.h"
+#include "pictures/ColourQuantiser.h"
+#include "world/BitmapStore.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "AutoNormals.h"
+#include "render/AutoNormals.h"
 
-#include "PolygonFronts.h"
-#include "ThreadPool.h"
-#include "ThreadSlots.h"
-#include "World.h"
+#include "base/ThreadPool.h"
+#include "base/ThreadSlots.h"
+#include "render/PolygonFronts.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <atomic>

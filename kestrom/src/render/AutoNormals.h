@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PageAllocator.h"
-#include "PolygonRuns.h"
-#include "WorldEntities.h"
+#include "base/PageAllocator.h"
+#include "render/PolygonRuns.h"
+#include "world/WorldEntities.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "Effects.h"
+#include "render/Effects.h"
 
 namespace kestrom {
 

@@ -1,13 +1,13 @@
-#include "FrameEffects.h"
+#include "render/FrameEffects.h"
 
-#include "ClipSegment.h"
-#include "Effects.h"
-#include "GlassCodes.h"
-#include "Rasteriser.h"
-#include "Shadows.h"
-#include "ThreadPool.h"
-#include "ViewTransform.h"
-#include "World.h"
+#include "base/ThreadPool.h"
+#include "geometry/ClipSegment.h"
+#include "picking/ViewTransform.h"
+#include "render/Effects.h"
+#include "render/GlassCodes.h"
+#include "render/Rasteriser.h"
+#include "render/Shadows.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Shadows.h"
-#include "TextureSource.h"
-#include "Vec3.h"
+#include "base/Vec3.h"
+#include "render/Shadows.h"
+#include "render/TextureSource.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "PictureEffects.h"
+#include "render/PictureEffects.h"
 
 #include <algorithm>
 #include <cmath>

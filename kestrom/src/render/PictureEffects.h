@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Rasteriser.h"
+#include "render/Rasteriser.h"
 
 #include <QImage>
 #include <array>

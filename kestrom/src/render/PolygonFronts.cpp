@@ -1,7 +1,7 @@
-#include "PolygonFronts.h"
+#include "render/PolygonFronts.h"
 
-#include "ThreadPool.h"
-#include "World.h"
+#include "base/ThreadPool.h"
+#include "world/World.h"
 
 #include <algorithm>
 

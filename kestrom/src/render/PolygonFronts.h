@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PageAllocator.h"
-#include "Vec3.h"
+#include "base/PageAllocator.h"
+#include "base/Vec3.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,9 +3,9 @@
 // Runs of a polygon pool: each block of slots is scanned from its end, so a slot's run end and
 // point count follow from the next slot's in one step.
 
-#include "PageAllocator.h"
-#include "ThreadPool.h"
-#include "World.h"
+#include "base/PageAllocator.h"
+#include "base/ThreadPool.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cstdint>

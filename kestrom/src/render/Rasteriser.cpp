@@ -1,4 +1,4 @@
-#include "Rasteriser.h"
+#include "render/Rasteriser.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextureSource.h"
+#include "render/TextureSource.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,16 +1,16 @@
-#include "Renderer.h"
+#include "render/Renderer.h"
 
-#include "Effects.h"
-#include "EngineSettings.h"
-#include "FogShare.h"
-#include "GlassCodes.h"
-#include "PatchStore.h"
-#include "PictureEffects.h"
-#include "Surface.h"
-#include "SurfaceRegistry.h"
-#include "ThreadSlots.h"
-#include "ViewTransform.h"
-#include "World.h"
+#include "base/ThreadSlots.h"
+#include "picking/ViewTransform.h"
+#include "render/Effects.h"
+#include "render/FogShare.h"
+#include "render/GlassCodes.h"
+#include "render/PictureEffects.h"
+#include "render/Surface.h"
+#include "render/SurfaceRegistry.h"
+#include "world/EngineSettings.h"
+#include "world/PatchStore.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "AutoNormals.h"
-#include "EarClipper.h"
-#include "FrameEffects.h"
-#include "Lighting.h"
-#include "PolygonFronts.h"
-#include "PolygonRuns.h"
-#include "Rasteriser.h"
-#include "ThreadPool.h"
-#include "Vec3.h"
-#include "ViewTransform.h"
+#include "base/ThreadPool.h"
+#include "base/Vec3.h"
+#include "geometry/EarClipper.h"
+#include "lighting/Lighting.h"
+#include "picking/ViewTransform.h"
+#include "render/AutoNormals.h"
+#include "render/FrameEffects.h"
+#include "render/PolygonFronts.h"
+#include "render/PolygonRuns.h"
+#include "render/Rasteriser.h"
 
 #include <array>
 #include <atomic>

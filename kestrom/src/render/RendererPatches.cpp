@@ -1,11 +1,11 @@
 // The renderer's patches: one more slice of screen triangles per view, made after the drawn
 // polygons' slices, so a world without patches never comes here.
-#include "FogShare.h"
-#include "GlassCodes.h"
-#include "PatchStore.h"
-#include "PointBrightness.h"
-#include "Renderer.h"
-#include "World.h"
+#include "render/FogShare.h"
+#include "render/GlassCodes.h"
+#include "render/Renderer.h"
+#include "world/PatchStore.h"
+#include "world/PointBrightness.h"
+#include "world/World.h"
 
 #include <algorithm>
 

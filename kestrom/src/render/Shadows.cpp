@@ -1,4 +1,4 @@
-#include "Shadows.h"
+#include "render/Shadows.h"
 
 namespace kestrom {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Effects.h"
-#include "Vec3.h"
-#include "World.h"
+#include "base/Vec3.h"
+#include "render/Effects.h"
+#include "world/World.h"
 
 #include <cmath>
 #include <vector>

@@ -1,12 +1,12 @@
-#include "Stereo.h"
+#include "render/Stereo.h"
 
-#include "Effects.h"
-#include "FrameEffects.h"
-#include "Renderer.h"
-#include "Surface.h"
-#include "ThreadPool.h"
-#include "ViewTransform.h"
-#include "World.h"
+#include "base/ThreadPool.h"
+#include "picking/ViewTransform.h"
+#include "render/Effects.h"
+#include "render/FrameEffects.h"
+#include "render/Renderer.h"
+#include "render/Surface.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cstring>

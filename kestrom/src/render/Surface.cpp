@@ -1,4 +1,4 @@
-#include "Surface.h"
+#include "render/Surface.h"
 
 #include <algorithm>
 

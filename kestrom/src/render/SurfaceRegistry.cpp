@@ -1,6 +1,6 @@
-#include "SurfaceRegistry.h"
+#include "render/SurfaceRegistry.h"
 
-#include "World.h"
+#include "world/World.h"
 
 namespace kestrom {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Surface.h"
+#include "render/Surface.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "TextureSource.h"
+#include "render/TextureSource.h"
 
-#include "AnimationDirections.h"
-#include "AnimationStore.h"
-#include "BitmapStore.h"
+#include "world/AnimationDirections.h"
+#include "world/AnimationStore.h"
+#include "world/BitmapStore.h"
 
 #include <array>
 #include <memory>

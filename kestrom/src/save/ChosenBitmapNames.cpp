@@ -1,9 +1,9 @@
-#include "ChosenBitmapNames.h"
+#include "save/ChosenBitmapNames.h"
 
-#include "BitmapFiles.h"
-#include "Crc32.h"
-#include "FileStatus.h"
-#include "PlainFile.h"
+#include "base/Crc32.h"
+#include "base/FileStatus.h"
+#include "base/PlainFile.h"
+#include "pictures/BitmapFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileFacts.h"
-#include "FolderFiles.h"
+#include "save/FileFacts.h"
+#include "save/FolderFiles.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "DiskCalls.h"
+#include "save/DiskCalls.h"
 
-#include "FileNames.h"
+#include "base/FileNames.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "FileFacts.h"
+#include "save/FileFacts.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileStatus.h"
-#include "NamedPictures.h"
+#include "base/FileStatus.h"
+#include "save/NamedPictures.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "FolderFiles.h"
+#include "save/FolderFiles.h"
 
-#include "BitmapFiles.h"
-#include "FileFacts.h"
-#include "FileStatus.h"
-#include "ThreadPool.h"
+#include "base/FileStatus.h"
+#include "base/ThreadPool.h"
+#include "pictures/BitmapFiles.h"
+#include "save/FileFacts.h"
 
 #include <QDir>
 #include <QFile>

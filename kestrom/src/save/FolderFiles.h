@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NamedPictures.h"
+#include "save/NamedPictures.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "LockedFolder.h"
+#include "save/LockedFolder.h"
 
-#include "DiskCalls.h"
-#include "FileNames.h"
-#include "PlainFile.h"
+#include "base/FileNames.h"
+#include "base/PlainFile.h"
+#include "save/DiskCalls.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "NamedPictures.h"
+#include "save/NamedPictures.h"
 
-#include "BitmapFiles.h"
-#include "FileFacts.h"
-#include "FileStatus.h"
-#include "PlainFile.h"
-#include "WorldFileReader.h"
-#include "XFileReader.h"
-#include "XTextureNames.h"
+#include "base/FileStatus.h"
+#include "base/PlainFile.h"
+#include "formats/WorldFileReader.h"
+#include "formats/XFileReader.h"
+#include "formats/XTextureNames.h"
+#include "pictures/BitmapFiles.h"
+#include "save/FileFacts.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "PictureLookup.h"
+#include "save/PictureLookup.h"
 
-#include "FileNames.h"
+#include "base/FileNames.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FolderFiles.h"
-#include "NamedPictures.h"
+#include "save/FolderFiles.h"
+#include "save/NamedPictures.h"
 
 #include <QString>
 #include <QStringList>

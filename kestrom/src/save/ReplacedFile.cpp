@@ -1,6 +1,6 @@
-#include "ReplacedFile.h"
+#include "save/ReplacedFile.h"
 
-#include "DiskCalls.h"
+#include "save/DiskCalls.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
-#include "SaveFolderLock.h"
+#include "save/SaveFolderLock.h"
 
-#include "DiskCalls.h"
 #include "kestrom/named_values.h"
+#include "save/DiskCalls.h"
 
 #include <QDir>
 #include <QFile>

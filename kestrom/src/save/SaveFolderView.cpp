@@ -1,6 +1,6 @@
-#include "SaveFolderView.h"
+#include "save/SaveFolderView.h"
 
-#include "WrittenBitmaps.h"
+#include "save/WrittenBitmaps.h"
 
 #include <QFileInfo>
 #include <map>

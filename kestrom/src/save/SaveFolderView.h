@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FolderFiles.h"
-#include "PictureLookup.h"
+#include "save/FolderFiles.h"
+#include "save/PictureLookup.h"
 
 #include <QString>
 #include <QStringList>

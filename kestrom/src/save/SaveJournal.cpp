@@ -1,14 +1,14 @@
-#include "SaveJournal.h"
+#include "save/SaveJournal.h"
 
-#include "DiskCalls.h"
-#include "EngineLog.h"
-#include "FileNames.h"
-#include "LockedFolder.h"
-#include "PictureLookup.h"
-#include "PlainFile.h"
-#include "ReplacedFile.h"
-#include "SaveFolderLock.h"
-#include "SettledFiles.h"
+#include "base/EngineLog.h"
+#include "base/FileNames.h"
+#include "base/PlainFile.h"
+#include "save/DiskCalls.h"
+#include "save/LockedFolder.h"
+#include "save/PictureLookup.h"
+#include "save/ReplacedFile.h"
+#include "save/SaveFolderLock.h"
+#include "save/SettledFiles.h"
 
 #include <QDateTime>
 #include <QDir>

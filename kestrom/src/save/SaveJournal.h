@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChosenBitmapNames.h"
-#include "DiskCalls.h"
 #include "kestrom/kestrom.h"
+#include "save/ChosenBitmapNames.h"
+#include "save/DiskCalls.h"
 
 #include <QHashFunctions>
 #include <QString>

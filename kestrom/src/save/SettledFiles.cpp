@@ -1,8 +1,8 @@
-#include "SettledFiles.h"
+#include "save/SettledFiles.h"
 
-#include "FileFacts.h"
-#include "FileStatus.h"
-#include "PlainFile.h"
+#include "base/FileStatus.h"
+#include "base/PlainFile.h"
+#include "save/FileFacts.h"
 
 #include <QFile>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "SyncedFiles.h"
+#include "save/SyncedFiles.h"
 
-#include "DiskCalls.h"
+#include "save/DiskCalls.h"
 
 #include <QFile>
 #include <QSaveFile>

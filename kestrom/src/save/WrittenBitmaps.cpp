@@ -1,10 +1,10 @@
-#include "WrittenBitmaps.h"
+#include "save/WrittenBitmaps.h"
 
-#include "Crc32.h"
-#include "FileNames.h"
-#include "PictureLookup.h"
-#include "PlainFile.h"
+#include "base/Crc32.h"
+#include "base/FileNames.h"
+#include "base/PlainFile.h"
 #include "kestrom/named_values.h"
+#include "save/PictureLookup.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "Animation3DStore.h"
+#include "world/Animation3DStore.h"
 
-#include "Crc32.h"
-#include "World.h"
+#include "base/Crc32.h"
+#include "world/World.h"
 
 #include <QSaveFile>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "AnimationStore.h"
+#include "world/AnimationStore.h"
 
-#include "World.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "BitmapStore.h"
+#include "world/BitmapStore.h"
 
-#include "AnimationStore.h"
-#include "World.h"
+#include "world/AnimationStore.h"
+#include "world/World.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // most nearly parallel to it, dropping the axis nearest its normal: x, y for a polygon facing
 // up or down, x, z for one facing along y, y, z for one facing along x. The bitmap's x runs
 // along the first kept axis and its y along the second.
-#include "PolygonAccess.h"
+#include "world/PolygonAccess.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "BufferStore.h"
+#include "world/BufferStore.h"
 
-#include "World.h"
+#include "world/World.h"
 
 namespace kestrom {
 

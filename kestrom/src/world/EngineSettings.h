@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RenderState.h"
+#include "world/RenderState.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "HandleTable.h"
+#include "world/HandleTable.h"
 
 #include <algorithm>
 

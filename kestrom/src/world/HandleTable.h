@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PageAllocator.h"
-#include "WorldEntities.h"
+#include "base/PageAllocator.h"
+#include "world/WorldEntities.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "MeshReducer.h"
+#include "world/MeshReducer.h"
 
 #include <algorithm>
 #include <array>

@@ -10,7 +10,7 @@
 // contracted first, one vertex onto the other (which keeps its place, so the mesh never grows
 // beyond its old extent), until the mesh has no more triangles than asked. A contraction is
 // refused when it would fold a triangle over or join two sheets (the link condition).
-#include "World.h"
+#include "world/World.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "PatchStore.h"
+#include "world/PatchStore.h"
 
-#include "World.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "PictureStore.h"
+#include "world/PictureStore.h"
 
-#include "World.h"
+#include "world/World.h"
 
 namespace kestrom {
 

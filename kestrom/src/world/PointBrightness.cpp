@@ -1,4 +1,4 @@
-#include "PointBrightness.h"
+#include "world/PointBrightness.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PageAllocator.h"
-#include "ThreadPool.h"
+#include "base/PageAllocator.h"
+#include "base/ThreadPool.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
 // Small helpers shared by the polygon and group edit and query entry points.
-#include "World.h"
+#include "world/World.h"
 
 #include <vector>
 

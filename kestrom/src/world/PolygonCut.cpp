@@ -1,6 +1,6 @@
-#include "PolygonCut.h"
+#include "world/PolygonCut.h"
 
-#include "World.h"
+#include "world/World.h"
 
 namespace kestrom {
 

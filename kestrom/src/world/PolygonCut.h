@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EarClipper.h"
-#include "Vec3.h"
+#include "base/Vec3.h"
+#include "geometry/EarClipper.h"
 
 #include <cstdint>
 #include <vector>

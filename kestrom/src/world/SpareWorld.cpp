@@ -1,8 +1,8 @@
-#include "SpareWorld.h"
+#include "world/SpareWorld.h"
 
-#include "AnimationStore.h"
-#include "BitmapStore.h"
-#include "World.h"
+#include "world/AnimationStore.h"
+#include "world/BitmapStore.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <utility>

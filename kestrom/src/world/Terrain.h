@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HandleTable.h"
+#include "world/HandleTable.h"
 
 #include <cstdint>
 

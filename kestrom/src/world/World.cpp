@@ -1,11 +1,11 @@
-#include "World.h"
+#include "world/World.h"
 
-#include "AnimationStore.h"
-#include "BitmapStore.h"
-#include "EarClipper.h"
-#include "EngineSettings.h"
-#include "PatchStore.h"
-#include "PictureStore.h"
+#include "geometry/EarClipper.h"
+#include "world/AnimationStore.h"
+#include "world/BitmapStore.h"
+#include "world/EngineSettings.h"
+#include "world/PatchStore.h"
+#include "world/PictureStore.h"
 
 #include <algorithm>
 #include <cstring>

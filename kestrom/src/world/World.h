@@ -1,10 +1,10 @@
 #pragma once
 
-#include "HandleTable.h"
-#include "PageAllocator.h"
-#include "PointBrightness.h"
-#include "PolygonValues.h"
-#include "WorldEntities.h"
+#include "base/PageAllocator.h"
+#include "world/HandleTable.h"
+#include "world/PointBrightness.h"
+#include "world/PolygonValues.h"
+#include "world/WorldEntities.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // Polygons and points of a loaded world put into the store in bulk: a million polygons one by one
 // cost more than reading their file, most of it in per-item bookkeeping on one thread.
-#include "ThreadPool.h"
-#include "World.h"
+#include "base/ThreadPool.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 // Rewriting the run of one polygon's points: deleting, inserting and reordering points all go
 // through here, so handles, extras, boxes and the caches' edit lists stay right.
-#include "World.h"
+#include "world/World.h"
 
 #include <unordered_set>
 
