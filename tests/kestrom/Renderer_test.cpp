@@ -677,23 +677,10 @@ void PlaceCamera(int32_t camera, const double eye[3], double turn, double tilt, 
     QOR_camera_set_zoom(camera, zoom);
 }
 
-} // namespace
-
-// A view lights its shared positions afresh when the lights change and from the kept eye-free
-// light and highlights otherwise, two positions at a time where it can: both give the same
-// picture. The sheet is curved (every position its own normal) and has an odd number of
-// positions; the lamps' highlights and decay leave some positions dark and some lit.
-TEST_F(RendererPixels, KeptHighlightsMatchTheLightFoundAfresh) {
-    QOR_light_calcualte_vertices_normals_automatically(1002);
-    const int32_t sun = QOR_light_create("sun", std::array<double, 3>{0, 0, 0}.data());
-    QOR_light_set_type_of_light(sun, 1 | 8 | 16);
-    QOR_light_set_direction(sun, std::array<double, 3>{1, 0.3, -0.4}.data());
-    const int32_t lamp = Lamp(3, 1, 1, 2 | 16 | 32, 9, 0.6, 16);
-    Lamp(4, -2, -1, 4 | 16 | 32, 0, 0.5, 5);
-    QOR_engine_set_atmospheric_effect(90, 100, 140);
-    QOR_engine_set_atmospheric_effect_intensity(0.05);
+// A curved sheet in front of the camera, 7 x 5 cells of two triangles (48 positions, each with a
+// normal of its own), in a group "sheet".
+void AddCurvedSheet() {
     const int32_t g = QOR_group_create("sheet");
-    // 7 x 5 cells of two triangles: 48 positions.
     const auto at = [](int i, int j) {
         const double y = -3.5 + i, z = -2.5 + j;
         return std::array<double, 3>{6 + 0.15 * (y * y + z * z), y, z};
@@ -711,6 +698,24 @@ TEST_F(RendererPixels, KeptHighlightsMatchTheLightFoundAfresh) {
                 }
                 QOR_polygon_set_color_fill(p, 120, 160, 200);
             }
+}
+
+} // namespace
+
+// A view lights its shared positions afresh when the lights change and from the kept eye-free
+// light and highlights otherwise, two positions at a time where it can: both give the same
+// picture. The sheet is curved (every position its own normal) and has an odd number of
+// positions; the lamps' highlights and decay leave some positions dark and some lit.
+TEST_F(RendererPixels, KeptHighlightsMatchTheLightFoundAfresh) {
+    QOR_light_calcualte_vertices_normals_automatically(1002);
+    const int32_t sun = QOR_light_create("sun", std::array<double, 3>{0, 0, 0}.data());
+    QOR_light_set_type_of_light(sun, 1 | 8 | 16);
+    QOR_light_set_direction(sun, std::array<double, 3>{1, 0.3, -0.4}.data());
+    const int32_t lamp = Lamp(3, 1, 1, 2 | 16 | 32, 9, 0.6, 16);
+    Lamp(4, -2, -1, 4 | 16 | 32, 0, 0.5, 5);
+    QOR_engine_set_atmospheric_effect(90, 100, 140);
+    QOR_engine_set_atmospheric_effect_intensity(0.05);
+    AddCurvedSheet();
     const auto picture = [&] {
         Render();
         return DcPixels(dc);
@@ -807,24 +812,7 @@ TEST_F(RendererPixels, ALampFarAwayLightsAsOneNearerInItsDirection) {
             QOR_light_calcualte_vertices_normals_automatically(1002);
         const int32_t lamp = Lamp(-0.8 * distance, 0.36 * distance, 0.48 * distance, 16 | 32, 0, 0.5, 8);
         QOR_light_set_diffuse(lamp, 0.8);
-        const int32_t g = QOR_group_create("sheet");
-        const auto at = [](int i, int j) {
-            const double y = -3.5 + i, z = -2.5 + j;
-            return std::array<double, 3>{6 + 0.15 * (y * y + z * z), y, z};
-        };
-        for (int i = 0; i < 7; ++i)
-            for (int j = 0; j < 5; ++j)
-                for (const auto& tri : {std::array<std::array<int, 2>, 3>{{{1, 1}, {0, 1}, {0, 0}}},
-                                        std::array<std::array<int, 2>, 3>{{{1, 1}, {0, 0}, {1, 0}}}}) {
-                    const int32_t p = QOR_polygon_create();
-                    QOR_polygon_set_group(p, g);
-                    for (const auto& c : tri) {
-                        const auto pos = at(i + c[0], j + c[1]);
-                        const double rec[6] = {pos[0], pos[1], pos[2], 0, 0, 100};
-                        QOR_polygon_add_point(p, rec);
-                    }
-                    QOR_polygon_set_color_fill(p, 120, 160, 200);
-                }
+        AddCurvedSheet();
         Render();
         return DcPixels(dc);
     };

@@ -117,6 +117,15 @@ void Picture(const QString& path, QRgb colour) {
     ASSERT_TRUE(image.save(path, "BMP"));
 }
 
+// The pictures the old and new worlds of these tests are made of, under `dir`/art.
+void PaintArt(const QDir& dir) {
+    QDir().mkpath(dir.filePath(QStringLiteral("art/new")));
+    Picture(dir.filePath(QStringLiteral("art/wood.bmp")), qRgb(150, 90, 40));
+    Picture(dir.filePath(QStringLiteral("art/slate.bmp")), qRgb(60, 60, 90));
+    Picture(dir.filePath(QStringLiteral("art/new/wood.bmp")), qRgb(200, 160, 100));
+    Picture(dir.filePath(QStringLiteral("art/grass.bmp")), qRgb(40, 160, 40));
+}
+
 int32_t TexturedQuad(int32_t group, int32_t bitmap, double x) {
     const int32_t p = QOR_polygon_create();
     QOR_polygon_set_group(p, group);
@@ -226,7 +235,6 @@ class KilledSave : public ::testing::Test {
 protected:
     void SetUp() override {
         QOR_engine_close();
-        QDir().mkpath(Path("art/new"));
         if (!BitmapsElsewhere().isEmpty()) {
             ASSERT_TRUE(QDir().mkpath(BitmapsElsewhere()));
             QDir().mkpath(Path("level"));
@@ -240,10 +248,7 @@ protected:
             QDir().mkpath(QFileInfo(WorldElsewhere()).absolutePath());
             ASSERT_TRUE(QFile::link(WorldElsewhere(), Path("level/level.wld")));
         }
-        Picture(Path("art/wood.bmp"), qRgb(150, 90, 40));
-        Picture(Path("art/slate.bmp"), qRgb(60, 60, 90));
-        Picture(Path("art/new/wood.bmp"), qRgb(200, 160, 100));
-        Picture(Path("art/grass.bmp"), qRgb(40, 160, 40));
+        PaintArt(QDir(dir.path()));
         // The old world: two textured squares, saved whole, with a note of the user's beside its
         // bitmaps.
         BuildOld();
@@ -1316,11 +1321,7 @@ class SaveOnTheDisk : public ::testing::TestWithParam<LastingSave> {
 protected:
     void SetUp() override {
         QOR_engine_close();
-        QDir().mkpath(dir.filePath(QStringLiteral("art/new")));
-        Picture(dir.filePath(QStringLiteral("art/wood.bmp")), qRgb(150, 90, 40));
-        Picture(dir.filePath(QStringLiteral("art/slate.bmp")), qRgb(60, 60, 90));
-        Picture(dir.filePath(QStringLiteral("art/new/wood.bmp")), qRgb(200, 160, 100));
-        Picture(dir.filePath(QStringLiteral("art/grass.bmp")), qRgb(40, 160, 40));
+        PaintArt(QDir(dir.path()));
     }
     void TearDown() override { QOR_engine_close(); }
 
@@ -1539,12 +1540,8 @@ class WorldsOfOneFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         QOR_engine_close();
-        QDir().mkpath(dir.filePath(QStringLiteral("art/new")));
         QDir().mkpath(dir.filePath(QStringLiteral("level")));
-        Picture(dir.filePath(QStringLiteral("art/wood.bmp")), qRgb(150, 90, 40));
-        Picture(dir.filePath(QStringLiteral("art/slate.bmp")), qRgb(60, 60, 90));
-        Picture(dir.filePath(QStringLiteral("art/new/wood.bmp")), qRgb(200, 160, 100));
-        Picture(dir.filePath(QStringLiteral("art/grass.bmp")), qRgb(40, 160, 40));
+        PaintArt(QDir(dir.path()));
     }
     void TearDown() override { QOR_engine_close(); }
 
@@ -1740,11 +1737,7 @@ TEST_P(SaveAtAPowerCut, LeavesTheOldWorldOrTheNewOneAndTheNewOneOnceTheSaveRetur
         GTEST_SKIP() << disk.Reason();
     QTemporaryDir art;
     const QDir pictures(art.path());
-    QDir().mkpath(art.filePath(QStringLiteral("art/new")));
-    Picture(art.filePath(QStringLiteral("art/wood.bmp")), qRgb(150, 90, 40));
-    Picture(art.filePath(QStringLiteral("art/slate.bmp")), qRgb(60, 60, 90));
-    Picture(art.filePath(QStringLiteral("art/new/wood.bmp")), qRgb(200, 160, 100));
-    Picture(art.filePath(QStringLiteral("art/grass.bmp")), qRgb(40, 160, 40));
+    PaintArt(pictures);
     const QString level = QDir(disk.Path()).filePath(QStringLiteral("level"));
     const QByteArray world = QFile::encodeName(QDir(level).filePath(QStringLiteral("level.wld")));
     ASSERT_TRUE(QDir().mkpath(level));
