@@ -1,6 +1,7 @@
 // The textures panel's Delete and Update commands.
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "app/PictureRefusal.h"
 #include "engine/Qor.h"
 #include "scene/BitmapHelpers.h"
 #include "scene/Document.h"
@@ -23,7 +24,6 @@ using namespace TextureNodeKeys;
 namespace {
 
 constexpr int kStrUpdateFailed = 40;
-constexpr int kStrUnsupportedBitmap = 100;
 // What polygons show once their animation is gone.
 constexpr int32_t kFallbackRed = 100, kFallbackGreen = 100, kFallbackBlue = 255;
 
@@ -115,9 +115,10 @@ void TexturesPanel::mnuTextureUpdate_Click() {
     // Read in place: the polygons, backgrounds and frames that show the bitmap, the node's key
     // and the undo records keep its handle.
     // The picture is read again with every transparent colour it is held with.
+    // A file there that cannot be read is named with the engine's reason, as New names it.
     for (const int32_t same : BitmapsOfFile(bitmap))
         if (QOR_bitmap_reread(same, QFile::encodeName(file).constData()) != 1) {
-            MsgBox(gStr[kStrUnsupportedBitmap], vbOKOnly | vbInformation);
+            MsgBox(PictureNotLoaded(file), vbOKOnly | vbInformation);
             return;
         }
     ShowBitmap(bitmap);

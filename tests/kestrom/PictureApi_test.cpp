@@ -86,31 +86,48 @@ TEST_F(PictureApi, RereadKeepsTheHandleAndIndexAndShowsTheFilesNewPixels) {
     }());
 }
 
-TEST_F(PictureApi, ARereadThatCannotReadTheFileChangesNothing) {
+// A re-read that fails leaves the picture as it was and says why, as a failed load does, so that
+// a program can tell its user.
+TEST_F(PictureApi, ARereadThatCannotReadTheFileChangesNothingAndSaysWhy) {
     WritePalette("wall.bmp", 2, 2, {qRgb(10, 0, 0), qRgb(0, 20, 0)});
     const int32_t b = QOR_bitmap_load(Native("wall").c_str(), -1);
     ASSERT_NE(0, b);
     struct Case {
         const char* what;
+        int32_t failure;
         void (*spoil)(const QString& file);
     };
     const Case cases[] = {
-        {"missing", [](const QString& file) { QFile::remove(file); }},
-        {"not a picture",
+        {"missing", 1, [](const QString& file) { QFile::remove(file); }},
+        {"not a picture", 2,
          [](const QString& file) {
              QFile f(file);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write("BM this is no picture");
+             f.write("this is no picture");
+         }},
+        {"cut short", 5,
+         [](const QString& file) {
+             QImage image(16, 16, QImage::Format_RGB32);
+             image.fill(Qt::blue);
+             ASSERT_TRUE(image.save(file, "BMP"));
+             QFile f(file);
+             ASSERT_TRUE(f.resize(100));
          }},
     };
     for (const Case& c : cases) {
         c.spoil(Path("wall.bmp"));
         EXPECT_EQ(0, QOR_bitmap_reread(b, nullptr)) << c.what;
+        EXPECT_EQ(c.failure, QOR_bitmap_get_load_failure()) << c.what;
         EXPECT_EQ(2, QOR_bitmap_get_width(b)) << c.what;
         EXPECT_EQ((std::array<int, 3>{0, 20, 0}), Rgb(b, 1)) << c.what;
     }
+    // A bad handle is refused as a bad argument; a re-read that succeeds leaves no failure.
     EXPECT_EQ(0, QOR_bitmap_reread(0, nullptr));
+    EXPECT_EQ(6, QOR_bitmap_get_load_failure());
     EXPECT_EQ(0, QOR_bitmap_reread(b + 100000, nullptr));
+    WritePalette("wall.bmp", 3, 1, {qRgb(1, 2, 3)});
+    ASSERT_EQ(1, QOR_bitmap_reread(b, nullptr));
+    EXPECT_EQ(0, QOR_bitmap_get_load_failure());
 }
 
 TEST_F(PictureApi, APictureIsStretchedOntoTheWindowsDcNearestNeighbourAndClipped) {

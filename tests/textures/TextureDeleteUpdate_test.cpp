@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -547,29 +548,47 @@ TEST_F(TextureDeleteUpdate, UpdateReadsThePicturesOwnFileNotAnotherOfItsName) {
     EXPECT_EQ(0, reports);
 }
 
-TEST_F(TextureDeleteUpdate, UpdateOfAMissingOrUnreadableFileChangesNothing) {
+// A file that is gone says so; one that cannot be read is named with the reason, as Textures >
+// New names it; either way the picture stays as the world held it.
+TEST_F(TextureDeleteUpdate, UpdateOfAMissingOrUnreadableFileChangesNothingAndSaysWhy) {
     const int32_t wall = Bitmap(QStringLiteral("wall"));
     Fill();
     struct Case {
         const char* what;
-        int message;
+        int reason; // the text of why, or 0: the missing file's message alone
         void (*spoil)(const QString& file);
     };
     const Case cases[] = {
-        {"unreadable", 100,
+        {"not a picture", 802,
          [](const QString& file) {
              QFile f(file);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-             f.write("BM not a picture at all");
+             f.write("not a picture at all");
          }},
-        {"missing", 40, [](const QString& file) { QFile::remove(file); }},
+        {"cut short", 805,
+         [](const QString& file) {
+             QImage image(16, 16, QImage::Format_RGB32);
+             image.fill(Qt::blue);
+             ASSERT_TRUE(image.save(file, "BMP"));
+             QFile f(file);
+             ASSERT_TRUE(f.resize(100));
+         }},
+        {"missing", 0, [](const QString& file) { QFile::remove(file); }},
     };
+    const QString file = Path(QStringLiteral("art/wall.bmp"));
     Panel().ClickNode(Key("Map", wall));
     for (const Case& c : cases) {
         messages.clear();
-        c.spoil(Path(QStringLiteral("art/wall.bmp")));
+        c.spoil(file);
         Panel().mnuTextureUpdate_Click();
-        EXPECT_EQ((std::vector<std::string>{gStr[c.message].toStdString()}), messages) << c.what;
+        ASSERT_EQ(1u, messages.size()) << c.what;
+        const QString shown = QString::fromStdString(messages[0]);
+        if (c.reason == 0) {
+            EXPECT_EQ(gStr[40], shown) << c.what;
+        } else {
+            EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(file))) << c.what << ": " << messages[0];
+            EXPECT_TRUE(shown.contains(GetLocaleString(c.reason))) << c.what << ": " << messages[0];
+        }
         EXPECT_EQ(4, QOR_bitmap_get_width(wall)) << c.what;
         EXPECT_EQ((std::array<int, 3>{255, 0, 0}), Rgb(wall, 0)) << c.what;
         EXPECT_EQ("MAP[wall] ANIMATION[]", Dump()) << c.what;

@@ -5,6 +5,7 @@
 #include "kestrom/kestrom.h"
 #include "pictures/BitmapFiles.h"
 #include "pictures/PictureNames.h"
+#include "render/Renderer.h"
 #include "render/SurfaceRegistry.h"
 #include "world/BitmapStore.h"
 
@@ -26,9 +27,9 @@ bool ValidIndex(int32_t i) {
 
 PictureFault lastLoadFailure = PictureFault::None;
 
-int32_t Refuse(PictureFault fault, const std::string& why) {
+int32_t Refuse(PictureFault fault, const std::string& why, const char* what = "bitmap load: ") {
     lastLoadFailure = fault;
-    EngineLog::Get().Add("bitmap load: " + why);
+    EngineLog::Get().Add(what + why);
     return 0;
 }
 
@@ -88,6 +89,35 @@ int32_t QOR_bitmap_load(const char* name, int32_t transparent_index) {
         return Refuse(PictureFault::Unreadable, file.toStdString() + ": the engine holds no more handles");
     B().SetFile(h, file.toLocal8Bit().toStdString());
     return Loaded(h);
+}
+
+int32_t QOR_bitmap_reread(int32_t bitmap, const char* file) {
+    constexpr const char* kWhat = "bitmap reread: ";
+    const Bitmap* b = B().Find(static_cast<uint32_t>(bitmap));
+    if (!b)
+        return Refuse(PictureFault::BadArgument, "no such bitmap", kWhat);
+    // No file named: the one it was read from; a picture the engine made, the file its name names.
+    QString reference = FileNames::FromEngine(file);
+    if (reference.isEmpty())
+        reference = QString::fromLocal8Bit(b->file.empty() ? b->name : b->file);
+    const QString found = BitmapFiles::FindFile(reference);
+    if (found.isEmpty()) {
+        PictureFault fault = PictureFault::NoFile;
+        const std::string why = BitmapFiles::WhyNotFound(reference, fault);
+        return Refuse(fault, why, kWhat);
+    }
+    std::string error;
+    PictureFault fault = PictureFault::None;
+    auto pixels = BitmapFiles::ReadFile(found, error, &fault);
+    if (!pixels)
+        return Refuse(fault, found.toStdString() + ": " + error, kWhat);
+    // Queued pictures may still read the old pixels.
+    Renderer::Get().Finish();
+    if (!B().Replace(static_cast<uint32_t>(bitmap), std::move(pixels)))
+        return Refuse(PictureFault::BadArgument, "no such bitmap", kWhat);
+    B().SetFile(static_cast<uint32_t>(bitmap), found.toLocal8Bit().toStdString());
+    lastLoadFailure = PictureFault::None;
+    return 1;
 }
 
 int32_t QOR_bitmap_get_load_failure(void) {

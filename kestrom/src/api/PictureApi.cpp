@@ -1,5 +1,4 @@
-// Re-reading a bitmap's file in place, and the display pictures of the "utilities" family with
-// the DCs they are drawn on.
+// The display pictures of the "utilities" family with the DCs they are drawn on.
 #include "base/EngineLog.h"
 #include "base/FileNames.h"
 #include "kestrom/kestrom.h"
@@ -14,34 +13,6 @@
 using namespace kestrom;
 
 extern "C" {
-
-int32_t QOR_bitmap_reread(int32_t bitmap, const char* file) {
-    const Bitmap* b = BitmapStore::Get().Find(static_cast<uint32_t>(bitmap));
-    if (!b)
-        return 0;
-    // No file named: the one it was read from; a picture the engine made, the file its name names.
-    QString reference = FileNames::FromEngine(file);
-    if (reference.isEmpty())
-        reference = QString::fromLocal8Bit(b->file.empty() ? b->name : b->file);
-    const QString found = BitmapFiles::FindFile(reference);
-    if (found.isEmpty()) {
-        PictureFault fault = PictureFault::NoFile;
-        EngineLog::Get().Add("bitmap reread: " + BitmapFiles::WhyNotFound(reference, fault));
-        return 0;
-    }
-    std::string error;
-    auto pixels = BitmapFiles::ReadFile(found, error);
-    if (!pixels) {
-        EngineLog::Get().Add("bitmap reread: " + found.toStdString() + ": " + error);
-        return 0;
-    }
-    // Queued pictures may still read the old pixels.
-    Renderer::Get().Finish();
-    if (!BitmapStore::Get().Replace(static_cast<uint32_t>(bitmap), std::move(pixels)))
-        return 0;
-    BitmapStore::Get().SetFile(static_cast<uint32_t>(bitmap), found.toLocal8Bit().toStdString());
-    return 1;
-}
 
 int32_t QOR_utilities_load_bitmap_from_file(const char* file) {
     const QString reference = FileNames::FromEngine(file);
