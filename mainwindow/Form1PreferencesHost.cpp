@@ -5,8 +5,11 @@
 #include "mainwindow/Form1.h"
 #include "mainwindow/ModelGallery.h"
 #include "mainwindow/ToolbarLayout.h"
+#include "panels/LightPanel.h"
 #include "panels/NewObjectPanel.h"
+#include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
+#include "scene/Selection.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/Grid.h"
 #include "viewport/StandardViews.h"
@@ -41,6 +44,10 @@ void Form1::LanguageChanged() {
         nodes->RenameFolders();
     if (gallery_)
         gallery_->LanguageChanged();
+    // The light panel's target box names the whole world in the language too; it follows only
+    // the user's choice, so filling it again leaves the light's target as it is.
+    if (Sel().SelectedEntityType() == EntityLight)
+        cmbLightTraget_Populate(Sel().SelectedEntity());
     // The buttons' new texts have new widths: the bands take them.
     SetToolbarBandWidth();
     coolBar1_->layout()->invalidate();

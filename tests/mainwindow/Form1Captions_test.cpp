@@ -496,6 +496,31 @@ TEST_F(Form1Captions, TheNameBoxesKeepTheSelectedNamesThroughALanguageChange) {
     EXPECT_EQ(QStringLiteral("Keine"), panel.txtSelPolName->text());
 }
 
+// The light panel's target box names the whole world in the language chosen while a light is
+// shown, and a group it names stays; the light keeps its target.
+TEST_F(Form1Captions, TheLightsTargetBoxNamesTheWholeWorldInTheNewLanguage) {
+    auto* box = form->findChild<QComboBox*>(QStringLiteral("cmbLightTraget"));
+    ASSERT_NE(nullptr, box);
+    const int32_t group = AddTexturedGroup("kiste", MakePicture(QStringLiteral("holz"), Qt::red), 0);
+    const double at[3] = {0, 0, 0};
+    const int32_t whole = QOR_light_create("lamp", at);
+    const int32_t aimed = QOR_light_create("spot", at);
+    QOR_light_set_entity_to_light(aimed, group);
+    for (const int32_t light : {whole, aimed}) {
+        QOR_light_set_save_flag(light, 1);
+        SCOPED_TRACE(light == whole ? "the whole world" : "a group");
+        Sel().Select(EntityLight, light);
+        const int32_t target = QOR_light_get_entity_to_light(light);
+        for (const auto& [language, shown] : {std::pair{407, "Ganze Welt"}, std::pair{409, "Whole World"}}) {
+            SCOPED_TRACE(language);
+            ChooseLanguage(language);
+            EXPECT_EQ(QString::fromUtf8(shown), box->itemText(0));
+            EXPECT_EQ(QString::fromUtf8(light == whole ? shown : "kiste"), box->currentText());
+            EXPECT_EQ(target, QOR_light_get_entity_to_light(light));
+        }
+    }
+}
+
 TEST_F(Form1Captions, TheTrackFramesModesFollowTheLanguageAndKeepWorking) {
     WorkspacePanel& panel = *CurrentWorkspacePanel();
     QComboBox& modes = *panel.cmbTrackPoint;
