@@ -20,8 +20,12 @@ build_target() { # name, sources...
     local name=$1
     shift
     local bin="$out/$name"
-    local newest
-    newest=$(ls -t "$@" "$src"/*/*.h "$0" | head -1)
+    # The newest input found without a pipe into head: under pipefail, ls stopped by the pipe
+    # closing early would fail the script at random.
+    local newest=$0 file
+    for file in "$@" "$src"/*/*.h; do
+        if [ "$file" -nt "$newest" ]; then newest=$file; fi
+    done
     if [ ! -x "$bin" ] || [ "$newest" -nt "$bin" ]; then
         # shellcheck disable=SC2086
         clang++ "${common[@]}" "${sanitize[@]}" "$@" $qt -lz -ljpeg -o "$bin"
