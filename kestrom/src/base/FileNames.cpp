@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 namespace kestrom {
 
@@ -49,6 +50,14 @@ QString FileNames::FromEngine(const char* text) {
 
 std::filesystem::path FileNames::Native(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString FileNames::RandomTail() {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString tail;
+    for (int i = 0; i < 6; ++i)
+        tail += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    return tail;
 }
 
 } // namespace kestrom

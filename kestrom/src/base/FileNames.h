@@ -22,6 +22,9 @@ public:
     static QString FromEngine(const char* text);
     // A path as the system's file functions take it, in the file system's encoding.
     static std::filesystem::path Native(const QString& path);
+    // Six letters and digits at random: the tail of a fresh name beside others, tried again when
+    // taken.
+    static QString RandomTail();
 };
 
 } // namespace kestrom

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRandomGenerator>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -71,13 +70,9 @@ bool TakeAwayEmptyLock(const QString& path, const PlainFile& lock) {
 // A folder of a fresh name in `parent`, open to this user alone: "" with `error` set when none could
 // be made.
 QString MakeFresh(const QString& parent, const QString& prefix, std::string& error) {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::error_code why;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        QString name = prefix;
-        for (int i = 0; i < 6; ++i)
-            name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
-        const QString path = QDir(parent).filePath(name);
+        const QString path = QDir(parent).filePath(prefix + FileNames::RandomTail());
         why.clear();
         if (DiskCalls::MakeFolder(path, 0700, why))
             return path;

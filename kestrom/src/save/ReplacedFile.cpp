@@ -1,9 +1,9 @@
 #include "save/ReplacedFile.h"
 
+#include "base/FileNames.h"
 #include "save/DiskCalls.h"
 
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <utility>
 
@@ -22,11 +22,7 @@ constexpr int kAttempts = 16;
 
 // A fresh name beside the target.
 QString NameBeside(const QString& target) {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString tail;
-    for (int i = 0; i < 6; ++i)
-        tail += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
-    return target + QLatin1Char('.') + tail;
+    return target + QLatin1Char('.') + FileNames::RandomTail();
 }
 
 } // namespace
