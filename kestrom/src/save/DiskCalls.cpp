@@ -47,6 +47,18 @@ template <typename F> auto Retried(F call) {
     }
 }
 
+// The call made unless the seam refuses it: true when the system did it (`make` gave 0), else
+// `error` says why.
+template <typename F>
+bool Made(DiskCalls::Call call, const QString& path, const QString& to, std::error_code& error, F make) {
+    if (Refused(call, path, to, error))
+        return false;
+    if (make() == 0)
+        return true;
+    error = LastError();
+    return false;
+}
+
 #endif
 
 } // namespace
@@ -90,86 +102,53 @@ int DiskCalls::CreateUnnamed(const QString& folder, unsigned mode, std::error_co
 }
 
 bool DiskCalls::Name(int fd, const QString& path, std::error_code& error) {
-    if (Refused(Call::Name, path, QString(), error))
-        return false;
     const std::string open = "/proc/self/fd/" + std::to_string(fd);
     const QByteArray name = QFile::encodeName(path);
-    if (::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
-        return true;
-    error = LastError();
-    return false;
+    return Made(Call::Name, path, QString(), error, [&] {
+        return ::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW);
+    });
 }
 
 bool DiskCalls::Rename(const QString& from, const QString& to, std::error_code& error) {
-    if (Refused(Call::Rename, from, to, error))
-        return false;
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    error = LastError();
-    return false;
+    return Made(Call::Rename, from, to, error, [&] {
+        return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+    });
 }
 
 bool DiskCalls::Link(const QString& from, const QString& to, std::error_code& error) {
-    if (Refused(Call::Link, from, to, error))
-        return false;
-    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    error = LastError();
-    return false;
+    return Made(Call::Link, from, to, error, [&] {
+        return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+    });
 }
 
 bool DiskCalls::Remove(const QString& path, std::error_code& error) {
-    if (Refused(Call::Remove, path, QString(), error))
-        return false;
-    if (::unlink(QFile::encodeName(path).constData()) == 0)
-        return true;
-    error = LastError();
-    return false;
+    return Made(Call::Remove, path, QString(), error,
+                [&] { return ::unlink(QFile::encodeName(path).constData()); });
 }
 
 bool DiskCalls::MakeFolder(const QString& path, unsigned mode, std::error_code& error) {
-    if (Refused(Call::MakeFolder, path, QString(), error))
-        return false;
-    if (::mkdir(QFile::encodeName(path).constData(), mode) == 0)
-        return true;
-    error = LastError();
-    return false;
+    return Made(Call::MakeFolder, path, QString(), error,
+                [&] { return ::mkdir(QFile::encodeName(path).constData(), mode); });
 }
 
 bool DiskCalls::RemoveFolder(const QString& path, std::error_code& error) {
-    if (Refused(Call::RemoveFolder, path, QString(), error))
-        return false;
-    if (::rmdir(QFile::encodeName(path).constData()) == 0)
-        return true;
-    error = LastError();
-    return false;
+    return Made(Call::RemoveFolder, path, QString(), error,
+                [&] { return ::rmdir(QFile::encodeName(path).constData()); });
 }
 
 bool DiskCalls::SetMode(int fd, const QString& path, unsigned mode, std::error_code& error) {
-    if (Refused(Call::SetMode, path, QString(), error))
-        return false;
-    if (Retried([&] { return ::fchmod(fd, mode); }) == 0)
-        return true;
-    error = LastError();
-    return false;
+    return Made(Call::SetMode, path, QString(), error,
+                [&] { return Retried([&] { return ::fchmod(fd, mode); }); });
 }
 
 bool DiskCalls::SyncFile(int fd, const QString& path, std::error_code& error) {
-    if (Refused(Call::SyncFile, path, QString(), error))
-        return false;
-    if (Retried([&] { return ::fdatasync(fd); }) == 0)
-        return true;
-    error = LastError();
-    return false;
+    return Made(Call::SyncFile, path, QString(), error,
+                [&] { return Retried([&] { return ::fdatasync(fd); }); });
 }
 
 bool DiskCalls::SyncWholeFile(int fd, const QString& path, std::error_code& error) {
-    if (Refused(Call::SyncWholeFile, path, QString(), error))
-        return false;
-    if (Retried([&] { return ::fsync(fd); }) == 0)
-        return true;
-    error = LastError();
-    return false;
+    return Made(Call::SyncWholeFile, path, QString(), error,
+                [&] { return Retried([&] { return ::fsync(fd); }); });
 }
 
 bool DiskCalls::SyncFolder(const QString& folder, std::error_code& error) {
