@@ -2,6 +2,7 @@
 
 #include "base/FileStatus.h"
 #include "base/PlainFile.h"
+#include "save/DiskCalls.h"
 #include "save/FileFacts.h"
 
 #include <QFile>
@@ -79,7 +80,8 @@ bool SettledFiles::Holds(const QString& path, const QByteArray& bytes) {
     // Written by someone else, or lately: its bytes may still be on their way to the disk. Its
     // status after the sync tells that nothing changed it meanwhile.
     FileStatus after;
-    if (::fdatasync(fd) != 0)
+    std::error_code why;
+    if (!DiskCalls::SyncFile(fd, path, why))
         return close(false);
     const int64_t now = FileStatus::Now();
     if (!StatusOf(fd, after) || after != before)
